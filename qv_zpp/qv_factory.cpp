@@ -1,0 +1,68 @@
+#include "qv_zpp/qv_factory.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/qv_root.h"
+#include "uilt/log.h"
+
+namespace {
+
+const char* const k_id_file = "/mnt/factory/qv_factory_id.dat";
+const char* const k_type_file = "/mnt/factory/qv_factory.dat";
+
+// Reads exactly n bytes; false when the file cannot be opened.
+// A short file leaves the rest of the record as it was.
+bool read_raw(const char* path, void* rec, size_t n)
+{
+    FILE* f = fopen(qv_path(path).c_str(), "rb");
+    if (!f)
+        return false;
+    size_t got = fread(rec, 1, n, f);
+    (void)got;
+    fclose(f);
+    return true;
+}
+
+char digit36(unsigned v)
+{
+    return v < 10 ? static_cast<char>('0' + v) : static_cast<char>('A' + v - 10);
+}
+
+char zero_for_nul(char c)
+{
+    return c == '\0' ? '0' : c;
+}
+
+}  // namespace
+
+bool read_qv_factory_id(ID* id)
+{
+    return id && read_raw(k_id_file, id, sizeof(*id));
+}
+
+bool read_qv_factory(_qv_factory* f)
+{
+    return f && read_raw(k_type_file, f, sizeof(*f));
+}
+
+std::string get_device_code_string()
+{
+    ID id;
+    _qv_factory f;
+    memset(&id, 0, sizeof(id));
+    memset(&f, 0, sizeof(f));
+    read_qv_factory_id(&id);
+    read_qv_factory(&f);
+    char code[64];
+    snprintf(code, sizeof(code), "%c%c%c%c%c%c%c%c%c%03d", zero_for_nul(f.factory_type[0]),
+             zero_for_nul(f.factory_type[1]), zero_for_nul(f.mac_type[0]), zero_for_nul(f.mac_type[1]),
+             zero_for_nul(f.small_type[0]), zero_for_nul(f.small_type[1]), digit36(id.year % 36u),
+             digit36(id.month), digit36(id.day), id.number);
+    std::string s = code;
+    if (s.empty()) {
+        log::d("get_device_code_string: factory data invalid, using default code");
+        s = "UNKNOWN000000";
+    }
+    return s;
+}

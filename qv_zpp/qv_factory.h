@@ -1,0 +1,30 @@
+// Device identity: the production record "/mnt/factory/qv_factory_id.dat"
+// (4 bytes) and the type record "/mnt/factory/qv_factory.dat" (6 bytes), and
+// the 12-character device code built from them, which names the log file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Production record: a little-endian 16-bit word with year (bits 0-6),
+// month (bits 7-10) and day (bits 11-15), the number of that day, a reserve byte.
+typedef struct _ID {
+    uint16_t year : 7;
+    uint16_t month : 4;
+    uint16_t day : 5;
+    uint8_t number;
+    uint8_t reserve;
+} ID;
+static_assert(sizeof(_ID) == 4, "production record is 4 bytes");
+
+struct _qv_factory {
+    char factory_type[2];
+    char mac_type[2];
+    char small_type[2];
+};
+static_assert(sizeof(_qv_factory) == 6, "type record is 6 bytes");
+
+bool read_qv_factory_id(ID* id);
+bool read_qv_factory(_qv_factory* f);
+
+std::string get_device_code_string();

@@ -1,0 +1,22 @@
+#!/bin/bash
+# Builds the panel program and runs the main job in a temporary root tree.
+# The tree is kept and its path printed; QV_ROOT=<dir> picks another one.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/deps.sh"
+build="$top/build/release"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF > /dev/null
+cmake --build "$build" -j"$(nproc)"
+root=${QV_ROOT:-$(mktemp -d /tmp/qv_root_XXXXXX)}
+mkdir -p "$root/opt/QV3KA90N" "$root/mnt" "$root/tmp" "$root/dev" "$root/etc"
+cp "$build/qv_zpp/QV3KA90N" "$root/opt/QV3KA90N/QV3KA90N"
+echo "root: $root"
+# the program runs from its place in the tree, as on the panel
+QV_ROOT="$root" "$root/opt/QV3KA90N/QV3KA90N"
+rc=$?
+echo "exit status: $rc"
+for f in "$root"/opt/*.log; do
+    echo "---- $f"
+    cat "$f"
+done
+exit $rc

@@ -1,0 +1,38 @@
+// Test entry: a fresh temporary root for this test program, the logger
+// writing into it, console output off. QV_KEEP_ROOT=1 keeps the tree.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/qv_root.h"
+#include "uilt/log.h"
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    char tmpl[] = "/tmp/qv_test_XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        perror("mkdtemp");
+        return 2;
+    }
+    std::string root = tmpl;
+    qv_set_root(root);
+    const std::string dirs[] = {"/opt", "/mnt", "/tmp", "/dev", "/etc", "/proc", "/sys"};
+    for (const std::string& d : dirs)
+        mkdir((root + d).c_str(), 0777);
+    if (!getenv("QV_NO_LOG_INIT")) {
+        log::init();
+        log::setConsoleOutput(false);
+    }
+    int rc = RUN_ALL_TESTS();
+    const char* keep = getenv("QV_KEEP_ROOT");
+    if (!(keep && *keep == '1')) {
+        std::string rm = "rm -rf '" + root + "'";
+        if (system(rm.c_str()) != 0)
+            fprintf(stderr, "could not remove %s\n", root.c_str());
+    }
+    return rc;
+}

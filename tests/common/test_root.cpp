@@ -1,0 +1,66 @@
+#include "tests/common/test_root.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/qv_root.h"
+#include "uilt/log.h"
+
+namespace qv_test {
+
+const std::string& root()
+{
+    return qv_root();
+}
+
+std::string read_file(const std::string& sys_path)
+{
+    std::ifstream f(qv_path(sys_path), std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void make_dirs(const std::string& sys_path)
+{
+    std::string p = qv_path(sys_path);
+    for (size_t i = 1; i <= p.size(); i++)
+        if (i == p.size() || p[i] == '/')
+            mkdir(p.substr(0, i).c_str(), 0777);
+}
+
+void write_file(const std::string& sys_path, const std::string& data)
+{
+    size_t slash = sys_path.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        make_dirs(sys_path.substr(0, slash));
+    std::ofstream f(qv_path(sys_path), std::ios::binary | std::ios::trunc);
+    f << data;
+}
+
+std::string log_text()
+{
+    log::flush();
+    std::ifstream f(log::file_name(), std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> standin_calls()
+{
+    std::vector<std::string> out;
+    std::ifstream f(root() + "/.standin/calls.log");
+    for (std::string line; std::getline(f, line);)
+        out.push_back(line);
+    return out;
+}
+
+void standin_set_rc(const std::string& tool, int rc)
+{
+    write_file("/.standin/" + tool + ".rc", std::to_string(rc));
+}
+
+}  // namespace qv_test

@@ -1,0 +1,56 @@
+// The panel-only tools resolve to stand-ins that log their argument vector
+// under the root and change nothing outside it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/qv_root.h"
+#include "tests/common/test_root.h"
+#include "uilt/shell.h"
+
+TEST(Standin, LogsExactArgumentVector)
+{
+    ASSERT_TRUE(shell::cmd("mount -t ubifs ubi0:emb '/mnt/my emb'"));
+    ASSERT_TRUE(shell::cmd("insmod /opt/QV3KA90N/resources/other/gpiortc.ko"));
+    auto calls = qv_test::standin_calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "mount -t ubifs ubi0:emb /mnt/my\\ emb");
+    EXPECT_EQ(calls[1], "insmod /opt/QV3KA90N/resources/other/gpiortc.ko");
+    EXPECT_EQ(qv_test::read_file("/.standin/modules"), "gpiortc\n");
+}
+
+TEST(Standin, ExitStatusChosenByTheTest)
+{
+    qv_test::standin_set_rc("ubiattach", 3);
+    EXPECT_FALSE(shell::cmd("ubiattach /dev/ubi_ctrl -m 14"));
+    EXPECT_EQ(shell::run({"ubiattach", "/dev/ubi_ctrl", "-m", "14"}), 3);
+    qv_test::standin_set_rc("ubiattach", 0);
+    EXPECT_TRUE(shell::cmd("ubiattach /dev/ubi_ctrl -m 14"));
+}
+
+TEST(Standin, ClockSettingStaysInsideTheRoot)
+{
+    char before[64] = {0};
+    ASSERT_TRUE(shell::cmd_ex("date +%Y", before, sizeof(before)));  // reading runs the real date
+    EXPECT_EQ(strlen(before), 4u);
+    ASSERT_TRUE(shell::cmd("date -s '2030-01-02 03:04:05'"));
+    ASSERT_TRUE(shell::cmd("hwclock -w"));
+    ASSERT_TRUE(shell::cmd("reboot"));
+    char after[64] = {0};
+    ASSERT_TRUE(shell::cmd_ex("date +%Y", after, sizeof(after)));
+    EXPECT_STREQ(before, after);
+    auto calls = qv_test::standin_calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "date -s 2030-01-02\\ 03:04:05");
+    EXPECT_EQ(calls[1], "hwclock -w");
+    EXPECT_EQ(calls[2], "reboot");
+    struct stat st;
+    EXPECT_EQ(stat(qv_path("/.standin/rebooted").c_str(), &st), 0);
+}
+
+TEST(Standin, BootLoaderEnvironmentKeptUnderTheRoot)
+{
+    ASSERT_TRUE(shell::cmd("fw_setenv rotate 90"));
+    char out[100] = {0};
+    ASSERT_TRUE(shell::cmd_ex("fw_printenv rotate", out, sizeof(out)));
+    EXPECT_STREQ(out, "rotate=90");
+}

@@ -1,0 +1,52 @@
+// The program's logger: one file "/opt/<device code>.log" (under the path
+// root), lines "YYYY-MM-DD HH:MM:SS,mmm msg", 2 MiB limit (the file is
+// emptied and writing goes on), flushed every 100 lines and every second,
+// a crash handler with backtrace, and the kernel-log mirror.
+//
+// Threads: any thread may log at any time. log::init and
+// log::setConsoleOutput are called from the main thread only.
+#pragma once
+
+#include <string>
+#include <type_traits>
+
+class log {
+public:
+    static void init();
+
+    static void d(const char* text);
+    static void d(const std::string& text);
+    // printf-style, at most 4,999 characters
+    template <class A0, class... A>
+    static void d(const char* format, A0 a0, A... args)
+    {
+        static_assert(std::is_trivially_copyable<A0>::value && (std::is_trivially_copyable<A>::value && ...),
+                      "log::d takes printf arguments; pass std::string as .c_str()");
+        dfmt(format, a0, args...);
+    }
+    // tag followed by " %02x" for every byte; nothing when buf is null or n < 1
+    static void dx(const char* tag, const unsigned char* buf, int n);
+
+    static void setConsoleOutput(bool on);
+    static bool getConsoleOutputState();
+    static bool exportTo(const char* target_dir);
+
+    // Lines at other severities: the logger's own failures and mirrored kernel
+    // messages. The line format carries no severity.
+    enum class level { info, error, warning, fatal, debug };
+    static void write(level lv, const std::string& text);
+
+    // Flushes every logger now.
+    static void flush();
+    // The configured file name of the default logger (empty before init).
+    static std::string file_name();
+
+private:
+    static void dfmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+};
+
+// Millisecond clock for short intervals: (seconds % 1000) * 1000 + ms.
+// Wraps every 1,000 s and jumps when the clock is set.
+unsigned ms();
+
+extern bool g_is_console_enabled;

@@ -1,0 +1,147 @@
+#include "uilt/shell.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "uilt/log.h"
+
+pthread_mutex_t shell::s_lock_cmd = PTHREAD_MUTEX_INITIALIZER;
+
+namespace {
+
+const int k_piece = 1000;  // pieces of at most 999 characters
+const int k_row = 100;     // rows of at most 99 characters
+const int k_rows_ex = 50;
+
+class lock_guard {
+public:
+    lock_guard() { pthread_mutex_lock(&shell::s_lock_cmd); }
+    ~lock_guard() { pthread_mutex_unlock(&shell::s_lock_cmd); }
+    lock_guard(const lock_guard&) = delete;
+    lock_guard& operator=(const lock_guard&) = delete;
+};
+
+void chomp(char* s)
+{
+    size_t n = strlen(s);
+    if (n > 0 && s[n - 1] == '\n')
+        s[n - 1] = '\0';
+}
+
+bool write_all(int fd, const std::string& data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t w = write(fd, data.data() + done, data.size() - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        done += static_cast<size_t>(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool shell::cmd(const char* line)
+{
+    lock_guard lock;
+    int status = system(line ? line : "");
+    if (status != 0) {
+        log::d(std::string("pmas() -> system() fail: ") + (line ? line : ""));
+        return false;
+    }
+    return true;
+}
+
+int shell::my_popen(const char* line, char rows[][100], int max_rows)
+{
+    lock_guard lock;
+    FILE* fp = popen(line ? line : "", "r");
+    if (!fp) {
+        fprintf(stderr, "popen failed: %s\n", strerror(errno));
+        log::d("error, cannot popen cmd: %s\n", line ? line : "");
+        return -1;
+    }
+    int n = 0;
+    char piece[k_piece];
+    while (n < max_rows && fgets(piece, sizeof(piece), fp)) {
+        chomp(piece);
+        strncpy(rows[n], piece, k_row - 1);
+        rows[n][k_row - 1] = '\0';
+        n++;
+    }
+    pclose(fp);
+    return n;
+}
+
+bool shell::cmd_ex(const char* line, char* out, int out_size)
+{
+    static char rows[k_rows_ex][k_row];
+    // one caller at a time uses the static rows (my_popen holds the lock only while it runs)
+    static pthread_mutex_t rows_lock = PTHREAD_MUTEX_INITIALIZER;
+    pthread_mutex_lock(&rows_lock);
+    memset(rows, 0, sizeof(rows));
+    int n = my_popen(line, rows, k_rows_ex);
+    if (n < 1 || !out || out_size < 1) {
+        pthread_mutex_unlock(&rows_lock);
+        return n >= 1;
+    }
+    size_t room = static_cast<size_t>(out_size) - 1;
+    size_t used = 0;
+    for (int i = 0; i < n && used < room; i++) {
+        size_t len = strnlen(rows[i], k_row - 1);
+        size_t take = len < room - used ? len : room - used;
+        memcpy(out + used, rows[i], take);
+        used += take;
+    }
+    out[used] = '\0';
+    pthread_mutex_unlock(&rows_lock);
+    return true;
+}
+
+int shell::run(const std::vector<std::string>& argv, const std::string* input)
+{
+    if (argv.empty())
+        return -1;
+    lock_guard lock;
+    int in_pipe[2] = {-1, -1};
+    if (input && pipe2(in_pipe, O_CLOEXEC) != 0)
+        return -1;
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (input)
+            dup2(in_pipe[0], STDIN_FILENO);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    if (input) {
+        close(in_pipe[0]);
+        if (pid > 0) {
+            signal(SIGPIPE, SIG_IGN);
+            write_all(in_pipe[1], *input);
+        }
+        close(in_pipe[1]);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0) {
+        log::d("shell::run: cannot start %s", argv[0].c_str());
+        return -1;
+    }
+    int rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (rc != 0)
+        log::d("shell::run: %s ended with %d", argv[0].c_str(), rc);
+    return rc;
+}
