@@ -51,3 +51,20 @@ function(qv_add_format_targets)
         COMMAND ${CLANG_FORMAT} -i ${QV_FORMAT_SOURCES}
         COMMENT "Formatting sources" VERBATIM)
 endfunction()
+
+# qv_folder_library(<name> [LIBS <libs...>])
+# The static library of one source folder: every .cpp/.c file in it. A folder
+# that has only headers yet gives an interface library of the same name.
+function(qv_folder_library name)
+    cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    if(srcs)
+        add_library(${name} STATIC ${srcs})
+        target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+        target_link_libraries(${name} PUBLIC ${L_LIBS})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${L_LIBS})
+    endif()
+endfunction()
