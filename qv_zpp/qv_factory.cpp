@@ -6,7 +6,8 @@
 #include "platform/qv_root.h"
 #include "uilt/log.h"
 
-namespace {
+namespace
+{
 
 const char* const k_id_file = "/mnt/factory/qv_factory_id.dat";
 const char* const k_type_file = "/mnt/factory/qv_factory.dat";

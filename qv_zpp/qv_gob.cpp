@@ -7,7 +7,8 @@
 qv_gob g;
 void (*g_p_pop_gif_repaint)() = nullptr;
 
-namespace {
+namespace
+{
 
 void make_open_folder(const std::string& dir)
 {

@@ -17,7 +17,8 @@ struct _DSP_UPDATE {
     uint32_t offset = 0;
 };
 
-class qv_gob {
+class qv_gob
+{
 public:
     std::string dir_app;
     std::string dir_ttf;

@@ -12,8 +12,8 @@ mkdir -p "$root/opt/QV3KA90N" "$root/mnt" "$root/tmp" "$root/dev" "$root/etc"
 cp "$build/qv_zpp/QV3KA90N" "$root/opt/QV3KA90N/QV3KA90N"
 echo "root: $root"
 # the program runs from its place in the tree, as on the panel
-QV_ROOT="$root" "$root/opt/QV3KA90N/QV3KA90N"
-rc=$?
+rc=0
+QV_ROOT="$root" "$root/opt/QV3KA90N/QV3KA90N" || rc=$?
 echo "exit status: $rc"
 for f in "$root"/opt/*.log; do
     echo "---- $f"

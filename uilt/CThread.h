@@ -17,7 +17,8 @@ enum _thr_state : int {
     state_exit_ok = 3,  // the body has finished
 };
 
-class CThread {
+class CThread
+{
 public:
     typedef void* (*body_fn)(void*);
 

@@ -7,7 +7,8 @@
 #include <pthread.h>
 #include <termios.h>
 
-class CUart {
+class CUart
+{
 public:
     // path is a system path ("/dev/ttyO1"); it is opened under the path root.
     CUart(const char* path, termios tio, bool& ok);

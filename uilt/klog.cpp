@@ -4,20 +4,23 @@
 #include <sys/klog.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/qv_root.h"
+#include "uilt/log_threads.h"
 
-int g_klog_running = 0;
+std::atomic<int> g_klog_running{0};
 const char* g_klog_filter_keywords[] = {"RTL871X", nullptr};
 
-namespace {
+namespace
+{
 
 const int k_read_max = 65536;
-const int k_pause_us = 200 * 1000;
+const int k_pause_ms = 200;
 const int k_syslog_action_read = 2;
 
 int kernel_read(char* buf, int n)
@@ -30,7 +33,7 @@ int nothing_read(char*, int)
     return 0;
 }
 
-klog_read_fn s_reader = nullptr;
+std::atomic<klog_read_fn> s_reader{nullptr};
 
 bool filtered(const char* line)
 {
@@ -43,20 +46,20 @@ bool filtered(const char* line)
 void* klog_thread(void*)
 {
     static char buf[k_read_max + 1];
-    klog_read_fn reader = klog_get_reader();
-    int n = reader(buf, k_read_max);
+    int n = klog_get_reader()(buf, k_read_max);
     if (n > 0) {
         log::d("[KLogReader] --- Boot kernel log start (" + std::to_string(n) + " bytes) ---");
         klog_output_buffer(buf, n);
         log::d("[KLogReader] --- Boot kernel log end ---");
     }
     log::d("[KLogReader] thread started");
-    while (g_klog_running) {
-        n = reader(buf, k_read_max);
+    while (g_klog_running && !log_threads_stopping()) {
+        n = klog_get_reader()(buf, k_read_max);
         if (n > 0)
             klog_output_buffer(buf, n);
-        usleep(k_pause_us);
+        log_threads_pause(k_pause_ms);
     }
+    g_klog_running = 0;
     return nullptr;
 }
 
@@ -64,13 +67,14 @@ void* klog_thread(void*)
 
 void klog_set_reader(klog_read_fn reader)
 {
-    s_reader = reader;
+    s_reader.store(reader);
 }
 
 klog_read_fn klog_get_reader()
 {
-    if (s_reader)
-        return s_reader;
+    klog_read_fn r = s_reader.load();
+    if (r)
+        return r;
     return qv_on_panel() ? kernel_read : nothing_read;
 }
 

@@ -5,6 +5,8 @@
 // is the only caller of the reader.
 #pragma once
 
+#include <atomic>
+
 #include "uilt/log.h"
 
 // Reads at most n bytes of kernel messages into buf, consuming them;
@@ -13,7 +15,7 @@ typedef int (*klog_read_fn)(char* buf, int n);
 
 // The reader is injectable: the kernel's consuming read is used only on the
 // panel; elsewhere a reader that finds nothing, unless a test sets one.
-// Set it before klog_reader_start.
+// The mirror thread asks for the reader before every read.
 void klog_set_reader(klog_read_fn reader);
 klog_read_fn klog_get_reader();
 
@@ -24,5 +26,5 @@ void klog_output_buffer(const char* buf, int n);
 // Kernel priority to log severity: 0,1 fatal; 2,3 error; 4 warning; 5,6 info; 7 debug.
 log::level klog_map_level(int prio);
 
-extern int g_klog_running;
+extern std::atomic<int> g_klog_running;
 extern const char* g_klog_filter_keywords[];

@@ -7,20 +7,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/qv_root.h"
 #include "qv_zpp/qv_factory.h"
 #include "uilt/klog.h"
+#include "uilt/log_threads.h"
 
 INITIALIZE_EASYLOGGINGPP
 
 bool g_is_console_enabled = false;
 
-namespace {
+namespace
+{
 
 const char* const k_format = "%datetime{%Y-%M-%d %H:%m:%s,%g} %msg";
 const char* const k_max_size = "2097152";
@@ -29,30 +34,100 @@ const int k_text_size = 5000;
 const int k_backtrace_max = 100;
 
 el::Configurations s_conf;
+std::atomic<log::observer_fn> s_observer{nullptr};
+
+log::level level_of(el::Level lv)
+{
+    switch (lv) {
+    case el::Level::Error: return log::level::error;
+    case el::Level::Warning: return log::level::warning;
+    case el::Level::Fatal: return log::level::fatal;
+    case el::Level::Debug: return log::level::debug;
+    default: return log::level::info;
+    }
+}
+
+class observer_callback : public el::LogDispatchCallback
+{
+protected:
+    void handle(const el::LogDispatchData* data) override
+    {
+        log::observer_fn fn = s_observer.load(std::memory_order_acquire);
+        if (fn)
+            fn(level_of(data->logMessage()->level()), data->logMessage()->message());
+    }
+};
+
+// The library guards neither reconfiguration nor flushing against lines
+// being written by other threads. A line holds its logger's lock and then the
+// global lock: take them in the same order around both, after the registry's.
+template <class Fn>
+void with_logger_locks(Fn fn)
+{
+    el::base::RegisteredLoggers* reg = ELPP->registeredLoggers();
+    reg->acquireLock();
+    std::vector<std::string> ids;
+    el::Loggers::populateAllLoggerIds(&ids);
+    std::vector<el::Logger*> loggers;
+    for (const std::string& id : ids)
+        if (el::Logger* lg = el::Loggers::getLogger(id, false))
+            loggers.push_back(lg);
+    for (el::Logger* lg : loggers)
+        lg->acquireLock();
+    {
+        el::base::threading::ScopedLock lock(ELPP->lock());
+        fn();
+    }
+    for (auto it = loggers.rbegin(); it != loggers.rend(); ++it)
+        (*it)->releaseLock();
+    reg->releaseLock();
+}
 
 void apply_config(bool console)
 {
-    s_conf.setGlobally(el::ConfigurationType::ToStandardOutput, console ? "true" : "false");
-    el::Loggers::reconfigureAllLoggers(s_conf);
+    s_conf.set(el::Level::Global, el::ConfigurationType::ToStandardOutput, console ? "true" : "false");
+    with_logger_locks([] { el::Loggers::reconfigureAllLoggers(s_conf); });
 }
+
+void flush_all()
+{
+    with_logger_locks([] { el::Loggers::flushAll(); });
+}
+
+std::atomic<bool> s_flush_running{false};
 
 void* log_flush_watchdog(void*)
 {
-    for (;;) {
-        sleep(1);
-        el::Loggers::flushAll();
+    while (!log_threads_stopping()) {
+        log_threads_pause(1000);
+        flush_all();
     }
+    s_flush_running = false;
     return nullptr;
 }
 
 void start_flush_thread()
 {
+    if (s_flush_running)
+        return;
+    s_flush_running = true;
     pthread_t thr;
     if (pthread_create(&thr, nullptr, log_flush_watchdog, nullptr) != 0) {
+        s_flush_running = false;
         LOG(ERROR) << "Failed to start log flush watchdog!";
         return;
     }
     pthread_detach(thr);
+}
+
+// At a normal exit the logger's storage is destroyed: the flush and mirror
+// threads end first (on the panel the program never exits normally).
+void stop_log_threads()
+{
+    log_threads_stop();
+    for (int i = 0; i < 100 && (s_flush_running || g_klog_running); i++)
+        usleep(5000);
+    flush_all();
 }
 
 }  // namespace
@@ -85,18 +160,18 @@ void customCrashHandler(int sig)
 void log::init()
 {
     s_conf.setToDefault();
-    s_conf.setGlobally(el::ConfigurationType::Format, k_format);
+    s_conf.set(el::Level::Global, el::ConfigurationType::Format, k_format);
     std::string code = get_device_code_string();
     if (code.empty()) {
         LOG(ERROR) << "device_code is empty! Using default log filename.";
         code = "UNKNOWN";
     }
-    s_conf.setGlobally(el::ConfigurationType::Filename, qv_path("/opt/" + code + ".log"));
-    s_conf.setGlobally(el::ConfigurationType::ToFile, "true");
-    s_conf.setGlobally(el::ConfigurationType::LogFlushThreshold, k_flush_threshold);
+    s_conf.set(el::Level::Global, el::ConfigurationType::Filename, qv_path("/opt/" + code + ".log"));
+    s_conf.set(el::Level::Global, el::ConfigurationType::ToFile, "true");
+    s_conf.set(el::Level::Global, el::ConfigurationType::LogFlushThreshold, k_flush_threshold);
     g_is_console_enabled = true;
-    s_conf.setGlobally(el::ConfigurationType::MaxLogFileSize, k_max_size);
-    s_conf.setGlobally(el::ConfigurationType::Enabled, "true");
+    s_conf.set(el::Level::Global, el::ConfigurationType::MaxLogFileSize, k_max_size);
+    s_conf.set(el::Level::Global, el::ConfigurationType::Enabled, "true");
     apply_config(true);
     el::Loggers::addFlag(el::LoggingFlag::StrictLogFileSizeCheck);
     // a Fatal line (mirrored kernel panic messages) must not end the program
@@ -107,6 +182,11 @@ void log::init()
     LOG(INFO) << "Log System Initialized. GCC Version: " << ver;
 
     start_flush_thread();
+    static bool s_exit_hook = false;
+    if (!s_exit_hook) {
+        s_exit_hook = true;
+        atexit(stop_log_threads);
+    }
     const int sigs[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
     for (int s : sigs)
         signal(s, customCrashHandler);
@@ -173,7 +253,17 @@ bool log::getConsoleOutputState()
 
 void log::flush()
 {
-    el::Loggers::flushAll();
+    flush_all();
+}
+
+void log::set_observer(observer_fn fn)
+{
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        el::Helpers::installLogDispatchCallback<observer_callback>("qv_observer");
+    }
+    s_observer.store(fn, std::memory_order_release);
 }
 
 std::string log::file_name()
@@ -181,10 +271,12 @@ std::string log::file_name()
     el::Logger* lg = el::Loggers::getLogger("default", false);
     if (!lg)
         return std::string();
-    return lg->typedConfigurations()->filename(el::Level::Global);
+    el::Configuration* c = lg->configurations()->get(el::Level::Global, el::ConfigurationType::Filename);
+    return c ? c->value() : std::string();
 }
 
-namespace {
+namespace
+{
 
 // cp -f <src> <dir>, as an argument vector: no shell reads the paths
 int run_cp(const std::string& src, const std::string& dir)

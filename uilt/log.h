@@ -10,7 +10,8 @@
 #include <string>
 #include <type_traits>
 
-class log {
+class log
+{
 public:
     static void init();
 
@@ -40,6 +41,10 @@ public:
     static void flush();
     // The configured file name of the default logger (empty before init).
     static std::string file_name();
+
+    // Sees every line with its severity as it is dispatched (tests, null to stop).
+    typedef void (*observer_fn)(level lv, const std::string& text);
+    static void set_observer(observer_fn fn);
 
 private:
     static void dfmt(const char* format, ...) __attribute__((format(printf, 1, 2)));

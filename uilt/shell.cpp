@@ -14,13 +14,15 @@
 
 pthread_mutex_t shell::s_lock_cmd = PTHREAD_MUTEX_INITIALIZER;
 
-namespace {
+namespace
+{
 
 const int k_piece = 1000;  // pieces of at most 999 characters
 const int k_row = 100;     // rows of at most 99 characters
 const int k_rows_ex = 50;
 
-class lock_guard {
+class lock_guard
+{
 public:
     lock_guard() { pthread_mutex_lock(&shell::s_lock_cmd); }
     ~lock_guard() { pthread_mutex_unlock(&shell::s_lock_cmd); }

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-class shell {
+class shell
+{
 public:
     static bool cmd(const char* line);
     static bool cmd(char* line) { return cmd(static_cast<const char*>(line)); }

@@ -1,5 +1,6 @@
 // Test entry: a fresh temporary root for this test program, the logger
-// writing into it, console output off. QV_KEEP_ROOT=1 keeps the tree.
+// writing into it, console output off. QV_KEEP_ROOT=1 keeps the tree;
+// QV_NO_LOG_INIT=1 leaves the logger to the test.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,17 +9,20 @@
 #include <string>
 
 #include "platform/qv_root.h"
+#include "tests/common/test_root.h"
 #include "uilt/log.h"
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // a child started by qv_test::run_self works in its parent's root
+    const char* given = getenv("QV_TEST_ROOT");
     char tmpl[] = "/tmp/qv_test_XXXXXX";
-    if (!mkdtemp(tmpl)) {
+    if (!given && !mkdtemp(tmpl)) {
         perror("mkdtemp");
         return 2;
     }
-    std::string root = tmpl;
+    std::string root = given ? given : tmpl;
     qv_set_root(root);
     const std::string dirs[] = {"/opt", "/mnt", "/tmp", "/dev", "/etc", "/proc", "/sys"};
     for (const std::string& d : dirs)
@@ -26,10 +30,14 @@ int main(int argc, char** argv)
     if (!getenv("QV_NO_LOG_INIT")) {
         log::init();
         log::setConsoleOutput(false);
+        // the mirror thread's first lines are written before any test runs
+        for (int i = 0;
+             i < 200 && qv_test::log_text().find("[KLogReader] thread started") == std::string::npos; i++)
+            usleep(5000);
     }
     int rc = RUN_ALL_TESTS();
     const char* keep = getenv("QV_KEEP_ROOT");
-    if (!(keep && *keep == '1')) {
+    if (!given && !(keep && *keep == '1')) {
         std::string rm = "rm -rf '" + root + "'";
         if (system(rm.c_str()) != 0)
             fprintf(stderr, "could not remove %s\n", root.c_str());

@@ -1,14 +1,21 @@
 #include "tests/common/test_root.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "platform/qv_root.h"
 #include "uilt/log.h"
 
-namespace qv_test {
+namespace qv_test
+{
 
 const std::string& root()
 {
@@ -61,6 +68,31 @@ std::vector<std::string> standin_calls()
 void standin_set_rc(const std::string& tool, int rc)
 {
     write_file("/.standin/" + tool + ".rc", std::to_string(rc));
+}
+
+int run_self(const std::string& gtest_filter, const std::vector<std::string>& env,
+             const std::string& stderr_sys_path)
+{
+    std::string filter = "--gtest_filter=" + gtest_filter;
+    std::string err = qv_path(stderr_sys_path);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0)
+            dup2(fd, STDERR_FILENO);
+        int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0)
+            dup2(devnull, STDOUT_FILENO);
+        setenv("QV_TEST_ROOT", root().c_str(), 1);
+        for (const std::string& e : env)
+            putenv(strdup(e.c_str()));
+        execl("/proc/self/exe", "test-child", filter.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = -1;
+    if (pid > 0)
+        waitpid(pid, &status, 0);
+    return status;
 }
 
 }  // namespace qv_test

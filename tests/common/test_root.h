@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace qv_test {
+namespace qv_test
+{
 
 // The temporary root of this test program.
 const std::string& root();
@@ -25,5 +26,11 @@ std::string log_text();
 std::vector<std::string> standin_calls();
 // Sets the exit status a stand-in tool returns.
 void standin_set_rc(const std::string& tool, int rc);
+
+// Runs one test of this same program in a child process, in this root, with
+// extra environment settings ("NAME=value") and its standard error written
+// to stderr_sys_path (a system path under the root). Returns the wait status.
+int run_self(const std::string& gtest_filter, const std::vector<std::string>& env,
+             const std::string& stderr_sys_path);
 
 }  // namespace qv_test

@@ -1,0 +1,118 @@
+// The shell runner: results, failure logging, output capture bounds, the
+// one lock, and the argument-vector runner.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "platform/qv_root.h"
+#include "tests/common/test_root.h"
+#include "uilt/shell.h"
+
+TEST(ShellCmd, ExitStatusDecidesAndFailuresAreLoggedWhole)
+{
+    EXPECT_TRUE(shell::cmd("true"));
+    EXPECT_TRUE(shell::cmd(std::string("exit 0")));
+    EXPECT_FALSE(shell::cmd("exit 1"));
+    EXPECT_FALSE(shell::cmd("/no/such/program --flag"));
+    std::string text = qv_test::log_text();
+    EXPECT_NE(text.find(" pmas() -> system() fail: exit 1\n"), std::string::npos);
+    EXPECT_NE(text.find(" pmas() -> system() fail: /no/such/program --flag\n"), std::string::npos);
+    EXPECT_EQ(text.find("fail: true"), std::string::npos);
+}
+
+TEST(ShellPopen, RowsAreBoundedInCountAndLength)
+{
+    static char rows[60][100];
+    memset(rows, 0, sizeof(rows));
+    EXPECT_EQ(shell::my_popen("seq 1 60", rows, 50), 50);
+    EXPECT_STREQ(rows[0], "1");
+    EXPECT_STREQ(rows[49], "50");
+    EXPECT_STREQ(rows[50], "");
+
+    memset(rows, 0, sizeof(rows));
+    ASSERT_EQ(shell::my_popen("printf '%150s\\n' x | tr ' ' y", rows, 50), 1);
+    EXPECT_EQ(strlen(rows[0]), 99u);
+    EXPECT_EQ(std::string(rows[0]), std::string(99, 'y'));
+}
+
+TEST(ShellPopen, LongLineContinuesInTheNextPiece)
+{
+    static char rows[10][100];
+    memset(rows, 0, sizeof(rows));
+    // 1,500 characters: a piece of 999, then the remaining 501
+    ASSERT_EQ(shell::my_popen("printf '%1500s\\n' x | tr ' ' z", rows, 10), 2);
+    EXPECT_EQ(strlen(rows[0]), 99u);
+    EXPECT_EQ(strlen(rows[1]), 99u);
+}
+
+TEST(ShellCmdEx, JoinsRowsWithoutNewlines)
+{
+    char out[20] = {0};
+    ASSERT_TRUE(shell::cmd_ex("echo 12", out, sizeof(out)));
+    EXPECT_STREQ(out, "12");
+    char joined[64] = {0};
+    ASSERT_TRUE(shell::cmd_ex("printf 'ab\\ncd\\nef\\n'", joined, sizeof(joined)));
+    EXPECT_STREQ(joined, "abcdef");
+}
+
+TEST(ShellCmdEx, NeverWritesPastTheBufferAndAlwaysTerminates)
+{
+    struct {
+        char out[16];
+        char guard[16];
+    } area;
+    memset(&area, 0x5A, sizeof(area));
+    ASSERT_TRUE(shell::cmd_ex("seq 1000 1100", area.out, sizeof(area.out)));
+    EXPECT_EQ(strlen(area.out), 15u);
+    EXPECT_STREQ(area.out, "100010011002100");
+    for (char c : area.guard)
+        EXPECT_EQ(c, 0x5A);
+
+    char one[1] = {'Q'};
+    EXPECT_TRUE(shell::cmd_ex("echo x", one, 1));
+    EXPECT_EQ(one[0], '\0');
+}
+
+TEST(ShellCmdEx, NoOutputLeavesTheBufferUntouched)
+{
+    char out[8];
+    memset(out, 'k', sizeof(out));
+    EXPECT_FALSE(shell::cmd_ex("true", out, sizeof(out)));
+    for (char c : out)
+        EXPECT_EQ(c, 'k');
+}
+
+TEST(ShellLock, CommandsNeverRunAtTheSameTime)
+{
+    const std::string trace = qv_path("/tmp/trace");
+    const std::string line = "echo s >> " + trace + "; sleep 0.02; echo e >> " + trace;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; i++)
+        threads.emplace_back([&] {
+            for (int k = 0; k < 3; k++)
+                shell::cmd(line);
+        });
+    for (auto& t : threads)
+        t.join();
+    std::string got = qv_test::read_file("/tmp/trace");
+    std::string want;
+    for (int i = 0; i < 12; i++)
+        want += "s\ne\n";
+    EXPECT_EQ(got, want);
+}
+
+TEST(ShellRun, ArgumentsAndInputReachTheProgramUnread)
+{
+    const std::string target = qv_path("/tmp/with space; rm -rf x");
+    const std::string key = "p@ss'word\"$(reboot)";
+    EXPECT_EQ(shell::run({"tee", target}, &key), 0);
+    EXPECT_EQ(qv_test::read_file("/tmp/with space; rm -rf x"), key);
+    EXPECT_EQ(shell::run({"false", "secret-value"}), 1);
+    std::string text = qv_test::log_text();
+    EXPECT_NE(text.find("shell::run: false ended with 1"), std::string::npos);
+    EXPECT_EQ(text.find("secret-value"), std::string::npos);
+    EXPECT_EQ(text.find("p@ss"), std::string::npos);
+    EXPECT_EQ(shell::run({}), -1);
+    EXPECT_EQ(shell::run({"/no/such/tool"}), 127);
+}
