@@ -16,6 +16,6 @@ ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 300
 
 tsan="$top/build/tsan"
 cmake -S "$top" -B "$tsan" -DCMAKE_BUILD_TYPE=Debug -DQV_TSAN=ON > /dev/null
-cmake --build "$tsan" -j"$jobs"
+cmake --build "$tsan" -j"$jobs" --target tsan_tests
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 ctest --test-dir "$tsan" --output-on-failure -j"$jobs" --timeout 300 -L tsan

@@ -318,5 +318,10 @@ unsigned ms()
 {
     struct timeval tv;
     gettimeofday(&tv, nullptr);
-    return static_cast<unsigned>(tv.tv_sec % 1000) * 1000u + static_cast<unsigned>(tv.tv_usec / 1000);
+    return ms_at(tv.tv_sec, tv.tv_usec);
+}
+
+unsigned ms_at(long sec, long usec)
+{
+    return static_cast<unsigned>(sec % 1000) * 1000u + static_cast<unsigned>(usec / 1000);
 }

@@ -53,5 +53,7 @@ private:
 // Millisecond clock for short intervals: (seconds % 1000) * 1000 + ms.
 // Wraps every 1,000 s and jumps when the clock is set.
 unsigned ms();
+// The same clock for a given time of day.
+unsigned ms_at(long sec, long usec);
 
 extern bool g_is_console_enabled;

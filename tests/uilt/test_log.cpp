@@ -155,8 +155,10 @@ TEST(Log, ExportCopiesTheFileUnderItsOwnName)
 
 TEST(Log, MillisecondClockWrapsEvery1000Seconds)
 {
-    unsigned a = ms();
-    EXPECT_LT(a, 1000000u);
+    EXPECT_LT(ms(), 1000000u);
+    EXPECT_EQ(ms_at(1700000999, 999000), 999999u);
+    EXPECT_EQ(ms_at(1700001000, 1000), 1u);  // 2 ms later, across the whole second: smaller
+    EXPECT_EQ(ms_at(1700000123, 456789), 123456u);
 }
 
 // ---- crash handler: a child of this program raises SIGSEGV -------------
