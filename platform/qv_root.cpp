@@ -1,13 +1,14 @@
 #include "platform/qv_root.h"
 
 #include <cstdlib>
+#include <mutex>
 
 namespace
 {
 
 std::string s_root;
 std::string s_standin;
-bool s_loaded = false;
+std::once_flag s_loaded;
 
 std::string trim_slash(std::string r)
 {
@@ -30,12 +31,11 @@ void put_standins_on_path()
 
 void load_once()
 {
-    if (s_loaded)
-        return;
-    s_loaded = true;
-    const char* env = std::getenv("QV_ROOT");
-    s_root = trim_slash(env ? env : "");
-    put_standins_on_path();
+    std::call_once(s_loaded, [] {
+        const char* env = std::getenv("QV_ROOT");
+        s_root = trim_slash(env ? env : "");
+        put_standins_on_path();
+    });
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ bool qv_on_panel()
 
 void qv_set_root(const std::string& root)
 {
-    s_loaded = true;
+    std::call_once(s_loaded, [] {});
     s_root = trim_slash(root);
     setenv("QV_ROOT", s_root.c_str(), 1);
     put_standins_on_path();
