@@ -100,8 +100,9 @@ TEST_F(UserXmlSave, WritesTheSameBytesToTheTwinAndTheFile)
                     "</data>\n");
     // the boot launcher finds every row's value on the row's own line
     for (const std::string& l : lines_of(file)) {
-        if (l.find("<行") != std::string::npos)
+        if (l.find("<行") != std::string::npos) {
             EXPECT_NE(l.find(" val=\""), std::string::npos) << l;
+        }
     }
     EXPECT_FALSE(access(qv_path(k_emb + ".tmp").c_str(), F_OK) == 0) << "no temporary left";
 }
