@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -316,6 +318,7 @@ namespace
 {
 
 // Runs steps on a thread of its own, one at a time, when the test says so.
+// A step runs without the worker's own mutex held.
 class Worker
 {
 public:
@@ -330,19 +333,29 @@ public:
         std::unique_lock<std::mutex> lk(m_mu);
         m_fn = std::move(fn);
         m_last = last;
+        m_done = false;
         m_cv.notify_all();
-        m_cv.wait(lk, [this] { return !m_fn; });
+        m_cv.wait(lk, [this] { return m_done; });
     }
 
 private:
     void loop()
     {
         for (;;) {
-            std::unique_lock<std::mutex> lk(m_mu);
-            m_cv.wait(lk, [this] { return static_cast<bool>(m_fn); });
-            m_fn();
-            m_fn = nullptr;
-            bool last = m_last;
+            std::function<void()> fn;
+            bool last = false;
+            {
+                std::unique_lock<std::mutex> lk(m_mu);
+                m_cv.wait(lk, [this] { return static_cast<bool>(m_fn); });
+                fn = std::move(m_fn);
+                m_fn = nullptr;
+                last = m_last;
+            }
+            fn();
+            {
+                std::lock_guard<std::mutex> lk(m_mu);
+                m_done = true;
+            }
             m_cv.notify_all();
             if (last)
                 return;
@@ -352,6 +365,7 @@ private:
     std::condition_variable m_cv;
     std::function<void()> m_fn;
     bool m_last = false;
+    bool m_done = false;
     std::thread m_thread;
 };
 
