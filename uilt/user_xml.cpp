@@ -2,11 +2,9 @@
 
 #include <libxml/parser.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/qv_root.h"
 #include "qv_zpp/qv_gob.h"
@@ -244,6 +242,11 @@ void user_xml::add_tag(const std::string& tag)
 {
     if (!m_p_root || find_node(tag).exist())
         return;
+    // a name that is no XML name would make the saved file unreadable
+    if (xmlValidateName(x(tag), 0) != 0) {
+        log::d("add_tag() fail,not an element name,tag=" + tag);
+        return;
+    }
     xmlNewChild(m_p_root, nullptr, x(tag), nullptr);
 }
 

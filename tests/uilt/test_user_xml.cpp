@@ -232,6 +232,9 @@ TEST_F(UserXml, ValuesChangeOnlyInMemoryUntilSaved)
     EXPECT_FALSE(u->find_node("missing").exist());
     u->add_tag("新行");
     u->add_tag("新行");
+    u->add_tag("two words");
+    u->add_tag("");
+    EXPECT_FALSE(u->find_node("two words").exist()) << "the saved file would not parse";
     xml_node last = xml_node(u->m_p_root).child_first();
     int count = 0;
     for (xml_node n = last; n.exist(); n = n.brother_next(), count++)
