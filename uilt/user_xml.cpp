@@ -28,22 +28,53 @@ const int k_export_last = e_param_udisk_user;
 const int k_import_first = e_param_udisk_emb_import;
 const int k_import_last = e_param_udisk_config_import;
 
-// file names of types 0 to 24 (internal files, then export targets)
+// clang-format off
+// file names of types 0 to 24: internal files (types 0 to 13 in the parameter
+// folder, the user file in the user folder), then the U-disk export targets
 const char* const k_file_of_type[] = {
-    "param_emb.xml",    "param_mac.xml",   "param_foot.xml",  "param_gold.xml",   "param_cord.xml",
-    "param_bead.xml",   "param_laser.xml", "param_axis.xml",  "param_x.xml",      "param_y.xml",
-    "param_config.xml", "param_user.xml",  "param_curve.xml", "param_frame.xml",  "param_emb.xml",
-    "param_mac.xml",    "param_foot.xml",  "param_gold.xml",  "param_cord.xml",   "param_bead.xml",
-    "param_axis.xml",   "param_x.xml",     "param_y.xml",     "param_config.xml", "param_user.xml",
+    "param_emb.xml",   // e_param_emb
+    "param_mac.xml",   // e_param_mac
+    "param_foot.xml",  // e_param_foot
+    "param_gold.xml",  // e_param_msequ
+    "param_cord.xml",  // e_param_cord
+    "param_bead.xml",  // e_param_bead
+    "param_laser.xml", // e_param_laser
+    "param_axis.xml",  // e_param_axis
+    "param_x.xml",     // e_param_x
+    "param_y.xml",     // e_param_y
+    "param_config.xml", // e_param_config
+    "param_user.xml",  // e_param_user
+    "param_curve.xml", // e_param_curve
+    "param_frame.xml", // e_param_frame
+    "param_emb.xml",   // e_param_udisk_emb
+    "param_mac.xml",   // e_param_udisk_mac
+    "param_foot.xml",  // e_param_udisk_foot
+    "param_gold.xml",  // e_param_udisk_gold
+    "param_cord.xml",  // e_param_udisk_cord
+    "param_bead.xml",  // e_param_udisk_bead
+    "param_axis.xml",  // e_param_udisk_axis
+    "param_x.xml",     // e_param_udisk_x
+    "param_y.xml",     // e_param_udisk_y
+    "param_config.xml", // e_param_udisk_config
+    "param_user.xml",  // e_param_udisk_user
 };
-static_assert(sizeof(k_file_of_type) / sizeof(k_file_of_type[0]) == k_export_last + 1, "one name per type");
-
-// import sources, types 25 to 36
+// import sources, read from the picked U-disk folder
 const char* const k_import_file[] = {
-    "param_emb.xml",   "param_mac.xml",  "param_foot.xml", "param_gold.xml",
-    "param_cord.xml",  "param_bead.xml", "param_axis.xml", "param_curve.xml",
-    "param_frame.xml", "param_x.xml",    "param_y.xml",    "param_config.xml",
+    "param_emb.xml",   // e_param_udisk_emb_import
+    "param_mac.xml",   // e_param_udisk_mac_import
+    "param_foot.xml",  // e_param_udisk_foot_import
+    "param_gold.xml",  // e_param_udisk_msequ_import
+    "param_cord.xml",  // e_param_udisk_cord_import
+    "param_bead.xml",  // e_param_udisk_bead_import
+    "param_axis.xml",  // e_param_udisk_axis_import
+    "param_curve.xml", // e_param_udisk_curve_import
+    "param_frame.xml", // e_param_udisk_frame_import
+    "param_x.xml",     // e_param_udisk_x_import
+    "param_y.xml",     // e_param_udisk_y_import
+    "param_config.xml", // e_param_udisk_config_import
 };
+// clang-format on
+static_assert(sizeof(k_file_of_type) / sizeof(k_file_of_type[0]) == k_export_last + 1, "one name per type");
 static_assert(sizeof(k_import_file) / sizeof(k_import_file[0]) == k_import_last - k_import_first + 1,
               "one name per import type");
 
