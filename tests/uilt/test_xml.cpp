@@ -1,0 +1,158 @@
+// The XML document wrapper: loading with its failure lines, and the node
+// handle's walks and attribute edits.
+#include <gtest/gtest.h>
+#include <libxml/tree.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/common/test_root.h"
+#include "uilt/xml.h"
+#include "uilt/xml_node.h"
+
+namespace
+{
+
+const char* const k_dir = "/opt/xml_test/";
+
+std::string put(const std::string& name, const std::string& text)
+{
+    qv_test::write_file(k_dir + name, text);
+    return k_dir + name;
+}
+
+const char* const k_layout = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<data>\n"
+                             "  <!-- rows -->\n"
+                             "  <屏幕旋转 val=\"90\" default=\"\" min=\"0\" max=\"360\"/>\n"
+                             "  <only_text>some text<!-- c --></only_text>\n"
+                             "  <opts val=\"1\">\n"
+                             "    <value hex=\"0000\" type=\"dbid\" val=\"49001\"/>\n"
+                             "    <value hex=\"0001\" type=\"string\" val=\"开\"/>\n"
+                             "  </opts>\n"
+                             "</data>\n";
+
+}  // namespace
+
+TEST(XmlLoad, MissingFileGivesNoDocumentAndTheNoFindLine)
+{
+    EXPECT_EQ(xml::load(std::string(k_dir) + "missing.xml"), nullptr);
+    EXPECT_NE(qv_test::log_text().find(
+                  "xml::load() --> error : no find xml,path=/opt/xml_test/missing.xml\t\tfail"),
+              std::string::npos);
+}
+
+TEST(XmlLoad, BrokenFilesGiveTheParserMessageWithLineAndColumn)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* line;  // expected log line after the path
+    } cases[] = {
+        {"mismatch.xml", "<data>\n  <a val=\"1\">\n</data>\n",
+         "\tfail,xml message=Premature end of data in tag data line 1,第4行,第1列"},
+        {"noroot.xml", "<?xml version=\"1.0\"?>\n<!-- no element -->\n",
+         "\tfail,xml message=Start tag expected, '<' not found,第3行,第1列"},
+        {"empty.xml", "", "\tfail,xml message=Document is empty,第1行,第1列"},
+    };
+    for (const Case& c : cases) {
+        std::string path = put(c.name, c.text);
+        EXPECT_EQ(xml::load(path), nullptr) << c.name;
+        EXPECT_NE(qv_test::log_text().find(path + c.line + "\n"), std::string::npos) << c.name;
+    }
+}
+
+TEST(XmlLoad, DropsBlankTextBetweenElements)
+{
+    xml* doc = xml::load(put("layout.xml", k_layout));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->root(), nullptr);
+    EXPECT_TRUE(doc->m_path.empty());
+    for (xmlNode* n = doc->root()->children; n; n = n->next)
+        EXPECT_NE(n->type, XML_TEXT_NODE) << "blank text kept";
+    xml_node root(doc->root());
+    EXPECT_EQ(root.tag(), "data");
+    EXPECT_EQ(root.child_count(), 3);
+    delete doc;
+}
+
+TEST(XmlNode, EmptyHandle)
+{
+    xml_node n;
+    EXPECT_FALSE(n.exist());
+    EXPECT_EQ(n.type(), 20);
+    EXPECT_EQ(n.tag(), "");
+    EXPECT_STREQ(n.name(), "");
+    EXPECT_EQ(n.attr("val", "dflt"), "dflt");
+    EXPECT_FALSE(n.try_set_attr("val", "1"));
+    EXPECT_EQ(n.child_count(), 0);
+    EXPECT_FALSE(n.child_first().exist());
+    EXPECT_FALSE(n.brother_next().exist());
+    EXPECT_FALSE(n.child_find("x").exist());
+    EXPECT_TRUE(n.get_attribute_names().empty());
+}
+
+TEST(XmlNode, WalksElementsOnlyAndFindsByExactName)
+{
+    xml* doc = xml::load(put("layout.xml", k_layout));
+    ASSERT_NE(doc, nullptr);
+    xml_node root(doc->root());
+    std::vector<std::string> names;
+    for (xml_node n = root.child_first(); n.exist(); n = n.brother_next()) {
+        EXPECT_EQ(n.type(), 1);
+        names.push_back(n.tag());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"屏幕旋转", "only_text", "opts"}));
+    EXPECT_FALSE(root.child_find("only_text").child_first().exist()) << "text and comment are no elements";
+    EXPECT_FALSE(root.child_find("屏幕").exist());
+    xml_node opts = root.child_find("opts");
+    ASSERT_TRUE(opts.exist());
+    EXPECT_EQ(opts.child_count(), 2);
+    EXPECT_EQ(opts.child_first().brother_next().attr("val", ""), "开");
+    EXPECT_FALSE(opts.child_first().brother_next().brother_next().exist());
+    delete doc;
+}
+
+TEST(XmlNode, AttributesReadAndSet)
+{
+    xml* doc = xml::load(put("layout.xml", k_layout));
+    ASSERT_NE(doc, nullptr);
+    xml_node row = xml_node(doc->root()).child_find("屏幕旋转");
+    EXPECT_EQ(row.attr("val", "x"), "90");
+    EXPECT_EQ(row.attr("default", "x"), "") << "present but empty is not the default";
+    EXPECT_EQ(row.attr("up", "x"), "x");
+    EXPECT_EQ(row.get_attribute_names(), (std::vector<std::string>{"val", "default", "min", "max"}));
+
+    EXPECT_FALSE(row.try_set_attr("val", "90"));
+    EXPECT_FALSE(row.try_set_attr("default", "")) << "empty equals empty";
+    EXPECT_FALSE(row.try_set_attr("up", "")) << "missing counts as empty";
+    EXPECT_EQ(row.get_attribute_names().size(), 4u);
+    EXPECT_TRUE(row.try_set_attr("val", "180"));
+    EXPECT_EQ(row.attr("val", ""), "180");
+    EXPECT_TRUE(row.try_set_attr("up", "1"));
+    EXPECT_EQ(row.get_attribute_names().back(), "up");
+    delete doc;
+}
+
+// Documents are parsed and deleted on several threads at once; deleting one
+// must not pull the parser state from under another thread.
+TEST(XmlLoad, ParallelLoadsAndDeletes)
+{
+    std::string path = put("layout.xml", k_layout);
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; t++)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 50; i++) {
+                xml* doc = xml::load(path);
+                if (doc && xml_node(doc->root()).child_find("opts").child_count() == 2)
+                    good++;
+                delete doc;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(good.load(), 200);
+}

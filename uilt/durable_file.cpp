@@ -1,0 +1,90 @@
+#include "uilt/durable_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/qv_root.h"
+#include "uilt/log.h"
+
+namespace
+{
+
+bool fail(const char* step, const std::string& path, int err)
+{
+    log::d("durable_replace() %s fail,path=%s,errno=%d %s", step, path.c_str(), err, strerror(err));
+    return false;
+}
+
+bool write_synced(const std::string& tmp, const std::string& data, mode_t mode, bool keep_mode)
+{
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return fail("open", tmp, errno);
+    FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        int err = errno;
+        close(fd);
+        return fail("fdopen", tmp, err);
+    }
+    bool ok = true;
+    const char* step = "";
+    int err = 0;
+    if (fwrite(data.data(), 1, data.size(), f) != data.size()) {
+        ok = false, step = "write", err = errno;
+    } else if (fflush(f) != 0) {
+        ok = false, step = "flush", err = errno;
+    } else if (fdatasync(fd) != 0) {
+        ok = false, step = "fdatasync", err = errno;
+    } else if (keep_mode && fchmod(fd, mode) != 0) {
+        ok = false, step = "fchmod", err = errno;
+    } else if (fsync(fd) != 0) {
+        ok = false, step = "fsync", err = errno;
+    }
+    if (fclose(f) != 0 && ok)
+        ok = false, step = "close", err = errno;
+    if (!ok) {
+        unlink(tmp.c_str());
+        return fail(step, tmp, err);
+    }
+    return true;
+}
+
+// Makes the rename itself durable. Folders that cannot be synchronised (some
+// file systems refuse fsync on a folder) are no failure.
+bool sync_folder(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return fail("open folder", dir, errno);
+    int rc = fsync(fd);
+    int err = errno;
+    close(fd);
+    if (rc != 0 && err != EINVAL && err != ENOTSUP)
+        return fail("fsync folder", dir, err);
+    return true;
+}
+
+}  // namespace
+
+bool durable_replace(const std::string& sys_path, const std::string& data)
+{
+    const std::string path = qv_path(sys_path);
+    const std::string tmp = path + ".tmp";
+    struct stat st;
+    bool keep_mode = stat(path.c_str(), &st) == 0;
+    if (!write_synced(tmp, data, keep_mode ? (st.st_mode & 07777) : 0, keep_mode))
+        return false;
+    if (rename(tmp.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        unlink(tmp.c_str());
+        return fail("rename", path, err);
+    }
+    return sync_folder(path);
+}

@@ -1,0 +1,42 @@
+// One parsed XML document loaded from a file. Blank text between elements
+// is dropped, so walks see elements and comments only and formatted saving
+// re-indents cleanly.
+//
+// libxml2 is set up once per process (xml_lib_init) and its global parser
+// state is released once, at exit, never after a single document: any
+// thread may parse, walk or delete its own documents while others do.
+//
+// Threads: a document is used by one thread at a time.
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <string>
+
+class xml
+{
+public:
+    // A new document that the caller deletes, or null when the file is
+    // missing, not well-formed or has no root element (each logged).
+    static xml* load(const std::string& path);
+
+    explicit xml(const std::string& path);
+    ~xml();
+    xml(const xml&) = delete;
+    xml& operator=(const xml&) = delete;
+
+    xmlNode* root() const { return m_p_root; }
+
+    // Parses a file (system path, mapped here) without blank text nodes.
+    // On failure logs "<path>\tfail,xml message=...,第<line>行,第<col>列"
+    // or "<path>\tfail1" and gives null. The caller frees the document.
+    static xmlDoc* parse(const std::string& path);
+
+    xmlDoc* m_p_doc;
+    xmlNode* m_p_root;
+    std::string m_path;  // declared, stays empty
+};
+
+// Initialises libxml2 once for the process and registers its clean-up at
+// exit. Called by every parse; safe from any thread.
+void xml_lib_init();
