@@ -181,7 +181,7 @@ std::string log::file_name()
     el::Logger* lg = el::Loggers::getLogger("default", false);
     if (!lg)
         return std::string();
-    return lg->typedConfigurations()->filename(el::Level::Info);
+    return lg->typedConfigurations()->filename(el::Level::Global);
 }
 
 namespace {

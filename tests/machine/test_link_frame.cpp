@@ -382,7 +382,7 @@ TEST_F(LinkByTick, SentFramesLoggedExceptPollsBlocksAndFirmware)
         ASSERT_EQ(g_cmd_send.cmd1.load(), 0);
     }
     ASSERT_GT(ticks_until_write(), 0);  // a poll
-    std::string text = qv_test::log_text();
+    std::string text = link_test::log_text();
     EXPECT_EQ(text.find("Cmd1:0x01"), std::string::npos);
     EXPECT_EQ(text.find("[TX send] Cmd1:0x03"), std::string::npos);
     EXPECT_EQ(text.find("[TX send] Cmd1:0x06"), std::string::npos);
