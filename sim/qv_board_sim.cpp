@@ -11,8 +11,8 @@
 //   keys N | needle N | frame X Y | counters STITCH CUT POWER |
 //   version XXXXXX | error CODE | silent 0|1 | ignore 0|1 | refuse N |
 //   damage N | split N MS | stream 0|1 | sleep MS | quit
-// Every frame received other than a poll is printed as
-//   "rx cmd1=C cmd2=S no=N len=L".
+// Each accepted line is echoed as "ok: <line>"; every frame received other
+// than a poll is printed as "rx cmd1=C cmd2=S no=N len=L".
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -215,9 +215,14 @@ int main(int argc, char** argv)
             continue;
         }
         pending.append(buf, static_cast<size_t>(n));
-        for (size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1))
-            if (!run_line(b, pending.substr(0, nl)))
-                fprintf(stderr, "qv_board_sim: bad command: %s\n", pending.substr(0, nl).c_str());
+        for (size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1)) {
+            std::string line = pending.substr(0, nl);
+            if (run_line(b, line))
+                printf("ok: %s\n", line.c_str());
+            else
+                fprintf(stderr, "qv_board_sim: bad command: %s\n", line.c_str());
+            fflush(stdout);
+        }
     }
     print_new_commands(b, shown);
     b.close();
