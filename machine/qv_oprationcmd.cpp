@@ -270,6 +270,7 @@ void RectUartToRXbuf(const uint8_t* buf, int n)
 void RectCmdThread()
 {
     INPUT_SCI& in = g_input_sci;
+    g_cmd_read.data = g_read_buff;  // also before the first InitOprationParam
     if (in.interval < 255)
         in.interval++;
     while (NeedRXBytes != RXBytes) {

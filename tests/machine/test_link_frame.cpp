@@ -383,7 +383,7 @@ TEST_F(LinkByTick, SentFramesLoggedExceptPollsBlocksAndFirmware)
     }
     ASSERT_GT(ticks_until_write(), 0);  // a poll
     std::string text = link_test::log_text();
-    EXPECT_EQ(text.find("Cmd1:0x01"), std::string::npos);
+    EXPECT_EQ(text.find("[TX send] Cmd1:0x01"), std::string::npos);
     EXPECT_EQ(text.find("[TX send] Cmd1:0x03"), std::string::npos);
     EXPECT_EQ(text.find("[TX send] Cmd1:0x06"), std::string::npos);
     EXPECT_NE(text.find("[TX send] Cmd1:0x02 Cmd2:0x00 Len:66"), std::string::npos);
@@ -422,4 +422,17 @@ TEST_F(LinkByTick, BeeperRunsOnTheLinkTick)
     tick();
     tick();
     EXPECT_FALSE(gpio_reg_read(p_group_data_out[1]) & bit);
+}
+
+TEST_F(LinkByTick, PhaseZeroStillParsesTheBoard)
+{
+    InitOprationParam(LINK_IDLE);
+    g_cmd_read.data = nullptr;  // as at program start
+    qv_sim::sim_status s;
+    s.cur_stitch = 321;
+    board.set_status(s);
+    deliver_status(0, 0);
+    EXPECT_EQ(tick(), 0);
+    EXPECT_EQ(g_mac_state.get().cur_stitch, 321u);
+    EXPECT_EQ(g_output_sci.cmd_type.load(), LINK_IDLE);
 }
