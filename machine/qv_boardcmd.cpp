@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "drivers/qv_gpio.h"
+#include "machine/qv_macstate.h"
 #include "machine/qv_oprationcmd.h"
 #include "machine/qv_uartlink.h"
 #include "qv_zpp/qv_gob.h"
@@ -76,6 +77,22 @@ void SendArrayToBoardCmd(uint8_t cmd1, uint8_t cmd2, const uint8_t* data, uint16
         g_cmd_send.cmd1.store(cmd1, std::memory_order_release);
     }
     WaitCmdWrOver(ifwait);
+}
+
+bool SendEmbMethodToBoard(uint8_t wanted)
+{
+    for (int i = 0; i < 6; i++) {
+        if (g_mac_state.get().emb_method == wanted)
+            return true;
+        uint8_t phase = g_output_sci.cmd_type;
+        if (phase == LINK_IDLE || phase == LINK_LOST || !link_thread_running())
+            return false;
+        SendSingleToBoardCmd(4, 12, 0, 0, true);
+    }
+    if (g_mac_state.get().emb_method == wanted)
+        return true;
+    log::d("SendEmbMethodToBoard: the board did not take method %d", wanted);
+    return false;
 }
 
 void SendSingleToBoardCmd(uint8_t cmd1, uint8_t cmd2, uint32_t data, uint16_t nbyte, bool ifwait)

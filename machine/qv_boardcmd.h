@@ -20,6 +20,12 @@ void SendSingleToBoardCmd(uint8_t cmd1, uint8_t cmd2, uint32_t data, uint16_t nb
 // acknowledgement (then the link is declared lost).
 void WaitCmdWrOver(bool ifwait);
 
+// Sends (4, 12), one acknowledged command at a time, until the board
+// reports the wanted embroidery method (0 normal, 1 quick move, 2 outline
+// trace run). False when the link is lost or down, or when the method has
+// not come after two rounds of the three.
+bool SendEmbMethodToBoard(uint8_t wanted);
+
 // Waits for the previous command, empties the slot and returns its data
 // buffer, which the caller may then fill before sending from it.
 uint8_t* board_cmd_claim_send_buff();

@@ -159,7 +159,10 @@ void board::handle(const sim_frame& f)
             m_polls++;
         if (m_stream && f.cmd1 == 3 && f.cmd2 == 2 && m_status.ifsenddata != 0)
             m_status.ifsenddata += 256;
-        if (m_silent) {
+        bool restarting = std::chrono::steady_clock::now() < m_restart_until;
+        if (!m_silent && !restarting && !m_ignore && m_refuse == 0)
+            apply_command(f);
+        if (m_silent || restarting) {
         } else if (f.cmd1 == 1) {
             reply = true;
             sub = m_poll_sub;
@@ -176,6 +179,36 @@ void board::handle(const sim_frame& f)
     m_cv.notify_all();
     if (reply)
         reply_status(sub, f.cmd_no);
+}
+
+// What the machine does with the commands that change its reported state.
+void board::apply_command(const sim_frame& f)
+{
+    sim_status& s = m_status;
+    uint8_t v = f.data.empty() ? 0 : f.data[0];
+    if (f.cmd1 == 4) {
+        switch (f.cmd2) {
+        case 9: s.frame_type = v; break;
+        case 10: s.chg_col_type = v; break;
+        case 11: s.mac_state = v; break;
+        case 12: s.emb_method = static_cast<uint8_t>((s.emb_method + 1) % 3); break;
+        case 13: s.move_method = s.move_method == 5 ? 1 : 5; break;
+        case 18: s.if_special = v == 2 ? 1 : 0; break;
+        case 100: s.stitch_count = 0; break;
+        case 101: s.cut_count = 0; break;
+        case 102: s.power_time = 0; break;
+        default: break;
+        }
+    } else if (f.cmd1 == 6 && f.cmd2 == 0 && m_restart_ms > 0) {
+        // the board restarts into its loader: silent for a while
+        m_restart_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_restart_ms);
+    }
+}
+
+void board::set_firmware_restart_ms(int ms)
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    m_restart_ms = ms;
 }
 
 void board::reply_status(uint8_t sub, uint8_t cmd_no)

@@ -4,7 +4,10 @@
 // status poll with a 76-byte status reply, acknowledges (status reply
 // sub-command 2 with the command's number) or refuses (sub-command 3)
 // commands, records every frame it receives, and can be told to send error
-// reports, damaged or split frames, another version, or to go silent.
+// reports, damaged or split frames, another version, or to go silent. The
+// commands that change what the machine reports (frame type, colour-change
+// type, work mode, embroidery method, jog speed, outline mode, counters)
+// change its status; the firmware header makes it restart.
 //
 // Threads: start() runs the board on a thread of its own; without it the
 // owner drives it with pump(). Every setter, sender and record query may be
@@ -12,6 +15,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -71,6 +75,9 @@ public:
     // While sewing, each next-block answer moves the block request on by
     // one block (256 words).
     void set_stream(bool on);
+    // After the firmware header (6, 0) the board restarts and is silent for
+    // this long (1,500 ms by default; 0: no restart).
+    void set_firmware_restart_ms(int ms);
     // Paces the board's writes to a line of this many baud (0: no pacing).
     void set_line_rate(unsigned baud);
 
@@ -109,6 +116,8 @@ private:
     uint8_t m_poll_sub = 0;
     bool m_stream = false;
     unsigned m_baud = 0;
+    int m_restart_ms = 1500;
+    std::chrono::steady_clock::time_point m_restart_until;
     std::vector<sim_frame> m_received;
     std::vector<uint8_t> m_raw;
     unsigned m_polls = 0;
@@ -121,6 +130,7 @@ private:
     std::atomic<bool> m_stop{false};
 
     void handle(const sim_frame& f);
+    void apply_command(const sim_frame& f);
     void reply_status(uint8_t sub, uint8_t cmd_no);
     bool write_bytes(const std::vector<uint8_t>& bytes, int split_gap_ms);
     bool wait_count(size_t n, int timeout_ms, bool commands_only);

@@ -197,3 +197,30 @@ TEST_F(LinkLive, DamagedAndSplitRepliesFromTheBoard)
     EXPECT_TRUE(eventually([] { return link_test::log_has("[RX CRC ERROR] Cmd1:0x01 Cmd2:0x02"); }));
     EXPECT_NE(g_cmd_send.cmd1.load(), 0);
 }
+
+TEST_F(LinkLive, EmbroideryMethodRepeatedUntilTheBoardReportsIt)
+{
+    connect();
+    EXPECT_TRUE(SendEmbMethodToBoard(2));
+    EXPECT_EQ(g_mac_state.get().emb_method, 2);
+    EXPECT_EQ(board.commands().size(), 2u);
+    EXPECT_TRUE(SendEmbMethodToBoard(1));  // 2 -> 0 -> 1
+    EXPECT_EQ(board.commands().size(), 4u);
+    board.set_silent(true);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(SendEmbMethodToBoard(0));
+    EXPECT_LT(seconds_since(t0), 10.0);
+    EXPECT_EQ(g_output_sci.cmd_type.load(), LINK_LOST);
+}
+
+TEST_F(LinkLive, FirmwareHeaderRestartsTheBoardAndTheLinkComesBack)
+{
+    connect();
+    board.set_firmware_restart_ms(1500);
+    const uint8_t head[6] = {1, 0, 0x10, 0x27, 0, 0};
+    SendArrayToBoardCmd(6, 0, head, sizeof(head), false);
+    EXPECT_TRUE(eventually([] { return g_output_sci.cmd_type == LINK_LOST; }, 5000));
+    EXPECT_TRUE(eventually([] { return g_output_sci.cmd_type == LINK_ANSWERED; }, 5000));
+    ASSERT_GE(board.commands().size(), 1u);
+    EXPECT_EQ(board.commands()[0].data, bytes(head, head + 6));
+}
