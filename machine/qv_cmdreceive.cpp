@@ -1,7 +1,5 @@
 #include "machine/qv_cmdreceive.h"
 
-#include <cstdio>
-
 #include "machine/qv_macstate.h"
 #include "machine/qv_syserror.h"
 #include "uilt/log.h"
@@ -41,12 +39,7 @@ void log_rx(const CMD_FORMAT& f)
     if (f.length == 0 || !f.data)
         return;
     char line[1024];
-    size_t pos = 0;
-    line[0] = 0;
-    for (uint16_t i = 0; i < f.length && i < 16; i++)
-        pos += snprintf(line + pos, sizeof(line) - pos, "%02X ", f.data[i]);
-    if (f.length > 16)
-        snprintf(line + pos, sizeof(line) - pos, "...");
+    frame_data_head(line, sizeof(line), f.data, f.length);
     log::d("-> Data: %s", line);
 }
 

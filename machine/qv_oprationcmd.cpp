@@ -49,17 +49,6 @@ void sleep_real(unsigned us)
 
 std::atomic<link_sleep_fn> s_sleep{sleep_real};
 
-// "%02X " for the first 16 bytes, "..." when there are more.
-void hex_head(char* line, size_t size, const uint8_t* data, uint16_t n)
-{
-    size_t pos = 0;
-    line[0] = 0;
-    for (uint16_t i = 0; i < n && i < 16 && pos + 4 < size; i++)
-        pos += snprintf(line + pos, size - pos, "%02X ", data[i]);
-    if (n > 16 && pos + 4 < size)
-        snprintf(line + pos, size - pos, "...");
-}
-
 long mono_us()
 {
     timespec ts;
@@ -74,7 +63,7 @@ void log_tx(const CMD_FORMAT& f)
            f.length);
     if (f.length > 0 && f.data) {
         char line[512];
-        hex_head(line, sizeof(line), f.data, f.length);
+        frame_data_head(line, sizeof(line), f.data, f.length);
         log::d("-> Data: %s", line);
     }
     if (mono_us() - t0 > 1000)
@@ -213,6 +202,16 @@ void choose_frame(CMD_FORMAT* f)
 }
 
 }  // namespace
+
+void frame_data_head(char* line, size_t size, const uint8_t* data, uint16_t n)
+{
+    size_t pos = 0;
+    line[0] = 0;
+    for (uint16_t i = 0; i < n && i < 16 && pos + 4 < size; i++)
+        pos += snprintf(line + pos, size - pos, "%02X ", data[i]);
+    if (n > 16 && pos + 4 < size)
+        snprintf(line + pos, size - pos, "...");
+}
 
 void link_set_sleep(link_sleep_fn fn)
 {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -103,6 +104,10 @@ bool WrCmdToUartTxBuf(CMD_FORMAT* f);
 int SendTXbufToUart(int fd);
 // Bytes waiting in the transmit buffer.
 unsigned link_tx_pending();
+
+// The data of a logged frame: "%02X " for each of the first 16 bytes and
+// "..." when there are more.
+void frame_data_head(char* line, size_t size, const uint8_t* data, uint16_t n);
 
 // Asks the scheduler to treat the link as lost at its next tick (a command
 // that was never acknowledged). Any thread.
