@@ -10,7 +10,8 @@
 //   state N | stitch N | stopstitch N | request N | special N | input N |
 //   keys N | needle N | frame X Y | counters STITCH CUT POWER |
 //   version XXXXXX | error CODE | silent 0|1 | ignore 0|1 | refuse N |
-//   damage N | split N MS | stream 0|1 | sleep MS | quit
+//   damage N | damageack N | split N MS | stream 0|1 | restart MS |
+//   sleep MS | quit
 // Each accepted line is echoed as "ok: <line>"; every frame received other
 // than a poll is printed as "rx cmd1=C cmd2=S no=N len=L".
 #include <poll.h>
@@ -110,6 +111,12 @@ bool run_line(qv_sim::board& b, const std::string& line)
         return true;
     } else if (cmd == "refuse") {
         b.refuse_next(static_cast<int>(v1));
+        return true;
+    } else if (cmd == "damageack") {
+        b.damage_next_ack(static_cast<int>(v1));
+        return true;
+    } else if (cmd == "restart") {
+        b.set_firmware_restart_ms(static_cast<int>(v1));
         return true;
     } else if (cmd == "damage") {
         b.damage_next(static_cast<int>(v1));

@@ -178,7 +178,7 @@ void board::handle(const sim_frame& f)
     }
     m_cv.notify_all();
     if (reply)
-        reply_status(sub, f.cmd_no);
+        reply_status(sub, f.cmd_no, f.cmd1 != 1);
 }
 
 // What the machine does with the commands that change its reported state.
@@ -211,7 +211,7 @@ void board::set_firmware_restart_ms(int ms)
     m_restart_ms = ms;
 }
 
-void board::reply_status(uint8_t sub, uint8_t cmd_no)
+void board::reply_status(uint8_t sub, uint8_t cmd_no, bool to_command)
 {
     std::vector<uint8_t> bytes;
     int gap = 0;
@@ -220,6 +220,9 @@ void board::reply_status(uint8_t sub, uint8_t cmd_no)
         int delta = 0;
         if (m_damage > 0) {
             m_damage--;
+            delta = 1;
+        } else if (to_command && m_damage_ack > 0) {
+            m_damage_ack--;
             delta = 1;
         }
         if (m_split > 0) {
@@ -336,6 +339,12 @@ void board::damage_next(int n)
 {
     std::lock_guard<std::mutex> lk(m_lock);
     m_damage = n;
+}
+
+void board::damage_next_ack(int n)
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    m_damage_ack = n;
 }
 
 void board::split_next(int n, int gap_ms)

@@ -68,6 +68,8 @@ public:
     void refuse_next(int n);
     // Gives the next n replies a wrong sum.
     void damage_next(int n);
+    // The same for the next n replies to commands only (not to polls).
+    void damage_next_ack(int n);
     // Writes the next n replies in two parts, gap_ms apart.
     void split_next(int n, int gap_ms);
     // Sub-command of the replies to polls (0 by default).
@@ -111,6 +113,7 @@ private:
     bool m_ignore = false;
     int m_refuse = 0;
     int m_damage = 0;
+    int m_damage_ack = 0;
     int m_split = 0;
     int m_split_gap_ms = 0;
     uint8_t m_poll_sub = 0;
@@ -131,7 +134,7 @@ private:
 
     void handle(const sim_frame& f);
     void apply_command(const sim_frame& f);
-    void reply_status(uint8_t sub, uint8_t cmd_no);
+    void reply_status(uint8_t sub, uint8_t cmd_no, bool to_command);
     bool write_bytes(const std::vector<uint8_t>& bytes, int split_gap_ms);
     bool wait_count(size_t n, int timeout_ms, bool commands_only);
     size_t count_locked(bool commands_only) const;

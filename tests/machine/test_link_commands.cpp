@@ -192,7 +192,7 @@ TEST_F(LinkLive, DamagedAndSplitRepliesFromTheBoard)
     EXPECT_EQ(g_cmd_send.cmd1.load(), 0);
     // a damaged acknowledgement (class 1) does not end a class-4 command,
     // nor do the board's answers to the polls that follow
-    board.damage_next(1);
+    board.damage_next_ack(1);
     SendSingleToBoardCmd(4, 13, 0, 0, false);
     EXPECT_TRUE(eventually([] { return link_test::log_has("[RX CRC ERROR] Cmd1:0x01 Cmd2:0x02"); }));
     EXPECT_NE(g_cmd_send.cmd1.load(), 0);
@@ -216,7 +216,7 @@ TEST_F(LinkLive, EmbroideryMethodRepeatedUntilTheBoardReportsIt)
 TEST_F(LinkLive, FirmwareHeaderRestartsTheBoardAndTheLinkComesBack)
 {
     connect();
-    board.set_firmware_restart_ms(1500);
+    board.set_firmware_restart_ms(2500);  // longer than ten poll periods
     const uint8_t head[6] = {1, 0, 0x10, 0x27, 0, 0};
     SendArrayToBoardCmd(6, 0, head, sizeof(head), false);
     EXPECT_TRUE(eventually([] { return g_output_sci.cmd_type == LINK_LOST; }, 5000));
