@@ -39,8 +39,12 @@ void WaitCmdWrOver(bool ifwait)
         if (stops_on_sudden_stop(cmd1) && gpio_sudden_stop_pressed())
             return;
         if (link_tick_count() - start >= k_ack_timeout_ticks) {
-            log::d("WaitCmdWrOver: cmd1=0x%02X cmd2=0x%02X not acknowledged, link lost", cmd1,
-                   g_cmd_send.cmd2);
+            uint8_t cmd2;
+            {
+                std::lock_guard<std::mutex> lk(g_lock_link);
+                cmd2 = g_cmd_send.cmd2;
+            }
+            log::d("WaitCmdWrOver: cmd1=0x%02X cmd2=0x%02X not acknowledged, link lost", cmd1, cmd2);
             link_request_lost();
             return;
         }
