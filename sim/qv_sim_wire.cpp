@@ -1,5 +1,7 @@
 #include "sim/qv_sim_wire.h"
 
+#include <algorithm>
+
 namespace qv_sim
 {
 
@@ -16,16 +18,17 @@ std::vector<uint8_t> wire_encode(uint8_t cmd1, uint8_t cmd2, uint8_t cmd_no, con
 {
     uint16_t len = static_cast<uint16_t>(data.size());
     uint16_t sum = static_cast<uint16_t>(wire_sum(data) + sum_delta);
-    std::vector<uint8_t> out = {'<',
-                                'a',
-                                static_cast<uint8_t>(len & 0xFF),
-                                static_cast<uint8_t>(len >> 8),
-                                static_cast<uint8_t>(sum & 0xFF),
-                                static_cast<uint8_t>(sum >> 8),
-                                cmd_no,
-                                cmd1,
-                                cmd2};
-    out.insert(out.end(), data.begin(), data.end());
+    std::vector<uint8_t> out(9 + data.size());
+    out[0] = '<';
+    out[1] = 'a';
+    out[2] = static_cast<uint8_t>(len & 0xFF);
+    out[3] = static_cast<uint8_t>(len >> 8);
+    out[4] = static_cast<uint8_t>(sum & 0xFF);
+    out[5] = static_cast<uint8_t>(sum >> 8);
+    out[6] = cmd_no;
+    out[7] = cmd1;
+    out[8] = cmd2;
+    std::copy(data.begin(), data.end(), out.begin() + 9);
     return out;
 }
 
