@@ -129,9 +129,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "qv_link_bench: cannot start the simulated board\n");
         return 1;
     }
-    _MAC_STATE s;
-    InitMacState(&s);
-    g_mac_state.set(s);
+    InitMacState(&g_mac_state);
     gpio_init();
     uart_init();
     InitOprationParam(LINK_CONNECTING);

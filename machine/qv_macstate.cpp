@@ -37,6 +37,11 @@ void InitMacState(_MAC_STATE* s)
     s->zhupian_speed = 30;
 }
 
+void InitMacState(mac_state_box* box)
+{
+    box->update([](_MAC_STATE& s) { InitMacState(&s); });
+}
+
 bool mac_state_version_ok(const _MAC_STATE& s)
 {
     return memcmp(s.version, "V.6.01", 6) == 0;

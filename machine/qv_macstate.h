@@ -99,6 +99,8 @@ extern mac_state_box g_mac_state;
 // The state before the board has answered (version "V.6.01", so that
 // commands pass the version gate; frame type 23; jog speed 5; speeds).
 void InitMacState(_MAC_STATE* s);
+// The same for the published record (start-up: InitMacState(&g_mac_state)).
+void InitMacState(mac_state_box* box);
 
 // Parses status reply data into *s. A reply of the right version ('6', '1')
 // fills every field and the version text "V.6.01.xxxx"; another version

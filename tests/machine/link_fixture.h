@@ -31,9 +31,7 @@ typedef std::vector<uint8_t> bytes;
 
 inline void reset_machine()
 {
-    _MAC_STATE s;
-    InitMacState(&s);
-    g_mac_state.set(s);
+    InitMacState(&g_mac_state);
     g_sys_error = 0;
     ASSERT_TRUE(gpio_init());
     gpio_reg_write(p_group_data_in[1], 0xFFFFFFFFu);

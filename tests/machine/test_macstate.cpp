@@ -40,6 +40,13 @@ TEST(MacState, InitialStatePassesTheVersionGate)
     EXPECT_EQ(s.shengxiu_speed, 30);
     EXPECT_EQ(s.zhupian_speed, 30);
     EXPECT_EQ(s.cur_stitch, 0u);
+
+    g_mac_state.update([](_MAC_STATE& m) { m.cur_stitch = 9; });
+    InitMacState(&g_mac_state);
+    _MAC_STATE now = g_mac_state.get();
+    EXPECT_EQ(now.cur_stitch, 0u);
+    EXPECT_EQ(now.frame_type, 23);
+    EXPECT_STREQ(now.version, "V.6.01");
 }
 
 TEST(MacState, VersionText)
