@@ -1,0 +1,110 @@
+#include "machine/qv_boardcmd.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "drivers/qv_gpio.h"
+#include "machine/qv_macstate.h"
+#include "machine/qv_oprationcmd.h"
+#include "machine/qv_uartlink.h"
+#include "qv_zpp/qv_gob.h"
+#include "uilt/log.h"
+
+namespace
+{
+
+// ten poll periods of ten ticks
+const uint32_t k_ack_timeout_ticks = 100;
+
+bool stops_on_sudden_stop(uint8_t cmd1)
+{
+    return cmd1 == 4 || cmd1 == 8 || cmd1 == 9 || cmd1 == 10;
+}
+
+}  // namespace
+
+void WaitCmdWrOver(bool ifwait)
+{
+    if (!ifwait)
+        return;
+    uint32_t start = link_tick_count();
+    for (;;) {
+        uint8_t cmd1 = g_cmd_send.cmd1.load(std::memory_order_acquire);
+        if (cmd1 == 0 || !link_thread_running())
+            return;
+        uint8_t phase = g_output_sci.cmd_type;
+        if (phase == LINK_IDLE || phase == LINK_LOST)
+            return;
+        if (stops_on_sudden_stop(cmd1) && gpio_sudden_stop_pressed())
+            return;
+        if (link_tick_count() - start >= k_ack_timeout_ticks) {
+            uint8_t cmd2;
+            {
+                std::lock_guard<std::mutex> lk(g_lock_link);
+                cmd2 = g_cmd_send.cmd2;
+            }
+            log::d("WaitCmdWrOver: cmd1=0x%02X cmd2=0x%02X not acknowledged, link lost", cmd1, cmd2);
+            link_request_lost();
+            return;
+        }
+        if (g_p_pop_gif_repaint)
+            g_p_pop_gif_repaint();
+        usleep(50);
+    }
+}
+
+uint8_t* board_cmd_claim_send_buff()
+{
+    WaitCmdWrOver(true);
+    std::lock_guard<std::mutex> lk(g_lock_link);
+    g_cmd_send.cmd1.store(0, std::memory_order_release);
+    return g_send_buff;
+}
+
+void SendArrayToBoardCmd(uint8_t cmd1, uint8_t cmd2, const uint8_t* data, uint16_t nbyte, bool ifwait)
+{
+    WaitCmdWrOver(true);
+    if (cmd1 == 0 || nbyte > CMD_DATA_MAX || (nbyte > 0 && !data)) {
+        log::d("SendArrayToBoardCmd: refused cmd1=0x%02X cmd2=0x%02X len=%d", cmd1, cmd2, nbyte);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lk(g_lock_link);
+        // a wait that ended early may have left a command here
+        g_cmd_send.cmd1.store(0, std::memory_order_release);
+        g_cmd_send.cmd2 = cmd2;
+        g_cmd_send.length = nbyte;
+        g_cmd_send.data = g_send_buff;
+        if (nbyte > 0 && data != g_send_buff)
+            memmove(g_send_buff, data, nbyte);
+        g_cmd_send.cmd1.store(cmd1, std::memory_order_release);
+    }
+    WaitCmdWrOver(ifwait);
+}
+
+bool SendEmbMethodToBoard(uint8_t wanted)
+{
+    for (int i = 0; i < 6; i++) {
+        if (g_mac_state.get().emb_method == wanted)
+            return true;
+        uint8_t phase = g_output_sci.cmd_type;
+        if (phase == LINK_IDLE || phase == LINK_LOST || !link_thread_running())
+            return false;
+        SendSingleToBoardCmd(4, 12, 0, 0, true);
+    }
+    if (g_mac_state.get().emb_method == wanted)
+        return true;
+    log::d("SendEmbMethodToBoard: the board did not take method %d", wanted);
+    return false;
+}
+
+void SendSingleToBoardCmd(uint8_t cmd1, uint8_t cmd2, uint32_t data, uint16_t nbyte, bool ifwait)
+{
+    if (nbyte > 4)
+        nbyte = 4;
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; i++)
+        bytes[i] = static_cast<uint8_t>(data >> (8 * i));
+    SendArrayToBoardCmd(cmd1, cmd2, bytes, nbyte, ifwait);
+}

@@ -1,0 +1,464 @@
+#include "sim/qv_sim_board.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/qv_root.h"
+
+namespace qv_sim
+{
+
+namespace
+{
+
+void make_parent_dirs(const std::string& path)
+{
+    for (size_t i = 1; i < path.size(); i++)
+        if (path[i] == '/')
+            mkdir(path.substr(0, i).c_str(), 0777);
+}
+
+bool write_all(int fd, const uint8_t* p, size_t n)
+{
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+board::~board()
+{
+    close();
+}
+
+bool board::open(const std::string& sys_path)
+{
+    if (qv_on_panel() || m_master >= 0)
+        return false;
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0)
+        return false;
+    char name[128];
+    if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof(name)) != 0) {
+        ::close(master);
+        return false;
+    }
+    int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) {
+        ::close(master);
+        return false;
+    }
+    termios t;
+    tcgetattr(slave, &t);
+    cfmakeraw(&t);
+    cfsetispeed(&t, B921600);
+    cfsetospeed(&t, B921600);
+    tcsetattr(slave, TCSANOW, &t);
+    std::string link = qv_path(sys_path);
+    make_parent_dirs(link);
+    unlink(link.c_str());
+    if (symlink(name, link.c_str()) != 0) {
+        ::close(slave);
+        ::close(master);
+        return false;
+    }
+    m_master = master;
+    m_slave = slave;
+    m_link = link;
+    m_slave_name = name;
+    return true;
+}
+
+void board::close()
+{
+    stop();
+    if (m_master < 0)
+        return;
+    char target[128] = {0};
+    ssize_t n = readlink(m_link.c_str(), target, sizeof(target) - 1);
+    if (n > 0 && m_slave_name == target)
+        unlink(m_link.c_str());
+    ::close(m_slave);
+    ::close(m_master);
+    m_master = -1;
+    m_slave = -1;
+}
+
+bool board::start()
+{
+    if (m_master < 0 || m_thread.joinable())
+        return false;
+    m_stop = false;
+    m_thread = std::thread([this] {
+        while (!m_stop)
+            pump(20);
+    });
+    return true;
+}
+
+void board::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    m_stop = true;
+    m_thread.join();
+}
+
+int board::pump(int timeout_ms)
+{
+    if (m_master < 0)
+        return 0;
+    pollfd p = {m_master, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0 || !(p.revents & POLLIN))
+        return 0;
+    uint8_t buf[4096];
+    ssize_t n = ::read(m_master, buf, sizeof(buf));
+    if (n <= 0)
+        return 0;
+    std::vector<sim_frame> frames;
+    {
+        std::lock_guard<std::mutex> lk(m_lock);
+        m_raw.insert(m_raw.end(), buf, buf + n);
+    }
+    sim_frame f;
+    for (ssize_t i = 0; i < n; i++)
+        if (m_reader.feed(buf[i], &f))
+            frames.push_back(f);
+    {
+        std::lock_guard<std::mutex> lk(m_lock);
+        m_bad = m_reader.bad_frames();
+    }
+    for (const sim_frame& fr : frames)
+        handle(fr);
+    m_cv.notify_all();
+    return static_cast<int>(frames.size());
+}
+
+void board::handle(const sim_frame& f)
+{
+    bool reply = false;
+    uint8_t sub = 0;
+    {
+        std::lock_guard<std::mutex> lk(m_lock);
+        m_received.push_back(f);
+        m_last_no = f.cmd_no;
+        if (f.cmd1 == 1)
+            m_polls++;
+        if (m_stream && f.cmd1 == 3 && f.cmd2 == 2 && m_status.ifsenddata != 0)
+            m_status.ifsenddata += 256;
+        bool restarting = std::chrono::steady_clock::now() < m_restart_until;
+        if (!m_silent && !restarting && !m_ignore && m_refuse == 0)
+            apply_command(f);
+        if (m_silent || restarting) {
+        } else if (f.cmd1 == 1) {
+            reply = true;
+            sub = m_poll_sub;
+        } else if (m_ignore) {
+        } else if (m_refuse > 0) {
+            m_refuse--;
+            reply = true;
+            sub = 3;
+        } else {
+            reply = true;
+            sub = 2;
+        }
+    }
+    m_cv.notify_all();
+    if (reply)
+        reply_status(sub, f.cmd_no, f.cmd1 != 1);
+}
+
+// What the machine does with the commands that change its reported state.
+void board::apply_command(const sim_frame& f)
+{
+    sim_status& s = m_status;
+    uint8_t v = f.data.empty() ? 0 : f.data[0];
+    if (f.cmd1 == 4) {
+        switch (f.cmd2) {
+        case 9: s.frame_type = v; break;
+        case 10: s.chg_col_type = v; break;
+        case 11: s.mac_state = v; break;
+        case 12: s.emb_method = static_cast<uint8_t>((s.emb_method + 1) % 3); break;
+        case 13: s.move_method = s.move_method == 5 ? 1 : 5; break;
+        case 18: s.if_special = v == 2 ? 1 : 0; break;
+        case 100: s.stitch_count = 0; break;
+        case 101: s.cut_count = 0; break;
+        case 102: s.power_time = 0; break;
+        default: break;
+        }
+    } else if (f.cmd1 == 6 && f.cmd2 == 0 && m_restart_ms > 0) {
+        // the board restarts into its loader: silent for a while
+        m_restart_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_restart_ms);
+    }
+}
+
+void board::set_firmware_restart_ms(int ms)
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    m_restart_ms = ms;
+}
+
+void board::reply_status(uint8_t sub, uint8_t cmd_no, bool to_command)
+{
+    std::vector<uint8_t> bytes;
+    int gap = 0;
+    {
+        std::lock_guard<std::mutex> lk(m_lock);
+        int delta = 0;
+        if (m_damage > 0) {
+            m_damage--;
+            delta = 1;
+        } else if (to_command && m_damage_ack > 0) {
+            m_damage_ack--;
+            delta = 1;
+        }
+        if (m_split > 0) {
+            m_split--;
+            gap = m_split_gap_ms > 0 ? m_split_gap_ms : 1;
+        }
+        bytes = wire_encode(1, sub, cmd_no, m_status.encode(), delta);
+    }
+    write_bytes(bytes, gap);
+}
+
+bool board::write_bytes(const std::vector<uint8_t>& bytes, int split_gap_ms)
+{
+    std::lock_guard<std::mutex> lk(m_write_lock);
+    if (m_master < 0)
+        return false;
+    unsigned baud;
+    {
+        std::lock_guard<std::mutex> lk2(m_lock);
+        baud = m_baud;
+    }
+    size_t first = split_gap_ms > 0 ? bytes.size() / 2 : bytes.size();
+    bool ok = write_all(m_master, bytes.data(), first);
+    if (ok && first < bytes.size()) {
+        usleep(static_cast<useconds_t>(split_gap_ms) * 1000);
+        ok = write_all(m_master, bytes.data() + first, bytes.size() - first);
+    }
+    if (baud > 0)  // ten bit times a byte (8N1)
+        usleep(static_cast<useconds_t>(bytes.size() * 10ull * 1000000ull / baud));
+    return ok;
+}
+
+size_t board::count_locked(bool commands_only) const
+{
+    if (!commands_only)
+        return m_received.size();
+    return m_received.size() - m_polls;
+}
+
+bool board::wait_count(size_t n, int timeout_ms, bool commands_only)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    if (m_thread.joinable()) {
+        std::unique_lock<std::mutex> lk(m_lock);
+        return m_cv.wait_until(lk, deadline, [&] { return count_locked(commands_only) >= n; });
+    }
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lk(m_lock);
+            if (count_locked(commands_only) >= n)
+                return true;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pump(static_cast<int>(left.count()));
+    }
+}
+
+bool board::wait_received(size_t n, int timeout_ms)
+{
+    return wait_count(n, timeout_ms, false);
+}
+
+bool board::wait_commands(size_t n, int timeout_ms)
+{
+    return wait_count(n, timeout_ms, true);
+}
+
+sim_status board::status()
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    return m_status;
+}
+
+void board::set_status(const sim_status& s)
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    m_status = s;
+}
+
+void board::set_version(const char six[6])
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    memcpy(m_status.version, six, 6);
+}
+
+void board::set_run_state(uint8_t s)
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    m_status.mac_state = s;
+}
+
+void board::set_silent(bool on)
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    m_silent = on;
+}
+
+void board::set_ignore_commands(bool on)
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    m_ignore = on;
+}
+
+void board::refuse_next(int n)
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    m_refuse = n;
+}
+
+void board::damage_next(int n)
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    m_damage = n;
+}
+
+void board::damage_next_ack(int n)
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    m_damage_ack = n;
+}
+
+void board::split_next(int n, int gap_ms)
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    m_split = n;
+    m_split_gap_ms = gap_ms;
+}
+
+void board::set_poll_reply_sub(uint8_t sub)
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    m_poll_sub = sub;
+}
+
+void board::set_stream(bool on)
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    m_stream = on;
+}
+
+void board::set_line_rate(unsigned baud)
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    m_baud = baud;
+}
+
+bool board::send_frame(uint8_t cmd1, uint8_t cmd2, uint8_t cmd_no, const std::vector<uint8_t>& data,
+                       int sum_delta)
+{
+    return write_bytes(wire_encode(cmd1, cmd2, cmd_no, data, sum_delta), 0);
+}
+
+bool board::send_raw(const std::vector<uint8_t>& bytes)
+{
+    return write_bytes(bytes, 0);
+}
+
+bool board::send_status(uint8_t sub, uint8_t cmd_no)
+{
+    std::vector<uint8_t> data;
+    {
+        std::lock_guard<std::mutex> lk(m_lock);
+        data = m_status.encode();
+    }
+    return send_frame(1, sub, cmd_no, data);
+}
+
+bool board::send_error(uint8_t code)
+{
+    uint8_t no;
+    {
+        std::lock_guard<std::mutex> lk(m_lock);
+        no = m_last_no;
+    }
+    return send_frame(7, code, no, {});
+}
+
+std::vector<sim_frame> board::received()
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    return m_received;
+}
+
+std::vector<sim_frame> board::commands()
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    std::vector<sim_frame> out;
+    for (const sim_frame& f : m_received)
+        if (f.cmd1 != 1)
+            out.push_back(f);
+    return out;
+}
+
+std::vector<sim_frame> board::payloads()
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    std::vector<sim_frame> out;
+    for (const sim_frame& f : m_received)
+        if (f.cmd1 == 2 || f.cmd1 == 3)
+            out.push_back(f);
+    return out;
+}
+
+std::vector<uint8_t> board::raw_rx()
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    return m_raw;
+}
+
+unsigned board::polls()
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    return m_polls;
+}
+
+unsigned board::bad_frames()
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    return m_bad;
+}
+
+uint8_t board::last_cmd_no()
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    return m_last_no;
+}
+
+void board::clear_records()
+{
+    std::lock_guard<std::mutex> lk(m_lock);
+    m_received.clear();
+    m_raw.clear();
+    m_polls = 0;
+}
+
+}  // namespace qv_sim

@@ -1,0 +1,143 @@
+// The simulated motion-control board: the far end of a pseudo-terminal
+// whose slave is published at the mapped "/dev/ttyO1" (a symlink under the
+// path root). It speaks the board's side of the protocol: it answers every
+// status poll with a 76-byte status reply, acknowledges (status reply
+// sub-command 2 with the command's number) or refuses (sub-command 3)
+// commands, records every frame it receives, and can be told to send error
+// reports, damaged or split frames, another version, or to go silent. The
+// commands that change what the machine reports (frame type, colour-change
+// type, work mode, embroidery method, jog speed, outline mode, counters)
+// change its status; the firmware header makes it restart.
+//
+// Threads: start() runs the board on a thread of its own; without it the
+// owner drives it with pump(). Every setter, sender and record query may be
+// called from any thread.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/qv_sim_status.h"
+#include "sim/qv_sim_wire.h"
+
+namespace qv_sim
+{
+
+class board
+{
+public:
+    board() = default;
+    ~board();
+    board(const board&) = delete;
+    board& operator=(const board&) = delete;
+
+    // Creates the pseudo-terminal and the symlink at the mapped sys_path.
+    // Refused on the panel (empty path root).
+    bool open(const std::string& sys_path = "/dev/ttyO1");
+    void close();
+    const std::string& slave_name() const { return m_slave_name; }
+
+    // Runs the board on its own thread until stop().
+    bool start();
+    void stop();
+    // Handles what arrives within timeout_ms (returns after the first
+    // read); the number of frames handled.
+    int pump(int timeout_ms);
+    // Waits until at least n frames (polls included) have been received.
+    bool wait_received(size_t n, int timeout_ms);
+    // Waits until at least n frames other than polls have been received.
+    bool wait_commands(size_t n, int timeout_ms);
+
+    // Machine state reported in status replies.
+    sim_status status();
+    void set_status(const sim_status& s);
+    void set_version(const char six[6]);
+    void set_run_state(uint8_t s);
+
+    // Answers nothing at all while set.
+    void set_silent(bool on);
+    // Answers polls but neither acknowledges nor refuses commands.
+    void set_ignore_commands(bool on);
+    // Refuses the next n commands.
+    void refuse_next(int n);
+    // Gives the next n replies a wrong sum.
+    void damage_next(int n);
+    // The same for the next n replies to commands only (not to polls).
+    void damage_next_ack(int n);
+    // Writes the next n replies in two parts, gap_ms apart.
+    void split_next(int n, int gap_ms);
+    // Sub-command of the replies to polls (0 by default).
+    void set_poll_reply_sub(uint8_t sub);
+    // While sewing, each next-block answer moves the block request on by
+    // one block (256 words).
+    void set_stream(bool on);
+    // After the firmware header (6, 0) the board restarts and is silent for
+    // this long (1,500 ms by default; 0: no restart).
+    void set_firmware_restart_ms(int ms);
+    // Paces the board's writes to a line of this many baud (0: no pacing).
+    void set_line_rate(unsigned baud);
+
+    // Unsolicited frames.
+    bool send_frame(uint8_t cmd1, uint8_t cmd2, uint8_t cmd_no, const std::vector<uint8_t>& data,
+                    int sum_delta = 0);
+    bool send_raw(const std::vector<uint8_t>& bytes);
+    bool send_status(uint8_t sub, uint8_t cmd_no);
+    bool send_error(uint8_t code);
+
+    // Records.
+    std::vector<sim_frame> received();
+    std::vector<sim_frame> commands();  // every frame but polls
+    std::vector<sim_frame> payloads();  // classes 2 and 3, in order
+    std::vector<uint8_t> raw_rx();
+    unsigned polls();
+    unsigned bad_frames();
+    uint8_t last_cmd_no();
+    void clear_records();
+
+private:
+    int m_master = -1;
+    int m_slave = -1;  // held open so the line never hangs up
+    std::string m_link;
+    std::string m_slave_name;
+
+    std::mutex m_lock;
+    std::condition_variable m_cv;
+    sim_status m_status;
+    bool m_silent = false;
+    bool m_ignore = false;
+    int m_refuse = 0;
+    int m_damage = 0;
+    int m_damage_ack = 0;
+    int m_split = 0;
+    int m_split_gap_ms = 0;
+    uint8_t m_poll_sub = 0;
+    bool m_stream = false;
+    unsigned m_baud = 0;
+    int m_restart_ms = 1500;
+    std::chrono::steady_clock::time_point m_restart_until;
+    std::vector<sim_frame> m_received;
+    std::vector<uint8_t> m_raw;
+    unsigned m_polls = 0;
+    unsigned m_bad = 0;
+    uint8_t m_last_no = 0;
+
+    std::mutex m_write_lock;
+    frame_reader m_reader;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+
+    void handle(const sim_frame& f);
+    void apply_command(const sim_frame& f);
+    void reply_status(uint8_t sub, uint8_t cmd_no, bool to_command);
+    bool write_bytes(const std::vector<uint8_t>& bytes, int split_gap_ms);
+    bool wait_count(size_t n, int timeout_ms, bool commands_only);
+    size_t count_locked(bool commands_only) const;
+};
+
+}  // namespace qv_sim

@@ -1,0 +1,173 @@
+// Shared set-up of the board-link tests: a simulated board on a real
+// pseudo-terminal at the mapped "/dev/ttyO1", the machine state and the
+// error code reset, and helpers that drive the link tick by tick.
+#pragma once
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "drivers/qv_gpio.h"
+#include "machine/qv_macstate.h"
+#include "machine/qv_oprationcmd.h"
+#include "machine/qv_syserror.h"
+#include "machine/qv_uartlink.h"
+#include "platform/qv_root.h"
+#include "sim/qv_sim_board.h"
+#include "uilt/log.h"
+
+namespace link_test
+{
+
+typedef std::vector<uint8_t> bytes;
+
+inline void reset_machine()
+{
+    InitMacState(&g_mac_state);
+    g_sys_error = 0;
+    ASSERT_TRUE(gpio_init());
+    gpio_reg_write(p_group_data_in[1], 0xFFFFFFFFu);
+}
+
+// Waits until the link's port has at least n bytes to read.
+inline bool wait_readable(size_t n)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int avail = 0;
+        if (ioctl(uart_link_fd(), FIONREAD, &avail) == 0 && static_cast<size_t>(avail) >= n)
+            return true;
+        usleep(100);
+    }
+    return false;
+}
+
+// Polls a condition for up to timeout_ms.
+template <class F>
+bool eventually(F cond, int timeout_ms = 3000)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        usleep(200);
+    }
+    return true;
+}
+
+// The program's log file (the one ".log" file in "/opt/").
+inline std::string log_text()
+{
+    log::flush();
+    std::string dir = qv_path("/opt/");
+    std::string text;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0) {
+                std::ifstream f(dir + name, std::ios::binary);
+                std::stringstream ss;
+                ss << f.rdbuf();
+                text += ss.str();
+            }
+        }
+        closedir(d);
+    }
+    return text;
+}
+
+inline bool log_has(const std::string& text)
+{
+    return log_text().find(text) != std::string::npos;
+}
+
+}  // namespace link_test
+
+// The link driven by hand, one link_tick() per tick; the board is driven by
+// the test too (it answers nothing unless told).
+class LinkByTick : public ::testing::Test
+{
+protected:
+    qv_sim::board board;
+
+    void SetUp() override
+    {
+        link_test::reset_machine();
+        ASSERT_TRUE(board.open());
+        board.set_silent(true);
+        ASSERT_TRUE(uart_open());
+        InitOprationParam(LINK_CONNECTING);
+    }
+    void TearDown() override
+    {
+        uart_deinit();
+        board.close();
+    }
+
+    // The board writes bytes; the next tick reads them all.
+    void deliver(const link_test::bytes& b)
+    {
+        ASSERT_TRUE(board.send_raw(b));
+        ASSERT_TRUE(link_test::wait_readable(b.size()));
+    }
+    void deliver_frame(uint8_t cmd1, uint8_t cmd2, uint8_t no, const link_test::bytes& data,
+                       int sum_delta = 0)
+    {
+        deliver(qv_sim::wire_encode(cmd1, cmd2, no, data, sum_delta));
+    }
+    void deliver_status(uint8_t sub, uint8_t no) { deliver_frame(1, sub, no, board.status().encode()); }
+    int tick() { return link_tick(0); }
+    // Ticks until the link writes something (at most limit ticks); the
+    // number of ticks run, or -1.
+    int ticks_until_write(int limit = 30)
+    {
+        for (int i = 1; i <= limit; i++)
+            if (tick() > 0)
+                return i;
+        return -1;
+    }
+    // The n-th frame the board received (waits for it).
+    qv_sim::sim_frame board_frame(size_t n)
+    {
+        EXPECT_TRUE(board.wait_received(n + 1, 3000));
+        std::vector<qv_sim::sim_frame> r = board.received();
+        return r.size() > n ? r[n] : qv_sim::sim_frame();
+    }
+};
+
+// The link thread and the board thread both running, as on the panel.
+class LinkLive : public ::testing::Test
+{
+protected:
+    qv_sim::board board;
+
+    void SetUp() override
+    {
+        link_test::reset_machine();
+        ASSERT_TRUE(board.open());
+        ASSERT_TRUE(board.start());
+        uart_init();
+        ASSERT_TRUE(link_thread_running());
+    }
+    void TearDown() override
+    {
+        uart_deinit();
+        board.close();
+    }
+    // Connects as the hand-over does: phase 1, the board answers (phase 2),
+    // then ready (phase 3).
+    void connect()
+    {
+        InitOprationParam(LINK_CONNECTING);
+        ASSERT_TRUE(link_test::eventually([] { return g_output_sci.cmd_type == LINK_ANSWERED; }));
+        g_output_sci.cmd_type = LINK_READY;
+    }
+};

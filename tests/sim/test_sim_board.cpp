@@ -1,0 +1,233 @@
+// The simulated board on its own: its wire format, its status reply layout,
+// and its behaviour seen from a plain descriptor on the pseudo-terminal
+// (nothing of the panel's link is used here).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "platform/qv_root.h"
+#include "sim/qv_sim_board.h"
+#include "sim/qv_sim_status.h"
+#include "sim/qv_sim_wire.h"
+
+using qv_sim::sim_frame;
+typedef std::vector<uint8_t> bytes;
+
+namespace
+{
+
+// The panel's end of the line, opened through the published symlink.
+class panel_end
+{
+public:
+    panel_end()
+    {
+        m_fd = open(qv_path("/dev/ttyO1").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_fd >= 0) {
+            termios t;
+            tcgetattr(m_fd, &t);
+            cfmakeraw(&t);
+            tcsetattr(m_fd, TCSANOW, &t);
+        }
+    }
+    ~panel_end()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool ok() const { return m_fd >= 0; }
+    void send(const bytes& b) { ASSERT_EQ(write(m_fd, b.data(), b.size()), static_cast<ssize_t>(b.size())); }
+    // Reads frames until n have arrived or 3 s passed.
+    std::vector<sim_frame> frames(size_t n)
+    {
+        std::vector<sim_frame> out;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (out.size() < n && std::chrono::steady_clock::now() < deadline) {
+            pollfd p = {m_fd, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0)
+                continue;
+            uint8_t buf[512];
+            ssize_t r = read(m_fd, buf, sizeof(buf));
+            sim_frame f;
+            for (ssize_t i = 0; i < r; i++)
+                if (m_reader.feed(buf[i], &f))
+                    out.push_back(f);
+        }
+        return out;
+    }
+    unsigned bad() const { return m_reader.bad_frames(); }
+
+private:
+    int m_fd = -1;
+    qv_sim::frame_reader m_reader;
+};
+
+bytes poll_frame(uint8_t no)
+{
+    return qv_sim::wire_encode(1, 63, no, {});
+}
+
+}  // namespace
+
+TEST(SimWire, EncodeAndReadBack)
+{
+    EXPECT_EQ(qv_sim::wire_encode(1, 0x3F, 7, {}), (bytes{0x3C, 0x61, 0, 0, 0, 0, 7, 1, 0x3F}));
+    EXPECT_EQ(qv_sim::wire_encode(4, 7, 2, {0x64, 0x00}),
+              (bytes{0x3C, 0x61, 2, 0, 0x64, 0, 2, 4, 7, 0x64, 0}));
+    bytes big(600, 0xFF);
+    bytes wire = qv_sim::wire_encode(3, 2, 9, big);
+    EXPECT_EQ(wire[2], 600 & 0xFF);
+    EXPECT_EQ(wire[3], 600 >> 8);
+    EXPECT_EQ(wire[4] | (wire[5] << 8), (600 * 255) & 0xFFFF);  // the sum wraps at 16 bits
+
+    qv_sim::frame_reader r;
+    sim_frame f;
+    int got = 0;
+    bytes stream = {'x', '<', '<'};
+    bytes bad = qv_sim::wire_encode(5, 1, 0, {1, 2}, 1);
+    stream.insert(stream.end(), wire.begin() + 1, wire.end());  // "<<a..."
+    stream.insert(stream.end(), bad.begin(), bad.end());
+    for (uint8_t b : stream)
+        got += r.feed(b, &f) ? 1 : 0;
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(r.bad_frames(), 1u);
+}
+
+TEST(SimStatus, ReplyLayout)
+{
+    qv_sim::sim_status s;
+    memcpy(s.version, "612345", 6);
+    s.mac_state = 3;
+    s.abs_frame_x = -2;
+    s.cur_stitch = 0x01020304;
+    s.ifsenddata = 0x80000010u;
+    s.cur_needle = 9;
+    s.if_special = 1;
+    s.test_input = 0x0240;
+    s.cut_count = 0x0A0B0C0D;
+    s.stitch_count = 5;
+    s.bline_check = 2;
+    s.mac_head_key = 0x0102;
+    bytes d = s.encode();
+    ASSERT_EQ(d.size(), 76u);
+    EXPECT_EQ(std::string(d.begin(), d.begin() + 6), "612345");
+    EXPECT_EQ(d[10], 3);
+    EXPECT_EQ(bytes(d.begin() + 21, d.begin() + 25), (bytes{0xFE, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(bytes(d.begin() + 29, d.begin() + 33), (bytes{4, 3, 2, 1}));
+    EXPECT_EQ(d[40], 0x80);
+    EXPECT_EQ(d[41], 9);
+    EXPECT_EQ(d[51], 1);
+    EXPECT_EQ(d[52], 0x40);
+    EXPECT_EQ(d[53], 0x02);
+    EXPECT_EQ(d[58], 0);
+    EXPECT_EQ(d[59], 0x0D);
+    EXPECT_EQ(d[67], 5);
+    EXPECT_EQ(d[71], 2);
+    EXPECT_EQ(d[74], 2);
+    EXPECT_EQ(d[75], 1);
+}
+
+TEST(SimBoard, PublishesTheLineAndAnswersPolls)
+{
+    qv_sim::board b;
+    ASSERT_TRUE(b.open());
+    char target[128] = {0};
+    ASSERT_GT(readlink(qv_path("/dev/ttyO1").c_str(), target, sizeof(target) - 1), 0);
+    EXPECT_EQ(b.slave_name(), target);
+    ASSERT_TRUE(b.start());
+    panel_end p;
+    ASSERT_TRUE(p.ok());
+    p.send(poll_frame(12));
+    std::vector<sim_frame> r = p.frames(1);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].cmd1, 1);
+    EXPECT_EQ(r[0].cmd2, 0);
+    EXPECT_EQ(r[0].cmd_no, 12);
+    EXPECT_EQ(r[0].data, qv_sim::sim_status().encode());
+    EXPECT_EQ(b.polls(), 1u);
+    b.close();
+    struct stat st;
+    EXPECT_NE(lstat(qv_path("/dev/ttyO1").c_str(), &st), 0);  // the symlink is gone
+}
+
+TEST(SimBoard, AcknowledgesRefusesAndRecordsCommands)
+{
+    qv_sim::board b;
+    ASSERT_TRUE(b.open());
+    ASSERT_TRUE(b.start());
+    panel_end p;
+    b.refuse_next(1);
+    p.send(qv_sim::wire_encode(2, 3, 5, bytes(200, 0x11)));
+    p.send(qv_sim::wire_encode(2, 3, 6, bytes(200, 0x11)));
+    p.send(qv_sim::wire_encode(3, 2, 7, bytes(512, 0x22)));
+    p.send(qv_sim::wire_encode(4, 7, 8, {0x64, 0}));
+    std::vector<sim_frame> r = p.frames(4);
+    ASSERT_EQ(r.size(), 4u);
+    const uint8_t subs[] = {3, 2, 2, 2};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(r[i].cmd1, 1);
+        EXPECT_EQ(r[i].cmd2, subs[i]);
+        EXPECT_EQ(r[i].cmd_no, 5 + i);
+        EXPECT_EQ(r[i].data.size(), 76u);
+    }
+    std::vector<sim_frame> pay = b.payloads();
+    ASSERT_EQ(pay.size(), 3u);
+    EXPECT_EQ(pay[0].cmd_no, 5);
+    EXPECT_EQ(pay[2].cmd1, 3);
+    EXPECT_EQ(pay[2].data, bytes(512, 0x22));
+    EXPECT_EQ(b.commands().size(), 4u);
+}
+
+TEST(SimBoard, SilenceDamageSplitErrorsAndStreaming)
+{
+    qv_sim::board b;
+    ASSERT_TRUE(b.open());
+    ASSERT_TRUE(b.start());
+    panel_end p;
+    b.set_silent(true);
+    p.send(poll_frame(1));
+    EXPECT_TRUE(p.frames(1).empty());
+    EXPECT_TRUE(b.wait_received(1, 3000));  // heard, not answered
+    b.set_silent(false);
+
+    b.damage_next(1);
+    p.send(poll_frame(2));
+    EXPECT_TRUE(p.frames(1).empty());
+    EXPECT_EQ(p.bad(), 1u);
+
+    b.split_next(1, 30);
+    p.send(poll_frame(3));
+    EXPECT_EQ(p.frames(1).size(), 1u);
+
+    ASSERT_TRUE(b.send_error(0x23));
+    std::vector<sim_frame> e = p.frames(1);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].cmd1, 7);
+    EXPECT_EQ(e[0].cmd2, 0x23);
+    EXPECT_TRUE(e[0].data.empty());
+
+    qv_sim::sim_status s = b.status();
+    s.mac_state = 1;
+    s.ifsenddata = 1000;
+    b.set_status(s);
+    b.set_stream(true);
+    p.send(qv_sim::wire_encode(3, 2, 4, bytes(512, 0)));
+    std::vector<sim_frame> a = p.frames(1);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].data[37] | (a[0].data[38] << 8), 1256);  // asks for the block after
+}
+
+TEST(SimBoard, RefusedOnThePanel)
+{
+    std::string root = qv_root();
+    qv_set_root("");
+    qv_sim::board b;
+    EXPECT_FALSE(b.open());
+    qv_set_root(root);
+}
