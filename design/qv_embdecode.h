@@ -23,14 +23,14 @@ constexpr uint32_t DST_BLOCK_BUFFER_SIZE = 514;
 constexpr uint32_t COPY_BLOCK_MAX_WORDS = 171 * 8 + 1;
 
 // The design browser's file kinds, also the decoder's file_type.
-typedef enum QV_FILE_TYPE {
+enum QV_FILE_TYPE {
     FILE_DST = 0,
     FILE_DSB = 1,
     FILE_QVP = 2,
-} Qv_File_Type;
+};
 
 // The header summary, all extents as magnitudes in 0.1 mm.
-typedef struct _FLOWER_INFO {
+struct _FLOWER_INFO {
     int32_t st;     // stitch count
     int16_t co;     // colour count
     int32_t xp;     // extent towards +x
@@ -39,7 +39,7 @@ typedef struct _FLOWER_INFO {
     int32_t yn;     // extent towards -y
     int32_t lastx;  // end point relative to the start
     int32_t lasty;
-} Flower_Info;
+};
 
 static_assert(sizeof(_FLOWER_INFO) == 32, "header summary size");
 static_assert(offsetof(_FLOWER_INFO, xp) == 8 && offsetof(_FLOWER_INFO, lasty) == 28,
@@ -78,7 +78,8 @@ int CopyToMemory(int file_type, uint16_t** cursor, const uint16_t* limit, uint8_
                  uint32_t block_number, uint32_t file_size);
 
 // Reads a whole design file image of size bytes into at most cap stitch
-// words at out: header check, then every block. Result: the number of words
+// words at out: header check, then every block, calling the busy-animation
+// hook once a block. Result: the number of words
 // written, end word included; -1 when the file is refused (too short, bad
 // header, unknown type), -2 when it does not fit into cap words.
 long read_design_image(int file_type, const uint8_t* file, uint32_t size, uint16_t* out, uint32_t cap);

@@ -251,7 +251,7 @@ static_assert(sizeof(_MOTOR_PARAM) == 52, "motor block size");
 
 // ---- hoops, board block 2/2 (one record) -------------------------------------------------------
 
-typedef enum _FRAME_TYPE {
+enum _FRAME_TYPE {
     PARAM_FRAME_CAP1 = 0,
     PARAM_FRAME_CAP2,
     PARAM_FRAME_A,
@@ -276,7 +276,7 @@ typedef enum _FRAME_TYPE {
     PARAM_FRAME_T,
     PARAM_FRAME_U,
     PARAM_FRAME_OTHER,
-} Frame_Type;
+};
 
 constexpr int FRAME_TYPE_COUNT = 24;
 static_assert(PARAM_FRAME_L == 13 && PARAM_FRAME_OTHER == FRAME_TYPE_COUNT - 1, "hoop index");
@@ -299,16 +299,16 @@ static_assert(offsetof(_EMB_FRAME, array) == 14, "hoop record layout");
 
 // ---- frame-motion curves, board block 2/13 (all three) -----------------------------------------
 
-typedef struct _CURVE_REGS {
+struct _CURVE_REGS {
     uint16_t K1[6];
     uint16_t KS2[6];
     uint16_t K2[6];
     uint16_t M[6];
     uint16_t N[6];
     uint16_t KS1[6];
-} Curve_Regs;
+};
 
-typedef struct _CURVE_PARAM {
+struct _CURVE_PARAM {
     uint16_t xframectrltype;
     uint16_t xframemoveangle;
     uint16_t xdelaytime;
@@ -322,7 +322,7 @@ typedef struct _CURVE_PARAM {
     uint16_t y2framemoveangle;
     uint16_t y2delaytime;
     _CURVE_REGS curve_regs[3];  // F1, F2, F3
-} Curve_Param;
+};
 
 // index of g_curve_param: cap, garment, flat frame
 constexpr int CURVE_KIND_COUNT = 3;

@@ -125,7 +125,7 @@ static_assert(offsetof(_EMB_PARAM, change_color) == 514, "embroidery block layou
 
 // ---- block selector ----------------------------------------------------------------------------
 
-typedef enum _PARAM_TYPE {
+enum _PARAM_TYPE {
     PARAM_EMB = 0,
     PARAM_MAC = 1,
     PARAM_EMB_INFO = 2,
@@ -154,7 +154,7 @@ typedef enum _PARAM_TYPE {
     PARAM_M_KZ2 = 303,
     PARAM_ALL_FRAME = 400,
     PARAM_ALL_CURVE = 401,
-} Param_Type;
+};
 
 static_assert(sizeof(_PARAM_TYPE) == 4, "selector size");
 
