@@ -7,8 +7,8 @@
 // Threads: JudgeDstDsbHead, SetDstDsbHeader, DstDecode, DsbDecode and
 // GetFileSuffix work only on what they are given and may run on any thread
 // (the PC link's data thread checks uploaded headers). The block decoder
-// keeps state between blocks of one file and runs on the main-loop thread;
-// read_design_image uses it and so does the same.
+// keeps state between the blocks of one file and runs on the main-loop
+// thread only, and so does read_design_image, which drives it.
 #pragma once
 
 #include <cstddef>
