@@ -1,0 +1,10 @@
+// Design memory buffers.
+#include "design/qv_embmemory.h"
+
+uint16_t MEM_FILE_START[MEM_FILE_START_WORDS];
+uint16_t MEM_FILE_DEVIDE_COMBINE[MEM_FILE_DEVIDE_COMBINE_WORDS];
+uint8_t MEM_DEVIDE_COMBINE_FILE_ADDR[MEM_DEVIDE_COMBINE_FILE_ADDR_SIZE];
+alignas(8) uint8_t MEM_COMBINE_BASE[MEM_COMBINE_BASE_SIZE];
+uint16_t combinefile_memory[COMBINEFILE_MEMORY_WORDS];
+uint16_t g_outline_data[G_OUTLINE_DATA_WORDS];
+int16_t g_outline[G_OUTLINE_POINTS][2];

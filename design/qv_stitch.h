@@ -1,0 +1,49 @@
+// The stitch-word stream: every design in memory is a flat array of 16-bit
+// words, little-endian, units of 0.1 mm, x to the right, y upwards.
+//
+// A move word (high byte not 0xFF) is a relative step: low byte x, high byte
+// y, each sign and magnitude (bit 7 = negative, bits 0..6 = 0..127). A code
+// word (high byte 0xFF) is followed by exactly one move word, except the end
+// word, after which nothing belongs to the design.
+//
+// Threads: the helpers are pure except GetColorOfStitch, which reads
+// g_emb_info and so runs on the main-loop thread.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint16_t ST_JUMP = 0xFF01;         // frame move without penetration
+constexpr uint16_t ST_COLOR = 0xFF02;        // colour change
+constexpr uint16_t ST_SEQUIN_MODE = 0xFF06;  // sequin mode flips
+constexpr uint16_t ST_END = 0xFF08;          // end of design
+constexpr uint16_t ST_SEQUIN_DROP = 0xFF20;  // + n (1..15): n sequins, the first during a jump
+constexpr int ST_MAX_STEP = 121;             // largest component one DST record carries
+
+inline bool st_is_code(uint16_t word)
+{
+    return (word >> 8) == 0xFF;
+}
+
+// 0xFF21 .. 0xFF2F
+inline bool st_is_sequin_drop(uint16_t word)
+{
+    return word > ST_SEQUIN_DROP && word <= ST_SEQUIN_DROP + 15;
+}
+
+// One sign-and-magnitude component byte; |v| must be at most 127.
+inline uint8_t st_component(int v)
+{
+    return v < 0 ? (uint8_t)(0x80 | -v) : (uint8_t)v;
+}
+
+inline uint16_t st_move(int x, int y)
+{
+    return (uint16_t)(st_component(y) << 8 | st_component(x));
+}
+
+// x and y of a move word; meaningless for a code word.
+void GetXYFromData(uint16_t word, int16_t* xy);
+
+// The colour-sequence byte that colour number colorNo (0 = first colour) of
+// the loaded design uses; 0 without a design or colour sequence.
+uint8_t GetColorOfStitch(int colorNo);

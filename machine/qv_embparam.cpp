@@ -1,0 +1,30 @@
+// Saved and editing copies of every parameter block, zero at program start.
+#include "machine/qv_embparam.h"
+
+_MAC_PARAM g_mac_param;
+_MAC_PARAM g_ui_mac_param;
+_EMB_PARAM g_emb_param;
+_EMB_PARAM g_ui_emb_param;
+_FOOT_PARAM g_foot_param;
+_FOOT_PARAM g_ui_foot_param;
+_MSEQU_PARAM g_msequ_param;
+_MSEQU_PARAM g_ui_msequ_param;
+_CORD_PARAM g_cord_param;
+_CORD_PARAM g_ui_cord_param;
+_BEAD_PARAM g_bead_param;
+_BEAD_PARAM g_bead_param_right;
+_BEAD_PARAM g_ui_bead_param;
+_BEAD_PARAM g_ui_bead_param_right;
+_LASER_PARAM g_laser_param;
+_LASER_PARAM g_ui_laser_param;
+_MOTOR_PARAM g_x_cloop_param;
+_MOTOR_PARAM g_y_cloop_param;
+_MOTOR_PARAM g_main_motor_param;
+_MOTOR_PARAM g_ui_x_cloop_param;
+_MOTOR_PARAM g_ui_y_cloop_param;
+_MOTOR_PARAM g_ui_main_motor_param;
+_EMB_FRAME g_frame_param[FRAME_TYPE_COUNT];
+_EMB_FRAME g_ui_emb_frame;
+_EMB_FRAME g_ui_emb_frame_bak;
+_CURVE_PARAM g_curve_param[CURVE_KIND_COUNT];
+_CURVE_PARAM g_ui_curve_param[CURVE_KIND_COUNT];

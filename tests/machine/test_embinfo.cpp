@@ -1,0 +1,141 @@
+// The empty design record and loading the record of the current design.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "machine/qv_embinfo.h"
+#include "tests/common/test_root.h"
+
+namespace
+{
+
+std::unique_ptr<_EMB_INFO> filled(uint8_t byte)
+{
+    std::unique_ptr<_EMB_INFO> info(new _EMB_INFO);
+    memset(info.get(), byte, sizeof(_EMB_INFO));
+    return info;
+}
+
+std::string raw(const _EMB_INFO& info)
+{
+    return std::string((const char*)&info, sizeof(info));
+}
+
+// Only these bytes of an empty record are not zero: offset, value.
+void expect_empty(const _EMB_INFO& info, int mem_No)
+{
+    const uint8_t* b = (const uint8_t*)&info;
+    const size_t base = offsetof(_EMB_INFO, emb_base);
+    for (size_t i = 0; i < sizeof(info); i++) {
+        int expect = 0;
+        if (i == base + offsetof(_EMB_BASE, mem_No))
+            expect = mem_No;
+        if (i == base + offsetof(_EMB_BASE, xrate) || i == base + offsetof(_EMB_BASE, yrate))
+            expect = 100;
+        if (i == base + offsetof(_EMB_BASE, xrepeat) || i == base + offsetof(_EMB_BASE, yrepeat))
+            expect = 1;
+        ASSERT_EQ(b[i], expect) << "byte " << i;
+    }
+}
+
+std::string s_path;
+std::string path_source()
+{
+    return s_path;
+}
+
+}  // namespace
+
+TEST(emb_info, init_gives_the_empty_record)
+{
+    auto info = filled(0xAA);
+    InitEmbInfo(5, info.get());
+    expect_empty(*info, 5);
+    InitEmbInfo(0x0102, info.get());
+    EXPECT_EQ(info->emb_base.mem_No, 0x0102);
+}
+
+TEST(emb_info, record_file_of_one_record_loads)
+{
+    auto rec = filled(0);
+    InitEmbInfo(7, rec.get());
+    strcpy(rec->filepath, "/mnt/emb/");
+    strcpy(rec->filename, "rose.dst");
+    rec->emb_base.cur_stitches = 4321;
+    rec->color[0] = 3;
+    qv_test::write_file("/mnt/emb/rose.inf", raw(*rec));
+
+    auto info = filled(0x55);
+    EXPECT_TRUE(LoadEmbInfoFile("/mnt/emb/rose.inf", info.get()));
+    EXPECT_EQ(raw(*info), raw(*rec));
+}
+
+TEST(emb_info, record_file_of_wrong_size_is_refused)
+{
+    auto rec = filled(0x11);
+    rec->emb_base.mem_No = 9;
+    const std::string full = raw(*rec);
+    struct row {
+        const char* name;
+        std::string data;
+    };
+    const row rows[] = {
+        {"empty", ""},
+        {"short by one", full.substr(0, full.size() - 1)},
+        {"half", full.substr(0, full.size() / 2)},
+        {"long by one", full + "x"},
+    };
+    for (const row& r : rows) {
+        qv_test::write_file("/mnt/emb/bad.inf", r.data);
+        auto info = filled(0x22);
+        EXPECT_FALSE(LoadEmbInfoFile("/mnt/emb/bad.inf", info.get())) << r.name;
+        EXPECT_EQ(info->emb_base.mem_No, 0) << r.name;
+    }
+    auto info = filled(0x22);
+    EXPECT_FALSE(LoadEmbInfoFile("/mnt/emb/missing.inf", info.get()));
+    EXPECT_EQ(info->emb_base.mem_No, 0);
+    EXPECT_FALSE(LoadEmbInfoFile("", info.get()));
+}
+
+TEST(emb_info, names_without_terminator_are_cut)
+{
+    auto rec = filled('A');
+    rec->emb_base.mem_No = 3;
+    qv_test::write_file("/mnt/emb/a.inf", raw(*rec));
+    auto info = filled(0);
+    ASSERT_TRUE(LoadEmbInfoFile("/mnt/emb/a.inf", info.get()));
+    EXPECT_EQ(strlen(info->filepath), sizeof(info->filepath) - 1);
+    EXPECT_EQ(strlen(info->filename), sizeof(info->filename) - 1);
+}
+
+TEST(emb_info, start_up_load)
+{
+    auto info = filled(0x77);
+    // no record file known yet
+    g_p_emb_info_path = nullptr;
+    GetEmbInfo(info.get());
+    expect_empty(*info, 0);
+
+    g_p_emb_info_path = path_source;
+    // a record without memory number is the empty record, whatever it holds
+    auto rec = filled(0x33);
+    rec->emb_base.mem_No = 0;
+    qv_test::write_file("/opt/cur.inf", raw(*rec));
+    s_path = "/opt/cur.inf";
+    info = filled(0x77);
+    GetEmbInfo(info.get());
+    expect_empty(*info, 0);
+
+    rec->emb_base.mem_No = 12;
+    qv_test::write_file("/opt/cur.inf", raw(*rec));
+    GetEmbInfo(info.get());
+    EXPECT_EQ(info->emb_base.mem_No, 12);
+    EXPECT_EQ(info->color[10], 0x33);
+
+    s_path = "/opt/none.inf";
+    GetEmbInfo(info.get());
+    expect_empty(*info, 0);
+    g_p_emb_info_path = nullptr;
+}
