@@ -181,10 +181,14 @@ TEST(LogCrash, SignalAndBacktraceReachTheLogAndTheChildDiesByTheSignal)
     std::string text = qv_test::log_text();
     size_t at = text.find("child about to crash");
     ASSERT_NE(at, std::string::npos);
-    auto lines = lines_of(text.substr(at));
-    ASSERT_GE(lines.size(), 5u);
-    EXPECT_EQ(message_of(lines[1]), "===== CRASH DETECTED ===== Signal: 11");
-    EXPECT_EQ(message_of(lines[2]), "CRASH SIGNAL: 11");
-    EXPECT_EQ(message_of(lines[3]), "Backtrace Addresses (Check these on PC with addr2line):");
-    EXPECT_TRUE(std::regex_match(message_of(lines[4]), std::regex(R"(\[0\] 0x[0-9a-f]+)"))) << lines[4];
+    // the child's own mirror thread may write its first lines in between
+    std::vector<std::string> crash;
+    for (const std::string& line : lines_of(text.substr(at)))
+        if (message_of(line).rfind("[KLogReader]", 0) != 0)
+            crash.push_back(message_of(line));
+    ASSERT_GE(crash.size(), 5u);
+    EXPECT_EQ(crash[1], "===== CRASH DETECTED ===== Signal: 11");
+    EXPECT_EQ(crash[2], "CRASH SIGNAL: 11");
+    EXPECT_EQ(crash[3], "Backtrace Addresses (Check these on PC with addr2line):");
+    EXPECT_TRUE(std::regex_match(crash[4], std::regex(R"(\[0\] 0x[0-9a-f]+)"))) << crash[4];
 }
