@@ -118,18 +118,19 @@ TEST_F(UserXmlSave, KeepsThePermissionsOfTheFile)
     EXPECT_EQ(st.st_mode & 0777, 0777u);
 }
 
-TEST_F(UserXmlSave, TwinNotWritableLeavesTheFileAsItWas)
+// The twin cannot be written: the failure is reported, and the file still
+// takes the change (it is replaced whole, so it never depends on the twin).
+TEST_F(UserXmlSave, TwinNotWritableIsReportedAndTheFileStillSaved)
 {
     user_xml* u = open_emb(2);
     ASSERT_NE(u, nullptr);
-    const std::string before = qv_test::read_file(k_emb);
     qv_test::make_dirs(k_emb + ".bak/blocker");  // a folder in the way of the twin
     u->set_val("行0", "val", 5);
     EXPECT_FALSE(u->save());
-    EXPECT_EQ(qv_test::read_file(k_emb), before);
-    EXPECT_NE(qv_test::log_text().find("user_xml::save() fail,backup not written, file left as it was,path=" +
-                                       k_emb),
+    EXPECT_NE(qv_test::read_file(k_emb).find("<行0 val=\"5\""), std::string::npos);
+    EXPECT_NE(qv_test::log_text().find("user_xml::save() fail,backup not written,path=" + k_emb),
               std::string::npos);
+    EXPECT_EQ(row_count(k_emb), 3);
 }
 
 TEST_F(UserXmlSave, FileNotWritableIsReportedAfterTheTwin)
