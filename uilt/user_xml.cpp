@@ -455,14 +455,14 @@ bool user_xml::save()
     }
     const std::string bytes(reinterpret_cast<const char*>(buf), static_cast<size_t>(size));
     xmlFree(buf);
-    // the twin first: while the file is being replaced the twin is whole
-    if (!durable_replace(m_path + ".bak", bytes)) {
-        log::d("user_xml::save() fail,backup not written, file left as it was,path=" + m_path);
-        return false;
-    }
-    if (!durable_replace(m_path, bytes)) {
+    // the twin first, then the file; each is replaced whole or left as it
+    // was, so a twin that cannot be written does not keep the file from
+    // taking the operator's changes
+    bool twin_ok = durable_replace(m_path + ".bak", bytes);
+    if (!twin_ok)
+        log::d("user_xml::save() fail,backup not written,path=" + m_path);
+    bool file_ok = durable_replace(m_path, bytes);
+    if (!file_ok)
         log::d("user_xml::save() fail,path=" + m_path);
-        return false;
-    }
-    return true;
+    return twin_ok && file_ok;
 }

@@ -70,7 +70,7 @@ public:
 
     // Writes the document to "<file>.bak" and then to the file, each
     // replaced whole and synchronised. False when either could not be
-    // written; the file is not touched when its ".bak" could not be.
+    // written (the one that failed is left as it was).
     bool save();
 
     // Tests: turns both family locks into error-checking mutexes, so that an

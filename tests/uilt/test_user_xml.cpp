@@ -258,6 +258,29 @@ TEST_F(UserXml, FindSibling)
     user_xml::Release();
 }
 
+// Comments are no options: numbering starts at the first element, and a
+// comment handed to find_sibling does not count.
+TEST_F(UserXml, OptionsAreCountedPastComments)
+{
+    qv_test::write_file(k_param + "param_cord.xml", "<?xml version=\"1.0\"?>\n<data>\n"
+                                                    "  <opt val=\"1\" min=\"0\" max=\"1\"><!-- c -->\n"
+                                                    "    <value hex=\"0004\" type=\"string\" val=\"a\"/>\n"
+                                                    "    <!-- c -->\n"
+                                                    "    <value hex=\"0007\" type=\"string\" val=\"b\"/>\n"
+                                                    "  </opt>\n</data>\n");
+    user_xml* u = user_xml::Inst(e_param_cord);
+    ASSERT_NE(u, nullptr);
+    xml_node row = u->find_node("opt");
+    ASSERT_EQ(row.m_p_node->children->type, XML_COMMENT_NODE);
+    EXPECT_EQ(user_xml::find_sibling(xml_node(row.m_p_node->children), 0).attr("val", ""), "a");
+    EXPECT_EQ(user_xml::find_sibling(xml_node(row.m_p_node->children), 1).attr("val", ""), "b");
+    EXPECT_EQ(u->get_hex("opt"), 7);
+    EXPECT_EQ(u->get_hex_right("opt", 1), 4);
+    int id = -1;
+    EXPECT_EQ(u->get_ui_left("opt", &id, 1), "a");
+    user_xml::Release();
+}
+
 TEST_F(UserXml, RootWithoutRows)
 {
     qv_test::write_file(k_param + "param_foot.xml", "<?xml version=\"1.0\"?>\n<data/>\n");

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +58,17 @@ int row_count(const std::string& sys_path)
     int n = xml_node(doc->root()).child_count();
     delete doc;
     return n;
+}
+
+// "val" of a row of a file on disk, -1 when the file does not parse.
+int val_of(const std::string& sys_path, const std::string& tag)
+{
+    xml* doc = xml::load(sys_path);
+    if (!doc)
+        return -1;
+    int v = atoi(xml_node(doc->root()).child_find(tag).attr("val", "-1").c_str());
+    delete doc;
+    return v;
 }
 
 class UserXmlSave : public ::testing::Test
@@ -118,18 +130,19 @@ TEST_F(UserXmlSave, KeepsThePermissionsOfTheFile)
     EXPECT_EQ(st.st_mode & 0777, 0777u);
 }
 
-TEST_F(UserXmlSave, TwinNotWritableLeavesTheFileAsItWas)
+// The twin cannot be written: the failure is reported, and the file still
+// takes the change (it is replaced whole, so it never depends on the twin).
+TEST_F(UserXmlSave, TwinNotWritableIsReportedAndTheFileStillSaved)
 {
     user_xml* u = open_emb(2);
     ASSERT_NE(u, nullptr);
-    const std::string before = qv_test::read_file(k_emb);
     qv_test::make_dirs(k_emb + ".bak/blocker");  // a folder in the way of the twin
     u->set_val("行0", "val", 5);
     EXPECT_FALSE(u->save());
-    EXPECT_EQ(qv_test::read_file(k_emb), before);
-    EXPECT_NE(qv_test::log_text().find("user_xml::save() fail,backup not written, file left as it was,path=" +
-                                       k_emb),
+    EXPECT_NE(qv_test::read_file(k_emb).find("<行0 val=\"5\""), std::string::npos);
+    EXPECT_NE(qv_test::log_text().find("user_xml::save() fail,backup not written,path=" + k_emb),
               std::string::npos);
+    EXPECT_EQ(row_count(k_emb), 3);
 }
 
 TEST_F(UserXmlSave, FileNotWritableIsReportedAfterTheTwin)
@@ -184,7 +197,9 @@ TEST_F(UserXmlSave, FullDiskIsReportedAndBothCopiesStayWhole)
 
 // A child process saves over and over and is killed at a different moment
 // of a save each round; afterwards the file and its twin must both parse
-// with every row. The child only saves (no logging), so it is safe to fork.
+// with every row, and the twin may be ahead of the file but never behind
+// it (it is written first; each save stores a larger number). The child
+// only saves (no logging), so it is safe to fork.
 TEST_F(UserXmlSave, KillDuringSavesLeavesBothCopiesWhole)
 {
     const int k_rows = 1500;
@@ -196,6 +211,7 @@ TEST_F(UserXmlSave, KillDuringSavesLeavesBothCopiesWhole)
     ASSERT_EQ(expected, k_rows + 1);
 
     int killed_mid_run = 0;
+    int twin_ahead = 0;
     for (int round = 0; round < k_rounds; round++) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -204,7 +220,7 @@ TEST_F(UserXmlSave, KillDuringSavesLeavesBothCopiesWhole)
         if (pid == 0) {
             close(fds[0]);
             for (int i = 0; i < 100000; i++) {
-                u->set_val("行0", "val", i % 10);
+                u->set_val("行0", "val", round * 100000 + i);
                 if (write(fds[1], "s", 1) != 1 || !u->save())
                     _exit(3);
             }
@@ -227,6 +243,13 @@ TEST_F(UserXmlSave, KillDuringSavesLeavesBothCopiesWhole)
             ADD_FAILURE() << "child ended by itself, status " << status;
         ASSERT_EQ(row_count(k_emb), expected) << "file broken after round " << round;
         ASSERT_EQ(row_count(k_emb + ".bak"), expected) << "twin broken after round " << round;
+        const int file_val = val_of(k_emb, "行0");
+        const int twin_val = val_of(k_emb + ".bak", "行0");
+        EXPECT_GE(twin_val, file_val) << "file saved before its twin, round " << round;
+        if (twin_val != file_val)
+            twin_ahead++;
     }
     EXPECT_EQ(killed_mid_run, k_rounds);
+    // how many kills fell between the two writes of a save
+    RecordProperty("twin_ahead", twin_ahead);
 }
