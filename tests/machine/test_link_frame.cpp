@@ -412,6 +412,30 @@ TEST_F(LinkByTick, TransmitOverflowDropsTheFrameAndLogs)
     link_set_sleep(nullptr);
 }
 
+// A frame of 8,191 bytes fills the buffer exactly; one byte more can never
+// fit and must not overwrite its own start mark.
+TEST_F(LinkByTick, FrameLargerThanTheTransmitBufferIsDropped)
+{
+    link_set_sleep([](unsigned) {});
+    static uint8_t big[UART_TX_SIZE];
+    CMD_FORMAT f;
+    f.cmd1 = 2;
+    f.cmd2 = 1;
+    f.data = big;
+    f.length = UART_TX_SIZE - FRAME_OVERHEAD;
+    EXPECT_FALSE(WrCmdToUartTxBuf(&f));
+    EXPECT_EQ(link_tx_pending(), 0u);
+    EXPECT_TRUE(log_has("[TX overflow] drop cmd1=0x02 cmd2=0x01 len=8183 pending=0 room=0"));
+
+    f.length = UART_TX_SIZE - 1 - FRAME_OVERHEAD;
+    EXPECT_TRUE(WrCmdToUartTxBuf(&f));
+    EXPECT_EQ(link_tx_pending(), UART_TX_SIZE - 1u);
+    EXPECT_GT(SendTXbufToUart(uart_link_fd()), 0);
+    ASSERT_TRUE(board.wait_received(1, 3000));
+    EXPECT_EQ(board.received()[0].data.size(), UART_TX_SIZE - 1u - FRAME_OVERHEAD);
+    link_set_sleep(nullptr);
+}
+
 TEST_F(LinkByTick, BeeperRunsOnTheLinkTick)
 {
     BeepInit();
