@@ -120,6 +120,7 @@ void header_byte(uint8_t b)
             in.layer = 0;
             log::d("[RX LEN ERROR] Cmd1:0x%02X Cmd2:0x%02X Len:%d", f.cmd1.load(std::memory_order_relaxed),
                    f.cmd2, f.length);
+            release_on_damage(f.cmd1.load(std::memory_order_relaxed));
         } else {
             in.layer = 2;
             in.crc = 0;

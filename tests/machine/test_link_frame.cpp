@@ -165,6 +165,9 @@ TEST_F(LinkByTick, BadSumLoggedAndReleasesCommandOfItsClassOnly)
 
 TEST_F(LinkByTick, OverlongFrameIsDroppedAndHuntingGoesOn)
 {
+    SendSingleToBoardCmd(5, 1, 0, 0, false);
+    tick();
+    ASSERT_EQ(g_output_sci.inhand.load(), 1);
     // declares 3,000 data bytes: more than the receive buffer holds
     bytes wire = {0x3C, 0x61, 0xB8, 0x0B, 0x00, 0x00, 0x01, 0x05, 0x01};
     wire.insert(wire.end(), 2100, 0xEE);
@@ -175,6 +178,9 @@ TEST_F(LinkByTick, OverlongFrameIsDroppedAndHuntingGoesOn)
     EXPECT_TRUE(log_has("[RX LEN ERROR] Cmd1:0x05 Cmd2:0x01 Len:3000"));
     EXPECT_EQ(g_sys_error.load(), 0x11);
     EXPECT_EQ(g_input_sci.layer, 0);
+    // damaged like a bad sum: the command of its class is released
+    EXPECT_EQ(g_cmd_send.cmd1.load(), 0);
+    EXPECT_EQ(g_output_sci.inhand.load(), 0);
 }
 
 TEST_F(LinkByTick, TenSilentPollPeriodsLoseTheLinkAndAReplyRecovers)
