@@ -102,6 +102,22 @@ TEST_F(LinkByTick, ParserAssemblesAndDropsAsBytesArrive)
         {"split in the data", data5, {{0, 11, 1}, {11, data5.size(), 1}}, true},
         {"split over 3 silent ticks", data5, {{0, 11, 4}, {11, data5.size(), 1}}, true},
         {"split over 4 silent ticks", data5, {{0, 11, 5}, {11, data5.size(), 1}}, false},
+        {"whole frame after a dropped part",
+         [&] {
+             bytes b(data5.begin(), data5.begin() + 11);
+             b.insert(b.end(), data5.begin(), data5.end());
+             return b;
+         }(),
+         {{0, 11, 5}, {11, 11 + data5.size(), 1}},
+         true},
+        {"whole frame without the gap is eaten as data",
+         [&] {
+             bytes b(data5.begin(), data5.begin() + 11);
+             b.insert(b.end(), data5.begin(), data5.end());
+             return b;
+         }(),
+         {{0, 11, 4}, {11, 11 + data5.size(), 1}},
+         false},
         {"extra start mark",
          [&] {
              bytes b = {'<'};
