@@ -452,7 +452,8 @@ TEST_F(LinkByTick, FrameLargerThanTheTransmitBufferIsDropped)
     f.length = UART_TX_SIZE - 1 - FRAME_OVERHEAD;
     EXPECT_TRUE(WrCmdToUartTxBuf(&f));
     EXPECT_EQ(link_tx_pending(), UART_TX_SIZE - 1u);
-    EXPECT_GT(SendTXbufToUart(uart_link_fd()), 0);
+    ASSERT_TRUE(board.start());  // reads while the frame is written
+    EXPECT_EQ(SendTXbufToUart(uart_link_fd()), UART_TX_SIZE - 1);
     ASSERT_TRUE(board.wait_received(1, 3000));
     EXPECT_EQ(board.received()[0].data.size(), UART_TX_SIZE - 1u - FRAME_OVERHEAD);
     link_set_sleep(nullptr);
