@@ -120,6 +120,7 @@ void header_byte(uint8_t b)
             in.layer = 0;
             log::d("[RX LEN ERROR] Cmd1:0x%02X Cmd2:0x%02X Len:%d", f.cmd1.load(std::memory_order_relaxed),
                    f.cmd2, f.length);
+            release_on_damage(f.cmd1.load(std::memory_order_relaxed));
         } else {
             in.layer = 2;
             in.crc = 0;
@@ -324,14 +325,16 @@ unsigned link_tx_pending()
 bool WrCmdToUartTxBuf(CMD_FORMAT* f)
 {
     unsigned need = FRAME_OVERHEAD + f->length;
-    unsigned room = need > UART_TX_SIZE - 1 ? 0 : UART_TX_SIZE - 1 - need;
+    // a frame longer than the buffer never fits: waiting cannot help
+    bool fits = need <= UART_TX_SIZE - 1u;
+    unsigned room = fits ? UART_TX_SIZE - 1 - need : 0;
     unsigned pending = link_tx_pending();
-    for (int tries = 0; pending > room && tries < 30; tries++) {
+    for (int tries = 0; fits && pending > room && tries < 30; tries++) {
         link_sleep_us(10000);
         pending = link_tx_pending();
     }
     uint8_t cmd1 = f->cmd1.load(std::memory_order_relaxed);
-    if (pending > room) {
+    if (!fits || pending > room) {
         log::d("[TX overflow] drop cmd1=0x%02X cmd2=0x%02X len=%d pending=%u room=%u", cmd1, f->cmd2,
                f->length, pending, room);
         return false;

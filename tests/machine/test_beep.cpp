@@ -1,7 +1,9 @@
 // The beeper on GPIO bank 1 line 20, one Beep_Handle() per link tick.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "drivers/qv_gpio.h"
 #include "machine/qv_beep.h"
@@ -98,4 +100,33 @@ TEST_F(Beeper, NewPatternReplacesTheOldOne)
     run(3);
     OpenSpeaker(0, 2, 0);
     EXPECT_EQ(run(4), "1100");  // the line was on; the new pattern starts over
+}
+
+// Patterns handed over from another thread while the link ticks: the record
+// never mixes two patterns.
+TEST_F(Beeper, PatternFromAnotherThreadIsTakenWhole)
+{
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        for (int i = 0; i < 5000; i++) {
+            if (i % 2)
+                OpenSpeaker(1, 3, 4);
+            else
+                OpenSpeaker(7, 5, 9);
+        }
+        done = true;
+    });
+    int mixed = 0;
+    while (!done) {
+        Beep_Handle();
+        BEEP b = beep_regs();
+        bool first = b.on_buf == 3 && b.pause_buf == 4;
+        bool second = b.on_buf == 5 && b.pause_buf == 9;
+        bool none = b.on_buf == 0 && b.pause_buf == 0;
+        if (!first && !second && !none)
+            mixed++;
+    }
+    other.join();
+    EXPECT_EQ(mixed, 0);
+    CloseSpeaker();
 }

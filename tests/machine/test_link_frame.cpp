@@ -102,6 +102,22 @@ TEST_F(LinkByTick, ParserAssemblesAndDropsAsBytesArrive)
         {"split in the data", data5, {{0, 11, 1}, {11, data5.size(), 1}}, true},
         {"split over 3 silent ticks", data5, {{0, 11, 4}, {11, data5.size(), 1}}, true},
         {"split over 4 silent ticks", data5, {{0, 11, 5}, {11, data5.size(), 1}}, false},
+        {"whole frame after a dropped part",
+         [&] {
+             bytes b(data5.begin(), data5.begin() + 11);
+             b.insert(b.end(), data5.begin(), data5.end());
+             return b;
+         }(),
+         {{0, 11, 5}, {11, 11 + data5.size(), 1}},
+         true},
+        {"whole frame without the gap is eaten as data",
+         [&] {
+             bytes b(data5.begin(), data5.begin() + 11);
+             b.insert(b.end(), data5.begin(), data5.end());
+             return b;
+         }(),
+         {{0, 11, 4}, {11, 11 + data5.size(), 1}},
+         false},
         {"extra start mark",
          [&] {
              bytes b = {'<'};
@@ -165,6 +181,9 @@ TEST_F(LinkByTick, BadSumLoggedAndReleasesCommandOfItsClassOnly)
 
 TEST_F(LinkByTick, OverlongFrameIsDroppedAndHuntingGoesOn)
 {
+    SendSingleToBoardCmd(5, 1, 0, 0, false);
+    tick();
+    ASSERT_EQ(g_output_sci.inhand.load(), 1);
     // declares 3,000 data bytes: more than the receive buffer holds
     bytes wire = {0x3C, 0x61, 0xB8, 0x0B, 0x00, 0x00, 0x01, 0x05, 0x01};
     wire.insert(wire.end(), 2100, 0xEE);
@@ -175,6 +194,9 @@ TEST_F(LinkByTick, OverlongFrameIsDroppedAndHuntingGoesOn)
     EXPECT_TRUE(log_has("[RX LEN ERROR] Cmd1:0x05 Cmd2:0x01 Len:3000"));
     EXPECT_EQ(g_sys_error.load(), 0x11);
     EXPECT_EQ(g_input_sci.layer, 0);
+    // damaged like a bad sum: the command of its class is released
+    EXPECT_EQ(g_cmd_send.cmd1.load(), 0);
+    EXPECT_EQ(g_output_sci.inhand.load(), 0);
 }
 
 TEST_F(LinkByTick, TenSilentPollPeriodsLoseTheLinkAndAReplyRecovers)
@@ -409,6 +431,31 @@ TEST_F(LinkByTick, TransmitOverflowDropsTheFrameAndLogs)
     EXPECT_TRUE(log_has("[TX overflow] drop cmd1=0x02 cmd2=0x01 len=2048 pending=6171 room=6134"));
     SendTXbufToUart(-1);
     EXPECT_EQ(link_tx_pending(), 0u);
+    link_set_sleep(nullptr);
+}
+
+// A frame of 8,191 bytes fills the buffer exactly; one byte more can never
+// fit and must not overwrite its own start mark.
+TEST_F(LinkByTick, FrameLargerThanTheTransmitBufferIsDropped)
+{
+    link_set_sleep([](unsigned) {});
+    static uint8_t big[UART_TX_SIZE];
+    CMD_FORMAT f;
+    f.cmd1 = 2;
+    f.cmd2 = 1;
+    f.data = big;
+    f.length = UART_TX_SIZE - FRAME_OVERHEAD;
+    EXPECT_FALSE(WrCmdToUartTxBuf(&f));
+    EXPECT_EQ(link_tx_pending(), 0u);
+    EXPECT_TRUE(log_has("[TX overflow] drop cmd1=0x02 cmd2=0x01 len=8183 pending=0 room=0"));
+
+    f.length = UART_TX_SIZE - 1 - FRAME_OVERHEAD;
+    EXPECT_TRUE(WrCmdToUartTxBuf(&f));
+    EXPECT_EQ(link_tx_pending(), UART_TX_SIZE - 1u);
+    ASSERT_TRUE(board.start());  // reads while the frame is written
+    EXPECT_EQ(SendTXbufToUart(uart_link_fd()), UART_TX_SIZE - 1);
+    ASSERT_TRUE(board.wait_received(1, 3000));
+    EXPECT_EQ(board.received()[0].data.size(), UART_TX_SIZE - 1u - FRAME_OVERHEAD);
     link_set_sleep(nullptr);
 }
 

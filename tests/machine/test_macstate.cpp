@@ -59,6 +59,68 @@ TEST(MacState, VersionText)
     EXPECT_TRUE(mac_state_version_ok(s));
 }
 
+// Every byte of the reply distinct: each field must come from its own
+// offset, little-endian, with nothing shifted.
+TEST(MacState, EveryFieldFromItsOffset)
+{
+    std::vector<uint8_t> d = reply("61ABCD");
+    for (int i = 6; i < MAC_STATE_REPLY_LEN; i++)
+        d[i] = static_cast<uint8_t>(0x80 + i);
+    d[10] = 2;  // a run state that keeps the reported shaft angle
+    _MAC_STATE s;
+    InitMacState(&s);
+    ASSERT_TRUE(ReceptQryHandle(d.data(), MAC_STATE_REPLY_LEN, &s));
+    auto at = [&](int off, int size) {
+        uint32_t v = 0;
+        for (int i = size - 1; i >= 0; i--)
+            v = (v << 8) | d[off + i];
+        return v;
+    };
+    const struct {
+        const char* name;
+        uint32_t got;
+        int off, size;
+    } rows[] = {
+        {"frame_type", s.frame_type, 6, 1},
+        {"chg_col_type", s.chg_col_type, 7, 1},
+        {"move_method", s.move_method, 8, 1},
+        {"emb_method", s.emb_method, 9, 1},
+        {"mac_state", s.mac_state, 10, 1},
+        {"is_back_stop", s.is_back_stop, 11, 1},
+        {"sequins_state", s.sequins_state, 12, 1},
+        {"maxes_speed", s.maxes_speed, 13, 2},
+        {"sequins_speed", s.sequins_speed, 15, 2},
+        {"shengxiu_speed", s.shengxiu_speed, 17, 2},
+        {"color_index", s.color_index, 19, 2},
+        {"abs_frame_x", static_cast<uint32_t>(s.abs_frame_x), 21, 4},
+        {"abs_frame_y", static_cast<uint32_t>(s.abs_frame_y), 25, 4},
+        {"cur_stitch", s.cur_stitch, 29, 4},
+        {"stop_stitch", s.stop_stitch, 33, 4},
+        {"ifsenddata", s.ifsenddata, 37, 4},
+        {"cur_needle", s.cur_needle, 41, 1},
+        {"maxis_speeding", s.maxis_speeding, 42, 2},
+        {"maxis_angle", s.maxis_angle, 44, 2},
+        {"test_mode", s.test_mode, 46, 1},
+        {"test_maxis_speeding", s.test_maxis_speeding, 47, 2},
+        {"test_maxis_speed", s.test_maxis_speed, 49, 2},
+        {"if_special", s.if_special, 51, 1},
+        {"test_input", s.test_input, 52, 2},
+        {"test_qep_zero", s.test_qep_zero, 54, 2},
+        {"test_qep_line", s.test_qep_line, 56, 2},
+        {"cut_count", s.cut_count, 59, 4},
+        {"power_time", s.power_time, 63, 4},
+        {"stitch_count", s.stitch_count, 67, 4},
+        {"bline_check", s.bline_check, 71, 1},
+        {"zhupian_speed", s.zhupian_speed, 72, 2},
+        {"mac_head_key", s.mac_head_key, 74, 2},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(r.got, at(r.off, r.size)) << r.name;
+    EXPECT_STREQ(s.version, "V.6.01.ABCD");
+    EXPECT_EQ(s.finish_times, 0u);  // not filled by the board
+    EXPECT_EQ(s.breakline_times, 0u);
+}
+
 TEST(MacState, RunStateAndShaftAngle)
 {
     const struct {

@@ -133,6 +133,61 @@ TEST(SimStatus, ReplyLayout)
     EXPECT_EQ(d[75], 1);
 }
 
+// Every field set to a value of its own must land at its own offset.
+TEST(SimStatus, EveryFieldAtItsOffset)
+{
+    qv_sim::sim_status s;
+    memcpy(s.version, "61WXYZ", 6);
+    const struct {
+        int off, size;
+        uint32_t value;
+    } rows[] = {
+        {6, 1, s.frame_type = 0x11},
+        {7, 1, s.chg_col_type = 0x12},
+        {8, 1, s.move_method = 0x13},
+        {9, 1, s.emb_method = 0x14},
+        {10, 1, s.mac_state = 0x05},
+        {11, 1, s.is_back_stop = 0x16},
+        {12, 1, s.sequins_state = 0x17},
+        {13, 2, s.maxes_speed = 0x2122},
+        {15, 2, s.sequins_speed = 0x2324},
+        {17, 2, s.shengxiu_speed = 0x2526},
+        {19, 2, s.color_index = 0x2728},
+        {21, 4, static_cast<uint32_t>(s.abs_frame_x = -0x31323334)},
+        {25, 4, static_cast<uint32_t>(s.abs_frame_y = 0x35363738)},
+        {29, 4, s.cur_stitch = 0x41424344u},
+        {33, 4, s.stop_stitch = 0x45464748u},
+        {37, 4, s.ifsenddata = 0x494A4B4Cu},
+        {41, 1, s.cur_needle = 0x51},
+        {42, 2, s.maxis_speeding = 0x5253},
+        {44, 2, s.maxis_angle = 0x5455},
+        {46, 1, s.test_mode = 0x56},
+        {47, 2, s.test_maxis_speeding = 0x5758},
+        {49, 2, s.test_maxis_speed = 0x595A},
+        {51, 1, s.if_special = 0x61},
+        {52, 2, s.test_input = 0x6263},
+        {54, 2, s.test_qep_zero = 0x6465},
+        {56, 2, s.test_qep_line = 0x6667},
+        {59, 4, s.cut_count = 0x71727374u},
+        {63, 4, s.power_time = 0x75767778u},
+        {67, 4, s.stitch_count = 0x797A7B7Cu},
+        {71, 1, s.bline_check = 0x7D},
+        {72, 2, s.zhupian_speed = 0x7E7F},
+        {74, 2, s.mac_head_key = 0x0102},
+    };
+    bytes d = s.encode();
+    ASSERT_EQ(d.size(), 76u);
+    EXPECT_EQ(std::string(d.begin(), d.begin() + 6), "61WXYZ");
+    EXPECT_EQ(d[58], 0);  // not used
+    for (const auto& r : rows) {
+        uint32_t v = 0;
+        for (int i = r.size - 1; i >= 0; i--)
+            v = (v << 8) | d[r.off + i];
+        uint32_t mask = r.size == 4 ? 0xFFFFFFFFu : (1u << (8 * r.size)) - 1;
+        EXPECT_EQ(v, r.value & mask) << "offset " << r.off;
+    }
+}
+
 TEST(SimBoard, PublishesTheLineAndAnswersPolls)
 {
     qv_sim::board b;
