@@ -153,6 +153,17 @@ TEST(Log, ExportCopiesTheFileUnderItsOwnName)
     EXPECT_NE(qv_test::log_text().find("Log export command failed, ret=1\n"), std::string::npos);
 }
 
+TEST(Log, ExportToAMissingFolderFailsAndLeavesNoFile)
+{
+    EXPECT_FALSE(log::exportTo("/mnt/udisk"));  // no U-disk folder
+    struct stat st;
+    EXPECT_NE(stat(qv_path("/mnt/udisk").c_str(), &st), 0);
+    EXPECT_NE(qv_test::log_text().find("Log export command failed, ret=1\n"), std::string::npos);
+    EXPECT_EQ(qv_test::log_text().find("Log exported successfully"), std::string::npos);
+    EXPECT_FALSE(log::exportTo(""));
+    EXPECT_FALSE(log::exportTo(nullptr));
+}
+
 TEST(Log, MillisecondClockWrapsEvery1000Seconds)
 {
     EXPECT_LT(ms(), 1000000u);
