@@ -127,6 +127,25 @@ TEST(Log, EmptiedAtTheSizeLimitAndWritingGoesOn)
     EXPECT_EQ(lines_of(qv_test::log_text()).size(), 2u);
 }
 
+TEST(Log, EmptiedWhenTheFileHoldsExactlyTheLimit)
+{
+    const std::string path = log::file_name();
+    const std::string chunk(1000, 'a');
+    const size_t line_extra = k_stamp + 1;  // stamp and newline
+    while (file_size(path) + chunk.size() + 2 * line_extra <= k_limit) {
+        log::d(chunk);
+        log::flush();
+    }
+    log::d(std::string(k_limit - file_size(path) - line_extra, 'b'));
+    log::flush();
+    ASSERT_EQ(file_size(path), k_limit);
+
+    log::d("first at the limit");
+    auto lines = lines_of(qv_test::log_text());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(message_of(lines[0]), "first at the limit");
+}
+
 TEST(Log, ConsoleSwitchKeepsFileAndFormat)
 {
     const std::string path = log::file_name();
