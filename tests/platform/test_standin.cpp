@@ -7,6 +7,20 @@
 #include "tests/common/test_root.h"
 #include "uilt/shell.h"
 
+TEST(Standin, EveryPanelOnlyToolResolvesToItsStandin)
+{
+    const char* const tools[] = {
+        "mount", "umount", "ubiattach",   "ubimkvol",       "insmod",         "rmmod",     "hwclock",
+        "date",  "reboot", "udhcpc",      "wpa_supplicant", "wpa_passphrase", "iwconfig",  "ifconfig",
+        "route", "ip",     "fw_printenv", "fw_setenv",      "flash_erase",    "nandwrite", "killall",
+    };
+    for (const char* t : tools) {
+        char where[512] = {0};
+        ASSERT_TRUE(shell::cmd_ex((std::string("command -v ") + t).c_str(), where, sizeof(where))) << t;
+        EXPECT_EQ(std::string(where), qv_standin_dir() + "/" + t);
+    }
+}
+
 TEST(Standin, LogsExactArgumentVector)
 {
     ASSERT_TRUE(shell::cmd("mount -t ubifs ubi0:emb '/mnt/my emb'"));
