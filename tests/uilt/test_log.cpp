@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "platform/qv_root.h"
@@ -144,6 +146,18 @@ TEST(Log, EmptiedWhenTheFileHoldsExactlyTheLimit)
     auto lines = lines_of(qv_test::log_text());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(message_of(lines[0]), "first at the limit");
+}
+
+TEST(Log, FlushedAfterEvery100Lines)
+{
+    log::flush();
+    // the count runs on from earlier lines: one of any 100 lines flushes
+    for (int i = 1; i <= 100; i++)
+        log::d("counted line %03d", i);
+    // read the file as it is, without a flush of ours
+    std::ifstream f(log::file_name(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(" counted line 001\n"), std::string::npos);
 }
 
 TEST(Log, ConsoleSwitchKeepsFileAndFormat)
