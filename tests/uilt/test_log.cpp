@@ -148,6 +148,30 @@ TEST(Log, EmptiedWhenTheFileHoldsExactlyTheLimit)
     EXPECT_EQ(message_of(lines[0]), "first at the limit");
 }
 
+// A program started over a full log file: the first line of the run already
+// goes into the emptied file.
+TEST(LogRestartChild, StartsOverAFullFile)
+{
+    if (!getenv("QV_RESTART_CHILD"))
+        GTEST_SKIP() << "runs only as the child of LogRestart";
+    qv_test::write_file("/opt/000000000000.log", std::string(k_limit, '#'));
+    log::init();
+    log::setConsoleOutput(false);
+    log::flush();
+}
+
+TEST(LogRestart, FirstLineOfTheRunGoesIntoTheEmptiedFile)
+{
+    int status = qv_test::run_self("LogRestartChild.*", {"QV_RESTART_CHILD=1", "QV_NO_LOG_INIT=1"},
+                                   "/tmp/restart.err");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    auto lines = lines_of(qv_test::read_file("/opt/000000000000.log"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(message_of(lines[0]).rfind("Log System Initialized. GCC Version: ", 0), 0u)
+        << lines[0].substr(0, 80);
+    EXPECT_EQ(qv_test::read_file("/opt/000000000000.log").find('#'), std::string::npos);
+}
+
 TEST(Log, FlushedAfterEvery100Lines)
 {
     log::flush();
