@@ -34,6 +34,9 @@ int nothing_read(char*, int)
 }
 
 std::atomic<klog_read_fn> s_reader{nullptr};
+// Chosen once when the mirror starts: a later change of the path root (a
+// test that clears it for a moment) never turns the kernel's read on.
+std::atomic<klog_read_fn> s_default_reader{nothing_read};
 
 bool filtered(const char* line)
 {
@@ -73,9 +76,7 @@ void klog_set_reader(klog_read_fn reader)
 klog_read_fn klog_get_reader()
 {
     klog_read_fn r = s_reader.load();
-    if (r)
-        return r;
-    return qv_on_panel() ? kernel_read : nothing_read;
+    return r ? r : s_default_reader.load();
 }
 
 log::level klog_map_level(int prio)
@@ -124,6 +125,7 @@ void klog_reader_start(int)
     if (g_klog_running)
         return;
     g_klog_running = 1;
+    s_default_reader.store(qv_on_panel() ? kernel_read : nothing_read);
     pthread_t thr;
     int err = pthread_create(&thr, nullptr, klog_thread, nullptr);
     if (err != 0) {

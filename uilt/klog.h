@@ -13,9 +13,10 @@
 // returns the count, or 0 or less when nothing was read.
 typedef int (*klog_read_fn)(char* buf, int n);
 
-// The reader is injectable: the kernel's consuming read is used only on the
-// panel; elsewhere a reader that finds nothing, unless a test sets one.
-// The mirror thread asks for the reader before every read.
+// The reader is injectable: the kernel's consuming read is used only when the
+// mirror was started on the panel; elsewhere a reader that finds nothing,
+// unless a test sets one. The mirror thread asks for the reader before every
+// read.
 void klog_set_reader(klog_read_fn reader);
 klog_read_fn klog_get_reader();
 

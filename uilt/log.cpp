@@ -304,7 +304,12 @@ bool log::exportTo(const char* target_dir)
         LOG(ERROR) << "Export failed: Cannot determine source log path.";
         return false;
     }
-    int ret = run_cp(src, qv_path(target_dir ? target_dir : ""));
+    // a closing "/" makes cp fail on a missing folder instead of writing a
+    // file of the folder's name
+    std::string dir = qv_path(target_dir ? target_dir : "");
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    int ret = run_cp(src, dir);
     if (ret != 0) {
         LOG(ERROR) << "Log export command failed, ret=" << ret;
         return false;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -24,6 +25,11 @@ int main(int argc, char** argv)
     }
     std::string root = given ? given : tmpl;
     qv_set_root(root);
+    // without the stand-ins the panel-only tools would act on this machine
+    if (access((qv_standin_dir() + "/standin").c_str(), X_OK) != 0) {
+        fprintf(stderr, "tool stand-ins not found in '%s'\n", qv_standin_dir().c_str());
+        return 2;
+    }
     const std::string dirs[] = {"/opt", "/mnt", "/tmp", "/dev", "/etc", "/proc", "/sys"};
     for (const std::string& d : dirs)
         mkdir((root + d).c_str(), 0777);

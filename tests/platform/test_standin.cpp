@@ -7,6 +7,20 @@
 #include "tests/common/test_root.h"
 #include "uilt/shell.h"
 
+TEST(Standin, EveryPanelOnlyToolResolvesToItsStandin)
+{
+    const char* const tools[] = {
+        "mount", "umount", "ubiattach",   "ubimkvol",       "insmod",         "rmmod",     "hwclock",
+        "date",  "reboot", "udhcpc",      "wpa_supplicant", "wpa_passphrase", "iwconfig",  "ifconfig",
+        "route", "ip",     "fw_printenv", "fw_setenv",      "flash_erase",    "nandwrite", "killall",
+    };
+    for (const char* t : tools) {
+        char where[512] = {0};
+        ASSERT_TRUE(shell::cmd_ex((std::string("command -v ") + t).c_str(), where, sizeof(where))) << t;
+        EXPECT_EQ(std::string(where), qv_standin_dir() + "/" + t);
+    }
+}
+
 TEST(Standin, LogsExactArgumentVector)
 {
     ASSERT_TRUE(shell::cmd("mount -t ubifs ubi0:emb '/mnt/my emb'"));
@@ -45,6 +59,42 @@ TEST(Standin, ClockSettingStaysInsideTheRoot)
     EXPECT_EQ(calls[2], "reboot");
     struct stat st;
     EXPECT_EQ(stat(qv_path("/.standin/rebooted").c_str(), &st), 0);
+}
+
+TEST(Standin, EveryWayOfSettingTheClockIsStoodIn)
+{
+    struct {
+        std::vector<std::string> argv;
+        const char* logged;  // null: the real date runs and reads the clock
+    } cases[] = {
+        {{"date", "-s", "2030-01-02 03:04:05"}, "date -s 2030-01-02\\ 03:04:05"},
+        {{"date", "-us", "2030-01-02 03:04:05"}, "date -us 2030-01-02\\ 03:04:05"},
+        {{"date", "--se=2030-01-02 03:04:05"}, "date --se=2030-01-02\\ 03:04:05"},
+        {{"date", "--set", "2030-01-02"}, "date --set 2030-01-02"},
+        {{"date", "-u", "2030-01-02 03:04:05"}, "date -u 2030-01-02\\ 03:04:05"},
+        {{"date", "0102030430"}, "date 0102030430"},
+        {{"date", "--", "0102030430"}, "date -- 0102030430"},
+        {{"date", "+%Y"}, nullptr},
+        {{"date", "-u", "+%s"}, nullptr},
+        {{"date", "-d", "20300101", "+%Y"}, nullptr},
+        {{"date", "--date=20300101", "+%Y"}, nullptr},
+        {{"date", "-Iseconds"}, nullptr},
+        {{"date", "-R"}, nullptr},
+    };
+    size_t calls = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(shell::run(c.argv), 0) << c.argv[1];
+        auto got = qv_test::standin_calls();
+        if (c.logged) {
+            ASSERT_EQ(got.size(), ++calls) << c.argv[1];
+            EXPECT_EQ(got.back(), c.logged);
+        } else {
+            EXPECT_EQ(got.size(), calls) << c.argv[1];
+        }
+    }
+    char year[16] = {0};
+    ASSERT_TRUE(shell::cmd_ex("date -d 20300101 +%Y", year, sizeof(year)));
+    EXPECT_STREQ(year, "2030");
 }
 
 TEST(Standin, BootLoaderEnvironmentKeptUnderTheRoot)

@@ -35,6 +35,9 @@ TEST(DeviceCode, FromTheTwoIdentityRecords)
         {std::string("A\0B\0\0C", 6), 35, 15, 31, 255, true, "A0B00CZFV255"},
         {"XYZ123", 36 + 10, 12, 9, 100, true, "XYZ123AC9100"},
         {"abc", 0, 1, 10, 0, true, "abc00001A000"},  // a short file leaves zeros
+        {std::string("ABj\0CD", 6), 36, 10, 9, 5, true, "ABj0CD0A9005"},
+        {"ABCDEF", 45, 1, 10, 0, true, "ABCDEF91A000"},
+        {"ABCDEF", 127, 0, 0, 0, true, "ABCDEFJ00000"},  // 127 mod 36 is 19
     };
     for (const auto& c : cases) {
         unlink(qv_path("/mnt/factory/qv_factory.dat").c_str());

@@ -1,10 +1,12 @@
 // The kernel-log mirror: priorities, the "[KERN] " prefix, the filter, and
 // the mirror thread fed by a scripted reader.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <mutex>
 
+#include "platform/qv_root.h"
 #include "tests/common/test_root.h"
 #include "uilt/klog.h"
 #include "uilt/log.h"
@@ -181,4 +183,26 @@ TEST(KlogBoot, BootBufferIsFramedByStartAndEndLines)
     EXPECT_LT(end, started);
     EXPECT_LT(started, running);
     EXPECT_NE(running, std::string::npos);
+}
+
+// Off the panel the mirror never reads the kernel's buffer, even while a test
+// clears the path root for a moment. The child starts no mirror thread, so
+// nothing reads while the root is empty.
+TEST(KlogReaderChild, ChoiceIgnoresALaterRoot)
+{
+    if (!getenv("QV_KLOG_READER_CHILD"))
+        GTEST_SKIP() << "runs only as the child of KlogReader";
+    const std::string root = qv_root();
+    klog_read_fn before = klog_get_reader();
+    qv_set_root("");
+    klog_read_fn after = klog_get_reader();
+    qv_set_root(root);
+    EXPECT_EQ(after, before);
+}
+
+TEST(KlogReader, KernelReadNeverChosenOffThePanel)
+{
+    int status = qv_test::run_self("KlogReaderChild.*", {"QV_KLOG_READER_CHILD=1", "QV_NO_LOG_INIT=1"},
+                                   "/tmp/klog_reader.err");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }

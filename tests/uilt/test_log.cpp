@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "platform/qv_root.h"
@@ -127,6 +129,61 @@ TEST(Log, EmptiedAtTheSizeLimitAndWritingGoesOn)
     EXPECT_EQ(lines_of(qv_test::log_text()).size(), 2u);
 }
 
+TEST(Log, EmptiedWhenTheFileHoldsExactlyTheLimit)
+{
+    const std::string path = log::file_name();
+    const std::string chunk(1000, 'a');
+    const size_t line_extra = k_stamp + 1;  // stamp and newline
+    while (file_size(path) + chunk.size() + 2 * line_extra <= k_limit) {
+        log::d(chunk);
+        log::flush();
+    }
+    log::d(std::string(k_limit - file_size(path) - line_extra, 'b'));
+    log::flush();
+    ASSERT_EQ(file_size(path), k_limit);
+
+    log::d("first at the limit");
+    auto lines = lines_of(qv_test::log_text());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(message_of(lines[0]), "first at the limit");
+}
+
+// A program started over a full log file: the first line of the run already
+// goes into the emptied file.
+TEST(LogRestartChild, StartsOverAFullFile)
+{
+    if (!getenv("QV_RESTART_CHILD"))
+        GTEST_SKIP() << "runs only as the child of LogRestart";
+    qv_test::write_file("/opt/000000000000.log", std::string(k_limit, '#'));
+    log::init();
+    log::setConsoleOutput(false);
+    log::flush();
+}
+
+TEST(LogRestart, FirstLineOfTheRunGoesIntoTheEmptiedFile)
+{
+    int status = qv_test::run_self("LogRestartChild.*", {"QV_RESTART_CHILD=1", "QV_NO_LOG_INIT=1"},
+                                   "/tmp/restart.err");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    auto lines = lines_of(qv_test::read_file("/opt/000000000000.log"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(message_of(lines[0]).rfind("Log System Initialized. GCC Version: ", 0), 0u)
+        << lines[0].substr(0, 80);
+    EXPECT_EQ(qv_test::read_file("/opt/000000000000.log").find('#'), std::string::npos);
+}
+
+TEST(Log, FlushedAfterEvery100Lines)
+{
+    log::flush();
+    // the count runs on from earlier lines: one of any 100 lines flushes
+    for (int i = 1; i <= 100; i++)
+        log::d("counted line %03d", i);
+    // read the file as it is, without a flush of ours
+    std::ifstream f(log::file_name(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(" counted line 001\n"), std::string::npos);
+}
+
 TEST(Log, ConsoleSwitchKeepsFileAndFormat)
 {
     const std::string path = log::file_name();
@@ -151,6 +208,17 @@ TEST(Log, ExportCopiesTheFileUnderItsOwnName)
 
     EXPECT_FALSE(log::exportTo("/mnt/no-such-disk/sub"));
     EXPECT_NE(qv_test::log_text().find("Log export command failed, ret=1\n"), std::string::npos);
+}
+
+TEST(Log, ExportToAMissingFolderFailsAndLeavesNoFile)
+{
+    EXPECT_FALSE(log::exportTo("/mnt/udisk"));  // no U-disk folder
+    struct stat st;
+    EXPECT_NE(stat(qv_path("/mnt/udisk").c_str(), &st), 0);
+    EXPECT_NE(qv_test::log_text().find("Log export command failed, ret=1\n"), std::string::npos);
+    EXPECT_EQ(qv_test::log_text().find("Log exported successfully"), std::string::npos);
+    EXPECT_FALSE(log::exportTo(""));
+    EXPECT_FALSE(log::exportTo(nullptr));
 }
 
 TEST(Log, MillisecondClockWrapsEvery1000Seconds)
