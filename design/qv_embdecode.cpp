@@ -78,7 +78,14 @@ int dst_record(const uint8_t* r, out_words& o)
     const uint16_t move = st_move(x, y);
     const int kind = r[2] & 0xC0;
     decoder_state& s = s_dec;
-    if (!o.room(2))
+    // words this record writes: none for a sequin dropped in place, one for
+    // a stitch or a colour change right after another
+    int need = 2;
+    if (kind == 0x80 && s.sequin_mode && s.run != 0 && move == 0)
+        need = 0;
+    else if (kind == 0 || (kind == 0xC0 && s.color_pair))
+        need = 1;
+    if (!o.room(need))
         return DST_FULL;
     bool color_pair = false;
     if (kind == 0x80 && s.sequin_mode) {

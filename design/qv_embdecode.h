@@ -4,9 +4,10 @@
 // The header check, the header writer, the record decoders, the block
 // decoder into stitch words, and the DST writer.
 //
-// Threads: JudgeDstDsbHead, SetDstDsbHeader, DstDecode, DsbDecode and
-// GetFileSuffix work only on what they are given and may run on any thread
-// (the PC link's data thread checks uploaded headers). The block decoder
+// Threads: JudgeDstDsbHead, DstDecode, DsbDecode and GetFileSuffix work
+// only on what they are given and may run on any thread (the PC link's data
+// thread checks uploaded headers). SetDstDsbHeader and DecodeToDstFile call
+// the busy-animation hook and run on the main-loop thread. The block decoder
 // keeps state between the blocks of one file and runs on the main-loop
 // thread only, and so does read_design_image, which drives it.
 #pragma once

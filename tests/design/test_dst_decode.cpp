@@ -356,6 +356,34 @@ TEST(design_read, a_design_larger_than_the_room_is_refused_in_bounds)
               (long)need);
 }
 
+TEST(design_read, a_design_that_fills_the_room_exactly_is_read)
+{
+    auto seq_on = stitch{kind::sequin, 0, 0};
+    auto zero_jump = stitch{kind::jump, 0, 0};
+    struct row {
+        const char* name;
+        std::string file;
+        int type;
+    };
+    const row rows[] = {
+        {"ends on a sequin dropped in place", dst_file({seq_on, {kind::jump, 5, 0}, zero_jump}), FILE_DST},
+        {"fifteen drops", dst_file({seq_on, {kind::jump, 5, 0}, zero_jump, zero_jump, zero_jump}), FILE_QVP},
+        {"two colour changes", dst_file({{kind::color, 0, 0}, {kind::color, 1, 0}}), FILE_DST},
+        {"split DSB stitch", dsb_file({{0x80, 0, 200}}), FILE_DSB},
+    };
+    for (const row& r : rows) {
+        const words expect = decode(r.file, r.type);
+        ASSERT_FALSE(expect.empty()) << r.name;
+        // exactly the words the design needs: any write past them is caught
+        words out(expect.size());
+        EXPECT_EQ(read_design_image(r.type, (const uint8_t*)r.file.data(), (uint32_t)r.file.size(),
+                                    out.data(), (uint32_t)out.size()),
+                  (long)expect.size())
+            << r.name;
+        EXPECT_EQ(out, expect) << r.name;
+    }
+}
+
 TEST(design_read, random_bodies_give_bounded_well_formed_words)
 {
     std::mt19937 rng(4);
