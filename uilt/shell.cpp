@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/qv_standin.h"
 #include "uilt/log.h"
 
 pthread_mutex_t shell::s_lock_cmd = PTHREAD_MUTEX_INITIALIZER;
@@ -56,7 +57,7 @@ bool write_all(int fd, const std::string& data)
 bool shell::cmd(const char* line)
 {
     lock_guard lock;
-    int status = system(line ? line : "");
+    int status = system(qv_standin_line(line ? line : "").c_str());
     if (status != 0) {
         log::d(std::string("pmas() -> system() fail: ") + (line ? line : ""));
         return false;
@@ -67,7 +68,7 @@ bool shell::cmd(const char* line)
 int shell::my_popen(const char* line, char rows[][100], int max_rows)
 {
     lock_guard lock;
-    FILE* fp = popen(line ? line : "", "r");
+    FILE* fp = popen(qv_standin_line(line ? line : "").c_str(), "r");
     if (!fp) {
         fprintf(stderr, "popen failed: %s\n", strerror(errno));
         log::d("error, cannot popen cmd: %s\n", line ? line : "");
@@ -119,8 +120,10 @@ int shell::run(const std::vector<std::string>& argv, const std::string* input)
     if (input && pipe2(in_pipe, O_CLOEXEC) != 0)
         return -1;
     std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
+    const std::string program = qv_standin_program(argv[0]);
+    args.push_back(const_cast<char*>(program.c_str()));
+    for (size_t i = 1; i < argv.size(); i++)
+        args.push_back(const_cast<char*>(argv[i].c_str()));
     args.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/qv_root.h"
+#include "platform/qv_standin.h"
 #include "tests/common/test_root.h"
 #include "uilt/shell.h"
 
@@ -103,4 +104,30 @@ TEST(Standin, BootLoaderEnvironmentKeptUnderTheRoot)
     char out[100] = {0};
     ASSERT_TRUE(shell::cmd_ex("fw_printenv rotate", out, sizeof(out)));
     EXPECT_STREQ(out, "rotate=90");
+}
+
+TEST(Standin, AbsolutePathsOfPanelToolsAreStoodInToo)
+{
+    struct {
+        const char* line;
+        const char* run;
+    } cases[] = {
+        {"/sbin/reboot", "reboot"},
+        {"/bin/mount -t ubifs ubi0:emb /mnt/emb", "mount -t ubifs ubi0:emb /mnt/emb"},
+        {"sync; /usr/sbin/hwclock -w && /sbin/insmod x.ko", "sync; hwclock -w && insmod x.ko"},
+        {"/bin/cp /opt/a /opt/b -f", "/bin/cp /opt/a /opt/b -f"},
+        {"/bin/mountpoint -q /mnt", "/bin/mountpoint -q /mnt"},
+        {"/opt/sbin/reboot", "/opt/sbin/reboot"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qv_standin_line(c.line), c.run) << c.line;
+    EXPECT_EQ(qv_standin_program("/sbin/ifconfig"), "ifconfig");
+    EXPECT_EQ(qv_standin_program("/bin/cp"), "/bin/cp");
+
+    ASSERT_TRUE(shell::cmd("/sbin/reboot -f"));
+    EXPECT_EQ(shell::run({"/usr/sbin/rmmod", "gpiortc"}), 0);
+    auto calls = qv_test::standin_calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "reboot -f");
+    EXPECT_EQ(calls[1], "rmmod gpiortc");
 }

@@ -1,0 +1,80 @@
+#include "platform/qv_standin.h"
+
+#include <cstring>
+
+#include "platform/qv_root.h"
+
+namespace
+{
+
+const char* const k_panel_tools[] = {
+    "mount", "umount", "ubiattach",   "ubimkvol",       "insmod",         "rmmod",     "hwclock",
+    "date",  "reboot", "udhcpc",      "wpa_supplicant", "wpa_passphrase", "iwconfig",  "ifconfig",
+    "route", "ip",     "fw_printenv", "fw_setenv",      "flash_erase",    "nandwrite", "killall",
+};
+
+const char* const k_bin_dirs[] = {"/bin/", "/sbin/", "/usr/bin/", "/usr/sbin/"};
+
+bool word_end(char c)
+{
+    return c == '\0' || c == ' ' || c == '\t' || c == '\n' || c == ';' || c == '&' || c == '|' || c == ')';
+}
+
+bool word_start(const std::string& s, size_t i)
+{
+    if (i == 0)
+        return true;
+    char c = s[i - 1];
+    return c == ' ' || c == '\t' || c == '\n' || c == ';' || c == '&' || c == '|' || c == '(' || c == '`';
+}
+
+// Length of a bin folder prefix followed by a panel tool at s[i], or 0.
+size_t panel_tool_prefix(const std::string& s, size_t i)
+{
+    for (const char* dir : k_bin_dirs) {
+        size_t dl = strlen(dir);
+        if (s.compare(i, dl, dir) != 0)
+            continue;
+        size_t end = i + dl;
+        while (end < s.size() && !word_end(s[end]))
+            end++;
+        if (qv_is_panel_tool(s.substr(i + dl, end - i - dl)))
+            return dl;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool qv_is_panel_tool(const std::string& name)
+{
+    for (const char* t : k_panel_tools)
+        if (name == t)
+            return true;
+    return false;
+}
+
+std::string qv_standin_line(const std::string& line)
+{
+    if (qv_on_panel())
+        return line;
+    std::string out;
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size(); i++) {
+        size_t skip = word_start(line, i) ? panel_tool_prefix(line, i) : 0;
+        if (skip) {
+            i += skip - 1;
+            continue;
+        }
+        out += line[i];
+    }
+    return out;
+}
+
+std::string qv_standin_program(const std::string& program)
+{
+    if (qv_on_panel())
+        return program;
+    size_t skip = panel_tool_prefix(program, 0);
+    return skip ? program.substr(skip) : program;
+}
