@@ -1,0 +1,1 @@
+#include "lv_test_env.h"
