@@ -16,7 +16,7 @@ namespace
 
 struct theme_styles {
     lv_style_t scr, card, btn, pressed, checked, disabled, bar_bg, indic, knob, sw_bg, arc_bg, arc_indic,
-        list_sel, circle, pad_zero;
+        list_sel, circle, pad_zero, knob_slider, list_pad;
 };
 
 theme_styles* s_st = nullptr;
@@ -26,10 +26,11 @@ void init_styles(lv_color_t primary)
 {
     if (s_st)
         return;
-    s_st = new theme_styles;
-    lv_style_t* all[] = {&s_st->scr,      &s_st->card,      &s_st->btn,      &s_st->pressed, &s_st->checked,
-                         &s_st->disabled, &s_st->bar_bg,    &s_st->indic,    &s_st->knob,    &s_st->sw_bg,
-                         &s_st->arc_bg,   &s_st->arc_indic, &s_st->list_sel, &s_st->circle,  &s_st->pad_zero};
+    s_st = new theme_styles();
+    lv_style_t* all[] = {
+        &s_st->scr,      &s_st->card,   &s_st->btn,      &s_st->pressed,     &s_st->checked, &s_st->disabled,
+        &s_st->bar_bg,   &s_st->indic,  &s_st->knob,     &s_st->sw_bg,       &s_st->arc_bg,  &s_st->arc_indic,
+        &s_st->list_sel, &s_st->circle, &s_st->pad_zero, &s_st->knob_slider, &s_st->list_pad};
     for (lv_style_t* s : all)
         lv_style_init(s);
     lv_color_t grey = lv_palette_lighten(LV_PALETTE_GREY, 2);
@@ -87,6 +88,12 @@ void init_styles(lv_color_t primary)
     lv_style_set_bg_opa(&s_st->list_sel, LV_OPA_COVER);
     lv_style_set_bg_color(&s_st->list_sel, primary);
     lv_style_set_text_color(&s_st->list_sel, lv_color_white());
+    lv_style_set_radius(&s_st->knob_slider, LV_RADIUS_CIRCLE);
+    lv_style_set_bg_opa(&s_st->knob_slider, LV_OPA_COVER);
+    lv_style_set_bg_color(&s_st->knob_slider, primary);
+    lv_style_set_pad_all(&s_st->knob_slider, 6);
+    lv_style_set_pad_hor(&s_st->list_pad, 10);
+    lv_style_set_pad_ver(&s_st->list_pad, 4);
     lv_style_set_radius(&s_st->circle, LV_RADIUS_CIRCLE);
     lv_style_set_pad_all(&s_st->pad_zero, 0);
 }
@@ -109,7 +116,7 @@ void apply(lv_theme_t*, lv_obj_t* obj)
         lv_obj_add_style(obj, &s_st->bar_bg, 0);
         lv_obj_add_style(obj, &s_st->indic, LV_PART_INDICATOR);
         if (c == &lv_slider_class)
-            lv_obj_add_style(obj, &s_st->knob, LV_PART_KNOB);
+            lv_obj_add_style(obj, &s_st->knob_slider, LV_PART_KNOB);
     } else if (c == &lv_switch_class) {
         lv_obj_add_style(obj, &s_st->sw_bg, 0);
         lv_obj_add_style(obj, &s_st->sw_bg, LV_PART_INDICATOR);
@@ -118,14 +125,13 @@ void apply(lv_theme_t*, lv_obj_t* obj)
     } else if (c == &lv_arc_class) {
         lv_obj_add_style(obj, &s_st->arc_bg, 0);
         lv_obj_add_style(obj, &s_st->arc_indic, LV_PART_INDICATOR);
-        lv_obj_add_style(obj, &s_st->knob, LV_PART_KNOB);
-        lv_obj_add_style(obj, &s_st->knob, LV_PART_KNOB);
+        lv_obj_add_style(obj, &s_st->knob_slider, LV_PART_KNOB);
     } else if (c == &lv_dropdown_class) {
         lv_obj_add_style(obj, &s_st->card, 0);
         lv_obj_set_style_pad_all(obj, 10, 0);
     } else if (c == &lv_dropdownlist_class) {
         lv_obj_add_style(obj, &s_st->card, 0);
-        lv_obj_add_style(obj, &s_st->pad_zero, 0);
+        lv_obj_add_style(obj, &s_st->list_pad, 0);
         lv_obj_add_style(obj, &s_st->list_sel, LV_PART_SELECTED);
     }
 }
@@ -163,9 +169,10 @@ void _lv_theme_default_deinit(void)
 {
     if (!s_st)
         return;
-    lv_style_t* all[] = {&s_st->scr,      &s_st->card,      &s_st->btn,      &s_st->pressed, &s_st->checked,
-                         &s_st->disabled, &s_st->bar_bg,    &s_st->indic,    &s_st->knob,    &s_st->sw_bg,
-                         &s_st->arc_bg,   &s_st->arc_indic, &s_st->list_sel, &s_st->circle,  &s_st->pad_zero};
+    lv_style_t* all[] = {
+        &s_st->scr,      &s_st->card,   &s_st->btn,      &s_st->pressed,     &s_st->checked, &s_st->disabled,
+        &s_st->bar_bg,   &s_st->indic,  &s_st->knob,     &s_st->sw_bg,       &s_st->arc_bg,  &s_st->arc_indic,
+        &s_st->list_sel, &s_st->circle, &s_st->pad_zero, &s_st->knob_slider, &s_st->list_pad};
     for (lv_style_t* s : all)
         lv_style_reset(s);
     delete s_st;
