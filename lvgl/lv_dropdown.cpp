@@ -258,7 +258,7 @@ int32_t lv_dropdown_get_option_index(lv_obj_t* obj, const char* option)
 {
     auto* dd = (lv_dropdown_t*)obj;
     for (uint16_t i = 0; i < dd->option_cnt; i++) {
-        size_t s, e;
+        size_t s = 0, e = 0;
         option_span(dd, i, &s, &e);
         if (strlen(option) == e - s && strncmp(dd->options + s, option, e - s) == 0)
             return i;
