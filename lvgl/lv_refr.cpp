@@ -105,7 +105,7 @@ static void refr_obj(lv_draw_ctx_t* ctx, lv_obj_t* obj)
 
 static void wait_flush(lv_disp_t* d)
 {
-    while (d->driver->draw_buf->flushing) {
+    while (__atomic_load_n(&d->driver->draw_buf->flushing, __ATOMIC_ACQUIRE)) {
         if (d->driver->wait_cb)
             d->driver->wait_cb(d->driver);
     }
@@ -133,8 +133,8 @@ static void refr_area_part(lv_disp_t* d, const lv_area_t* area)
         refr_obj(&ctx, d->sys_layer);
     if (db->buf2)
         wait_flush(d);
-    db->flushing = 1;
-    db->flushing_last = (db->last_area && db->last_part) ? 1 : 0;
+    __atomic_store_n(&db->flushing_last, (db->last_area && db->last_part) ? 1 : 0, __ATOMIC_RELAXED);
+    __atomic_store_n(&db->flushing, 1, __ATOMIC_RELEASE);
     if (d->driver->flush_cb)
         d->driver->flush_cb(d->driver, area, (lv_color_t*)db->buf_act);
     else

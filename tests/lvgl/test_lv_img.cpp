@@ -275,3 +275,47 @@ TEST_F(img, imgbtn_shows_the_pressed_picture_while_pressed)
 }
 
 }  // namespace
+
+namespace
+{
+
+TEST_F(img, drive_x_open_read_seek_tell_close)
+{
+    qv_test::write_file("/opt/data/f.bin", "0123456789");
+    lv_fs_file_t f;
+    ASSERT_EQ(lv_fs_open(&f, "X/opt/data/f.bin", LV_FS_MODE_RD), LV_FS_RES_OK);
+    char buf[8] = {};
+    uint32_t br = 0;
+    ASSERT_EQ(lv_fs_read(&f, buf, 3, &br), LV_FS_RES_OK);
+    EXPECT_EQ(br, 3u);
+    EXPECT_STREQ(buf, "012");
+    ASSERT_EQ(lv_fs_seek(&f, 7, LV_FS_SEEK_SET), LV_FS_RES_OK);
+    uint32_t pos = 0;
+    lv_fs_tell(&f, &pos);
+    EXPECT_EQ(pos, 7u);
+    ASSERT_EQ(lv_fs_read(&f, buf, 8, &br), LV_FS_RES_OK);
+    EXPECT_EQ(br, 3u);
+    EXPECT_EQ(lv_fs_close(&f), LV_FS_RES_OK);
+    EXPECT_NE(lv_fs_open(&f, "X:/opt/data/none.bin", LV_FS_MODE_RD), LV_FS_RES_OK);
+    EXPECT_NE(lv_fs_open(&f, "Y/opt/data/f.bin", LV_FS_MODE_RD), LV_FS_RES_OK);
+}
+
+std::string s_mapped;
+std::string my_map(const std::string& p)
+{
+    s_mapped = p;
+    return qv_path(p);
+}
+
+TEST_F(img, path_map_hook_is_settable)
+{
+    qv_test::write_file("/opt/data/g.bin", "x");
+    lv_fs_set_path_map(my_map);
+    lv_fs_file_t f;
+    EXPECT_EQ(lv_fs_open(&f, "X/opt/data/g.bin", LV_FS_MODE_RD), LV_FS_RES_OK);
+    lv_fs_close(&f);
+    lv_fs_set_path_map(nullptr);
+    EXPECT_EQ(s_mapped, "/opt/data/g.bin");
+}
+
+}  // namespace

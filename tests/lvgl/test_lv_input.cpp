@@ -234,3 +234,49 @@ TEST_F(input, wait_release_stops_the_press)
 }
 
 }  // namespace
+
+namespace
+{
+
+lv_point_t s_mouse = {0, 0};
+bool s_mouse_down = false;
+void mouse_read(lv_indev_drv_t*, lv_indev_data_t* data)
+{
+    data->point = s_mouse;
+    data->state = s_mouse_down ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
+}
+
+class input2 : public env
+{
+};
+
+TEST_F(input2, touch_and_mouse_work_side_by_side_with_a_cursor)
+{
+    lv_obj_t* b = lv_btn_create(lv_scr_act());
+    lv_obj_set_pos(b, 100, 100);
+    lv_obj_set_size(b, 200, 100);
+    recorder& r = record(b);
+    lv_indev_drv_t drv;
+    lv_indev_drv_init(&drv);
+    drv.type = LV_INDEV_TYPE_POINTER;
+    drv.read_cb = mouse_read;
+    lv_indev_t* mouse = lv_indev_drv_register(&drv);
+    lv_obj_t* cursor = lv_obj_create(lv_scr_act());
+    lv_obj_set_size(cursor, 8, 8);
+    lv_indev_set_cursor(mouse, cursor);
+    EXPECT_EQ(lv_obj_get_parent(cursor), lv_layer_sys());
+    EXPECT_FALSE(lv_obj_has_flag(cursor, LV_OBJ_FLAG_CLICKABLE));
+    s_mouse = {150, 150};
+    step(30);
+    EXPECT_EQ(cursor->coords.x1, 150);
+    s_mouse_down = true;
+    step(60);
+    s_mouse_down = false;
+    step(30);
+    EXPECT_EQ(r.count(LV_EVENT_CLICKED), 1u);
+    tap(150, 150);
+    EXPECT_EQ(r.count(LV_EVENT_CLICKED), 2u);
+    lv_indev_delete(mouse);
+}
+
+}  // namespace
