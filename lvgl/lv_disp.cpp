@@ -86,13 +86,14 @@ void lv_disp_remove(lv_disp_t* disp)
 
 void lv_disp_flush_ready(lv_disp_drv_t* disp_drv)
 {
-    disp_drv->draw_buf->flushing = 0;
-    disp_drv->draw_buf->flushing_last = 0;
+    // May come from the thread that completed the flush.
+    __atomic_store_n(&disp_drv->draw_buf->flushing_last, 0, __ATOMIC_RELAXED);
+    __atomic_store_n(&disp_drv->draw_buf->flushing, 0, __ATOMIC_RELEASE);
 }
 
 bool lv_disp_flush_is_last(lv_disp_drv_t* disp_drv)
 {
-    return disp_drv->draw_buf->flushing_last;
+    return __atomic_load_n(&disp_drv->draw_buf->flushing_last, __ATOMIC_RELAXED) != 0;
 }
 
 void lv_disp_set_default(lv_disp_t* disp)

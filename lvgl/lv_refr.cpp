@@ -135,8 +135,9 @@ static void refr_area_part(lv_disp_t* d, const lv_area_t* area)
         wait_flush(d);
     __atomic_store_n(&db->flushing_last, (db->last_area && db->last_part) ? 1 : 0, __ATOMIC_RELAXED);
     __atomic_store_n(&db->flushing, 1, __ATOMIC_RELEASE);
+    d->flush_area = *area;
     if (d->driver->flush_cb)
-        d->driver->flush_cb(d->driver, area, (lv_color_t*)db->buf_act);
+        d->driver->flush_cb(d->driver, &d->flush_area, (lv_color_t*)db->buf_act);
     else
         lv_disp_flush_ready(d->driver);
     if (db->buf1 && db->buf2)

@@ -66,6 +66,7 @@ TEST(lv_threads, flush_ready_from_another_thread)
     d.drv.ver_res = 1280;
     d.drv.draw_buf = &d.db;
     d.drv.flush_cb = async_flush;
+    d.drv.wait_cb = [](lv_disp_drv_t*) { std::this_thread::yield(); };
     d.drv.user_data = &d;
     lv_disp_t* disp = lv_disp_drv_register(&d.drv);
     std::thread worker([&d] {
@@ -74,7 +75,7 @@ TEST(lv_threads, flush_ready_from_another_thread)
             d.cv.wait(lk, [&d] { return d.stop || d.area; });
             if (d.stop)
                 return;
-            const lv_area_t a = *d.area;
+            const lv_area_t a = *d.area;  // valid until the flush is reported done
             for (int y = a.y1; y <= a.y2; y++)
                 for (int x = a.x1; x <= a.x2; x++)
                     d.fb[(size_t)y * 800 + x] = d.px[(y - a.y1) * lv_area_get_width(&a) + (x - a.x1)];
