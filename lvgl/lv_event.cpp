@@ -38,7 +38,7 @@ static lv_res_t run_user_cbs(lv_event_t* e, bool preprocess)
 {
     lv_obj_t* obj = e->current_target;
     for (size_t i = 0; i < obj->event_dsc.size(); i++) {
-        lv_event_dsc_t d = obj->event_dsc[i];
+        lv_event_dsc_t d = *obj->event_dsc[i];
         bool pre = (d.filter & LV_EVENT_PREPROCESS) != 0;
         if (pre != preprocess || !d.cb)
             continue;
@@ -95,14 +95,15 @@ lv_res_t lv_event_send(lv_obj_t* obj, lv_event_code_t event_code, void* param)
 lv_event_dsc_t* lv_obj_add_event_cb(lv_obj_t* obj, lv_event_cb_t event_cb, lv_event_code_t filter,
                                     void* user_data)
 {
-    obj->event_dsc.push_back(lv_event_dsc_t{event_cb, user_data, filter});
-    return &obj->event_dsc.back();
+    obj->event_dsc.push_back(
+        std::unique_ptr<lv_event_dsc_t>(new lv_event_dsc_t{event_cb, user_data, filter}));
+    return obj->event_dsc.back().get();
 }
 
 bool lv_obj_remove_event_cb(lv_obj_t* obj, lv_event_cb_t event_cb)
 {
     for (size_t i = 0; i < obj->event_dsc.size(); i++) {
-        if (event_cb == nullptr || obj->event_dsc[i].cb == event_cb) {
+        if (event_cb == nullptr || obj->event_dsc[i]->cb == event_cb) {
             obj->event_dsc.erase(obj->event_dsc.begin() + (long)i);
             return true;
         }
@@ -113,7 +114,7 @@ bool lv_obj_remove_event_cb(lv_obj_t* obj, lv_event_cb_t event_cb)
 bool lv_obj_remove_event_cb_with_user_data(lv_obj_t* obj, lv_event_cb_t event_cb, const void* user_data)
 {
     for (size_t i = 0; i < obj->event_dsc.size(); i++) {
-        const lv_event_dsc_t& d = obj->event_dsc[i];
+        const lv_event_dsc_t& d = *obj->event_dsc[i];
         if ((event_cb == nullptr || d.cb == event_cb) && d.user_data == user_data) {
             obj->event_dsc.erase(obj->event_dsc.begin() + (long)i);
             return true;
@@ -125,7 +126,7 @@ bool lv_obj_remove_event_cb_with_user_data(lv_obj_t* obj, lv_event_cb_t event_cb
 bool lv_obj_remove_event_dsc(lv_obj_t* obj, lv_event_dsc_t* event_dsc)
 {
     for (size_t i = 0; i < obj->event_dsc.size(); i++) {
-        if (&obj->event_dsc[i] == event_dsc) {
+        if (obj->event_dsc[i].get() == event_dsc) {
             obj->event_dsc.erase(obj->event_dsc.begin() + (long)i);
             return true;
         }
@@ -135,9 +136,9 @@ bool lv_obj_remove_event_dsc(lv_obj_t* obj, lv_event_dsc_t* event_dsc)
 
 void* lv_obj_get_event_user_data(lv_obj_t* obj, lv_event_cb_t event_cb)
 {
-    for (const lv_event_dsc_t& d : obj->event_dsc) {
-        if (d.cb == event_cb)
-            return d.user_data;
+    for (const auto& d : obj->event_dsc) {
+        if (d->cb == event_cb)
+            return d->user_data;
     }
     return nullptr;
 }

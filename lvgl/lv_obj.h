@@ -4,6 +4,7 @@
 // Threads: the toolkit's thread only.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "lv_event.h"
@@ -76,7 +77,7 @@ struct lv_obj_t {
     lv_obj_t* parent = nullptr;
     std::vector<lv_obj_t*> children;
     std::vector<_lv_obj_style_t> styles;
-    std::vector<lv_event_dsc_t> event_dsc;
+    std::vector<std::unique_ptr<lv_event_dsc_t>> event_dsc;  // stable addresses
     lv_area_t coords = {0, 0, 0, 0};
     void* user_data = nullptr;
     uint32_t flags = 0;

@@ -280,3 +280,65 @@ TEST_F(input2, touch_and_mouse_work_side_by_side_with_a_cursor)
 }
 
 }  // namespace
+
+namespace
+{
+
+int s_hits_a = 0, s_hits_b = 0;
+void cb_a(lv_event_t* e)
+{
+    if (lv_event_get_code(e) == LV_EVENT_CLICKED)
+        s_hits_a++;
+}
+void cb_b(lv_event_t*)
+{
+    s_hits_b++;
+}
+
+class events : public env
+{
+};
+
+TEST_F(events, filters_user_data_and_removal)
+{
+    lv_obj_t* b = lv_btn_create(lv_scr_act());
+    lv_obj_set_size(b, 100, 100);
+    s_hits_a = s_hits_b = 0;
+    lv_event_dsc_t* da = lv_obj_add_event_cb(b, cb_a, LV_EVENT_ALL, nullptr);
+    lv_obj_add_event_cb(b, cb_b, LV_EVENT_CLICKED, &s_hits_b);
+    for (int i = 0; i < 5; i++)
+        lv_obj_add_event_cb(b, cb_b, LV_EVENT_REFRESH, nullptr);  // moves no earlier record
+    EXPECT_EQ(lv_obj_get_event_user_data(b, cb_b), &s_hits_b);
+    tap(50, 50);
+    EXPECT_EQ(s_hits_a, 1);
+    EXPECT_EQ(s_hits_b, 1);
+    EXPECT_TRUE(lv_obj_remove_event_dsc(b, da));
+    EXPECT_TRUE(lv_obj_remove_event_cb(b, cb_b));
+    tap(50, 50);
+    EXPECT_EQ(s_hits_a, 1);
+    EXPECT_EQ(s_hits_b, 1);
+}
+
+void stop_bubble_check(lv_event_t* e)
+{
+    if (lv_event_get_code(e) == LV_EVENT_CLICKED)
+        ++*(int*)lv_event_get_user_data(e);
+}
+
+TEST_F(events, bubbling_reaches_the_parent_only_when_asked)
+{
+    lv_obj_t* p = lv_obj_create(lv_scr_act());
+    lv_obj_set_size(p, 300, 300);
+    lv_obj_t* c = lv_btn_create(p);
+    lv_obj_set_size(c, 100, 100);
+    int parent_clicks = 0;
+    lv_obj_add_event_cb(p, stop_bubble_check, LV_EVENT_ALL, &parent_clicks);
+    lv_coord_t x = (lv_coord_t)(c->coords.x1 + 10), y = (lv_coord_t)(c->coords.y1 + 10);
+    tap(x, y);
+    EXPECT_EQ(parent_clicks, 0);
+    lv_obj_add_flag(c, LV_OBJ_FLAG_EVENT_BUBBLE);
+    tap(x, y);
+    EXPECT_EQ(parent_clicks, 1);
+}
+
+}  // namespace
