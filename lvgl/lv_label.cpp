@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "lv_anim.h"
+#include "lv_disp.h"
 #include "lv_obj_draw.h"
 
 static void label_constructor(const lv_obj_class_t*, lv_obj_t* obj);
@@ -47,10 +49,65 @@ static void free_text(lv_label_t* l)
     l->text = nullptr;
 }
 
+static void set_ofs_x(void* obj, int32_t v)
+{
+    ((lv_label_t*)obj)->offset.x = (lv_coord_t)v;
+    lv_obj_invalidate((lv_obj_t*)obj);
+}
+
+static lv_coord_t circular_gap(const lv_obj_t* obj)
+{
+    const lv_font_t* f = lv_obj_get_style_text_font(obj, LV_PART_MAIN);
+    return (lv_coord_t)(lv_font_get_glyph_width(f, ' ', ' ') * LV_LABEL_WAIT_CHAR_COUNT);
+}
+
+static lv_coord_t text_width(const lv_label_t* l)
+{
+    const lv_font_t* f = lv_obj_get_style_text_font(l, LV_PART_MAIN);
+    lv_point_t size;
+    lv_txt_get_size(&size, l->text ? l->text : "", f, lv_obj_get_style_text_letter_space(l, LV_PART_MAIN),
+                    lv_obj_get_style_text_line_space(l, LV_PART_MAIN), LV_COORD_MAX,
+                    l->recolor ? LV_TEXT_FLAG_RECOLOR : LV_TEXT_FLAG_NONE);
+    return size.x;
+}
+
+// (Re)starts the scroll animation of the SCROLL modes when the text is wider.
+static void refr_scroll(lv_obj_t* obj)
+{
+    auto* l = (lv_label_t*)obj;
+    lv_anim_del(obj, set_ofs_x);
+    l->offset = {0, 0};
+    bool scroll = l->long_mode == LV_LABEL_LONG_SCROLL || l->long_mode == LV_LABEL_LONG_SCROLL_CIRCULAR;
+    lv_coord_t box = lv_obj_get_content_width(obj);
+    lv_coord_t tw = text_width(l);
+    if (!scroll || l->w_set == LV_SIZE_CONTENT || tw <= box)
+        return;
+    uint32_t speed = lv_obj_get_style_anim_speed(obj, LV_PART_MAIN);
+    if (speed == 0)
+        speed = (uint32_t)lv_dpx(40);
+    lv_anim_t a;
+    lv_anim_init(&a);
+    lv_anim_set_var(&a, obj);
+    lv_anim_set_exec_cb(&a, set_ofs_x);
+    lv_anim_set_repeat_count(&a, LV_ANIM_REPEAT_INFINITE);
+    if (l->long_mode == LV_LABEL_LONG_SCROLL) {
+        lv_anim_set_values(&a, 0, box - tw);
+        lv_anim_set_playback_delay(&a, LV_LABEL_SCROLL_DELAY);
+        lv_anim_set_repeat_delay(&a, LV_LABEL_SCROLL_DELAY);
+        lv_anim_set_time(&a, lv_anim_speed_to_time(speed, a.start_value, a.end_value));
+        lv_anim_set_playback_time(&a, (uint32_t)a.time);
+    } else {
+        lv_anim_set_values(&a, 0, -(tw + circular_gap(obj)));
+        lv_anim_set_time(&a, lv_anim_speed_to_time(speed, a.start_value, a.end_value));
+    }
+    lv_anim_start(&a);
+}
+
 static void text_changed(lv_obj_t* obj)
 {
     lv_obj_invalidate(obj);
     lv_obj_refresh_self_size(obj);
+    refr_scroll(obj);
     lv_obj_invalidate(obj);
 }
 
@@ -192,7 +249,12 @@ static void draw_text(lv_obj_t* obj, lv_event_t* e)
         std::string s = dotted(l, &d, &txt_coords);
         lv_draw_label(ctx, &d, &txt_coords, s.c_str(), nullptr);
     } else {
+        d.ofs_x = l->offset.x;
         lv_draw_label(ctx, &d, &txt_coords, l->text, nullptr);
+        if (l->long_mode == LV_LABEL_LONG_SCROLL_CIRCULAR && l->offset.x < 0) {
+            d.ofs_x = (lv_coord_t)(l->offset.x + text_width(l) + circular_gap(obj));
+            lv_draw_label(ctx, &d, &txt_coords, l->text, nullptr);
+        }
     }
     ctx->clip_area = ori;
 }
@@ -220,5 +282,7 @@ static void label_event(const lv_obj_class_t* class_p, lv_event_t* e)
         draw_text(obj, e);
     } else if (code == LV_EVENT_STYLE_CHANGED) {
         lv_obj_invalidate(obj);
+    } else if (code == LV_EVENT_SIZE_CHANGED) {
+        refr_scroll(obj);
     }
 }

@@ -1,5 +1,7 @@
 // Label: a text (copied, or kept static by the caller) with a long mode,
-// recolour commands, wrapping at the label's width.
+// recolour commands, wrapping at the label's width. In the SCROLL modes a
+// text wider than the label slides back and forth (SCROLL) or round
+// (SCROLL_CIRCULAR) at the main part's anim_speed (pixels a second).
 //
 // Threads: the toolkit's thread only.
 #pragma once
@@ -17,12 +19,15 @@ enum {
 
 #define LV_LABEL_DOT_NUM 3
 #define LV_LABEL_POS_LAST 0xFFFF
+#define LV_LABEL_SCROLL_DELAY 300
+#define LV_LABEL_WAIT_CHAR_COUNT 3
 
 struct lv_label_t : lv_obj_t {
     char* text = nullptr;
     lv_label_long_mode_t long_mode = LV_LABEL_LONG_WRAP;
     uint8_t static_txt = 0;
     uint8_t recolor = 0;
+    lv_point_t offset = {0, 0};  // scroll position of the SCROLL modes
 };
 
 extern const lv_obj_class_t lv_label_class;

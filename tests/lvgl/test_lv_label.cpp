@@ -194,3 +194,33 @@ TEST_F(label, static_text_is_shown_in_place)
 }
 
 }  // namespace
+
+namespace
+{
+
+TEST_F(label, scroll_modes_slide_a_text_wider_than_the_label)
+{
+    lv_obj_t* l = lv_label_create(lv_scr_act());
+    lv_obj_set_width(l, 100);
+    lv_obj_set_style_anim_speed(l, 100, 0);
+    lv_label_set_long_mode(l, LV_LABEL_LONG_SCROLL);
+    lv_label_set_text(l, "a text much wider than one hundred pixels");
+    auto* lab = (lv_label_t*)l;
+    EXPECT_EQ(lab->offset.x, 0);
+    EXPECT_EQ(lv_obj_get_height(l), lv_font_get_line_height(LV_FONT_DEFAULT));
+    step(1000);
+    EXPECT_LT(lab->offset.x, -50);
+    lv_coord_t tw = lv_txt_get_width(lv_label_get_text(l), 1000, LV_FONT_DEFAULT, 0, LV_TEXT_FLAG_NONE);
+    EXPECT_GE(lab->offset.x, 100 - tw);
+    lv_label_set_text(l, "short");
+    EXPECT_EQ(lab->offset.x, 0);
+    step(500);
+    EXPECT_EQ(lab->offset.x, 0);
+    lv_label_set_long_mode(l, LV_LABEL_LONG_SCROLL_CIRCULAR);
+    lv_label_set_text(l, "a text much wider than one hundred pixels");
+    step(2500);
+    EXPECT_LT(lab->offset.x, 100 - tw);  // goes past the end, round to the copy
+    refresh();
+}
+
+}  // namespace
