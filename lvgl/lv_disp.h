@@ -80,7 +80,8 @@ typedef struct _lv_disp_t {
     uint16_t inv_p;
     uint32_t last_activity_time;
     uint8_t rendering;
-    lv_area_t flush_area;  // the area handed to flush_cb, kept until the flush is done
+    lv_area_t flush_area;             // the area handed to flush_cb, kept until the flush is done
+    std::vector<lv_color_t> rot_buf;  // software-rotated pixels of the area being flushed
 } lv_disp_t;
 
 void lv_disp_draw_buf_init(lv_disp_draw_buf_t* draw_buf, void* buf1, void* buf2, uint32_t size_in_px_cnt);

@@ -427,6 +427,16 @@ static void pointer_proc(lv_indev_t* i, lv_indev_data_t* data)
 {
     lv_disp_t* disp = i->driver->disp;
     i->proc.pointer.last_raw_point = data->point;
+    uint32_t rot = disp->driver->rotated;
+    if (rot == LV_DISP_ROT_180 || rot == LV_DISP_ROT_270) {
+        data->point.x = (lv_coord_t)(disp->driver->hor_res - data->point.x - 1);
+        data->point.y = (lv_coord_t)(disp->driver->ver_res - data->point.y - 1);
+    }
+    if (rot == LV_DISP_ROT_90 || rot == LV_DISP_ROT_270) {
+        lv_coord_t tmp = data->point.y;
+        data->point.y = data->point.x;
+        data->point.x = (lv_coord_t)(disp->driver->ver_res - tmp - 1);
+    }
     lv_coord_t hor = lv_disp_get_hor_res(disp), ver = lv_disp_get_ver_res(disp);
     data->point.x = LV_CLAMP(0, data->point.x, (lv_coord_t)(hor - 1));
     data->point.y = LV_CLAMP(0, data->point.y, (lv_coord_t)(ver - 1));

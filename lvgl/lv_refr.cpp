@@ -103,6 +103,43 @@ static void refr_obj(lv_draw_ctx_t* ctx, lv_obj_t* obj)
     ctx->clip_area = clip_ori;
 }
 
+// Turns the rendered pixels of a logical area into the driver's physical
+// orientation; the area becomes the physical one.
+static lv_color_t* rotate_area(lv_disp_t* d, lv_area_t* area, const lv_color_t* src)
+{
+    lv_coord_t hor = d->driver->hor_res, ver = d->driver->ver_res;
+    lv_coord_t w = lv_area_get_width(area), h = lv_area_get_height(area);
+    d->rot_buf.resize((size_t)w * (size_t)h);
+    lv_area_t a = *area, r;
+    uint32_t rot = d->driver->rotated;
+    if (rot == LV_DISP_ROT_90)
+        r = {a.y1, (lv_coord_t)(ver - 1 - a.x2), a.y2, (lv_coord_t)(ver - 1 - a.x1)};
+    else if (rot == LV_DISP_ROT_180)
+        r = {(lv_coord_t)(hor - 1 - a.x2), (lv_coord_t)(ver - 1 - a.y2), (lv_coord_t)(hor - 1 - a.x1),
+             (lv_coord_t)(ver - 1 - a.y1)};
+    else
+        r = {(lv_coord_t)(hor - 1 - a.y2), a.x1, (lv_coord_t)(hor - 1 - a.y1), a.x2};
+    lv_coord_t rw = lv_area_get_width(&r);
+    for (lv_coord_t y = 0; y < h; y++) {
+        for (lv_coord_t x = 0; x < w; x++) {
+            lv_coord_t lx = (lv_coord_t)(a.x1 + x), ly = (lv_coord_t)(a.y1 + y), px, py;
+            if (rot == LV_DISP_ROT_90) {
+                px = ly;
+                py = (lv_coord_t)(ver - 1 - lx);
+            } else if (rot == LV_DISP_ROT_180) {
+                px = (lv_coord_t)(hor - 1 - lx);
+                py = (lv_coord_t)(ver - 1 - ly);
+            } else {
+                px = (lv_coord_t)(hor - 1 - ly);
+                py = lx;
+            }
+            d->rot_buf[(size_t)(py - r.y1) * rw + (px - r.x1)] = src[(size_t)y * w + x];
+        }
+    }
+    *area = r;
+    return d->rot_buf.data();
+}
+
 static void wait_flush(lv_disp_t* d)
 {
     while (__atomic_load_n(&d->driver->draw_buf->flushing, __ATOMIC_ACQUIRE)) {
@@ -136,8 +173,11 @@ static void refr_area_part(lv_disp_t* d, const lv_area_t* area)
     __atomic_store_n(&db->flushing_last, (db->last_area && db->last_part) ? 1 : 0, __ATOMIC_RELAXED);
     __atomic_store_n(&db->flushing, 1, __ATOMIC_RELEASE);
     d->flush_area = *area;
+    auto* px = (lv_color_t*)db->buf_act;
+    if (d->driver->sw_rotate && d->driver->rotated != LV_DISP_ROT_NONE)
+        px = rotate_area(d, &d->flush_area, px);
     if (d->driver->flush_cb)
-        d->driver->flush_cb(d->driver, &d->flush_area, (lv_color_t*)db->buf_act);
+        d->driver->flush_cb(d->driver, &d->flush_area, px);
     else
         lv_disp_flush_ready(d->driver);
     if (db->buf1 && db->buf2)

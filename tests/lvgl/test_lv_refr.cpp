@@ -149,3 +149,67 @@ TEST_F(refr, geometry_set_parent_and_alignment)
 }
 
 }  // namespace
+
+namespace
+{
+
+// Physical pixels of a software-rotated display.
+struct phys {
+    std::vector<lv_color_t> fb;
+    lv_coord_t w = 0;
+};
+phys s_phys;
+
+void phys_flush(lv_disp_drv_t* drv, const lv_area_t* a, lv_color_t* px)
+{
+    lv_coord_t w = lv_area_get_width(a);
+    for (lv_coord_t y = a->y1; y <= a->y2; y++)
+        for (lv_coord_t x = a->x1; x <= a->x2; x++)
+            s_phys.fb[(size_t)y * s_phys.w + x] = px[(y - a->y1) * w + (x - a->x1)];
+    lv_disp_flush_ready(drv);
+}
+
+TEST(refr_rotation, software_rotation_turns_the_flushed_pixels)
+{
+    struct row {
+        lv_disp_rot_t rot;
+        lv_coord_t px, py;  // physical pixel of logical (2, 1)
+    };
+    // Physical 40 x 20; logical 20 x 40 for the quarter turns.
+    const row rows[] = {{LV_DISP_ROT_NONE, 2, 1},
+                        {LV_DISP_ROT_90, 1, 17},
+                        {LV_DISP_ROT_180, 37, 18},
+                        {LV_DISP_ROT_270, 38, 2}};
+    for (const row& r : rows) {
+        lv_init();
+        std::vector<lv_color_t> buf(40 * 20);
+        s_phys.fb.assign(40 * 20, lv_color_black());
+        s_phys.w = 40;
+        lv_disp_draw_buf_t db;
+        lv_disp_draw_buf_init(&db, buf.data(), nullptr, (uint32_t)buf.size());
+        lv_disp_drv_t drv;
+        lv_disp_drv_init(&drv);
+        drv.hor_res = 40;
+        drv.ver_res = 20;
+        drv.draw_buf = &db;
+        drv.flush_cb = phys_flush;
+        drv.sw_rotate = 1;
+        drv.rotated = r.rot;
+        lv_disp_drv_register(&drv);
+        lv_obj_t* o = lv_obj_create(lv_scr_act());
+        lv_obj_remove_style_all(o);
+        lv_obj_set_pos(o, 2, 1);
+        lv_obj_set_size(o, 1, 1);
+        lv_obj_set_style_bg_opa(o, LV_OPA_COVER, 0);
+        lv_obj_set_style_bg_color(o, lv_color_hex(0xFF0000), 0);
+        lv_refr_now(nullptr);
+        int red = 0;
+        for (const lv_color_t& c : s_phys.fb)
+            red += c.full == 0xFFFF0000u;
+        EXPECT_EQ(red, 1) << r.rot;
+        EXPECT_EQ(s_phys.fb[(size_t)r.py * 40 + r.px].full, 0xFFFF0000u) << r.rot;
+        lv_deinit();
+    }
+}
+
+}  // namespace
