@@ -6,15 +6,35 @@
 #include <string>
 
 #include "lv_font_ft.h"
-
-lv_font_t lv_font_montserrat_14;
-lv_font_t lv_font_montserrat_16;
-lv_font_t lv_font_montserrat_18;
-lv_font_t lv_font_montserrat_22;
+#include "lv_log.h"
 
 static std::string s_latin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 static std::string s_cjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-static lv_font_t s_cjk_fonts[4];
+// The faces behind the built-in fonts, loaded by lv_init().
+struct builtin_face {
+    lv_font_t latin;
+    lv_font_t cjk;
+};
+static builtin_face s_faces[4];
+
+static bool fwd_glyph_dsc(const lv_font_t* f, lv_font_glyph_dsc_t* d, uint32_t letter, uint32_t next)
+{
+    const lv_font_t& latin = ((const builtin_face*)f->dsc)->latin;
+    return latin.get_glyph_dsc && latin.get_glyph_dsc(&latin, d, letter, next);
+}
+
+static const uint8_t* fwd_glyph_bitmap(const lv_font_t* f, uint32_t letter)
+{
+    const lv_font_t& latin = ((const builtin_face*)f->dsc)->latin;
+    return latin.get_glyph_bitmap ? latin.get_glyph_bitmap(&latin, letter) : nullptr;
+}
+
+// clang-format off
+const lv_font_t lv_font_montserrat_14 = {fwd_glyph_dsc, fwd_glyph_bitmap, 17, 4, 0, -2, 1, &s_faces[0], &s_faces[0].cjk, nullptr};
+const lv_font_t lv_font_montserrat_16 = {fwd_glyph_dsc, fwd_glyph_bitmap, 19, 4, 0, -2, 1, &s_faces[1], &s_faces[1].cjk, nullptr};
+const lv_font_t lv_font_montserrat_18 = {fwd_glyph_dsc, fwd_glyph_bitmap, 22, 5, 0, -2, 1, &s_faces[2], &s_faces[2].cjk, nullptr};
+const lv_font_t lv_font_montserrat_22 = {fwd_glyph_dsc, fwd_glyph_bitmap, 27, 6, 0, -2, 1, &s_faces[3], &s_faces[3].cjk, nullptr};
+// clang-format on
 
 const lv_font_t* lv_font_default(void)
 {
@@ -61,28 +81,29 @@ void lv_font_builtin_set_files(const char* latin_ttf, const char* cjk_ttf)
 }
 
 // Built-in files are host paths, not panel paths: they bypass the path map.
-static void setup_builtin(lv_font_t* font, lv_font_t* cjk, uint16_t px)
+static void setup_builtin(const lv_font_t* font, builtin_face* face, uint16_t px)
 {
-    _lv_ft_font_setup(font, s_latin.c_str(), nullptr, 0, px, 0, false);
-    if (_lv_ft_font_setup(cjk, s_cjk.c_str(), nullptr, 0, px, 0, false))
-        font->fallback = cjk;
+    if (_lv_ft_font_setup(&face->latin, s_latin.c_str(), nullptr, 0, px, 0, false) &&
+        face->latin.line_height != font->line_height)
+        LV_LOG_WARN("font %s at %u px: line height %d, not %d", s_latin.c_str(), px, face->latin.line_height,
+                    font->line_height);
+    _lv_ft_font_setup(&face->cjk, s_cjk.c_str(), nullptr, 0, px, 0, false);
 }
 
 void _lv_font_builtin_init(void)
 {
-    setup_builtin(&lv_font_montserrat_14, &s_cjk_fonts[0], 14);
-    setup_builtin(&lv_font_montserrat_16, &s_cjk_fonts[1], 16);
-    setup_builtin(&lv_font_montserrat_18, &s_cjk_fonts[2], 18);
-    setup_builtin(&lv_font_montserrat_22, &s_cjk_fonts[3], 22);
+    setup_builtin(&lv_font_montserrat_14, &s_faces[0], 14);
+    setup_builtin(&lv_font_montserrat_16, &s_faces[1], 16);
+    setup_builtin(&lv_font_montserrat_18, &s_faces[2], 18);
+    setup_builtin(&lv_font_montserrat_22, &s_faces[3], 22);
 }
 
 void _lv_font_builtin_deinit(void)
 {
-    lv_font_t* all[] = {&lv_font_montserrat_14, &lv_font_montserrat_16, &lv_font_montserrat_18,
-                        &lv_font_montserrat_22, &s_cjk_fonts[0],        &s_cjk_fonts[1],
-                        &s_cjk_fonts[2],        &s_cjk_fonts[3]};
-    for (lv_font_t* f : all) {
-        _lv_ft_font_release(f);
-        *f = lv_font_t{};
+    for (builtin_face& f : s_faces) {
+        _lv_ft_font_release(&f.latin);
+        _lv_ft_font_release(&f.cjk);
+        f.latin = lv_font_t{};
+        f.cjk = lv_font_t{};
     }
 }

@@ -44,12 +44,14 @@ static inline lv_coord_t lv_font_get_line_height(const lv_font_t* font)
     return font->line_height;
 }
 
-extern lv_font_t lv_font_montserrat_14;
-extern lv_font_t lv_font_montserrat_16;
-extern lv_font_t lv_font_montserrat_18;
-extern lv_font_t lv_font_montserrat_22;
+// Line metrics are those of DejaVu Sans at the size (ascender + descender
+// rounded up, and the descender).
+extern const lv_font_t lv_font_montserrat_14;
+extern const lv_font_t lv_font_montserrat_16;
+extern const lv_font_t lv_font_montserrat_18;
+extern const lv_font_t lv_font_montserrat_22;
 #define LV_FONT_DEFAULT (&lv_font_montserrat_16)
-#define LV_FONT_DECLARE(font_name) extern lv_font_t font_name;
+#define LV_FONT_DECLARE(font_name) extern const lv_font_t font_name;
 const lv_font_t* lv_font_default(void);
 
 // Files of the built-in fonts (defaults: Debian's DejaVu Sans and WenQuanYi

@@ -12,6 +12,10 @@
 
 using namespace lv_test;
 
+// Code written for the toolkit may declare the built-in fonts itself.
+LV_FONT_DECLARE(lv_font_montserrat_16)
+LV_FONT_DECLARE(lv_font_montserrat_18)
+
 namespace
 {
 
