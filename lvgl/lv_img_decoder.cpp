@@ -19,8 +19,8 @@ struct entry {
 };
 
 std::list<entry> s_cache;  // most recently used first
-size_t s_max_entries = 64;
-const size_t s_max_bytes = 96u << 20;
+size_t s_max_entries = 1024;
+const size_t s_max_bytes = 256u << 20;
 const size_t s_max_file = 64u << 20;
 
 size_t cache_bytes()
