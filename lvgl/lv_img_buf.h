@@ -43,6 +43,8 @@ typedef struct {
     const uint8_t* data;
 } lv_img_dsc_t;
 
+#define LV_IMG_DECLARE(var_name) extern const lv_img_dsc_t var_name;
+
 typedef uint8_t lv_img_src_t;
 enum { LV_IMG_SRC_VARIABLE, LV_IMG_SRC_FILE, LV_IMG_SRC_SYMBOL, LV_IMG_SRC_UNKNOWN };
 

@@ -243,20 +243,19 @@ const lv_obj_class_t* lv_obj_get_class(const lv_obj_t* obj)
 
 void lv_obj_set_parent(lv_obj_t* obj, lv_obj_t* parent)
 {
-    if (!obj || !parent || obj->parent == parent || !obj->parent || tree_has(obj, parent))
+    if (!obj || !parent || !obj->parent || tree_has(obj, parent))
         return;
+    if (obj->parent == parent) {
+        lv_obj_move_foreground(obj);  // the topmost child, as with a new parent
+        return;
+    }
     lv_obj_invalidate(obj);
     lv_obj_t* old = obj->parent;
-    // Keep the position relative to the new parent.
-    lv_coord_t x = lv_obj_get_x(obj), y = lv_obj_get_y(obj);
+    // The set position stays: it is relative to whichever parent holds obj.
     auto& v = old->children;
     v.erase(std::remove(v.begin(), v.end(), obj), v.end());
     parent->children.push_back(obj);
     obj->parent = parent;
-    if (obj->align == LV_ALIGN_DEFAULT || obj->align == LV_ALIGN_TOP_LEFT) {
-        obj->x_set = x;
-        obj->y_set = y;
-    }
     _lv_obj_child_geom_changed(old);
     lv_obj_refr_geom(obj);
     lv_event_send(old, LV_EVENT_CHILD_CHANGED, obj);

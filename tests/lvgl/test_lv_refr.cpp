@@ -146,6 +146,11 @@ TEST_F(refr, geometry_set_parent_and_alignment)
     EXPECT_EQ(c->coords.y1, 303);
     lv_obj_move_background(c);
     EXPECT_EQ(lv_obj_get_child(p2, 0), c);
+    rect(p2, 0, 0, 5, 5, 0x00FF00);
+    lv_obj_set_parent(c, p2);
+    EXPECT_EQ(lv_obj_get_child(p2, -1), c);
+    lv_obj_set_parent(p2, c);  // into its own subtree: refused
+    EXPECT_EQ(lv_obj_get_parent(p2), lv_scr_act());
 }
 
 }  // namespace
