@@ -474,7 +474,9 @@ static uint16_t option_on_point(lv_dropdown_t* dd, lv_coord_t y)
     return (uint16_t)LV_MIN(id, dd->option_cnt - 1);
 }
 
-static void draw_box(lv_dropdown_t* dd, lv_draw_ctx_t* ctx, uint16_t id, bool text)
+// The option id drawn in the list's SELECTED part as in state (CHECKED for
+// the selected option, PRESSED for the pressed one): its box, or its text.
+static void draw_box(lv_dropdown_t* dd, lv_draw_ctx_t* ctx, uint16_t id, lv_state_t state, bool text)
 {
     lv_obj_t* label = list_label(dd);
     if (!label || id >= dd->option_cnt)
@@ -488,6 +490,8 @@ static void draw_box(lv_dropdown_t* dd, lv_draw_ctx_t* ctx, uint16_t id, bool te
         return;
     const lv_area_t* ori = ctx->clip_area;
     ctx->clip_area = &clip;
+    lv_state_t state_ori = list->state;
+    list->state = state;  // read the part's styles in that state, without a refresh
     if (!text) {
         lv_draw_rect_dsc_t r;
         lv_draw_rect_dsc_init(&r);
@@ -501,7 +505,20 @@ static void draw_box(lv_dropdown_t* dd, lv_draw_ctx_t* ctx, uint16_t id, bool te
         lv_area_t la = label->coords;
         lv_draw_label(ctx, &d, &la, lv_label_get_text(label), nullptr);
     }
+    list->state = state_ori;
     ctx->clip_area = ori;
+}
+
+static void draw_boxes(lv_dropdown_t* dd, lv_draw_ctx_t* ctx, bool text)
+{
+    if (!dd->selected_highlight) {
+        draw_box(dd, ctx, dd->pr_opt_id, LV_STATE_PRESSED, text);
+    } else if (dd->pr_opt_id == dd->sel_opt_id) {
+        draw_box(dd, ctx, dd->sel_opt_id, LV_STATE_CHECKED | LV_STATE_PRESSED, text);
+    } else {
+        draw_box(dd, ctx, dd->pr_opt_id, LV_STATE_PRESSED, text);
+        draw_box(dd, ctx, dd->sel_opt_id, LV_STATE_CHECKED, text);
+    }
 }
 
 static void list_event(const lv_obj_class_t*, lv_event_t* e)
@@ -540,9 +557,11 @@ static void list_event(const lv_obj_class_t*, lv_event_t* e)
     } else if (code == LV_EVENT_SCROLL_BEGIN || code == LV_EVENT_PRESS_LOST) {
         dd->pr_opt_id = LV_DROPDOWN_POS_LAST;
         lv_obj_invalidate(list);
-    } else if (code == LV_EVENT_DRAW_MAIN && dd->selected_highlight) {
-        draw_box(dd, lv_event_get_draw_ctx(e), dd->sel_opt_id, false);
-    } else if (code == LV_EVENT_DRAW_POST && dd->selected_highlight) {
-        draw_box(dd, lv_event_get_draw_ctx(e), dd->sel_opt_id, true);
+    } else if (code == LV_EVENT_RELEASED) {
+        dd->pr_opt_id = LV_DROPDOWN_POS_LAST;
+    } else if (code == LV_EVENT_DRAW_MAIN) {
+        draw_boxes(dd, lv_event_get_draw_ctx(e), false);
+    } else if (code == LV_EVENT_DRAW_POST) {
+        draw_boxes(dd, lv_event_get_draw_ctx(e), true);
     }
 }

@@ -16,7 +16,7 @@ namespace
 
 struct theme_styles {
     lv_style_t scr, card, btn, pressed, checked, disabled, bar_bg, indic, knob, sw_bg, arc_bg, arc_indic,
-        list_sel, circle, pad_zero, knob_slider, list_pad;
+        list_sel, circle, pad_zero, knob_slider, list_pad, list_pr;
 };
 
 theme_styles* s_st = nullptr;
@@ -27,10 +27,11 @@ void init_styles(lv_color_t primary)
     if (s_st)
         return;
     s_st = new theme_styles();
-    lv_style_t* all[] = {
-        &s_st->scr,      &s_st->card,   &s_st->btn,      &s_st->pressed,     &s_st->checked, &s_st->disabled,
-        &s_st->bar_bg,   &s_st->indic,  &s_st->knob,     &s_st->sw_bg,       &s_st->arc_bg,  &s_st->arc_indic,
-        &s_st->list_sel, &s_st->circle, &s_st->pad_zero, &s_st->knob_slider, &s_st->list_pad};
+    lv_style_t* all[] = {&s_st->scr,      &s_st->card,     &s_st->btn,      &s_st->pressed,
+                         &s_st->checked,  &s_st->disabled, &s_st->bar_bg,   &s_st->indic,
+                         &s_st->knob,     &s_st->sw_bg,    &s_st->arc_bg,   &s_st->arc_indic,
+                         &s_st->list_sel, &s_st->circle,   &s_st->pad_zero, &s_st->knob_slider,
+                         &s_st->list_pad, &s_st->list_pr};
     for (lv_style_t* s : all)
         lv_style_init(s);
     lv_color_t grey = lv_palette_lighten(LV_PALETTE_GREY, 2);
@@ -92,6 +93,8 @@ void init_styles(lv_color_t primary)
     lv_style_set_bg_opa(&s_st->knob_slider, LV_OPA_COVER);
     lv_style_set_bg_color(&s_st->knob_slider, primary);
     lv_style_set_pad_all(&s_st->knob_slider, 6);
+    lv_style_set_bg_opa(&s_st->list_pr, LV_OPA_COVER);
+    lv_style_set_bg_color(&s_st->list_pr, lv_color_lighten(primary, 160));
     lv_style_set_pad_hor(&s_st->list_pad, 10);
     lv_style_set_pad_ver(&s_st->list_pad, 4);
     lv_style_set_radius(&s_st->circle, LV_RADIUS_CIRCLE);
@@ -132,7 +135,8 @@ void apply(lv_theme_t*, lv_obj_t* obj)
     } else if (c == &lv_dropdownlist_class) {
         lv_obj_add_style(obj, &s_st->card, 0);
         lv_obj_add_style(obj, &s_st->list_pad, 0);
-        lv_obj_add_style(obj, &s_st->list_sel, LV_PART_SELECTED);
+        lv_obj_add_style(obj, &s_st->list_sel, LV_PART_SELECTED | LV_STATE_CHECKED);
+        lv_obj_add_style(obj, &s_st->list_pr, LV_PART_SELECTED | LV_STATE_PRESSED);
     }
 }
 
@@ -169,10 +173,11 @@ void _lv_theme_default_deinit(void)
 {
     if (!s_st)
         return;
-    lv_style_t* all[] = {
-        &s_st->scr,      &s_st->card,   &s_st->btn,      &s_st->pressed,     &s_st->checked, &s_st->disabled,
-        &s_st->bar_bg,   &s_st->indic,  &s_st->knob,     &s_st->sw_bg,       &s_st->arc_bg,  &s_st->arc_indic,
-        &s_st->list_sel, &s_st->circle, &s_st->pad_zero, &s_st->knob_slider, &s_st->list_pad};
+    lv_style_t* all[] = {&s_st->scr,      &s_st->card,     &s_st->btn,      &s_st->pressed,
+                         &s_st->checked,  &s_st->disabled, &s_st->bar_bg,   &s_st->indic,
+                         &s_st->knob,     &s_st->sw_bg,    &s_st->arc_bg,   &s_st->arc_indic,
+                         &s_st->list_sel, &s_st->circle,   &s_st->pad_zero, &s_st->knob_slider,
+                         &s_st->list_pad, &s_st->list_pr};
     for (lv_style_t* s : all)
         lv_style_reset(s);
     delete s_st;

@@ -306,3 +306,34 @@ TEST_F(widgets, line_points_are_relative_and_kept_by_the_caller)
 }
 
 }  // namespace
+
+namespace
+{
+
+class widgets2 : public env
+{
+};
+
+TEST_F(widgets2, dropdown_selected_option_uses_the_checked_selected_style)
+{
+    lv_obj_t* dd = lv_dropdown_create(lv_scr_act());
+    lv_obj_set_pos(dd, 100, 100);
+    lv_obj_set_width(dd, 200);
+    lv_dropdown_set_options(dd, "A\nB\nC");
+    lv_dropdown_set_selected(dd, 1);
+    lv_obj_t* list = lv_dropdown_get_list(dd);
+    lv_obj_set_style_bg_color(list, lv_color_hex(0xFF0000), LV_PART_SELECTED | LV_STATE_CHECKED);
+    lv_dropdown_open(dd);
+    lv_obj_t* label = lv_obj_get_child(list, 0);
+    lv_coord_t oh = lv_font_get_line_height(lv_obj_get_style_text_font(label, 0));
+    lv_coord_t y_sel = (lv_coord_t)(label->coords.y1 + oh + oh / 2);
+    lv_coord_t y_other = (lv_coord_t)(label->coords.y1 + 2 * oh + oh / 2);
+    refresh();
+    EXPECT_EQ(px((lv_coord_t)(list->coords.x2 - 5), y_sel).full, 0xFFFF0000u);
+    EXPECT_NE(px((lv_coord_t)(list->coords.x2 - 5), y_other).full, 0xFFFF0000u);
+    lv_dropdown_set_selected_highlight(dd, false);
+    refresh();
+    EXPECT_NE(px((lv_coord_t)(list->coords.x2 - 5), y_sel).full, 0xFFFF0000u);
+}
+
+}  // namespace
