@@ -409,6 +409,39 @@ void _lv_obj_tree_walk(lv_obj_t* obj, void (*fn)(lv_obj_t*, void*), void* user_d
         _lv_obj_tree_walk(obj->children[i], fn, user_data);
 }
 
+// A vertical scroll bar at the right edge while content overflows (mode ON
+// always, AUTO when there is something to scroll, ACTIVE while scrolled),
+// styled by the SCROLLBAR part.
+static void draw_scrollbar(lv_obj_t* obj, lv_draw_ctx_t* ctx)
+{
+    if (obj->scrollbar_mode == LV_SCROLLBAR_MODE_OFF || !lv_obj_has_flag(obj, LV_OBJ_FLAG_SCROLLABLE))
+        return;
+    int32_t top = lv_obj_get_scroll_top(obj), bottom = lv_obj_get_scroll_bottom(obj);
+    bool overflow = top > 0 || bottom > 0;
+    if ((obj->scrollbar_mode == LV_SCROLLBAR_MODE_AUTO && !overflow) ||
+        (obj->scrollbar_mode == LV_SCROLLBAR_MODE_ACTIVE && !lv_obj_has_state(obj, LV_STATE_SCROLLED)))
+        return;
+    lv_draw_rect_dsc_t d;
+    lv_draw_rect_dsc_init(&d);
+    lv_obj_init_draw_rect_dsc(obj, LV_PART_SCROLLBAR, &d);
+    if (d.bg_opa <= LV_OPA_MIN && (d.border_width == 0 || d.border_opa <= LV_OPA_MIN))
+        return;
+    int32_t h = lv_obj_get_height(obj);
+    int32_t pad_top = lv_obj_get_style_pad_top(obj, LV_PART_SCROLLBAR);
+    int32_t pad_bottom = lv_obj_get_style_pad_bottom(obj, LV_PART_SCROLLBAR);
+    int32_t track = h - pad_top - pad_bottom;
+    int32_t content = h + top + bottom;
+    if (track <= 0 || content <= 0)
+        return;
+    int32_t len = LV_MAX(track * h / content, LV_DPI_DEF / 8);
+    int32_t pos = (top + bottom) > 0 ? (track - len) * top / (top + bottom) : 0;
+    int32_t w = LV_DPI_DEF / 26 + 1;
+    lv_coord_t x2 = (lv_coord_t)(obj->coords.x2 - lv_obj_get_style_pad_right(obj, LV_PART_SCROLLBAR));
+    lv_area_t a = {(lv_coord_t)(x2 - w + 1), (lv_coord_t)(obj->coords.y1 + pad_top + pos), x2,
+                   (lv_coord_t)(obj->coords.y1 + pad_top + pos + len - 1)};
+    lv_draw_rect(ctx, &d, &a);
+}
+
 // The base class handler: press states, checkable toggling, focus states,
 // drawing of the main part.
 static void lv_obj_event(const lv_obj_class_t*, lv_event_t* e)
@@ -444,6 +477,7 @@ static void lv_obj_event(const lv_obj_class_t*, lv_event_t* e)
         lv_draw_rect(lv_event_get_draw_ctx(e), &d, &obj->coords);
         break;
     }
+    case LV_EVENT_DRAW_POST: draw_scrollbar(obj, lv_event_get_draw_ctx(e)); break;
     default: break;
     }
 }

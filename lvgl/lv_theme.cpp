@@ -16,7 +16,7 @@ namespace
 
 struct theme_styles {
     lv_style_t scr, card, btn, pressed, checked, disabled, bar_bg, indic, knob, sw_bg, arc_bg, arc_indic,
-        list_sel, circle, pad_zero, knob_slider, list_pad, list_pr;
+        list_sel, circle, pad_zero, knob_slider, list_pad, list_pr, scrollbar;
 };
 
 theme_styles* s_st = nullptr;
@@ -31,7 +31,7 @@ void init_styles(lv_color_t primary)
                          &s_st->checked,  &s_st->disabled, &s_st->bar_bg,   &s_st->indic,
                          &s_st->knob,     &s_st->sw_bg,    &s_st->arc_bg,   &s_st->arc_indic,
                          &s_st->list_sel, &s_st->circle,   &s_st->pad_zero, &s_st->knob_slider,
-                         &s_st->list_pad, &s_st->list_pr};
+                         &s_st->list_pad, &s_st->list_pr,  &s_st->scrollbar};
     for (lv_style_t* s : all)
         lv_style_init(s);
     lv_color_t grey = lv_palette_lighten(LV_PALETTE_GREY, 2);
@@ -93,6 +93,12 @@ void init_styles(lv_color_t primary)
     lv_style_set_bg_opa(&s_st->knob_slider, LV_OPA_COVER);
     lv_style_set_bg_color(&s_st->knob_slider, primary);
     lv_style_set_pad_all(&s_st->knob_slider, 6);
+    lv_style_set_bg_opa(&s_st->scrollbar, LV_OPA_40);
+    lv_style_set_bg_color(&s_st->scrollbar, lv_palette_main(LV_PALETTE_GREY));
+    lv_style_set_radius(&s_st->scrollbar, LV_RADIUS_CIRCLE);
+    lv_style_set_pad_right(&s_st->scrollbar, 4);
+    lv_style_set_pad_top(&s_st->scrollbar, 4);
+    lv_style_set_pad_bottom(&s_st->scrollbar, 4);
     lv_style_set_bg_opa(&s_st->list_pr, LV_OPA_COVER);
     lv_style_set_bg_color(&s_st->list_pr, lv_color_lighten(primary, 160));
     lv_style_set_pad_hor(&s_st->list_pad, 10);
@@ -110,6 +116,7 @@ void apply(lv_theme_t*, lv_obj_t* obj)
     const lv_obj_class_t* c = obj->class_p;
     if (c == &lv_obj_class) {
         lv_obj_add_style(obj, &s_st->card, 0);
+        lv_obj_add_style(obj, &s_st->scrollbar, LV_PART_SCROLLBAR);
     } else if (c == &lv_btn_class) {
         lv_obj_add_style(obj, &s_st->btn, 0);
         lv_obj_add_style(obj, &s_st->pressed, LV_STATE_PRESSED);
@@ -135,6 +142,7 @@ void apply(lv_theme_t*, lv_obj_t* obj)
     } else if (c == &lv_dropdownlist_class) {
         lv_obj_add_style(obj, &s_st->card, 0);
         lv_obj_add_style(obj, &s_st->list_pad, 0);
+        lv_obj_add_style(obj, &s_st->scrollbar, LV_PART_SCROLLBAR);
         lv_obj_add_style(obj, &s_st->list_sel, LV_PART_SELECTED | LV_STATE_CHECKED);
         lv_obj_add_style(obj, &s_st->list_pr, LV_PART_SELECTED | LV_STATE_PRESSED);
     }
@@ -177,7 +185,7 @@ void _lv_theme_default_deinit(void)
                          &s_st->checked,  &s_st->disabled, &s_st->bar_bg,   &s_st->indic,
                          &s_st->knob,     &s_st->sw_bg,    &s_st->arc_bg,   &s_st->arc_indic,
                          &s_st->list_sel, &s_st->circle,   &s_st->pad_zero, &s_st->knob_slider,
-                         &s_st->list_pad, &s_st->list_pr};
+                         &s_st->list_pad, &s_st->list_pr,  &s_st->scrollbar};
     for (lv_style_t* s : all)
         lv_style_reset(s);
     delete s_st;
