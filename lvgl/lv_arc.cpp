@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "lv_indev.h"
 #include "lv_obj_draw.h"
 
 static void arc_constructor(const lv_obj_class_t*, lv_obj_t* obj)
@@ -205,12 +206,54 @@ static void draw(lv_arc_t* arc, lv_event_t* e)
     }
 }
 
+// While pressed on the ring, the value follows the pointer's angle within the
+// background arc.
+static void drag(lv_arc_t* arc, lv_event_t* e)
+{
+    lv_indev_t* indev = lv_event_get_indev(e);
+    if (!indev)
+        return;
+    lv_point_t p;
+    lv_indev_get_point(indev, &p);
+    lv_area_t c;
+    lv_obj_get_content_coords(arc, &c);
+    double cx = c.x1 + lv_area_get_width(&c) / 2.0, cy = c.y1 + lv_area_get_height(&c) / 2.0;
+    double r = LV_MIN(lv_area_get_width(&c), lv_area_get_height(&c)) / 2.0;
+    double dx = p.x - cx, dy = p.y - cy;
+    double dist = std::sqrt(dx * dx + dy * dy);
+    lv_coord_t w = lv_obj_get_style_arc_width(arc, LV_PART_MAIN);
+    if (dist < r - w - LV_DPI_DEF / 10 || !arc->dragging)
+        return;
+    int32_t angle = (int32_t)std::lround(std::atan2(dy, dx) * 180.0 / M_PI) - arc->rotation;
+    int32_t start = arc->bg_angle_start;
+    int32_t span = arc->bg_angle_end - start;
+    if (span <= 0)
+        span += 360;
+    int32_t rel = ((angle - start) % 360 + 360) % 360;
+    if (rel > span)
+        rel = rel - span < 360 - rel ? span : 0;  // outside: the nearer end
+    int32_t v = lv_map(rel, 0, span, arc->min_value, arc->max_value);
+    if (v != arc->value) {
+        lv_arc_set_value(arc, (int16_t)v);
+        lv_event_send(arc, LV_EVENT_VALUE_CHANGED, nullptr);
+    }
+}
+
 static void arc_event(const lv_obj_class_t*, lv_event_t* e)
 {
     if (lv_obj_event_base(&lv_arc_class, e) != LV_RES_OK)
         return;
     auto* arc = (lv_arc_t*)lv_event_get_current_target(e);
-    if (lv_event_get_code(e) == LV_EVENT_DRAW_MAIN)
+    lv_event_code_t code = lv_event_get_code(e);
+    if (code == LV_EVENT_PRESSED) {
+        arc->dragging = 1;
+        drag(arc, e);
+    } else if (code == LV_EVENT_PRESSING) {
+        drag(arc, e);
+    } else if (code == LV_EVENT_RELEASED || code == LV_EVENT_PRESS_LOST) {
+        arc->dragging = 0;
+    }
+    if (code == LV_EVENT_DRAW_MAIN)
         draw(arc, e);
     else if (lv_event_get_code(e) == LV_EVENT_REFR_EXT_DRAW_SIZE)
         lv_event_set_ext_draw_size(e,

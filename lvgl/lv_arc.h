@@ -1,5 +1,6 @@
 // Arc: a background arc and an indicator arc (degrees, 0 at 3 o'clock,
-// clockwise, turned by a rotation) whose end follows a value in a range.
+// clockwise, turned by a rotation) whose end follows a value in a range;
+// pressing on the ring and dragging sets the value.
 //
 // Threads: the toolkit's thread only.
 #pragma once

@@ -291,6 +291,30 @@ TEST_F(widgets, arc_value_sets_the_indicator_angles)
     refresh();
 }
 
+TEST_F(widgets, arc_follows_a_drag_on_its_ring)
+{
+    lv_obj_t* arc = lv_arc_create(lv_scr_act());
+    lv_obj_set_pos(arc, 200, 200);
+    lv_obj_set_size(arc, 200, 200);
+    lv_arc_set_bg_angles(arc, 0, 360);
+    lv_arc_set_range(arc, 0, 100);
+    lv_arc_set_value(arc, 0);
+    recorder& r = record(arc);
+    lv_area_t c;
+    lv_obj_get_content_coords(arc, &c);
+    lv_coord_t cx = (lv_coord_t)(c.x1 + lv_area_get_width(&c) / 2);
+    lv_coord_t cy = (lv_coord_t)(c.y1 + lv_area_get_height(&c) / 2);
+    lv_coord_t rad = (lv_coord_t)(lv_area_get_width(&c) / 2 - 5);
+    press((lv_coord_t)(cx + rad), cy);  // 0 degrees
+    move(cx, (lv_coord_t)(cy + rad));   // 90 degrees, a quarter
+    release();
+    EXPECT_NEAR(lv_arc_get_value(arc), 25, 1);
+    EXPECT_GE(r.count(LV_EVENT_VALUE_CHANGED), 1u);
+    press(cx, cy);  // the centre does not drag
+    release();
+    EXPECT_NEAR(lv_arc_get_value(arc), 25, 1);
+}
+
 TEST_F(widgets, line_points_are_relative_and_kept_by_the_caller)
 {
     static lv_point_t pts[] = {{0, 0}, {100, 0}, {100, 50}};
