@@ -1,0 +1,190 @@
+// Rectangles: shadow, background (flat or gradient) and border, with
+// anti-aliased rounded corners. Square shapes are written exactly.
+//
+// Threads: the toolkit's thread only.
+#include <cairo.h>
+
+#include "lv_draw.h"
+#include "lv_draw_mask_a8.h"
+
+void lv_draw_rect_dsc_init(lv_draw_rect_dsc_t* dsc)
+{
+    *dsc = lv_draw_rect_dsc_t{};
+    dsc->bg_color = lv_color_white();
+    dsc->bg_grad.stops[0].color = lv_color_white();
+    dsc->bg_grad.stops[1].color = lv_color_black();
+    dsc->bg_grad.stops[1].frac = 0xFF;
+    dsc->bg_grad.stops_count = 2;
+    dsc->border_color = lv_color_black();
+    dsc->shadow_color = lv_color_black();
+    dsc->bg_img_symbol_font = nullptr;
+    dsc->bg_opa = LV_OPA_COVER;
+    dsc->bg_img_opa = LV_OPA_COVER;
+    dsc->outline_opa = LV_OPA_COVER;
+    dsc->border_opa = LV_OPA_COVER;
+    dsc->shadow_opa = LV_OPA_COVER;
+    dsc->border_side = LV_BORDER_SIDE_FULL;
+}
+
+static lv_coord_t clamp_radius(const lv_area_t* a, lv_coord_t r)
+{
+    lv_coord_t s = (lv_coord_t)(LV_MIN(lv_area_get_width(a), lv_area_get_height(a)) / 2);
+    return r > s ? s : (r < 0 ? 0 : r);
+}
+
+static lv_color_t grad_color(const lv_grad_dsc_t* g, int32_t pos, int32_t size)
+{
+    int32_t frac = size > 1 ? pos * 255 / (size - 1) : 0;
+    int32_t f0 = g->stops[0].frac, f1 = g->stops[1].frac;
+    if (frac <= f0)
+        return g->stops[0].color;
+    if (frac >= f1)
+        return g->stops[1].color;
+    uint8_t mix = (uint8_t)((f1 - frac) * 255 / LV_MAX(1, f1 - f0));
+    return lv_color_mix(g->stops[0].color, g->stops[1].color, mix);
+}
+
+static void draw_shadow(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv_area_t* coords,
+                        lv_coord_t r)
+{
+    if (dsc->shadow_width == 0 || dsc->shadow_opa <= LV_OPA_MIN)
+        return;
+    lv_area_t core = *coords;
+    lv_area_move(&core, dsc->shadow_ofs_x, dsc->shadow_ofs_y);
+    lv_area_increase(&core, dsc->shadow_spread, dsc->shadow_spread);
+    int blur = dsc->shadow_width / 2;
+    lv_area_t full = core;
+    lv_area_increase(&full, (lv_coord_t)(blur + 1), (lv_coord_t)(blur + 1));
+    lv_area_t vis;
+    if (!_lv_area_intersect(&vis, &full, ctx->clip_area))
+        return;
+    lv_mask_a8 m(full);
+    if (!m.ok())
+        return;
+    m.rounded_rect(core, r + dsc->shadow_spread);
+    cairo_fill(m.cr());
+    m.blur(LV_MAX(1, blur / 2));
+    m.blend(ctx, dsc->shadow_color, dsc->shadow_opa);
+}
+
+static void draw_bg(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv_area_t* coords, lv_coord_t r)
+{
+    if (dsc->bg_opa <= LV_OPA_MIN)
+        return;
+    lv_area_t vis;
+    if (!_lv_area_intersect(&vis, coords, ctx->clip_area))
+        return;
+    const lv_grad_dsc_t* g = &dsc->bg_grad;
+    bool grad = g->dir != LV_GRAD_DIR_NONE && g->stops[0].color.full != g->stops[1].color.full;
+    lv_coord_t h = lv_area_get_height(coords), w = lv_area_get_width(coords);
+    if (r == 0 && !grad) {
+        _lv_draw_fill(ctx, coords, dsc->bg_color, dsc->bg_opa);
+        return;
+    }
+    if (r == 0) {
+        lv_area_t line = *coords;
+        if (g->dir == LV_GRAD_DIR_VER) {
+            for (lv_coord_t y = vis.y1; y <= vis.y2; y++) {
+                line.y1 = line.y2 = y;
+                _lv_draw_fill(ctx, &line, grad_color(g, y - coords->y1, h), dsc->bg_opa);
+            }
+        } else {
+            for (lv_coord_t x = vis.x1; x <= vis.x2; x++) {
+                line.x1 = line.x2 = x;
+                _lv_draw_fill(ctx, &line, grad_color(g, x - coords->x1, w), dsc->bg_opa);
+            }
+        }
+        return;
+    }
+    lv_mask_a8 m(vis);
+    if (!m.ok())
+        return;
+    m.rounded_rect(*coords, r);
+    cairo_fill(m.cr());
+    if (!grad) {
+        m.blend(ctx, dsc->bg_color, dsc->bg_opa);
+        return;
+    }
+    const uint8_t* d = m.data();
+    if (g->dir == LV_GRAD_DIR_VER) {
+        for (lv_coord_t y = vis.y1; y <= vis.y2; y++) {
+            lv_area_t line = {vis.x1, y, vis.x2, y};
+            _lv_draw_blend_mask(ctx, &line, d + (y - vis.y1) * m.stride(), m.stride(),
+                                grad_color(g, y - coords->y1, h), dsc->bg_opa);
+        }
+    } else {
+        for (lv_coord_t x = vis.x1; x <= vis.x2; x++) {
+            lv_area_t col = {x, vis.y1, x, vis.y2};
+            _lv_draw_blend_mask(ctx, &col, d + (x - vis.x1), m.stride(), grad_color(g, x - coords->x1, w),
+                                dsc->bg_opa);
+        }
+    }
+}
+
+static void draw_border(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv_area_t* coords,
+                        lv_coord_t r)
+{
+    lv_coord_t bw = dsc->border_width;
+    if (bw <= 0 || dsc->border_opa <= LV_OPA_MIN || dsc->border_side == LV_BORDER_SIDE_NONE)
+        return;
+    lv_area_t vis;
+    if (!_lv_area_intersect(&vis, coords, ctx->clip_area))
+        return;
+    if (r == 0 || dsc->border_side != LV_BORDER_SIDE_FULL) {
+        lv_area_t a;
+        if (dsc->border_side & LV_BORDER_SIDE_TOP) {
+            a = {coords->x1, coords->y1, coords->x2, (lv_coord_t)(coords->y1 + bw - 1)};
+            _lv_draw_fill(ctx, &a, dsc->border_color, dsc->border_opa);
+        }
+        if (dsc->border_side & LV_BORDER_SIDE_BOTTOM) {
+            a = {coords->x1, (lv_coord_t)(coords->y2 - bw + 1), coords->x2, coords->y2};
+            _lv_draw_fill(ctx, &a, dsc->border_color, dsc->border_opa);
+        }
+        lv_coord_t y1 = (dsc->border_side & LV_BORDER_SIDE_TOP) ? (lv_coord_t)(coords->y1 + bw) : coords->y1;
+        lv_coord_t y2 =
+            (dsc->border_side & LV_BORDER_SIDE_BOTTOM) ? (lv_coord_t)(coords->y2 - bw) : coords->y2;
+        if (dsc->border_side & LV_BORDER_SIDE_LEFT) {
+            a = {coords->x1, y1, (lv_coord_t)(coords->x1 + bw - 1), y2};
+            _lv_draw_fill(ctx, &a, dsc->border_color, dsc->border_opa);
+        }
+        if (dsc->border_side & LV_BORDER_SIDE_RIGHT) {
+            a = {(lv_coord_t)(coords->x2 - bw + 1), y1, coords->x2, y2};
+            _lv_draw_fill(ctx, &a, dsc->border_color, dsc->border_opa);
+        }
+        return;
+    }
+    lv_mask_a8 m(vis);
+    if (!m.ok())
+        return;
+    cairo_set_fill_rule(m.cr(), CAIRO_FILL_RULE_EVEN_ODD);
+    m.rounded_rect(*coords, r);
+    lv_area_t inner = *coords;
+    lv_area_increase(&inner, (lv_coord_t)-bw, (lv_coord_t)-bw);
+    if (inner.x1 <= inner.x2 && inner.y1 <= inner.y2)
+        m.rounded_rect(inner, LV_MAX(0, r - bw));
+    cairo_fill(m.cr());
+    m.blend(ctx, dsc->border_color, dsc->border_opa);
+}
+
+void lv_draw_rect(lv_draw_ctx_t* draw_ctx, const lv_draw_rect_dsc_t* dsc, const lv_area_t* coords)
+{
+    if (lv_area_get_height(coords) < 1 || lv_area_get_width(coords) < 1)
+        return;
+    lv_coord_t r = clamp_radius(coords, dsc->radius);
+    draw_shadow(draw_ctx, dsc, coords, r);
+    draw_bg(draw_ctx, dsc, coords, r);
+    draw_border(draw_ctx, dsc, coords, r);
+    if (dsc->outline_width > 0 && dsc->outline_opa > LV_OPA_MIN) {
+        lv_draw_rect_dsc_t o;
+        lv_draw_rect_dsc_init(&o);
+        o.bg_opa = LV_OPA_TRANSP;
+        o.border_width = dsc->outline_width;
+        o.border_color = dsc->outline_color;
+        o.border_opa = dsc->outline_opa;
+        lv_area_t a = *coords;
+        lv_coord_t grow = (lv_coord_t)(dsc->outline_pad + dsc->outline_width);
+        lv_area_increase(&a, grow, grow);
+        o.radius = dsc->radius ? (lv_coord_t)(r + grow) : 0;
+        draw_border(draw_ctx, &o, &a, clamp_radius(&a, o.radius));
+    }
+}

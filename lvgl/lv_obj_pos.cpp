@@ -1,0 +1,568 @@
+// Object geometry, applied at once: sizes (plain, percentage, content),
+// alignment within the parent's content area, scrolling offsets, and the
+// invalidation of old and new areas when an object moves.
+//
+// Threads: the toolkit's thread only.
+#include "lv_obj_pos.h"
+
+#include "lv_disp.h"
+#include "lv_obj.h"
+
+static bool is_content(lv_coord_t v)
+{
+    return v == LV_SIZE_CONTENT;
+}
+
+static lv_coord_t border_pad_left(const lv_obj_t* o)
+{
+    return (lv_coord_t)(lv_obj_get_style_pad_left(o, LV_PART_MAIN) +
+                        lv_obj_get_style_border_width(o, LV_PART_MAIN));
+}
+
+static lv_coord_t border_pad_top(const lv_obj_t* o)
+{
+    return (lv_coord_t)(lv_obj_get_style_pad_top(o, LV_PART_MAIN) +
+                        lv_obj_get_style_border_width(o, LV_PART_MAIN));
+}
+
+lv_coord_t lv_obj_get_self_width(const lv_obj_t* obj)
+{
+    lv_point_t p = {0, 0};
+    lv_event_send((lv_obj_t*)obj, LV_EVENT_GET_SELF_SIZE, &p);
+    return p.x;
+}
+
+lv_coord_t lv_obj_get_self_height(const lv_obj_t* obj)
+{
+    lv_point_t p = {0, 0};
+    lv_event_send((lv_obj_t*)obj, LV_EVENT_GET_SELF_SIZE, &p);
+    return p.y;
+}
+
+static lv_coord_t resolve_w(const lv_obj_t* obj);
+static lv_coord_t resolve_h(const lv_obj_t* obj);
+
+static bool child_counts(const lv_obj_t* c)
+{
+    return !lv_obj_has_flag_any(c, LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING | LV_OBJ_FLAG_IGNORE_LAYOUT);
+}
+
+static bool aligned_left(lv_align_t a)
+{
+    return a == LV_ALIGN_DEFAULT || a == LV_ALIGN_TOP_LEFT || a == LV_ALIGN_LEFT_MID ||
+           a == LV_ALIGN_BOTTOM_LEFT;
+}
+
+static bool aligned_top(lv_align_t a)
+{
+    return a == LV_ALIGN_DEFAULT || a == LV_ALIGN_TOP_LEFT || a == LV_ALIGN_TOP_MID ||
+           a == LV_ALIGN_TOP_RIGHT;
+}
+
+static lv_coord_t content_w(const lv_obj_t* obj)
+{
+    lv_coord_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
+    lv_coord_t pl = (lv_coord_t)(lv_obj_get_style_pad_left(obj, LV_PART_MAIN) + bw);
+    lv_coord_t pr = (lv_coord_t)(lv_obj_get_style_pad_right(obj, LV_PART_MAIN) + bw);
+    int32_t child = 0;
+    for (const lv_obj_t* c : obj->children) {
+        if (!child_counts(c) || LV_COORD_IS_PCT(c->w_set))
+            continue;
+        int32_t w = resolve_w(c);
+        child = LV_MAX(child, (aligned_left(c->align) ? c->x_set : 0) + w);
+    }
+    int32_t self = lv_obj_get_self_width(obj);
+    return (lv_coord_t)(LV_MAX(child, self) + pl + pr);
+}
+
+static lv_coord_t content_h(const lv_obj_t* obj)
+{
+    lv_coord_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
+    lv_coord_t pt = (lv_coord_t)(lv_obj_get_style_pad_top(obj, LV_PART_MAIN) + bw);
+    lv_coord_t pb = (lv_coord_t)(lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN) + bw);
+    int32_t child = 0;
+    for (const lv_obj_t* c : obj->children) {
+        if (!child_counts(c) || LV_COORD_IS_PCT(c->h_set))
+            continue;
+        int32_t h = resolve_h(c);
+        child = LV_MAX(child, (aligned_top(c->align) ? c->y_set : 0) + h);
+    }
+    int32_t self = lv_obj_get_self_height(obj);
+    return (lv_coord_t)(LV_MAX(child, self) + pt + pb);
+}
+
+static lv_coord_t resolve_w(const lv_obj_t* obj)
+{
+    if (!obj->parent)
+        return lv_disp_get_hor_res(obj->disp);
+    if (LV_COORD_IS_PCT(obj->w_set))
+        return (lv_coord_t)(lv_obj_get_content_width(obj->parent) * LV_COORD_GET_PCT(obj->w_set) / 100);
+    if (is_content(obj->w_set))
+        return content_w(obj);
+    return obj->w_set;
+}
+
+static lv_coord_t resolve_h(const lv_obj_t* obj)
+{
+    if (!obj->parent)
+        return lv_disp_get_ver_res(obj->disp);
+    if (LV_COORD_IS_PCT(obj->h_set))
+        return (lv_coord_t)(lv_obj_get_content_height(obj->parent) * LV_COORD_GET_PCT(obj->h_set) / 100);
+    if (is_content(obj->h_set))
+        return content_h(obj);
+    return obj->h_set;
+}
+
+static void place(lv_obj_t* obj)
+{
+    lv_obj_t* p = obj->parent;
+    lv_coord_t w = lv_area_get_width(&obj->coords), h = lv_area_get_height(&obj->coords);
+    int32_t x = obj->x_set, y = obj->y_set;
+    if (!p) {
+        obj->coords.x1 = 0;
+        obj->coords.y1 = 0;
+    } else {
+        int32_t pw = lv_obj_get_content_width(p), ph = lv_obj_get_content_height(p);
+        switch (obj->align) {
+        case LV_ALIGN_TOP_MID: x += pw / 2 - w / 2; break;
+        case LV_ALIGN_TOP_RIGHT: x += pw - w; break;
+        case LV_ALIGN_BOTTOM_LEFT: y += ph - h; break;
+        case LV_ALIGN_BOTTOM_MID:
+            x += pw / 2 - w / 2;
+            y += ph - h;
+            break;
+        case LV_ALIGN_BOTTOM_RIGHT:
+            x += pw - w;
+            y += ph - h;
+            break;
+        case LV_ALIGN_LEFT_MID: y += ph / 2 - h / 2; break;
+        case LV_ALIGN_RIGHT_MID:
+            x += pw - w;
+            y += ph / 2 - h / 2;
+            break;
+        case LV_ALIGN_CENTER:
+            x += pw / 2 - w / 2;
+            y += ph / 2 - h / 2;
+            break;
+        default: break;
+        }
+        x += p->coords.x1 + border_pad_left(p);
+        y += p->coords.y1 + border_pad_top(p);
+        if (!lv_obj_has_flag(obj, LV_OBJ_FLAG_FLOATING)) {
+            x -= p->scroll_x;
+            y -= p->scroll_y;
+        }
+        obj->coords.x1 = (lv_coord_t)x;
+        obj->coords.y1 = (lv_coord_t)y;
+    }
+    obj->coords.x2 = (lv_coord_t)(obj->coords.x1 + w - 1);
+    obj->coords.y2 = (lv_coord_t)(obj->coords.y1 + h - 1);
+}
+
+static void refr_tree(lv_obj_t* obj)
+{
+    lv_area_t old = obj->coords;
+    lv_coord_t w = resolve_w(obj);
+    // The width is known before the height: wrapped text needs it.
+    obj->coords.x2 = (lv_coord_t)(obj->coords.x1 + w - 1);
+    lv_coord_t h = resolve_h(obj);
+    obj->coords.y2 = (lv_coord_t)(obj->coords.y1 + h - 1);
+    place(obj);
+    bool moved = !_lv_area_is_equal(&old, &obj->coords);
+    if (moved) {
+        lv_area_t now = obj->coords;
+        obj->coords = old;
+        lv_obj_invalidate(obj);
+        obj->coords = now;
+        lv_obj_invalidate(obj);
+        if (lv_area_get_width(&old) != w || lv_area_get_height(&old) != h)
+            lv_event_send(obj, LV_EVENT_SIZE_CHANGED, &old);
+    }
+    for (size_t i = 0; i < obj->children.size(); i++)
+        refr_tree(obj->children[i]);
+}
+
+void lv_obj_refr_geom(lv_obj_t* obj)
+{
+    if (!obj || obj->layout_busy || obj->being_deleted)
+        return;
+    lv_obj_t* top = obj;
+    while (top->parent && (is_content(top->parent->w_set) || is_content(top->parent->h_set)) &&
+           !top->parent->layout_busy)
+        top = top->parent;
+    top->layout_busy = 1;
+    refr_tree(top);
+    top->layout_busy = 0;
+}
+
+void _lv_obj_child_geom_changed(lv_obj_t* parent)
+{
+    if (parent && (is_content(parent->w_set) || is_content(parent->h_set)))
+        lv_obj_refr_geom(parent);
+}
+
+bool lv_obj_refresh_self_size(lv_obj_t* obj)
+{
+    if (!is_content(obj->w_set) && !is_content(obj->h_set))
+        return false;
+    lv_obj_refr_geom(obj);
+    return true;
+}
+
+void lv_obj_mark_layout_as_dirty(lv_obj_t* obj)
+{
+    lv_obj_refr_geom(obj);
+}
+
+void lv_obj_update_layout(const lv_obj_t* obj)
+{
+    lv_obj_refr_geom(lv_obj_get_screen(obj));
+}
+
+void lv_obj_set_pos(lv_obj_t* obj, lv_coord_t x, lv_coord_t y)
+{
+    obj->x_set = x;
+    obj->y_set = y;
+    lv_obj_refr_geom(obj);
+}
+
+void lv_obj_set_x(lv_obj_t* obj, lv_coord_t x)
+{
+    lv_obj_set_pos(obj, x, obj->y_set);
+}
+void lv_obj_set_y(lv_obj_t* obj, lv_coord_t y)
+{
+    lv_obj_set_pos(obj, obj->x_set, y);
+}
+
+void lv_obj_set_size(lv_obj_t* obj, lv_coord_t w, lv_coord_t h)
+{
+    obj->w_set = w;
+    obj->h_set = h;
+    lv_obj_refr_geom(obj);
+}
+
+void lv_obj_set_width(lv_obj_t* obj, lv_coord_t w)
+{
+    lv_obj_set_size(obj, w, obj->h_set);
+}
+void lv_obj_set_height(lv_obj_t* obj, lv_coord_t h)
+{
+    lv_obj_set_size(obj, obj->w_set, h);
+}
+
+void lv_obj_set_align(lv_obj_t* obj, lv_align_t align)
+{
+    obj->align = align;
+    lv_obj_refr_geom(obj);
+}
+
+void lv_obj_align(lv_obj_t* obj, lv_align_t align, lv_coord_t x_ofs, lv_coord_t y_ofs)
+{
+    obj->align = align;
+    obj->x_set = x_ofs;
+    obj->y_set = y_ofs;
+    lv_obj_refr_geom(obj);
+}
+
+void lv_obj_align_to(lv_obj_t* obj, const lv_obj_t* base, lv_align_t align, lv_coord_t x_ofs,
+                     lv_coord_t y_ofs)
+{
+    lv_obj_t* parent = obj->parent;
+    if (!base)
+        base = parent;
+    if (!base || !parent)
+        return;
+    int32_t bleft = border_pad_left(base), btop = border_pad_top(base);
+    int32_t bcw = lv_obj_get_content_width(base), bch = lv_obj_get_content_height(base);
+    int32_t bw = lv_obj_get_width(base), bh = lv_obj_get_height(base);
+    int32_t w = lv_obj_get_width(obj), h = lv_obj_get_height(obj);
+    int32_t x = 0, y = 0;
+    switch (align) {
+    case LV_ALIGN_CENTER:
+        x = bcw / 2 - w / 2 + bleft;
+        y = bch / 2 - h / 2 + btop;
+        break;
+    case LV_ALIGN_TOP_MID:
+        x = bcw / 2 - w / 2 + bleft;
+        y = btop;
+        break;
+    case LV_ALIGN_TOP_RIGHT:
+        x = bcw - w + bleft;
+        y = btop;
+        break;
+    case LV_ALIGN_BOTTOM_LEFT:
+        x = bleft;
+        y = bch - h + btop;
+        break;
+    case LV_ALIGN_BOTTOM_MID:
+        x = bcw / 2 - w / 2 + bleft;
+        y = bch - h + btop;
+        break;
+    case LV_ALIGN_BOTTOM_RIGHT:
+        x = bcw - w + bleft;
+        y = bch - h + btop;
+        break;
+    case LV_ALIGN_LEFT_MID:
+        x = bleft;
+        y = bch / 2 - h / 2 + btop;
+        break;
+    case LV_ALIGN_RIGHT_MID:
+        x = bcw - w + bleft;
+        y = bch / 2 - h / 2 + btop;
+        break;
+    case LV_ALIGN_OUT_TOP_LEFT:
+        x = 0;
+        y = -h;
+        break;
+    case LV_ALIGN_OUT_TOP_MID:
+        x = bw / 2 - w / 2;
+        y = -h;
+        break;
+    case LV_ALIGN_OUT_TOP_RIGHT:
+        x = bw - w;
+        y = -h;
+        break;
+    case LV_ALIGN_OUT_BOTTOM_LEFT:
+        x = 0;
+        y = bh;
+        break;
+    case LV_ALIGN_OUT_BOTTOM_MID:
+        x = bw / 2 - w / 2;
+        y = bh;
+        break;
+    case LV_ALIGN_OUT_BOTTOM_RIGHT:
+        x = bw - w;
+        y = bh;
+        break;
+    case LV_ALIGN_OUT_LEFT_TOP:
+        x = -w;
+        y = 0;
+        break;
+    case LV_ALIGN_OUT_LEFT_MID:
+        x = -w;
+        y = bh / 2 - h / 2;
+        break;
+    case LV_ALIGN_OUT_LEFT_BOTTOM:
+        x = -w;
+        y = bh - h;
+        break;
+    case LV_ALIGN_OUT_RIGHT_TOP:
+        x = bw;
+        y = 0;
+        break;
+    case LV_ALIGN_OUT_RIGHT_MID:
+        x = bw;
+        y = bh / 2 - h / 2;
+        break;
+    case LV_ALIGN_OUT_RIGHT_BOTTOM:
+        x = bw;
+        y = bh - h;
+        break;
+    default:
+        x = bleft;
+        y = btop;
+        break;
+    }
+    x += x_ofs + base->coords.x1 - parent->coords.x1 + parent->scroll_x - border_pad_left(parent);
+    y += y_ofs + base->coords.y1 - parent->coords.y1 + parent->scroll_y - border_pad_top(parent);
+    obj->align = LV_ALIGN_TOP_LEFT;
+    lv_obj_set_pos(obj, (lv_coord_t)x, (lv_coord_t)y);
+}
+
+lv_coord_t lv_obj_get_x(const lv_obj_t* obj)
+{
+    const lv_obj_t* p = obj->parent;
+    if (!p)
+        return obj->coords.x1;
+    return (lv_coord_t)(obj->coords.x1 - p->coords.x1 + p->scroll_x - border_pad_left(p));
+}
+
+lv_coord_t lv_obj_get_y(const lv_obj_t* obj)
+{
+    const lv_obj_t* p = obj->parent;
+    if (!p)
+        return obj->coords.y1;
+    return (lv_coord_t)(obj->coords.y1 - p->coords.y1 + p->scroll_y - border_pad_top(p));
+}
+
+lv_coord_t lv_obj_get_x2(const lv_obj_t* obj)
+{
+    return (lv_coord_t)(lv_obj_get_x(obj) + lv_obj_get_width(obj));
+}
+lv_coord_t lv_obj_get_y2(const lv_obj_t* obj)
+{
+    return (lv_coord_t)(lv_obj_get_y(obj) + lv_obj_get_height(obj));
+}
+lv_coord_t lv_obj_get_width(const lv_obj_t* obj)
+{
+    return lv_area_get_width(&obj->coords);
+}
+lv_coord_t lv_obj_get_height(const lv_obj_t* obj)
+{
+    return lv_area_get_height(&obj->coords);
+}
+
+lv_coord_t lv_obj_get_content_width(const lv_obj_t* obj)
+{
+    lv_coord_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
+    return (lv_coord_t)(lv_obj_get_width(obj) - lv_obj_get_style_pad_left(obj, LV_PART_MAIN) -
+                        lv_obj_get_style_pad_right(obj, LV_PART_MAIN) - 2 * bw);
+}
+
+lv_coord_t lv_obj_get_content_height(const lv_obj_t* obj)
+{
+    lv_coord_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
+    return (lv_coord_t)(lv_obj_get_height(obj) - lv_obj_get_style_pad_top(obj, LV_PART_MAIN) -
+                        lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN) - 2 * bw);
+}
+
+void lv_obj_get_coords(const lv_obj_t* obj, lv_area_t* coords)
+{
+    *coords = obj->coords;
+}
+
+void lv_obj_get_content_coords(const lv_obj_t* obj, lv_area_t* area)
+{
+    lv_coord_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
+    *area = obj->coords;
+    area->x1 = (lv_coord_t)(area->x1 + lv_obj_get_style_pad_left(obj, LV_PART_MAIN) + bw);
+    area->x2 = (lv_coord_t)(area->x2 - lv_obj_get_style_pad_right(obj, LV_PART_MAIN) - bw);
+    area->y1 = (lv_coord_t)(area->y1 + lv_obj_get_style_pad_top(obj, LV_PART_MAIN) + bw);
+    area->y2 = (lv_coord_t)(area->y2 - lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN) - bw);
+}
+
+// Scrolling
+
+void lv_obj_set_scrollbar_mode(lv_obj_t* obj, uint8_t mode)
+{
+    obj->scrollbar_mode = mode;
+    lv_obj_invalidate(obj);
+}
+
+uint8_t lv_obj_get_scrollbar_mode(const lv_obj_t* obj)
+{
+    return obj->scrollbar_mode;
+}
+
+static lv_coord_t children_bottom(const lv_obj_t* obj)
+{
+    lv_coord_t b = LV_COORD_MIN;
+    for (const lv_obj_t* c : obj->children) {
+        if (child_counts(c))
+            b = LV_MAX(b, c->coords.y2);
+    }
+    return b;
+}
+
+lv_coord_t lv_obj_get_scroll_x(const lv_obj_t* obj)
+{
+    return obj->scroll_x;
+}
+lv_coord_t lv_obj_get_scroll_y(const lv_obj_t* obj)
+{
+    return obj->scroll_y;
+}
+lv_coord_t lv_obj_get_scroll_top(const lv_obj_t* obj)
+{
+    return obj->scroll_y;
+}
+
+lv_coord_t lv_obj_get_scroll_bottom(const lv_obj_t* obj)
+{
+    lv_coord_t b = children_bottom(obj);
+    if (b == LV_COORD_MIN)
+        return 0;
+    lv_coord_t pad = (lv_coord_t)(lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN) +
+                                  lv_obj_get_style_border_width(obj, LV_PART_MAIN));
+    return (lv_coord_t)LV_MAX(0, b + pad - obj->coords.y2);
+}
+
+void lv_obj_scroll_by(lv_obj_t* obj, lv_coord_t dx, lv_coord_t dy, lv_anim_enable_t anim_en)
+{
+    (void)anim_en;
+    if (dx == 0 && dy == 0)
+        return;
+    obj->scroll_x = (lv_coord_t)(obj->scroll_x - dx);
+    obj->scroll_y = (lv_coord_t)(obj->scroll_y - dy);
+    for (lv_obj_t* c : obj->children)
+        lv_obj_refr_geom(c);
+    lv_obj_invalidate(obj);
+    lv_event_send(obj, LV_EVENT_SCROLL, nullptr);
+}
+
+void lv_obj_scroll_to_y(lv_obj_t* obj, lv_coord_t y, lv_anim_enable_t anim_en)
+{
+    lv_obj_scroll_by(obj, 0, (lv_coord_t)(obj->scroll_y - y), anim_en);
+}
+
+void lv_obj_scroll_to_x(lv_obj_t* obj, lv_coord_t x, lv_anim_enable_t anim_en)
+{
+    lv_obj_scroll_by(obj, (lv_coord_t)(obj->scroll_x - x), 0, anim_en);
+}
+
+// Invalidation
+
+bool lv_obj_area_is_visible(const lv_obj_t* obj, lv_area_t* area)
+{
+    if (obj->being_deleted && obj->parent && obj->parent->being_deleted)
+        return false;
+    lv_obj_t* scr = lv_obj_get_screen(obj);
+    lv_disp_t* d = scr ? scr->disp : nullptr;
+    if (!d || (scr != d->act_scr && scr != d->prev_scr && scr != d->top_layer && scr != d->sys_layer))
+        return false;
+    lv_area_t obj_ext = obj->coords;
+    lv_area_increase(&obj_ext, obj->ext_draw_size, obj->ext_draw_size);
+    if (!_lv_area_intersect(area, area, &obj_ext))
+        return false;
+    for (const lv_obj_t* o = obj; o; o = o->parent) {
+        if (lv_obj_has_flag(o, LV_OBJ_FLAG_HIDDEN))
+            return false;
+        if (o != obj && !lv_obj_has_flag(o, LV_OBJ_FLAG_OVERFLOW_VISIBLE) &&
+            !_lv_area_intersect(area, area, &o->coords))
+            return false;
+    }
+    return true;
+}
+
+bool lv_obj_is_visible(const lv_obj_t* obj)
+{
+    lv_area_t a = {LV_COORD_MIN, LV_COORD_MIN, LV_COORD_MAX, LV_COORD_MAX};
+    return lv_obj_area_is_visible(obj, &a);
+}
+
+void lv_obj_invalidate_area(const lv_obj_t* obj, const lv_area_t* area)
+{
+    lv_area_t a = *area;
+    lv_area_t c = obj->coords;
+    lv_area_increase(&c, obj->ext_draw_size, obj->ext_draw_size);
+    if (!_lv_area_intersect(&a, &a, &c))
+        return;
+    if (lv_obj_area_is_visible(obj, &a))
+        _lv_inv_area(lv_obj_get_disp(obj), &a);
+}
+
+void lv_obj_invalidate(const lv_obj_t* obj)
+{
+    if (!obj)
+        return;
+    lv_area_t a = obj->coords;
+    lv_area_increase(&a, obj->ext_draw_size, obj->ext_draw_size);
+    lv_obj_invalidate_area(obj, &a);
+}
+
+lv_coord_t _lv_obj_get_ext_draw_size(const lv_obj_t* obj)
+{
+    return obj->ext_draw_size;
+}
+
+void lv_obj_refresh_ext_draw_size(lv_obj_t* obj)
+{
+    lv_coord_t s = 0;
+    lv_event_send(obj, LV_EVENT_REFR_EXT_DRAW_SIZE, &s);
+    if (s != obj->ext_draw_size) {
+        lv_obj_invalidate(obj);
+        obj->ext_draw_size = s;
+        lv_obj_invalidate(obj);
+    }
+}

@@ -1,0 +1,363 @@
+// Widgets: dropdown choice and list scrolling, GIF frames on their delays,
+// QR symbols, bar animation and range, slider dragging, switch, arc, line.
+#include <gif_lib.h>
+#include <qrencode.h>
+
+#include <cstring>
+
+#include "lv_test_env.h"
+
+using namespace lv_test;
+
+namespace
+{
+
+class widgets : public env
+{
+};
+
+TEST_F(widgets, dropdown_choice_sends_value_changed_with_the_index)
+{
+    lv_obj_t* dd = lv_dropdown_create(lv_scr_act());
+    lv_obj_set_pos(dd, 100, 100);
+    lv_obj_set_size(dd, 200, 50);
+    lv_dropdown_set_options(dd, "A\nB\nC\nD");
+    EXPECT_EQ(lv_dropdown_get_option_cnt(dd), 4);
+    recorder& r = record(dd);
+    tap(150, 120);
+    ASSERT_TRUE(lv_dropdown_is_open(dd));
+    lv_obj_t* list = lv_dropdown_get_list(dd);
+    EXPECT_EQ(list->coords.y1, dd->coords.y2 + 1);
+    EXPECT_EQ(lv_obj_get_width(list), 200);
+    lv_obj_t* label = lv_obj_get_child(list, 0);
+    lv_coord_t oh = lv_font_get_line_height(lv_obj_get_style_text_font(label, 0));
+    tap(150, (lv_coord_t)(label->coords.y1 + 2 * oh + oh / 2));
+    EXPECT_FALSE(lv_dropdown_is_open(dd));
+    EXPECT_EQ(r.count(LV_EVENT_VALUE_CHANGED), 1u);
+    EXPECT_EQ(lv_dropdown_get_selected(dd), 2);
+    char buf[8];
+    lv_dropdown_get_selected_str(dd, buf, sizeof(buf));
+    EXPECT_STREQ(buf, "C");
+    lv_dropdown_get_selected_str(dd, buf, 1);
+    EXPECT_STREQ(buf, "");
+}
+
+TEST_F(widgets, dropdown_list_scrolls_by_drag_without_choosing)
+{
+    std::string opts;
+    for (int i = 0; i < 40; i++)
+        opts += (i ? "\n" : "") + std::to_string(i);
+    lv_obj_t* dd = lv_dropdown_create(lv_scr_act());
+    lv_obj_set_pos(dd, 100, 100);
+    lv_dropdown_set_options(dd, opts.c_str());
+    recorder& r = record(dd);
+    tap(150, 120);
+    ASSERT_TRUE(lv_dropdown_is_open(dd));
+    lv_obj_t* list = lv_dropdown_get_list(dd);
+    lv_obj_t* label = lv_obj_get_child(list, 0);
+    lv_coord_t y0 = label->coords.y1;
+    lv_coord_t cy = (lv_coord_t)(list->coords.y1 + lv_obj_get_height(list) / 2);
+    press(150, cy);
+    for (int d = 10; d <= 120; d += 10)
+        move(150, (lv_coord_t)(cy - d));
+    release();
+    EXPECT_LT(label->coords.y1, y0 - 50);
+    EXPECT_EQ(r.count(LV_EVENT_VALUE_CHANGED), 0u);
+    EXPECT_TRUE(lv_dropdown_is_open(dd));
+}
+
+TEST_F(widgets, dropdown_fixed_text_direction_and_highlight)
+{
+    lv_obj_t* dd = lv_dropdown_create(lv_scr_act());
+    static const char txt[] = "Needle";
+    lv_dropdown_set_text(dd, txt);
+    EXPECT_EQ(lv_dropdown_get_text(dd), txt);
+    lv_dropdown_set_dir(dd, LV_DIR_BOTTOM);
+    lv_dropdown_set_selected_highlight(dd, false);
+    EXPECT_FALSE(lv_dropdown_get_selected_highlight(dd));
+    lv_dropdown_set_selected(dd, 7);
+    EXPECT_EQ(lv_dropdown_get_selected(dd), 2);  // three default options
+    lv_obj_del(dd);
+    refresh();
+}
+
+// A GIF of w x h with one colour per frame and the given delays (1/100 s).
+std::string make_gif(int w, int h, const std::vector<int>& delays, const std::vector<int>& color_idx,
+                     int loops)
+{
+    struct sink {
+        std::string data;
+    } out;
+    auto write_fn = [](GifFileType* g, const GifByteType* b, int n) -> int {
+        ((sink*)g->UserData)->data.append((const char*)b, (size_t)n);
+        return n;
+    };
+    int err = 0;
+    GifFileType* g = EGifOpen(&out, write_fn, &err);
+    GifColorType colors[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    ColorMapObject* cm = GifMakeMapObject(4, colors);
+    EGifSetGifVersion(g, true);
+    EGifPutScreenDesc(g, w, h, 2, 0, cm);
+    if (loops >= 0) {
+        unsigned char app[] = "NETSCAPE2.0";
+        unsigned char sub[] = {1, (unsigned char)(loops & 0xFF), (unsigned char)(loops >> 8)};
+        EGifPutExtensionLeader(g, APPLICATION_EXT_FUNC_CODE);
+        EGifPutExtensionBlock(g, 11, app);
+        EGifPutExtensionBlock(g, 3, sub);
+        EGifPutExtensionTrailer(g);
+    }
+    for (size_t f = 0; f < delays.size(); f++) {
+        GraphicsControlBlock gcb{};
+        gcb.DelayTime = delays[f];
+        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+        GifByteType ext[4];
+        size_t n = EGifGCBToExtension(&gcb, ext);
+        EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, (int)n, ext);
+        EGifPutImageDesc(g, 0, 0, w, h, false, nullptr);
+        std::vector<GifPixelType> line((size_t)w, (GifPixelType)color_idx[f]);
+        for (int y = 0; y < h; y++)
+            EGifPutLine(g, line.data(), w);
+    }
+    EGifCloseFile(g, &err);
+    GifFreeMapObject(cm);
+    return out.data;
+}
+
+TEST_F(widgets, gif_exposes_its_canvas_and_follows_its_delays)
+{
+    std::string bytes = make_gif(6, 4, {10, 20}, {0, 2}, 0);
+    lv_img_dsc_t src{};
+    src.data = (const uint8_t*)bytes.data();
+    src.data_size = (uint32_t)bytes.size();
+    lv_obj_t* obj = lv_gif_create(lv_scr_act());
+    lv_gif_set_src(obj, &src);
+    auto* g = (lv_gif_t*)obj;
+    ASSERT_NE(g->gif, nullptr);
+    ASSERT_NE(g->timer, nullptr);
+    EXPECT_EQ(g->gif->width, 6);
+    EXPECT_EQ(g->gif->height, 4);
+    EXPECT_EQ(lv_obj_get_width(obj), 6);
+    auto first = [&] {
+        uint32_t p;
+        memcpy(&p, g->gif->canvas, 4);
+        return p;
+    };
+    EXPECT_EQ(first(), 0xFFFF0000u);
+    step(80);
+    EXPECT_EQ(first(), 0xFFFF0000u);
+    step(40);
+    EXPECT_EQ(first(), 0xFF0000FFu);
+    step(150);
+    EXPECT_EQ(first(), 0xFF0000FFu);
+    step(80);
+    EXPECT_EQ(first(), 0xFFFF0000u);  // loops forever
+    refresh();
+    EXPECT_EQ(px((lv_coord_t)obj->coords.x1, (lv_coord_t)obj->coords.y1).full, first());
+    lv_timer_pause(g->timer);
+    lv_gif_restart(obj);
+    EXPECT_EQ(first(), 0xFFFF0000u);
+}
+
+TEST_F(widgets, gif_without_loop_stops_after_one_round)
+{
+    std::string bytes = make_gif(2, 2, {5, 5}, {1, 3}, -1);
+    lv_img_dsc_t src{};
+    src.data = (const uint8_t*)bytes.data();
+    src.data_size = (uint32_t)bytes.size();
+    lv_obj_t* obj = lv_gif_create(lv_scr_act());
+    recorder& r = record(obj);
+    lv_gif_set_src(obj, &src);
+    step(300);
+    EXPECT_EQ(r.count(LV_EVENT_READY), 1u);
+    EXPECT_TRUE(((lv_gif_t*)obj)->timer->paused);
+}
+
+TEST_F(widgets, gif_broken_data_is_refused)
+{
+    std::string bytes = make_gif(2, 2, {5}, {1}, 0);
+    bytes.resize(bytes.size() / 2);
+    lv_img_dsc_t src{};
+    src.data = (const uint8_t*)bytes.data();
+    src.data_size = (uint32_t)bytes.size();
+    lv_obj_t* obj = lv_gif_create(lv_scr_act());
+    lv_gif_set_src(obj, &src);
+    EXPECT_EQ(((lv_gif_t*)obj)->gif, nullptr);
+    lv_gif_set_src(obj, "X/opt/none.gif");
+    EXPECT_EQ(((lv_gif_t*)obj)->gif, nullptr);
+    step(50);
+}
+
+TEST_F(widgets, qrcode_modules_match_the_encoder)
+{
+    const char* text = "QV3KA90N-0001 https://example.invalid/x";
+    lv_obj_t* qr = lv_qrcode_create(lv_scr_act(), 150, lv_color_black(), lv_color_white());
+    ASSERT_EQ(lv_qrcode_update(qr, text, (uint32_t)strlen(text)), LV_RES_OK);
+    QRcode* ref = QRcode_encodeData((int)strlen(text), (const unsigned char*)text, 0, QR_ECLEVEL_M);
+    ASSERT_NE(ref, nullptr);
+    int scale = 150 / ref->width;
+    int margin = (150 - ref->width * scale) / 2;
+    int wrong = 0;
+    for (int my = 0; my < ref->width; my++) {
+        for (int mx = 0; mx < ref->width; mx++) {
+            bool dark = ref->data[my * ref->width + mx] & 1;
+            lv_color_t c = lv_canvas_get_px(qr, (lv_coord_t)(margin + mx * scale + scale / 2),
+                                            (lv_coord_t)(margin + my * scale + scale / 2));
+            wrong += dark != ((c.full & 0xFFFFFF) == 0);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    QRcode_free(ref);
+    refresh();
+    // Too small for the symbol.
+    lv_obj_t* tiny = lv_qrcode_create(lv_scr_act(), 10, lv_color_black(), lv_color_white());
+    EXPECT_EQ(lv_qrcode_update(tiny, text, (uint32_t)strlen(text)), LV_RES_INV);
+    lv_qrcode_delete(tiny);
+    lv_qrcode_delete(qr);
+}
+
+TEST_F(widgets, bar_animates_to_its_value_and_shows_ranges)
+{
+    lv_obj_t* bar = lv_bar_create(lv_scr_act());
+    lv_obj_remove_style_all(bar);
+    lv_obj_set_size(bar, 200, 20);
+    lv_obj_set_style_anim_time(bar, 300, 0);
+    lv_bar_set_range(bar, 0, 100);
+    lv_bar_set_value(bar, 80, LV_ANIM_ON);
+    EXPECT_EQ(lv_bar_get_value(bar), 80);
+    refresh();
+    lv_area_t a;
+    _lv_bar_get_indic_area(bar, &a);
+    EXPECT_LT(lv_area_get_width(&a), 160);
+    step(400);
+    refresh();
+    _lv_bar_get_indic_area(bar, &a);
+    EXPECT_EQ(lv_area_get_width(&a), 160);
+    lv_bar_set_mode(bar, LV_BAR_MODE_RANGE);
+    lv_bar_set_start_value(bar, 20, LV_ANIM_OFF);
+    refresh();
+    _lv_bar_get_indic_area(bar, &a);
+    EXPECT_EQ(a.x1, bar->coords.x1 + 40);
+    EXPECT_EQ(lv_area_get_width(&a), 120);
+}
+
+TEST_F(widgets, slider_follows_the_pointer_and_stands_up_when_tall)
+{
+    lv_obj_t* s = lv_slider_create(lv_scr_act());
+    lv_obj_set_pos(s, 100, 100);
+    lv_obj_set_size(s, 400, 20);
+    lv_slider_set_range(s, 0, 400);
+    recorder& r = record(s);
+    press(100, 110);
+    move(300, 110);
+    release();
+    EXPECT_NEAR(lv_slider_get_value(s), 200, 2);
+    EXPECT_GE(r.count(LV_EVENT_VALUE_CHANGED), 1u);
+    lv_obj_t* v = lv_slider_create(lv_scr_act());
+    lv_obj_set_pos(v, 600, 300);
+    lv_obj_set_size(v, 20, 400);
+    lv_slider_set_range(v, 0, 100);
+    press(610, 699);
+    move(610, 500);
+    release();
+    EXPECT_NEAR(lv_slider_get_value(v), 50, 2);
+}
+
+TEST_F(widgets, switch_toggles_checked_on_click)
+{
+    lv_obj_t* sw = lv_switch_create(lv_scr_act());
+    lv_obj_set_pos(sw, 100, 100);
+    EXPECT_EQ(lv_obj_get_width(sw), 49);
+    EXPECT_EQ(lv_obj_get_height(sw), 28);
+    recorder& r = record(sw);
+    tap(110, 110);
+    EXPECT_EQ(lv_obj_get_state(sw), LV_STATE_CHECKED | LV_STATE_FOCUSED);
+    tap(110, 110);
+    EXPECT_EQ(lv_obj_get_state(sw), LV_STATE_FOCUSED);
+    EXPECT_EQ(r.count(LV_EVENT_VALUE_CHANGED), 2u);
+}
+
+TEST_F(widgets, arc_value_sets_the_indicator_angles)
+{
+    lv_obj_t* arc = lv_arc_create(lv_scr_act());
+    lv_arc_set_bg_angles(arc, 0, 360);
+    lv_arc_set_range(arc, 0, 100);
+    lv_arc_set_value(arc, 25);
+    EXPECT_EQ(lv_arc_get_angle_start(arc), 0);
+    EXPECT_EQ(lv_arc_get_angle_end(arc), 90);
+    lv_arc_set_value(arc, 500);
+    EXPECT_EQ(lv_arc_get_value(arc), 100);
+    lv_arc_set_rotation(arc, 270);
+    EXPECT_EQ(lv_arc_get_rotation(arc), 270);
+    refresh();
+}
+
+TEST_F(widgets, arc_follows_a_drag_on_its_ring)
+{
+    lv_obj_t* arc = lv_arc_create(lv_scr_act());
+    lv_obj_set_pos(arc, 200, 200);
+    lv_obj_set_size(arc, 200, 200);
+    lv_arc_set_bg_angles(arc, 0, 360);
+    lv_arc_set_range(arc, 0, 100);
+    lv_arc_set_value(arc, 0);
+    recorder& r = record(arc);
+    lv_area_t c;
+    lv_obj_get_content_coords(arc, &c);
+    lv_coord_t cx = (lv_coord_t)(c.x1 + lv_area_get_width(&c) / 2);
+    lv_coord_t cy = (lv_coord_t)(c.y1 + lv_area_get_height(&c) / 2);
+    lv_coord_t rad = (lv_coord_t)(lv_area_get_width(&c) / 2 - 5);
+    press((lv_coord_t)(cx + rad), cy);  // 0 degrees
+    move(cx, (lv_coord_t)(cy + rad));   // 90 degrees, a quarter
+    release();
+    EXPECT_NEAR(lv_arc_get_value(arc), 25, 1);
+    EXPECT_GE(r.count(LV_EVENT_VALUE_CHANGED), 1u);
+    press(cx, cy);  // the centre does not drag
+    release();
+    EXPECT_NEAR(lv_arc_get_value(arc), 25, 1);
+}
+
+TEST_F(widgets, line_points_are_relative_and_kept_by_the_caller)
+{
+    static lv_point_t pts[] = {{0, 0}, {100, 0}, {100, 50}};
+    lv_obj_t* line = lv_line_create(lv_scr_act());
+    lv_obj_set_pos(line, 200, 300);
+    lv_obj_set_style_line_width(line, 4, 0);
+    lv_obj_set_style_line_color(line, lv_color_hex(0xFF0000), 0);
+    lv_line_set_points(line, pts, 3);
+    EXPECT_EQ(lv_obj_get_width(line), 104);
+    refresh();
+    EXPECT_EQ(px(250, 300).full, 0xFFFF0000u);
+    EXPECT_EQ(px(250, 320).full, 0xFFFFFFFFu);
+}
+
+}  // namespace
+
+namespace
+{
+
+class widgets2 : public env
+{
+};
+
+TEST_F(widgets2, dropdown_selected_option_uses_the_checked_selected_style)
+{
+    lv_obj_t* dd = lv_dropdown_create(lv_scr_act());
+    lv_obj_set_pos(dd, 100, 100);
+    lv_obj_set_width(dd, 200);
+    lv_dropdown_set_options(dd, "A\nB\nC");
+    lv_dropdown_set_selected(dd, 1);
+    lv_obj_t* list = lv_dropdown_get_list(dd);
+    lv_obj_set_style_bg_color(list, lv_color_hex(0xFF0000), LV_PART_SELECTED | LV_STATE_CHECKED);
+    lv_dropdown_open(dd);
+    lv_obj_t* label = lv_obj_get_child(list, 0);
+    lv_coord_t oh = lv_font_get_line_height(lv_obj_get_style_text_font(label, 0));
+    lv_coord_t y_sel = (lv_coord_t)(label->coords.y1 + oh + oh / 2);
+    lv_coord_t y_other = (lv_coord_t)(label->coords.y1 + 2 * oh + oh / 2);
+    refresh();
+    EXPECT_EQ(px((lv_coord_t)(list->coords.x2 - 5), y_sel).full, 0xFFFF0000u);
+    EXPECT_NE(px((lv_coord_t)(list->coords.x2 - 5), y_other).full, 0xFFFF0000u);
+    lv_dropdown_set_selected_highlight(dd, false);
+    refresh();
+    EXPECT_NE(px((lv_coord_t)(list->coords.x2 - 5), y_sel).full, 0xFFFF0000u);
+}
+
+}  // namespace
