@@ -428,7 +428,8 @@ static void dd_event(const lv_obj_class_t*, lv_event_t* e)
             lv_dropdown_close(obj);
             if (dd->sel_opt_id_orig != dd->sel_opt_id) {
                 dd->sel_opt_id_orig = dd->sel_opt_id;
-                lv_event_send(obj, LV_EVENT_VALUE_CHANGED, nullptr);
+                uint32_t id = dd->sel_opt_id;  // the event's parameter
+                lv_event_send(obj, LV_EVENT_VALUE_CHANGED, &id);
             }
         } else {
             lv_dropdown_open(obj);
@@ -538,7 +539,8 @@ static void list_event(const lv_obj_class_t*, lv_event_t* e)
             lv_obj_invalidate(ddo);
             if (lv_obj_event_base(&lv_dropdownlist_class, e) != LV_RES_OK)
                 return;
-            lv_event_send(ddo, LV_EVENT_VALUE_CHANGED, nullptr);
+            uint32_t id = dd->sel_opt_id;  // the event's parameter
+            lv_event_send(ddo, LV_EVENT_VALUE_CHANGED, &id);
             return;
         }
     }

@@ -16,6 +16,13 @@ class widgets : public env
 {
 };
 
+// The chosen index handed as the parameter of VALUE_CHANGED.
+void keep_value_param(lv_event_t* e)
+{
+    if (lv_event_get_code(e) == LV_EVENT_VALUE_CHANGED && lv_event_get_param(e))
+        *(int64_t*)lv_event_get_user_data(e) = *(const uint32_t*)lv_event_get_param(e);
+}
+
 TEST_F(widgets, dropdown_choice_sends_value_changed_with_the_index)
 {
     lv_obj_t* dd = lv_dropdown_create(lv_scr_act());
@@ -24,6 +31,8 @@ TEST_F(widgets, dropdown_choice_sends_value_changed_with_the_index)
     lv_dropdown_set_options(dd, "A\nB\nC\nD");
     EXPECT_EQ(lv_dropdown_get_option_cnt(dd), 4);
     recorder& r = record(dd);
+    int64_t param = -1;
+    lv_obj_add_event_cb(dd, keep_value_param, LV_EVENT_VALUE_CHANGED, &param);
     tap(150, 120);
     ASSERT_TRUE(lv_dropdown_is_open(dd));
     lv_obj_t* list = lv_dropdown_get_list(dd);
@@ -35,6 +44,7 @@ TEST_F(widgets, dropdown_choice_sends_value_changed_with_the_index)
     EXPECT_FALSE(lv_dropdown_is_open(dd));
     EXPECT_EQ(r.count(LV_EVENT_VALUE_CHANGED), 1u);
     EXPECT_EQ(lv_dropdown_get_selected(dd), 2);
+    EXPECT_EQ(param, 2);
     char buf[8];
     lv_dropdown_get_selected_str(dd, buf, sizeof(buf));
     EXPECT_STREQ(buf, "C");
