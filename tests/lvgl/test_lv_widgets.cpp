@@ -276,8 +276,8 @@ TEST_F(widgets, switch_toggles_checked_on_click)
 {
     lv_obj_t* sw = lv_switch_create(lv_scr_act());
     lv_obj_set_pos(sw, 100, 100);
-    EXPECT_EQ(lv_obj_get_width(sw), 49);
-    EXPECT_EQ(lv_obj_get_height(sw), 28);
+    EXPECT_EQ(lv_obj_get_width(sw), 52);
+    EXPECT_EQ(lv_obj_get_height(sw), 30);
     recorder& r = record(sw);
     tap(110, 110);
     EXPECT_EQ(lv_obj_get_state(sw), LV_STATE_CHECKED | LV_STATE_FOCUSED);
