@@ -76,6 +76,46 @@ TEST_F(widgets, dropdown_list_scrolls_by_drag_without_choosing)
     EXPECT_TRUE(lv_dropdown_is_open(dd));
 }
 
+TEST_F(widgets, dropdown_list_and_objects_keep_to_their_size_limit_styles)
+{
+    lv_obj_t* dd = lv_dropdown_create(lv_scr_act());
+    lv_obj_set_pos(dd, 100, 100);
+    lv_obj_set_size(dd, 200, 50);
+    std::string opts = "0";
+    for (int i = 1; i < 40; i++)
+        opts += "\n" + std::to_string(i);
+    lv_dropdown_set_options(dd, opts.c_str());
+    lv_obj_t* list = lv_dropdown_get_list(dd);
+    lv_dropdown_open(dd);
+    EXPECT_EQ(lv_obj_get_height(list), LV_DPI_DEF * 2);  // the default theme's limit
+    lv_dropdown_close(dd);
+    lv_obj_set_style_max_height(list, 400, 0);
+    lv_dropdown_open(dd);
+    EXPECT_EQ(lv_obj_get_height(list), 400);
+    EXPECT_EQ(list->coords.y1, dd->coords.y2 + 1);
+    lv_dropdown_close(dd);
+
+    struct row {
+        lv_coord_t w, h, min_w, max_w, min_h, max_h, want_w, want_h;
+    };
+    const row rows[] = {
+        {500, 10, 0, 300, 40, LV_COORD_MAX, 300, 40},
+        {500, 900, 0, LV_PCT(50), 0, LV_PCT(25), 400, 320},
+        {100, 100, 150, 120, 0, LV_COORD_MAX, 150, 100},  // the minimum wins
+    };
+    for (const row& r : rows) {
+        lv_obj_t* o = lv_obj_create(lv_scr_act());
+        lv_obj_remove_style_all(o);
+        lv_obj_set_size(o, r.w, r.h);
+        lv_obj_set_style_min_width(o, r.min_w, 0);
+        lv_obj_set_style_max_width(o, r.max_w, 0);
+        lv_obj_set_style_min_height(o, r.min_h, 0);
+        lv_obj_set_style_max_height(o, r.max_h, 0);
+        EXPECT_EQ(lv_obj_get_width(o), r.want_w) << r.w;
+        EXPECT_EQ(lv_obj_get_height(o), r.want_h) << r.h;
+    }
+}
+
 TEST_F(widgets, dropdown_fixed_text_direction_and_highlight)
 {
     lv_obj_t* dd = lv_dropdown_create(lv_scr_act());
