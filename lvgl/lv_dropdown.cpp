@@ -300,7 +300,8 @@ void lv_dropdown_open(lv_obj_t* obj)
                                   2 * lv_obj_get_style_border_width(list, LV_PART_MAIN));
     lv_coord_t fit = (lv_coord_t)(lv_obj_get_height(label) + pad);
     lv_coord_t ver = lv_disp_get_ver_res(lv_obj_get_disp(obj));
-    lv_coord_t h = (lv_coord_t)LV_MIN(fit, LV_DPI_DEF * 2);
+    lv_obj_set_height(list, fit);
+    lv_coord_t h = lv_obj_get_height(list);  // as the list's max-height style allows
     lv_dir_t dir = dd->dir;
     if (dir == LV_DIR_BOTTOM && obj->coords.y2 + h >= ver) {
         if (obj->coords.y1 > ver - obj->coords.y2)
@@ -312,6 +313,7 @@ void lv_dropdown_open(lv_obj_t* obj)
         h = (lv_coord_t)LV_MIN(h, LV_MAX(obj->coords.y1, ver - obj->coords.y2 - 1));
     }
     lv_obj_set_height(list, h);
+    h = lv_obj_get_height(list);
     if (dir == LV_DIR_TOP)
         lv_obj_align_to(list, obj, LV_ALIGN_OUT_TOP_LEFT, 0, 0);
     else if (dir == LV_DIR_LEFT)
@@ -428,7 +430,8 @@ static void dd_event(const lv_obj_class_t*, lv_event_t* e)
             lv_dropdown_close(obj);
             if (dd->sel_opt_id_orig != dd->sel_opt_id) {
                 dd->sel_opt_id_orig = dd->sel_opt_id;
-                lv_event_send(obj, LV_EVENT_VALUE_CHANGED, nullptr);
+                uint32_t id = dd->sel_opt_id;  // the event's parameter
+                lv_event_send(obj, LV_EVENT_VALUE_CHANGED, &id);
             }
         } else {
             lv_dropdown_open(obj);
@@ -538,7 +541,8 @@ static void list_event(const lv_obj_class_t*, lv_event_t* e)
             lv_obj_invalidate(ddo);
             if (lv_obj_event_base(&lv_dropdownlist_class, e) != LV_RES_OK)
                 return;
-            lv_event_send(ddo, LV_EVENT_VALUE_CHANGED, nullptr);
+            uint32_t id = dd->sel_opt_id;  // the event's parameter
+            lv_event_send(ddo, LV_EVENT_VALUE_CHANGED, &id);
             return;
         }
     }

@@ -91,26 +91,45 @@ static lv_coord_t content_h(const lv_obj_t* obj)
     return (lv_coord_t)(LV_MAX(child, self) + pt + pb);
 }
 
+// A size limit of the styles: plain or a percentage of the parent's content.
+static int32_t limit_of(lv_coord_t v, int32_t parent_content)
+{
+    return LV_COORD_IS_PCT(v) ? parent_content * LV_COORD_GET_PCT(v) / 100 : v;
+}
+
+// Keeps a size within the min/max style limits (the minimum wins).
+static lv_coord_t clamp_size(int32_t size, lv_coord_t min_v, lv_coord_t max_v, int32_t parent_content)
+{
+    int32_t hi = limit_of(max_v, parent_content), lo = limit_of(min_v, parent_content);
+    return (lv_coord_t)LV_MAX(lo, LV_MIN(size, hi));
+}
+
 static lv_coord_t resolve_w(const lv_obj_t* obj)
 {
     if (!obj->parent)
         return lv_disp_get_hor_res(obj->disp);
+    int32_t pc = lv_obj_get_content_width(obj->parent);
+    int32_t w = obj->w_set;
     if (LV_COORD_IS_PCT(obj->w_set))
-        return (lv_coord_t)(lv_obj_get_content_width(obj->parent) * LV_COORD_GET_PCT(obj->w_set) / 100);
-    if (is_content(obj->w_set))
-        return content_w(obj);
-    return obj->w_set;
+        w = pc * LV_COORD_GET_PCT(obj->w_set) / 100;
+    else if (is_content(obj->w_set))
+        w = content_w(obj);
+    return clamp_size(w, lv_obj_get_style_min_width(obj, LV_PART_MAIN),
+                      lv_obj_get_style_max_width(obj, LV_PART_MAIN), pc);
 }
 
 static lv_coord_t resolve_h(const lv_obj_t* obj)
 {
     if (!obj->parent)
         return lv_disp_get_ver_res(obj->disp);
+    int32_t pc = lv_obj_get_content_height(obj->parent);
+    int32_t h = obj->h_set;
     if (LV_COORD_IS_PCT(obj->h_set))
-        return (lv_coord_t)(lv_obj_get_content_height(obj->parent) * LV_COORD_GET_PCT(obj->h_set) / 100);
-    if (is_content(obj->h_set))
-        return content_h(obj);
-    return obj->h_set;
+        h = pc * LV_COORD_GET_PCT(obj->h_set) / 100;
+    else if (is_content(obj->h_set))
+        h = content_h(obj);
+    return clamp_size(h, lv_obj_get_style_min_height(obj, LV_PART_MAIN),
+                      lv_obj_get_style_max_height(obj, LV_PART_MAIN), pc);
 }
 
 static void place(lv_obj_t* obj)

@@ -157,8 +157,12 @@ lv_style_value_t lv_obj_get_style_prop(const lv_obj_t* obj, lv_part_t part, lv_s
             return v;
         if (!inherit)
             break;
+        // A part inherits from its own object's main part before the parent.
+        if (part != LV_PART_MAIN) {
+            part = LV_PART_MAIN;
+            continue;
+        }
         obj = obj->parent;
-        part = LV_PART_MAIN;
     }
     return lv_style_prop_get_default(prop);
 }

@@ -101,6 +101,8 @@ lv_style_value_t lv_style_prop_get_default(lv_style_prop_t prop)
     case LV_STYLE_LINE_OPA:
     case LV_STYLE_ARC_OPA: v.num = LV_OPA_COVER; break;
     case LV_STYLE_BG_GRAD_STOP: v.num = 255; break;
+    case LV_STYLE_MAX_WIDTH:
+    case LV_STYLE_MAX_HEIGHT: v.num = LV_COORD_MAX; break;
     case LV_STYLE_BORDER_SIDE: v.num = LV_BORDER_SIDE_FULL; break;
     case LV_STYLE_TEXT_FONT: v.ptr = lv_font_default_get(); break;
     default: break;
@@ -126,6 +128,10 @@ bool lv_style_prop_is_inherited(lv_style_prop_t prop)
 bool lv_style_prop_affects_layout(lv_style_prop_t prop)
 {
     switch (prop) {
+    case LV_STYLE_MIN_WIDTH:
+    case LV_STYLE_MAX_WIDTH:
+    case LV_STYLE_MIN_HEIGHT:
+    case LV_STYLE_MAX_HEIGHT:
     case LV_STYLE_PAD_TOP:
     case LV_STYLE_PAD_BOTTOM:
     case LV_STYLE_PAD_LEFT:

@@ -75,6 +75,10 @@ typedef union {
 // Every property: enum name, function name, value type, union member.
 // clang-format off
 #define LV_STYLE_PROP_LIST(X)                                          \
+    X(MIN_WIDTH,         min_width,         lv_coord_t,        num)    \
+    X(MAX_WIDTH,         max_width,         lv_coord_t,        num)    \
+    X(MIN_HEIGHT,        min_height,        lv_coord_t,        num)    \
+    X(MAX_HEIGHT,        max_height,        lv_coord_t,        num)    \
     X(RADIUS,            radius,            lv_coord_t,        num)    \
     X(CLIP_CORNER,       clip_corner,       bool,              num)    \
     X(PAD_TOP,           pad_top,           lv_coord_t,        num)    \

@@ -19,18 +19,10 @@ static lv_obj_t* switch_alloc()
     return new lv_switch_t;
 }
 
-// 60 x 35 density-independent pixels at 130 dpi.
+// The toolkit's default size: 52 x 30 at 130 dpi.
 const lv_obj_class_t lv_switch_class = {
-    &lv_obj_class,
-    switch_constructor,
-    nullptr,
-    nullptr,
-    switch_event,
-    (60 * LV_DPI_DEF + 80) / 160,
-    (35 * LV_DPI_DEF + 80) / 160,
-    0,
-    0,
-    sizeof(lv_switch_t),
+    &lv_obj_class,         switch_constructor,    nullptr, nullptr, switch_event,
+    (4 * LV_DPI_DEF) / 10, (4 * LV_DPI_DEF) / 17, 0,       0,       sizeof(lv_switch_t),
     switch_alloc,
 };
 

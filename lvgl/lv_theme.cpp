@@ -103,6 +103,7 @@ void init_styles(lv_color_t primary)
     lv_style_set_bg_color(&s_st->list_pr, lv_color_lighten(primary, 160));
     lv_style_set_pad_hor(&s_st->list_pad, 10);
     lv_style_set_pad_ver(&s_st->list_pad, 4);
+    lv_style_set_max_height(&s_st->list_pad, LV_DPI_DEF * 2);
     lv_style_set_radius(&s_st->circle, LV_RADIUS_CIRCLE);
     lv_style_set_pad_all(&s_st->pad_zero, 0);
 }

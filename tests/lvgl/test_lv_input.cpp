@@ -172,6 +172,51 @@ TEST_F(input, deleting_the_pressed_object_is_safe)
     SUCCEED();
 }
 
+// Deletes the object when the event named by the user data reaches it.
+void delete_on_code(lv_event_t* e)
+{
+    if (lv_event_get_code(e) == (lv_event_code_t)(uintptr_t)lv_event_get_user_data(e))
+        lv_obj_del(lv_event_get_current_target(e));
+}
+
+TEST_F(input, deleting_an_object_from_any_of_its_own_input_events_is_safe)
+{
+    const lv_event_code_t codes[] = {
+        LV_EVENT_PRESSED,
+        LV_EVENT_PRESSING,
+        LV_EVENT_FOCUSED,
+        LV_EVENT_LONG_PRESSED,
+        LV_EVENT_LONG_PRESSED_REPEAT,
+        LV_EVENT_PRESS_LOST,
+        LV_EVENT_RELEASED,
+        LV_EVENT_VALUE_CHANGED,
+        LV_EVENT_SHORT_CLICKED,
+        LV_EVENT_CLICKED,
+        LV_EVENT_DEFOCUSED,
+    };
+    for (lv_event_code_t c : codes) {
+        lv_obj_t* other = make_btn(100, 700);
+        lv_obj_t* b = make_btn(100, 100);
+        lv_obj_add_flag(b, LV_OBJ_FLAG_CHECKABLE);
+        lv_obj_clear_flag(b, LV_OBJ_FLAG_PRESS_LOCK);
+        lv_obj_add_event_cb(b, delete_on_code, LV_EVENT_ALL, (void*)(uintptr_t)c);
+        recorder& ro = record(other);
+        // A tap, a long press, a slide off the button, then a tap elsewhere
+        // (for DEFOCUSED): every code of the table reaches the button.
+        tap(150, 150);
+        press(150, 150);
+        step(700);
+        release();
+        press(150, 150);
+        move(150, 400);
+        release();
+        tap(150, 750);
+        EXPECT_FALSE(lv_obj_is_valid(b)) << c;
+        EXPECT_EQ(ro.count(LV_EVENT_CLICKED), 1u) << c;
+        lv_obj_clean(lv_scr_act());
+    }
+}
+
 TEST_F(input, checkable_object_toggles_on_release)
 {
     lv_obj_t* b = make_btn(100, 100);

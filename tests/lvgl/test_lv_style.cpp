@@ -92,6 +92,12 @@ TEST_F(style, parts_are_separate_and_text_is_inherited)
     lv_obj_t* label = lv_label_create(m_obj);
     EXPECT_EQ(lv_obj_get_style_text_color(label, 0).full & 0xFFFFFF, 0xABCDEFu);
     EXPECT_EQ(lv_obj_get_style_bg_opa(label, 0), LV_OPA_TRANSP);
+    // An inherited property missing on a part comes from the object's own
+    // main part before its parent.
+    lv_obj_set_style_text_color(label, lv_color_hex(0x123456), 0);
+    EXPECT_EQ(lv_obj_get_style_text_color(label, LV_PART_SELECTED).full & 0xFFFFFF, 0x123456u);
+    lv_obj_remove_local_style_prop(label, LV_STYLE_TEXT_COLOR, 0);
+    EXPECT_EQ(lv_obj_get_style_text_color(label, LV_PART_SELECTED).full & 0xFFFFFF, 0xABCDEFu);
 }
 
 TEST_F(style, shared_style_change_is_reported)

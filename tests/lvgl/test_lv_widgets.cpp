@@ -16,6 +16,13 @@ class widgets : public env
 {
 };
 
+// The chosen index handed as the parameter of VALUE_CHANGED.
+void keep_value_param(lv_event_t* e)
+{
+    if (lv_event_get_code(e) == LV_EVENT_VALUE_CHANGED && lv_event_get_param(e))
+        *(int64_t*)lv_event_get_user_data(e) = *(const uint32_t*)lv_event_get_param(e);
+}
+
 TEST_F(widgets, dropdown_choice_sends_value_changed_with_the_index)
 {
     lv_obj_t* dd = lv_dropdown_create(lv_scr_act());
@@ -24,6 +31,8 @@ TEST_F(widgets, dropdown_choice_sends_value_changed_with_the_index)
     lv_dropdown_set_options(dd, "A\nB\nC\nD");
     EXPECT_EQ(lv_dropdown_get_option_cnt(dd), 4);
     recorder& r = record(dd);
+    int64_t param = -1;
+    lv_obj_add_event_cb(dd, keep_value_param, LV_EVENT_VALUE_CHANGED, &param);
     tap(150, 120);
     ASSERT_TRUE(lv_dropdown_is_open(dd));
     lv_obj_t* list = lv_dropdown_get_list(dd);
@@ -35,6 +44,7 @@ TEST_F(widgets, dropdown_choice_sends_value_changed_with_the_index)
     EXPECT_FALSE(lv_dropdown_is_open(dd));
     EXPECT_EQ(r.count(LV_EVENT_VALUE_CHANGED), 1u);
     EXPECT_EQ(lv_dropdown_get_selected(dd), 2);
+    EXPECT_EQ(param, 2);
     char buf[8];
     lv_dropdown_get_selected_str(dd, buf, sizeof(buf));
     EXPECT_STREQ(buf, "C");
@@ -64,6 +74,46 @@ TEST_F(widgets, dropdown_list_scrolls_by_drag_without_choosing)
     EXPECT_LT(label->coords.y1, y0 - 50);
     EXPECT_EQ(r.count(LV_EVENT_VALUE_CHANGED), 0u);
     EXPECT_TRUE(lv_dropdown_is_open(dd));
+}
+
+TEST_F(widgets, dropdown_list_and_objects_keep_to_their_size_limit_styles)
+{
+    lv_obj_t* dd = lv_dropdown_create(lv_scr_act());
+    lv_obj_set_pos(dd, 100, 100);
+    lv_obj_set_size(dd, 200, 50);
+    std::string opts = "0";
+    for (int i = 1; i < 40; i++)
+        opts += "\n" + std::to_string(i);
+    lv_dropdown_set_options(dd, opts.c_str());
+    lv_obj_t* list = lv_dropdown_get_list(dd);
+    lv_dropdown_open(dd);
+    EXPECT_EQ(lv_obj_get_height(list), LV_DPI_DEF * 2);  // the default theme's limit
+    lv_dropdown_close(dd);
+    lv_obj_set_style_max_height(list, 400, 0);
+    lv_dropdown_open(dd);
+    EXPECT_EQ(lv_obj_get_height(list), 400);
+    EXPECT_EQ(list->coords.y1, dd->coords.y2 + 1);
+    lv_dropdown_close(dd);
+
+    struct row {
+        lv_coord_t w, h, min_w, max_w, min_h, max_h, want_w, want_h;
+    };
+    const row rows[] = {
+        {500, 10, 0, 300, 40, LV_COORD_MAX, 300, 40},
+        {500, 900, 0, LV_PCT(50), 0, LV_PCT(25), 400, 320},
+        {100, 100, 150, 120, 0, LV_COORD_MAX, 150, 100},  // the minimum wins
+    };
+    for (const row& r : rows) {
+        lv_obj_t* o = lv_obj_create(lv_scr_act());
+        lv_obj_remove_style_all(o);
+        lv_obj_set_size(o, r.w, r.h);
+        lv_obj_set_style_min_width(o, r.min_w, 0);
+        lv_obj_set_style_max_width(o, r.max_w, 0);
+        lv_obj_set_style_min_height(o, r.min_h, 0);
+        lv_obj_set_style_max_height(o, r.max_h, 0);
+        EXPECT_EQ(lv_obj_get_width(o), r.want_w) << r.w;
+        EXPECT_EQ(lv_obj_get_height(o), r.want_h) << r.h;
+    }
 }
 
 TEST_F(widgets, dropdown_fixed_text_direction_and_highlight)
@@ -266,8 +316,8 @@ TEST_F(widgets, switch_toggles_checked_on_click)
 {
     lv_obj_t* sw = lv_switch_create(lv_scr_act());
     lv_obj_set_pos(sw, 100, 100);
-    EXPECT_EQ(lv_obj_get_width(sw), 49);
-    EXPECT_EQ(lv_obj_get_height(sw), 28);
+    EXPECT_EQ(lv_obj_get_width(sw), 52);
+    EXPECT_EQ(lv_obj_get_height(sw), 30);
     recorder& r = record(sw);
     tap(110, 110);
     EXPECT_EQ(lv_obj_get_state(sw), LV_STATE_CHECKED | LV_STATE_FOCUSED);
