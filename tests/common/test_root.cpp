@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -54,6 +53,11 @@ std::string log_text()
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
+}
+
+bool log_has(const std::string& text)
+{
+    return log_text().find(text) != std::string::npos;
 }
 
 std::vector<std::string> standin_calls()

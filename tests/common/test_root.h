@@ -21,6 +21,8 @@ void make_dirs(const std::string& sys_path);
 
 // The program's log file after a flush.
 std::string log_text();
+// True when the log file holds the text.
+bool log_has(const std::string& text);
 // Lines of the stand-in tool call log ("tool arg1 arg2 ...", arguments
 // quoted as bash's printf %q does).
 std::vector<std::string> standin_calls();

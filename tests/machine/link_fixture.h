@@ -3,14 +3,11 @@
 // error code reset, and helpers that drive the link tick by tick.
 #pragma once
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +19,7 @@
 #include "machine/qv_uartlink.h"
 #include "platform/qv_root.h"
 #include "sim/qv_sim_board.h"
+#include "tests/common/test_root.h"
 #include "uilt/log.h"
 
 namespace link_test
@@ -63,31 +61,8 @@ bool eventually(F cond, int timeout_ms = 3000)
     return true;
 }
 
-// The program's log file (the one ".log" file in "/opt/").
-inline std::string log_text()
-{
-    log::flush();
-    std::string dir = qv_path("/opt/");
-    std::string text;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0) {
-                std::ifstream f(dir + name, std::ios::binary);
-                std::stringstream ss;
-                ss << f.rdbuf();
-                text += ss.str();
-            }
-        }
-        closedir(d);
-    }
-    return text;
-}
-
-inline bool log_has(const std::string& text)
-{
-    return log_text().find(text) != std::string::npos;
-}
+using qv_test::log_has;
+using qv_test::log_text;
 
 }  // namespace link_test
 

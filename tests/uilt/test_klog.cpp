@@ -124,7 +124,7 @@ int scripted_read(char* buf, int n)
 bool wait_for(const std::string& text)
 {
     for (int i = 0; i < 300; i++) {
-        if (qv_test::log_text().find(text) != std::string::npos)
+        if (qv_test::log_has(text))
             return true;
         usleep(10 * 1000);
     }

@@ -53,10 +53,7 @@ protected:
         return true;
     }
     static bool both_free() { return lock_free(&user_xml::m_lock) && lock_free(&user_xml::m_lock_udisk); }
-    static bool logged(const std::string& line)
-    {
-        return qv_test::log_text().find(line) != std::string::npos;
-    }
+    static bool logged(const std::string& line) { return qv_test::log_has(line); }
 };
 
 }  // namespace
