@@ -1,17 +1,13 @@
 #include "platform/qv_standin.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "platform/qv_root.h"
 
 namespace
 {
-
-const char* const k_panel_tools[] = {
-    "mount", "umount", "ubiattach",   "ubimkvol",       "insmod",         "rmmod",     "hwclock",
-    "date",  "reboot", "udhcpc",      "wpa_supplicant", "wpa_passphrase", "iwconfig",  "ifconfig",
-    "route", "ip",     "fw_printenv", "fw_setenv",      "flash_erase",    "nandwrite", "killall",
-};
 
 const char* const k_bin_dirs[] = {"/bin/", "/sbin/", "/usr/bin/", "/usr/sbin/"};
 
@@ -48,10 +44,11 @@ size_t panel_tool_prefix(const std::string& s, size_t i)
 
 bool qv_is_panel_tool(const std::string& name)
 {
-    for (const char* t : k_panel_tools)
-        if (name == t)
-            return true;
-    return false;
+    // the stand-in folder holds one entry per panel-only tool, besides the
+    // script they all lead to
+    if (name.empty() || name == "standin" || name.find('/') != std::string::npos || qv_standin_dir().empty())
+        return false;
+    return access((qv_standin_dir() + "/" + name).c_str(), X_OK) == 0;
 }
 
 std::string qv_standin_line(const std::string& line)

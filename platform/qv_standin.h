@@ -8,7 +8,8 @@
 
 #include <string>
 
-// True when name (a bare tool name) is one of the panel-only tools.
+// True when name (a bare tool name) is one of the panel-only tools: it has
+// a stand-in in the stand-in folder (always false on the panel).
 bool qv_is_panel_tool(const std::string& name);
 
 // A shell command line with absolute paths of panel-only tools made bare.
