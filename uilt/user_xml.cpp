@@ -94,11 +94,6 @@ user_xml*& current_of(int fam)
     return fam == k_internal ? user_xml::s_p_inst : user_xml::s_p_inst_udisk;
 }
 
-const xmlChar* x(const std::string& s)
-{
-    return reinterpret_cast<const xmlChar*>(s.c_str());
-}
-
 // decimal as atoi reads it, kept within int
 int to_int(const std::string& s, int base)
 {
@@ -108,11 +103,6 @@ int to_int(const std::string& s, int base)
     if (v < INT_MIN)
         return INT_MIN;
     return static_cast<int>(v);
-}
-
-bool has_attr(xml_node n, const char* name)
-{
-    return n.exist() && xmlHasProp(n.m_p_node, reinterpret_cast<const xmlChar*>(name)) != nullptr;
 }
 
 int wrap_to_int(long long v)
@@ -138,7 +128,6 @@ bool user_xml::open(const std::string& path)
         return false;
     }
     fclose(f);
-    xmlKeepBlanksDefault(0);
     xmlDoc* doc = xml::parse(path);
     if (!doc)
         return false;
@@ -274,11 +263,11 @@ void user_xml::add_tag(const std::string& tag)
     if (!m_p_root || find_node(tag).exist())
         return;
     // a name that is no XML name would make the saved file unreadable
-    if (xmlValidateName(x(tag), 0) != 0) {
+    if (xmlValidateName(xml_chars(tag), 0) != 0) {
         log::d("add_tag() fail,not an element name,tag=" + tag);
         return;
     }
-    xmlNewChild(m_p_root, nullptr, x(tag), nullptr);
+    xmlNewChild(m_p_root, nullptr, xml_chars(tag), nullptr);
 }
 
 std::string user_xml::get_val(const std::string& tag, const std::string& atr)
@@ -291,7 +280,7 @@ void user_xml::set_val(const std::string& tag, const std::string& atr, const std
 {
     xml_node n = find_node(tag);
     if (n.exist())
-        xmlSetProp(n.m_p_node, x(atr), x(val));
+        xmlSetProp(n.m_p_node, xml_chars(atr), xml_chars(val));
 }
 
 void user_xml::set_val(const std::string& tag, const std::string& atr, int val)
@@ -338,7 +327,7 @@ bool user_xml::step(const char* who, const std::string& tag, int cur, bool right
         log::d(std::string(who) + " fail1,no find tag=" + tag);
         return false;
     }
-    if (!has_attr(n, "min") || !has_attr(n, "max")) {
+    if (!n.has_attr("min") || !n.has_attr("max")) {
         log::d(std::string(who) + " fail2,val min max no find,tag=" + tag);
         return false;
     }
@@ -364,7 +353,7 @@ int user_xml::hex_step(const char* who, const std::string& tag, int cur, bool ri
         log::d(std::string(who) + "::xmlNextElementSibling fail,over sub tolal ,tag:=" + tag);
         return v;
     }
-    return has_attr(opt, "hex") ? to_int(opt.attr("hex", ""), 16) : v;
+    return opt.has_attr("hex") ? to_int(opt.attr("hex", ""), 16) : v;
 }
 
 int user_xml::get_hex_left(const std::string& tag, int cur)
@@ -383,7 +372,7 @@ std::string user_xml::ui_of(const char* who, const std::string& tag, int* p_dbid
     const std::string w = who;
     xml_node n = find_node(tag);
     if (!n.m_p_node->children) {
-        if (!has_attr(n, "offset") || !has_attr(n, "multiplier")) {
+        if (!n.has_attr("offset") || !n.has_attr("multiplier")) {
             log::d(w + " fail1,no find offset,multiplier, tag=" + tag);
             return "";
         }
@@ -397,7 +386,7 @@ std::string user_xml::ui_of(const char* who, const std::string& tag, int* p_dbid
         return "";
     }
     std::string type = opt.attr("type", "");
-    if (type.compare(0, 4, "dbid") == 0 && has_attr(opt, "val")) {
+    if (type.compare(0, 4, "dbid") == 0 && opt.has_attr("val")) {
         int id = to_int(opt.attr("val", ""), 10);
         if (p_dbid)
             *p_dbid = id;
@@ -405,7 +394,7 @@ std::string user_xml::ui_of(const char* who, const std::string& tag, int* p_dbid
             log::d((w + " dbid=%d").c_str(), id);
         return "";
     }
-    if (type.compare(0, 6, "string") == 0 && has_attr(opt, "val"))
+    if (type.compare(0, 6, "string") == 0 && opt.has_attr("val"))
         return opt.attr("val", "");
     log::d(w + " fail3,no find type,dbid,string,tag=" + tag);
     return "";

@@ -7,11 +7,6 @@ namespace
 
 const int k_empty_type = 20;
 
-const xmlChar* x(const std::string& s)
-{
-    return reinterpret_cast<const xmlChar*>(s.c_str());
-}
-
 }  // namespace
 
 int xml_node::type() const
@@ -35,12 +30,17 @@ std::string xml_node::attr(const std::string& name, const std::string& def) cons
 {
     if (!m_p_node)
         return def;
-    xmlChar* v = xmlGetProp(m_p_node, x(name));
+    xmlChar* v = xmlGetProp(m_p_node, xml_chars(name));
     if (!v)
         return def;
     std::string out(reinterpret_cast<const char*>(v));
     xmlFree(v);
     return out;
+}
+
+bool xml_node::has_attr(const std::string& name) const
+{
+    return m_p_node && xmlHasProp(m_p_node, xml_chars(name)) != nullptr;
 }
 
 bool xml_node::try_set_attr(const std::string& name, const std::string& value)
@@ -49,7 +49,7 @@ bool xml_node::try_set_attr(const std::string& name, const std::string& value)
         return false;
     if (attr(name, "") == value)
         return false;
-    return xmlSetProp(m_p_node, x(name), x(value)) != nullptr;
+    return xmlSetProp(m_p_node, xml_chars(name), xml_chars(value)) != nullptr;
 }
 
 int xml_node::child_count() const

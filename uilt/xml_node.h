@@ -10,6 +10,12 @@
 #include <string>
 #include <vector>
 
+// libxml2's character type over a std::string's bytes
+inline const xmlChar* xml_chars(const std::string& s)
+{
+    return reinterpret_cast<const xmlChar*>(s.c_str());
+}
+
 class xml_node
 {
 public:
@@ -27,6 +33,8 @@ public:
     // The attribute's value; def when the handle is empty or the attribute is
     // missing (a present empty value gives "").
     std::string attr(const std::string& name, const std::string& def) const;
+    // True when the handle is not empty and the attribute is present.
+    bool has_attr(const std::string& name) const;
     // Sets the attribute (creating it) when its value differs; a missing
     // attribute counts as "". False for an empty handle or an equal value.
     bool try_set_attr(const std::string& name, const std::string& value);
