@@ -343,7 +343,6 @@ static void dd_constructor(const lv_obj_class_t*, lv_obj_t* obj)
 {
     auto* dd = (lv_dropdown_t*)obj;
     lv_obj_clear_flag(obj, LV_OBJ_FLAG_SCROLLABLE);
-    lv_obj_clear_flag(obj, LV_OBJ_FLAG_SCROLL_ON_FOCUS);
     lv_obj_add_flag(obj, LV_OBJ_FLAG_SCROLL_ON_FOCUS);
     dd->symbol = LV_SYMBOL_DOWN;
     dd->list = lv_obj_class_create_obj(&lv_dropdownlist_class, lv_obj_get_screen(obj));
