@@ -28,8 +28,6 @@ lv_res_t lv_obj_event_base(const lv_obj_class_t* class_p, lv_event_t* e)
         base = base->base_class;
     if (!base)
         return LV_RES_OK;
-    if (!base->event_cb)
-        return LV_RES_OK;
     base->event_cb(base, e);
     return e->deleted ? LV_RES_INV : LV_RES_OK;
 }
