@@ -60,8 +60,8 @@ TEST_F(refr, timer_refresh_runs_on_the_30_ms_period)
 
 TEST_F(refr, small_buffer_renders_in_strips_only_the_last_marked)
 {
+    lv_mem_disp_delete(m_disp);
     lv_deinit();
-    delete m_disp;
     lv_init();
     m_disp = lv_mem_disp_create(800, 1280, 800 * 100);
     rect(lv_scr_act(), 0, 0, 800, 1280, 0x445566);
