@@ -39,6 +39,12 @@ static uint16_t norm(int32_t a)
     return (uint16_t)(a < 0 ? a + 360 : a);
 }
 
+// An end angle after start: a whole turn or more stays a full circle.
+static uint16_t norm_end(uint16_t start, int32_t end)
+{
+    return end - start >= 360 ? (uint16_t)(start + 360) : norm(end);
+}
+
 void lv_arc_set_start_angle(lv_obj_t* obj, uint16_t start)
 {
     ((lv_arc_t*)obj)->indic_angle_start = norm(start);
@@ -48,9 +54,7 @@ void lv_arc_set_start_angle(lv_obj_t* obj, uint16_t start)
 void lv_arc_set_end_angle(lv_obj_t* obj, uint16_t end)
 {
     auto* arc = (lv_arc_t*)obj;
-    arc->indic_angle_end = end >= 360 && end - arc->indic_angle_start >= 360
-                               ? (uint16_t)(arc->indic_angle_start + 360)
-                               : norm(end);
+    arc->indic_angle_end = norm_end(arc->indic_angle_start, end);
     lv_obj_invalidate(obj);
 }
 
@@ -70,8 +74,7 @@ void lv_arc_set_bg_start_angle(lv_obj_t* obj, uint16_t start)
 void lv_arc_set_bg_end_angle(lv_obj_t* obj, uint16_t end)
 {
     auto* arc = (lv_arc_t*)obj;
-    arc->bg_angle_end =
-        end >= 360 && end - arc->bg_angle_start >= 360 ? (uint16_t)(arc->bg_angle_start + 360) : norm(end);
+    arc->bg_angle_end = norm_end(arc->bg_angle_start, end);
     lv_arc_set_value(obj, arc->value);
     lv_obj_invalidate(obj);
 }
@@ -113,8 +116,7 @@ void lv_arc_set_value(lv_obj_t* obj, int16_t value)
         arc->indic_angle_end = norm(LV_MAX(mid, angle));
     } else {
         arc->indic_angle_start = arc->bg_angle_start;
-        arc->indic_angle_end =
-            angle - arc->bg_angle_start >= 360 ? (uint16_t)(arc->bg_angle_start + 360) : norm(angle);
+        arc->indic_angle_end = norm_end(arc->bg_angle_start, angle);
     }
     lv_obj_invalidate(obj);
 }

@@ -175,10 +175,7 @@ void _lv_bar_get_indic_area(lv_obj_t* obj, lv_area_t* area)
 static void calc_indic(lv_bar_t* bar)
 {
     lv_area_t a = bar->coords;
-    a.x1 = (lv_coord_t)(a.x1 + lv_obj_get_style_pad_left(bar, LV_PART_MAIN));
-    a.x2 = (lv_coord_t)(a.x2 - lv_obj_get_style_pad_right(bar, LV_PART_MAIN));
-    a.y1 = (lv_coord_t)(a.y1 + lv_obj_get_style_pad_top(bar, LV_PART_MAIN));
-    a.y2 = (lv_coord_t)(a.y2 - lv_obj_get_style_pad_bottom(bar, LV_PART_MAIN));
+    _lv_obj_pad_in(bar, LV_PART_MAIN, &a);
     int32_t range = bar->max_value - bar->min_value;
     int32_t end = shown(&bar->cur_value_anim, bar->cur_value);
     int32_t start = bar->mode == LV_BAR_MODE_RANGE         ? shown(&bar->start_value_anim, bar->start_value)

@@ -146,3 +146,7 @@ void _lv_draw_fill(lv_draw_ctx_t* ctx, const lv_area_t* area, lv_color_t color, 
 void _lv_draw_blend_mask(lv_draw_ctx_t* ctx, const lv_area_t* area, const uint8_t* mask, int32_t mask_stride,
                          lv_color_t color, lv_opa_t opa);
 void _lv_draw_blend_px(lv_color_t* dst, lv_color_t src, uint32_t a);
+// The part of area inside both the clip area and the buffer; false if none.
+bool _lv_draw_clip_to_buf(const lv_draw_ctx_t* ctx, const lv_area_t* area, lv_area_t* res);
+// Row y of the buffer, indexed by absolute x.
+lv_color_t* _lv_draw_buf_row(const lv_draw_ctx_t* ctx, int32_t y);

@@ -30,7 +30,7 @@ void _lv_draw_blend_px(lv_color_t* dst, lv_color_t src, uint32_t a)
     dst->ch.alpha = (uint8_t)oa;
 }
 
-static bool clip_to_buf(const lv_draw_ctx_t* ctx, const lv_area_t* area, lv_area_t* res)
+bool _lv_draw_clip_to_buf(const lv_draw_ctx_t* ctx, const lv_area_t* area, lv_area_t* res)
 {
     lv_area_t a;
     if (!_lv_area_intersect(&a, area, ctx->clip_area))
@@ -38,15 +38,19 @@ static bool clip_to_buf(const lv_draw_ctx_t* ctx, const lv_area_t* area, lv_area
     return _lv_area_intersect(res, &a, ctx->buf_area);
 }
 
+lv_color_t* _lv_draw_buf_row(const lv_draw_ctx_t* ctx, int32_t y)
+{
+    int32_t stride = lv_area_get_width(ctx->buf_area);
+    return (lv_color_t*)ctx->buf + (y - ctx->buf_area->y1) * stride - ctx->buf_area->x1;
+}
+
 void _lv_draw_fill(lv_draw_ctx_t* ctx, const lv_area_t* area, lv_color_t color, lv_opa_t opa)
 {
     lv_area_t a;
-    if (opa <= LV_OPA_MIN || !clip_to_buf(ctx, area, &a))
+    if (opa <= LV_OPA_MIN || !_lv_draw_clip_to_buf(ctx, area, &a))
         return;
-    auto* buf = (lv_color_t*)ctx->buf;
-    int32_t stride = lv_area_get_width(ctx->buf_area);
     for (int32_t y = a.y1; y <= a.y2; y++) {
-        lv_color_t* row = buf + (y - ctx->buf_area->y1) * stride - ctx->buf_area->x1;
+        lv_color_t* row = _lv_draw_buf_row(ctx, y);
         if (opa >= LV_OPA_MAX) {
             uint32_t v = color.full | 0xFF000000u;
             for (int32_t x = a.x1; x <= a.x2; x++)
@@ -62,12 +66,10 @@ void _lv_draw_blend_mask(lv_draw_ctx_t* ctx, const lv_area_t* area, const uint8_
                          lv_color_t color, lv_opa_t opa)
 {
     lv_area_t a;
-    if (opa <= LV_OPA_MIN || !clip_to_buf(ctx, area, &a))
+    if (opa <= LV_OPA_MIN || !_lv_draw_clip_to_buf(ctx, area, &a))
         return;
-    auto* buf = (lv_color_t*)ctx->buf;
-    int32_t stride = lv_area_get_width(ctx->buf_area);
     for (int32_t y = a.y1; y <= a.y2; y++) {
-        lv_color_t* row = buf + (y - ctx->buf_area->y1) * stride - ctx->buf_area->x1;
+        lv_color_t* row = _lv_draw_buf_row(ctx, y);
         const uint8_t* m = mask + (y - area->y1) * mask_stride - area->x1;
         for (int32_t x = a.x1; x <= a.x2; x++) {
             uint32_t cov = m[x];

@@ -54,14 +54,12 @@ static void blit(lv_draw_ctx_t* ctx, const lv_draw_img_dsc_t* dsc, const lv_area
 {
     lv_area_t area = {coords->x1, coords->y1, (lv_coord_t)(coords->x1 + img->header.w - 1),
                       (lv_coord_t)(coords->y1 + img->header.h - 1)};
-    lv_area_t a, b;
-    if (!_lv_area_intersect(&a, &area, ctx->clip_area) || !_lv_area_intersect(&b, &a, ctx->buf_area))
+    lv_area_t b;
+    if (!_lv_draw_clip_to_buf(ctx, &area, &b))
         return;
-    auto* buf = (lv_color_t*)ctx->buf;
-    int32_t stride = lv_area_get_width(ctx->buf_area);
     bool fast = img->header.cf == LV_IMG_CF_TRUE_COLOR_ALPHA && dsc->recolor_opa <= LV_OPA_MIN;
     for (int32_t y = b.y1; y <= b.y2; y++) {
-        lv_color_t* row = buf + (y - ctx->buf_area->y1) * stride - ctx->buf_area->x1;
+        lv_color_t* row = _lv_draw_buf_row(ctx, y);
         int32_t sy = y - area.y1;
         if (fast) {
             const lv_color_t* s = (const lv_color_t*)img->data + (size_t)sy * img->header.w - area.x1;
@@ -116,17 +114,15 @@ static void transformed(lv_draw_ctx_t* ctx, const lv_draw_img_dsc_t* dsc, const 
     _lv_img_buf_get_transformed_area(&tr, (lv_coord_t)img->header.w, (lv_coord_t)img->header.h, dsc->angle,
                                      dsc->zoom, &dsc->pivot);
     lv_area_move(&tr, coords->x1, coords->y1);
-    lv_area_t a, b;
-    if (!_lv_area_intersect(&a, &tr, ctx->clip_area) || !_lv_area_intersect(&b, &a, ctx->buf_area))
+    lv_area_t b;
+    if (!_lv_draw_clip_to_buf(ctx, &tr, &b))
         return;
     double ang = -dsc->angle * M_PI / 1800.0;
     double inv = 256.0 / dsc->zoom;
     double cs = std::cos(ang) * inv, sn = std::sin(ang) * inv;
     int32_t w = img->header.w, h = img->header.h;
-    auto* buf = (lv_color_t*)ctx->buf;
-    int32_t stride = lv_area_get_width(ctx->buf_area);
     for (int32_t y = b.y1; y <= b.y2; y++) {
-        lv_color_t* row = buf + (y - ctx->buf_area->y1) * stride - ctx->buf_area->x1;
+        lv_color_t* row = _lv_draw_buf_row(ctx, y);
         double dy = y + 0.5 - coords->y1 - dsc->pivot.y;
         for (int32_t x = b.x1; x <= b.x2; x++) {
             double dx = x + 0.5 - coords->x1 - dsc->pivot.x;

@@ -343,7 +343,6 @@ static void dd_constructor(const lv_obj_class_t*, lv_obj_t* obj)
 {
     auto* dd = (lv_dropdown_t*)obj;
     lv_obj_clear_flag(obj, LV_OBJ_FLAG_SCROLLABLE);
-    lv_obj_clear_flag(obj, LV_OBJ_FLAG_SCROLL_ON_FOCUS);
     lv_obj_add_flag(obj, LV_OBJ_FLAG_SCROLL_ON_FOCUS);
     dd->symbol = LV_SYMBOL_DOWN;
     dd->list = lv_obj_class_create_obj(&lv_dropdownlist_class, lv_obj_get_screen(obj));
@@ -365,10 +364,16 @@ static void dd_destructor(const lv_obj_class_t*, lv_obj_t* obj)
     free_options(dd);
 }
 
+// Half the width of the arrow drawn in a content area of height h.
+static lv_coord_t arrow_half_width(lv_coord_t h)
+{
+    return (lv_coord_t)LV_MAX(3, h / 4);
+}
+
 static void draw_arrow(lv_draw_ctx_t* ctx, const lv_area_t* a, lv_color_t color, bool up)
 {
     lv_coord_t h = lv_area_get_height(a);
-    lv_coord_t s = (lv_coord_t)LV_MAX(3, h / 4);
+    lv_coord_t s = arrow_half_width(h);
     lv_coord_t cx = (lv_coord_t)(a->x2 - s), cy = (lv_coord_t)(a->y1 + h / 2);
     lv_draw_line_dsc_t d;
     lv_draw_line_dsc_init(&d);
@@ -394,7 +399,7 @@ static void draw_main(lv_dropdown_t* dd, lv_event_t* e)
         const char* sym = (const char*)dd->symbol;
         if (strcmp(sym, LV_SYMBOL_DOWN) == 0 || strcmp(sym, LV_SYMBOL_UP) == 0) {
             draw_arrow(ctx, &c, d.color, strcmp(sym, LV_SYMBOL_UP) == 0);
-            c.x2 = (lv_coord_t)(c.x2 - LV_MAX(3, lv_area_get_height(&c) / 4) * 2 - 4);
+            c.x2 = (lv_coord_t)(c.x2 - arrow_half_width(lv_area_get_height(&c)) * 2 - 4);
         }
     }
     std::string txt;

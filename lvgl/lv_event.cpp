@@ -5,6 +5,8 @@
 // Threads: the toolkit's thread only.
 #include "lv_event.h"
 
+#include <algorithm>
+
 #include "lv_obj.h"
 
 static lv_event_t* s_event_head = nullptr;
@@ -27,8 +29,6 @@ lv_res_t lv_obj_event_base(const lv_obj_class_t* class_p, lv_event_t* e)
     while (base && base->event_cb == nullptr)
         base = base->base_class;
     if (!base)
-        return LV_RES_OK;
-    if (!base->event_cb)
         return LV_RES_OK;
     base->event_cb(base, e);
     return e->deleted ? LV_RES_INV : LV_RES_OK;
@@ -100,38 +100,35 @@ lv_event_dsc_t* lv_obj_add_event_cb(lv_obj_t* obj, lv_event_cb_t event_cb, lv_ev
     return obj->event_dsc.back().get();
 }
 
+// Removes the first callback of obj that match accepts.
+template <class Match>
+static bool remove_first(lv_obj_t* obj, Match match)
+{
+    auto& v = obj->event_dsc;
+    auto it =
+        std::find_if(v.begin(), v.end(), [&](const std::unique_ptr<lv_event_dsc_t>& d) { return match(*d); });
+    if (it == v.end())
+        return false;
+    v.erase(it);
+    return true;
+}
+
 bool lv_obj_remove_event_cb(lv_obj_t* obj, lv_event_cb_t event_cb)
 {
-    for (size_t i = 0; i < obj->event_dsc.size(); i++) {
-        if (event_cb == nullptr || obj->event_dsc[i]->cb == event_cb) {
-            obj->event_dsc.erase(obj->event_dsc.begin() + (long)i);
-            return true;
-        }
-    }
-    return false;
+    return remove_first(obj,
+                        [&](const lv_event_dsc_t& d) { return event_cb == nullptr || d.cb == event_cb; });
 }
 
 bool lv_obj_remove_event_cb_with_user_data(lv_obj_t* obj, lv_event_cb_t event_cb, const void* user_data)
 {
-    for (size_t i = 0; i < obj->event_dsc.size(); i++) {
-        const lv_event_dsc_t& d = *obj->event_dsc[i];
-        if ((event_cb == nullptr || d.cb == event_cb) && d.user_data == user_data) {
-            obj->event_dsc.erase(obj->event_dsc.begin() + (long)i);
-            return true;
-        }
-    }
-    return false;
+    return remove_first(obj, [&](const lv_event_dsc_t& d) {
+        return (event_cb == nullptr || d.cb == event_cb) && d.user_data == user_data;
+    });
 }
 
 bool lv_obj_remove_event_dsc(lv_obj_t* obj, lv_event_dsc_t* event_dsc)
 {
-    for (size_t i = 0; i < obj->event_dsc.size(); i++) {
-        if (obj->event_dsc[i].get() == event_dsc) {
-            obj->event_dsc.erase(obj->event_dsc.begin() + (long)i);
-            return true;
-        }
-    }
-    return false;
+    return remove_first(obj, [&](const lv_event_dsc_t& d) { return &d == event_dsc; });
 }
 
 void* lv_obj_get_event_user_data(lv_obj_t* obj, lv_event_cb_t event_cb)

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "lv_fs.h"
 #include "lv_img_decoder.h"
@@ -110,27 +111,23 @@ void compose(gd_GIF* gif, int32_t prev)
     }
 }
 
-}  // namespace
-
-gd_GIF* gd_open_gif_data(const void* data, size_t size)
+// Opens a GIF over its bytes (taken over, not copied).
+gd_GIF* open_gif(std::string data)
 {
     auto* p = new gif_priv;
-    p->data.assign((const char*)data, size);
+    p->data = std::move(data);
     int err = 0;
     p->file = DGifOpen(p, read_mem, &err);
-    if (!p->file || DGifSlurp(p->file) != GIF_OK || p->file->ImageCount < 1 || p->file->SWidth <= 0 ||
-        p->file->SHeight <= 0 || p->file->SWidth > LV_IMG_MAX_SIDE || p->file->SHeight > LV_IMG_MAX_SIDE) {
+    bool ok = p->file && DGifSlurp(p->file) == GIF_OK && p->file->ImageCount >= 1 && p->file->SWidth > 0 &&
+              p->file->SHeight > 0 && p->file->SWidth <= LV_IMG_MAX_SIDE &&
+              p->file->SHeight <= LV_IMG_MAX_SIDE;
+    for (int i = 0; ok && i < p->file->ImageCount; i++)
+        ok = p->file->SavedImages[i].RasterBits != nullptr;
+    if (!ok) {
         if (p->file)
             DGifCloseFile(p->file, &err);
         delete p;
         return nullptr;
-    }
-    for (int i = 0; i < p->file->ImageCount; i++) {
-        if (!p->file->SavedImages[i].RasterBits) {
-            DGifCloseFile(p->file, &err);
-            delete p;
-            return nullptr;
-        }
     }
     auto* gif = new gd_GIF{};
     gif->priv = p;
@@ -143,6 +140,13 @@ gd_GIF* gd_open_gif_data(const void* data, size_t size)
     gif->frame = new uint8_t[bytes]();
     gif->frame_index = -1;
     return gif;
+}
+
+}  // namespace
+
+gd_GIF* gd_open_gif_data(const void* data, size_t size)
+{
+    return open_gif(std::string((const char*)data, size));
 }
 
 int gd_get_frame(gd_GIF* gif)
@@ -255,8 +259,8 @@ void lv_gif_set_src(lv_obj_t* obj, const void* src)
         g->gif = gd_open_gif_data(d->data, d->data_size);
     } else if (type == LV_IMG_SRC_FILE) {
         std::string bytes;
-        if (lv_fs_load_file((const char*)src, &bytes, 64u << 20))
-            g->gif = gd_open_gif_data(bytes.data(), bytes.size());
+        if (lv_fs_load_file((const char*)src, &bytes, LV_IMG_MAX_FILE))
+            g->gif = open_gif(std::move(bytes));
     }
     if (!g->gif) {
         lv_timer_pause(g->timer);

@@ -21,7 +21,6 @@ struct entry {
 std::list<entry> s_cache;  // most recently used first
 size_t s_max_entries = 1024;
 const size_t s_max_bytes = 256u << 20;
-const size_t s_max_file = 64u << 20;
 
 size_t cache_bytes()
 {
@@ -40,7 +39,7 @@ void trim()
 bool decode_file(const char* path, lv_img_decoded* out)
 {
     std::string data;
-    if (!lv_fs_load_file(path, &data, s_max_file)) {
+    if (!lv_fs_load_file(path, &data, LV_IMG_MAX_FILE)) {
         LV_LOG_WARN("lv_img: cannot open %s", path);
         return false;
     }

@@ -45,3 +45,5 @@ bool lv_img_decode_jpg(const uint8_t* data, size_t size, lv_img_decoded* out);
 bool lv_img_decode_bmp(const uint8_t* data, size_t size, lv_img_decoded* out);
 // Largest side an image header can hold.
 #define LV_IMG_MAX_SIDE 2047
+// Largest picture file read into memory for decoding.
+#define LV_IMG_MAX_FILE (64u << 20)

@@ -143,8 +143,7 @@ void lv_label_set_text_fmt(lv_obj_t* obj, const char* fmt, ...)
 void lv_label_set_text_static(lv_obj_t* obj, const char* text)
 {
     auto* l = (lv_label_t*)obj;
-    if (!l->static_txt)
-        free(l->text);
+    free_text(l);
     if (text) {
         l->text = (char*)text;
         l->static_txt = 1;

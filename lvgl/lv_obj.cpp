@@ -142,10 +142,8 @@ static void del_core(lv_obj_t* obj)
         if (!obj->children.empty() && obj->children.front() == child)
             detach(child);  // its DELETE handler refused; drop it from the tree anyway
     }
+    lv_indev_reset(nullptr, obj);  // every input device forgets obj
     for (lv_indev_t* i = lv_indev_get_next(nullptr); i; i = lv_indev_get_next(i)) {
-        if (i->proc.pointer.act_obj == obj || i->proc.pointer.last_obj == obj ||
-            i->proc.pointer.scroll_obj == obj || i->proc.pointer.last_pressed == obj)
-            lv_indev_reset(i, obj);
         if (i->cursor == obj)
             i->cursor = nullptr;
     }

@@ -98,3 +98,21 @@ lv_coord_t lv_obj_calculate_ext_draw_size(lv_obj_t* obj, uint32_t part)
         s = (lv_coord_t)LV_MAX(s, ow + lv_obj_get_style_outline_pad(obj, part));
     return s;
 }
+
+static void move_sides(const lv_obj_t* obj, uint32_t part, lv_area_t* a, int32_t dir)
+{
+    a->x1 = (lv_coord_t)(a->x1 + dir * lv_obj_get_style_pad_left(obj, part));
+    a->x2 = (lv_coord_t)(a->x2 - dir * lv_obj_get_style_pad_right(obj, part));
+    a->y1 = (lv_coord_t)(a->y1 + dir * lv_obj_get_style_pad_top(obj, part));
+    a->y2 = (lv_coord_t)(a->y2 - dir * lv_obj_get_style_pad_bottom(obj, part));
+}
+
+void _lv_obj_pad_in(const lv_obj_t* obj, uint32_t part, lv_area_t* area)
+{
+    move_sides(obj, part, area, 1);
+}
+
+void _lv_obj_pad_out(const lv_obj_t* obj, uint32_t part, lv_area_t* area)
+{
+    move_sides(obj, part, area, -1);
+}

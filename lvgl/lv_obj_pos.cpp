@@ -132,6 +132,38 @@ static lv_coord_t resolve_h(const lv_obj_t* obj)
                       lv_obj_get_style_max_height(obj, LV_PART_MAIN), pc);
 }
 
+// Where a w x h object sits in a content area of cw x ch for an alignment
+// inside it (any other alignment: the top left corner).
+static lv_point_t inner_align_ofs(lv_align_t align, int32_t cw, int32_t ch, int32_t w, int32_t h)
+{
+    int32_t mid_x = cw / 2 - w / 2, right = cw - w, mid_y = ch / 2 - h / 2, bottom = ch - h;
+    int32_t x = 0, y = 0;
+    switch (align) {
+    case LV_ALIGN_TOP_MID: x = mid_x; break;
+    case LV_ALIGN_TOP_RIGHT: x = right; break;
+    case LV_ALIGN_BOTTOM_LEFT: y = bottom; break;
+    case LV_ALIGN_BOTTOM_MID:
+        x = mid_x;
+        y = bottom;
+        break;
+    case LV_ALIGN_BOTTOM_RIGHT:
+        x = right;
+        y = bottom;
+        break;
+    case LV_ALIGN_LEFT_MID: y = mid_y; break;
+    case LV_ALIGN_RIGHT_MID:
+        x = right;
+        y = mid_y;
+        break;
+    case LV_ALIGN_CENTER:
+        x = mid_x;
+        y = mid_y;
+        break;
+    default: break;
+    }
+    return {(lv_coord_t)x, (lv_coord_t)y};
+}
+
 static void place(lv_obj_t* obj)
 {
     lv_obj_t* p = obj->parent;
@@ -141,32 +173,10 @@ static void place(lv_obj_t* obj)
         obj->coords.x1 = 0;
         obj->coords.y1 = 0;
     } else {
-        int32_t pw = lv_obj_get_content_width(p), ph = lv_obj_get_content_height(p);
-        switch (obj->align) {
-        case LV_ALIGN_TOP_MID: x += pw / 2 - w / 2; break;
-        case LV_ALIGN_TOP_RIGHT: x += pw - w; break;
-        case LV_ALIGN_BOTTOM_LEFT: y += ph - h; break;
-        case LV_ALIGN_BOTTOM_MID:
-            x += pw / 2 - w / 2;
-            y += ph - h;
-            break;
-        case LV_ALIGN_BOTTOM_RIGHT:
-            x += pw - w;
-            y += ph - h;
-            break;
-        case LV_ALIGN_LEFT_MID: y += ph / 2 - h / 2; break;
-        case LV_ALIGN_RIGHT_MID:
-            x += pw - w;
-            y += ph / 2 - h / 2;
-            break;
-        case LV_ALIGN_CENTER:
-            x += pw / 2 - w / 2;
-            y += ph / 2 - h / 2;
-            break;
-        default: break;
-        }
-        x += p->coords.x1 + border_pad_left(p);
-        y += p->coords.y1 + border_pad_top(p);
+        lv_point_t ofs =
+            inner_align_ofs(obj->align, lv_obj_get_content_width(p), lv_obj_get_content_height(p), w, h);
+        x += ofs.x + p->coords.x1 + border_pad_left(p);
+        y += ofs.y + p->coords.y1 + border_pad_top(p);
         if (!lv_obj_has_flag(obj, LV_OBJ_FLAG_FLOATING)) {
             x -= p->scroll_x;
             y -= p->scroll_y;
@@ -298,38 +308,6 @@ void lv_obj_align_to(lv_obj_t* obj, const lv_obj_t* base, lv_align_t align, lv_c
     int32_t w = lv_obj_get_width(obj), h = lv_obj_get_height(obj);
     int32_t x = 0, y = 0;
     switch (align) {
-    case LV_ALIGN_CENTER:
-        x = bcw / 2 - w / 2 + bleft;
-        y = bch / 2 - h / 2 + btop;
-        break;
-    case LV_ALIGN_TOP_MID:
-        x = bcw / 2 - w / 2 + bleft;
-        y = btop;
-        break;
-    case LV_ALIGN_TOP_RIGHT:
-        x = bcw - w + bleft;
-        y = btop;
-        break;
-    case LV_ALIGN_BOTTOM_LEFT:
-        x = bleft;
-        y = bch - h + btop;
-        break;
-    case LV_ALIGN_BOTTOM_MID:
-        x = bcw / 2 - w / 2 + bleft;
-        y = bch - h + btop;
-        break;
-    case LV_ALIGN_BOTTOM_RIGHT:
-        x = bcw - w + bleft;
-        y = bch - h + btop;
-        break;
-    case LV_ALIGN_LEFT_MID:
-        x = bleft;
-        y = bch / 2 - h / 2 + btop;
-        break;
-    case LV_ALIGN_RIGHT_MID:
-        x = bcw - w + bleft;
-        y = bch / 2 - h / 2 + btop;
-        break;
     case LV_ALIGN_OUT_TOP_LEFT:
         x = 0;
         y = -h;
@@ -378,10 +356,12 @@ void lv_obj_align_to(lv_obj_t* obj, const lv_obj_t* base, lv_align_t align, lv_c
         x = bw;
         y = bh - h;
         break;
-    default:
-        x = bleft;
-        y = btop;
+    default: {
+        lv_point_t ofs = inner_align_ofs(align, bcw, bch, w, h);
+        x = ofs.x + bleft;
+        y = ofs.y + btop;
         break;
+    }
     }
     x += x_ofs + base->coords.x1 - parent->coords.x1 + parent->scroll_x - border_pad_left(parent);
     y += y_ofs + base->coords.y1 - parent->coords.y1 + parent->scroll_y - border_pad_top(parent);

@@ -5,13 +5,21 @@
 
 #include "lv_disp.h"
 
+// Where a new style goes: after the local and transition styles, which
+// take precedence, and before the styles added earlier.
+static size_t new_style_index(const lv_obj_t* obj)
+{
+    size_t i = 0;
+    while (i < obj->styles.size() && (obj->styles[i].is_local || obj->styles[i].is_trans))
+        i++;
+    return i;
+}
+
 void lv_obj_add_style(lv_obj_t* obj, lv_style_t* style, lv_style_selector_t selector)
 {
     if (!obj || !style)
         return;
-    size_t i = 0;
-    while (i < obj->styles.size() && (obj->styles[i].is_local || obj->styles[i].is_trans))
-        i++;
+    size_t i = new_style_index(obj);
     _lv_obj_style_t s{};
     s.style = style;
     s.selector = selector & 0xFFFFFF;
@@ -96,9 +104,7 @@ void lv_obj_set_local_style_prop(lv_obj_t* obj, lv_style_prop_t prop, lv_style_v
         }
     }
     if (!style) {
-        i = 0;
-        while (i < obj->styles.size() && (obj->styles[i].is_local || obj->styles[i].is_trans))
-            i++;
+        i = new_style_index(obj);
         style = new lv_style_t;
         lv_style_init(style);
         _lv_obj_style_t s{};

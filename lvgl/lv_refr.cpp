@@ -108,32 +108,24 @@ static void refr_obj(lv_draw_ctx_t* ctx, lv_obj_t* obj)
 static lv_color_t* rotate_area(lv_disp_t* d, lv_area_t* area, const lv_color_t* src)
 {
     lv_coord_t hor = d->driver->hor_res, ver = d->driver->ver_res;
-    lv_coord_t w = lv_area_get_width(area), h = lv_area_get_height(area);
-    d->rot_buf.resize((size_t)w * (size_t)h);
-    lv_area_t a = *area, r;
     uint32_t rot = d->driver->rotated;
-    if (rot == LV_DISP_ROT_90)
-        r = {a.y1, (lv_coord_t)(ver - 1 - a.x2), a.y2, (lv_coord_t)(ver - 1 - a.x1)};
-    else if (rot == LV_DISP_ROT_180)
-        r = {(lv_coord_t)(hor - 1 - a.x2), (lv_coord_t)(ver - 1 - a.y2), (lv_coord_t)(hor - 1 - a.x1),
-             (lv_coord_t)(ver - 1 - a.y1)};
-    else
-        r = {(lv_coord_t)(hor - 1 - a.y2), a.x1, (lv_coord_t)(hor - 1 - a.y1), a.x2};
+    auto to_phys = [&](lv_coord_t lx, lv_coord_t ly) -> lv_point_t {
+        if (rot == LV_DISP_ROT_90)
+            return {ly, (lv_coord_t)(ver - 1 - lx)};
+        if (rot == LV_DISP_ROT_180)
+            return {(lv_coord_t)(hor - 1 - lx), (lv_coord_t)(ver - 1 - ly)};
+        return {(lv_coord_t)(hor - 1 - ly), lx};
+    };
+    lv_area_t a = *area;
+    lv_coord_t w = lv_area_get_width(&a), h = lv_area_get_height(&a);
+    d->rot_buf.resize((size_t)w * (size_t)h);
+    lv_point_t c1 = to_phys(a.x1, a.y1), c2 = to_phys(a.x2, a.y2);
+    lv_area_t r = {LV_MIN(c1.x, c2.x), LV_MIN(c1.y, c2.y), LV_MAX(c1.x, c2.x), LV_MAX(c1.y, c2.y)};
     lv_coord_t rw = lv_area_get_width(&r);
     for (lv_coord_t y = 0; y < h; y++) {
         for (lv_coord_t x = 0; x < w; x++) {
-            lv_coord_t lx = (lv_coord_t)(a.x1 + x), ly = (lv_coord_t)(a.y1 + y), px, py;
-            if (rot == LV_DISP_ROT_90) {
-                px = ly;
-                py = (lv_coord_t)(ver - 1 - lx);
-            } else if (rot == LV_DISP_ROT_180) {
-                px = (lv_coord_t)(hor - 1 - lx);
-                py = (lv_coord_t)(ver - 1 - ly);
-            } else {
-                px = (lv_coord_t)(hor - 1 - ly);
-                py = lx;
-            }
-            d->rot_buf[(size_t)(py - r.y1) * rw + (px - r.x1)] = src[(size_t)y * w + x];
+            lv_point_t p = to_phys((lv_coord_t)(a.x1 + x), (lv_coord_t)(a.y1 + y));
+            d->rot_buf[(size_t)(p.y - r.y1) * rw + (p.x - r.x1)] = src[(size_t)y * w + x];
         }
     }
     *area = r;

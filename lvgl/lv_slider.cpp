@@ -52,10 +52,7 @@ static void knob_area(lv_slider_t* s, lv_area_t* k)
         *k = {s->coords.x1, (lv_coord_t)(cy - size / 2), s->coords.x2,
               (lv_coord_t)(cy - size / 2 + size - 1)};
     }
-    k->x1 = (lv_coord_t)(k->x1 - lv_obj_get_style_pad_left(s, LV_PART_KNOB));
-    k->x2 = (lv_coord_t)(k->x2 + lv_obj_get_style_pad_right(s, LV_PART_KNOB));
-    k->y1 = (lv_coord_t)(k->y1 - lv_obj_get_style_pad_top(s, LV_PART_KNOB));
-    k->y2 = (lv_coord_t)(k->y2 + lv_obj_get_style_pad_bottom(s, LV_PART_KNOB));
+    _lv_obj_pad_out(s, LV_PART_KNOB, k);
 }
 
 static void drag(lv_obj_t* obj, lv_event_t* e)

@@ -5,7 +5,7 @@
 
 #include <stdlib.h>
 
-extern const lv_font_t* lv_font_default_get();
+#include "lv_font.h"
 
 void lv_style_init(lv_style_t* style)
 {
@@ -104,7 +104,7 @@ lv_style_value_t lv_style_prop_get_default(lv_style_prop_t prop)
     case LV_STYLE_MAX_WIDTH:
     case LV_STYLE_MAX_HEIGHT: v.num = LV_COORD_MAX; break;
     case LV_STYLE_BORDER_SIDE: v.num = LV_BORDER_SIDE_FULL; break;
-    case LV_STYLE_TEXT_FONT: v.ptr = lv_font_default_get(); break;
+    case LV_STYLE_TEXT_FONT: v.ptr = lv_font_default(); break;
     default: break;
     }
     return v;

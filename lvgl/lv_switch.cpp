@@ -37,10 +37,7 @@ static void draw(lv_obj_t* obj, lv_event_t* e)
 {
     lv_draw_ctx_t* ctx = lv_event_get_draw_ctx(e);
     lv_area_t ind = obj->coords;
-    ind.x1 = (lv_coord_t)(ind.x1 + lv_obj_get_style_pad_left(obj, LV_PART_MAIN));
-    ind.x2 = (lv_coord_t)(ind.x2 - lv_obj_get_style_pad_right(obj, LV_PART_MAIN));
-    ind.y1 = (lv_coord_t)(ind.y1 + lv_obj_get_style_pad_top(obj, LV_PART_MAIN));
-    ind.y2 = (lv_coord_t)(ind.y2 - lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN));
+    _lv_obj_pad_in(obj, LV_PART_MAIN, &ind);
     lv_draw_rect_dsc_t d;
     lv_draw_rect_dsc_init(&d);
     lv_obj_init_draw_rect_dsc(obj, LV_PART_INDICATOR, &d);
@@ -49,10 +46,7 @@ static void draw(lv_obj_t* obj, lv_event_t* e)
     lv_coord_t x = lv_obj_has_state(obj, LV_STATE_CHECKED) ? (lv_coord_t)(w - h) : 0;
     lv_area_t k = {(lv_coord_t)(obj->coords.x1 + x), obj->coords.y1, (lv_coord_t)(obj->coords.x1 + x + h - 1),
                    obj->coords.y2};
-    k.x1 = (lv_coord_t)(k.x1 - lv_obj_get_style_pad_left(obj, LV_PART_KNOB));
-    k.x2 = (lv_coord_t)(k.x2 + lv_obj_get_style_pad_right(obj, LV_PART_KNOB));
-    k.y1 = (lv_coord_t)(k.y1 - lv_obj_get_style_pad_top(obj, LV_PART_KNOB));
-    k.y2 = (lv_coord_t)(k.y2 + lv_obj_get_style_pad_bottom(obj, LV_PART_KNOB));
+    _lv_obj_pad_out(obj, LV_PART_KNOB, &k);
     lv_draw_rect_dsc_init(&d);
     lv_obj_init_draw_rect_dsc(obj, LV_PART_KNOB, &d);
     lv_draw_rect(ctx, &d, &k);

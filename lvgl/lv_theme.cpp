@@ -3,6 +3,8 @@
 // Threads: the toolkit's thread only.
 #include "lv_theme.h"
 
+#include <array>
+
 #include "lv_arc.h"
 #include "lv_bar.h"
 #include "lv_btn.h"
@@ -19,6 +21,17 @@ struct theme_styles {
         list_sel, circle, pad_zero, knob_slider, list_pad, list_pr, scrollbar;
 };
 
+constexpr size_t s_style_count = 19;
+static_assert(sizeof(theme_styles) == s_style_count * sizeof(lv_style_t), "all_styles() lists every style");
+
+// Every style of the theme, for initialising and resetting them together.
+std::array<lv_style_t*, s_style_count> all_styles(theme_styles* t)
+{
+    return {&t->scr,      &t->card,        &t->btn,      &t->pressed, &t->checked,   &t->disabled, &t->bar_bg,
+            &t->indic,    &t->knob,        &t->sw_bg,    &t->arc_bg,  &t->arc_indic, &t->list_sel, &t->circle,
+            &t->pad_zero, &t->knob_slider, &t->list_pad, &t->list_pr, &t->scrollbar};
+}
+
 theme_styles* s_st = nullptr;
 lv_theme_t s_theme;
 
@@ -27,12 +40,7 @@ void init_styles(lv_color_t primary)
     if (s_st)
         return;
     s_st = new theme_styles();
-    lv_style_t* all[] = {&s_st->scr,      &s_st->card,     &s_st->btn,      &s_st->pressed,
-                         &s_st->checked,  &s_st->disabled, &s_st->bar_bg,   &s_st->indic,
-                         &s_st->knob,     &s_st->sw_bg,    &s_st->arc_bg,   &s_st->arc_indic,
-                         &s_st->list_sel, &s_st->circle,   &s_st->pad_zero, &s_st->knob_slider,
-                         &s_st->list_pad, &s_st->list_pr,  &s_st->scrollbar};
-    for (lv_style_t* s : all)
+    for (lv_style_t* s : all_styles(s_st))
         lv_style_init(s);
     lv_color_t grey = lv_palette_lighten(LV_PALETTE_GREY, 2);
     lv_style_set_bg_opa(&s_st->scr, LV_OPA_COVER);
@@ -182,12 +190,7 @@ void _lv_theme_default_deinit(void)
 {
     if (!s_st)
         return;
-    lv_style_t* all[] = {&s_st->scr,      &s_st->card,     &s_st->btn,      &s_st->pressed,
-                         &s_st->checked,  &s_st->disabled, &s_st->bar_bg,   &s_st->indic,
-                         &s_st->knob,     &s_st->sw_bg,    &s_st->arc_bg,   &s_st->arc_indic,
-                         &s_st->list_sel, &s_st->circle,   &s_st->pad_zero, &s_st->knob_slider,
-                         &s_st->list_pad, &s_st->list_pr,  &s_st->scrollbar};
-    for (lv_style_t* s : all)
+    for (lv_style_t* s : all_styles(s_st))
         lv_style_reset(s);
     delete s_st;
     s_st = nullptr;

@@ -15,11 +15,7 @@ uint32_t _lv_txt_encoded_next(const char* txt, uint32_t* i)
     if (c == 0)
         return 0;
     int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0) {
-        (*i)++;
-        return c;
-    }
-    if (extra == 0) {
+    if (extra <= 0) {  // ASCII, or a stray byte taken as it is
         (*i)++;
         return c;
     }

@@ -112,8 +112,7 @@ int main(int argc, char** argv)
         px += lv_area_get_size(&a);
     printf("small-area update (one label, %llu px a round): mean %.3f ms, worst %.3f ms (%d rounds)\n",
            (unsigned long long)(px / (uint64_t)small_rounds), s_sum / small_rounds, s_worst, small_rounds);
-    md->disp = nullptr;
+    lv_mem_disp_delete(md);
     lv_deinit();
-    delete md;
     return 0;
 }

@@ -36,9 +36,8 @@ int main(int argc, char** argv)
     int rc = 0;
     if (window)
         rc = lv_demo_window_run(md) ? 0 : 2;
-    md->disp = nullptr;
+    lv_mem_disp_delete(md);
     lv_deinit();
-    delete md;
     lv_demo_screen_release();
     return rc;
 }

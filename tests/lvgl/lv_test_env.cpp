@@ -32,10 +32,9 @@ void env::SetUp()
 void env::TearDown()
 {
     s_ptr = nullptr;
-    m_disp->disp = nullptr;
-    lv_deinit();
-    delete m_disp;
+    lv_mem_disp_delete(m_disp);
     m_disp = nullptr;
+    lv_deinit();
 }
 
 void env::step(uint32_t ms)

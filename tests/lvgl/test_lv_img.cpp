@@ -19,6 +19,18 @@ class img : public env
 {
 };
 
+// A w x h picture with alpha over the 0xAARRGGBB pixels px.
+lv_img_dsc_t argb_dsc(const uint32_t* px, uint32_t w, uint32_t h)
+{
+    lv_img_dsc_t d{};
+    d.header.cf = LV_IMG_CF_TRUE_COLOR_ALPHA;
+    d.header.w = w;
+    d.header.h = h;
+    d.data = (const uint8_t*)px;
+    d.data_size = w * h * 4;
+    return d;
+}
+
 // A BMP file: 24- or 32-bit, bottom-up unless top_down, image-size field 0.
 std::string make_bmp(int w, int h, int bpp, bool top_down, uint32_t (*color)(int x, int y))
 {
@@ -191,12 +203,7 @@ TEST_F(img, canvas_draw_img_zooms_from_the_top_left)
     static uint32_t src_px[4 * 4];
     for (int i = 0; i < 16; i++)
         src_px[i] = (i % 4 < 2) ? 0xFFFF0000 : 0xFF0000FF;
-    lv_img_dsc_t src{};
-    src.header.cf = LV_IMG_CF_TRUE_COLOR_ALPHA;
-    src.header.w = 4;
-    src.header.h = 4;
-    src.data = (const uint8_t*)src_px;
-    src.data_size = sizeof(src_px);
+    lv_img_dsc_t src = argb_dsc(src_px, 4, 4);
     static uint32_t buf[20 * 20];
     lv_obj_t* cv = lv_canvas_create(lv_scr_act());
     lv_canvas_set_buffer(cv, buf, 20, 20, LV_IMG_CF_TRUE_COLOR_ALPHA);
@@ -218,12 +225,7 @@ TEST_F(img, image_object_draws_with_alpha_and_img_opa)
     static uint32_t half[10 * 10];
     for (uint32_t& p : half)
         p = 0x80000000;  // half-transparent black
-    lv_img_dsc_t d{};
-    d.header.cf = LV_IMG_CF_TRUE_COLOR_ALPHA;
-    d.header.w = 10;
-    d.header.h = 10;
-    d.data = (const uint8_t*)half;
-    d.data_size = sizeof(half);
+    lv_img_dsc_t d = argb_dsc(half, 10, 10);
     lv_obj_t* i = lv_img_create(lv_scr_act());
     lv_img_set_src(i, &d);
     lv_obj_set_pos(i, 50, 50);
@@ -247,15 +249,7 @@ TEST_F(img, imgbtn_shows_the_pressed_picture_while_pressed)
         p = 0xFF00FF00;
     for (uint32_t& p : pr)
         p = 0xFFFF0000;
-    lv_img_dsc_t d_rel{}, d_pr{};
-    for (auto* d : {&d_rel, &d_pr}) {
-        d->header.cf = LV_IMG_CF_TRUE_COLOR_ALPHA;
-        d->header.w = 20;
-        d->header.h = 10;
-        d->data_size = sizeof(rel);
-    }
-    d_rel.data = (const uint8_t*)rel;
-    d_pr.data = (const uint8_t*)pr;
+    lv_img_dsc_t d_rel = argb_dsc(rel, 20, 10), d_pr = argb_dsc(pr, 20, 10);
     lv_obj_t* b = lv_imgbtn_create(lv_scr_act());
     lv_imgbtn_set_src(b, LV_IMGBTN_STATE_RELEASED, nullptr, &d_rel, nullptr);
     lv_imgbtn_set_src(b, LV_IMGBTN_STATE_PRESSED, nullptr, &d_pr, nullptr);

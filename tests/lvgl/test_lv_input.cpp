@@ -364,6 +364,27 @@ TEST_F(events, filters_user_data_and_removal)
     EXPECT_EQ(s_hits_b, 1);
 }
 
+TEST_F(events, removal_by_user_data_takes_only_the_matching_callback)
+{
+    lv_obj_t* b = lv_btn_create(lv_scr_act());
+    lv_obj_set_size(b, 100, 100);
+    s_hits_b = 0;
+    lv_obj_add_event_cb(b, cb_b, LV_EVENT_CLICKED, &s_hits_b);
+    lv_obj_add_event_cb(b, cb_b, LV_EVENT_CLICKED, nullptr);
+    tap(50, 50);
+    EXPECT_EQ(s_hits_b, 2);
+    EXPECT_FALSE(lv_obj_remove_event_cb_with_user_data(b, cb_a, &s_hits_b));
+    EXPECT_TRUE(lv_obj_remove_event_cb_with_user_data(b, cb_b, &s_hits_b));
+    EXPECT_FALSE(lv_obj_remove_event_cb_with_user_data(b, cb_b, &s_hits_b));
+    EXPECT_EQ(lv_obj_get_event_user_data(b, cb_b), nullptr);
+    tap(50, 50);
+    EXPECT_EQ(s_hits_b, 3);
+    EXPECT_TRUE(lv_obj_remove_event_cb(b, nullptr));  // any callback
+    EXPECT_FALSE(lv_obj_remove_event_cb(b, nullptr));
+    tap(50, 50);
+    EXPECT_EQ(s_hits_b, 3);
+}
+
 void stop_bubble_check(lv_event_t* e)
 {
     if (lv_event_get_code(e) == LV_EVENT_CLICKED)

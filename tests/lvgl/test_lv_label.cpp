@@ -197,6 +197,15 @@ TEST_F(label, static_text_is_shown_in_place)
     EXPECT_NE(lv_label_get_text(l), buf);
 }
 
+TEST_F(label, static_text_null_releases_the_owned_copy)
+{
+    lv_obj_t* l = lv_label_create(lv_scr_act());
+    lv_label_set_text(l, "owned");
+    lv_label_set_text_static(l, nullptr);
+    EXPECT_EQ(lv_label_get_text(l), nullptr);
+    lv_obj_del(l);
+}
+
 }  // namespace
 
 namespace

@@ -60,8 +60,8 @@ TEST_F(refr, timer_refresh_runs_on_the_30_ms_period)
 
 TEST_F(refr, small_buffer_renders_in_strips_only_the_last_marked)
 {
+    lv_mem_disp_delete(m_disp);
     lv_deinit();
-    delete m_disp;
     lv_init();
     m_disp = lv_mem_disp_create(800, 1280, 800 * 100);
     rect(lv_scr_act(), 0, 0, 800, 1280, 0x445566);
@@ -151,6 +151,28 @@ TEST_F(refr, geometry_set_parent_and_alignment)
     EXPECT_EQ(lv_obj_get_child(p2, -1), c);
     lv_obj_set_parent(p2, c);  // into its own subtree: refused
     EXPECT_EQ(lv_obj_get_parent(p2), lv_scr_act());
+}
+
+// Aligning to another object inside it lands where aligning within that
+// object as the parent would, padding and border included.
+TEST_F(refr, align_to_an_inner_position_matches_align_in_that_parent)
+{
+    static const lv_align_t aligns[] = {
+        LV_ALIGN_DEFAULT,     LV_ALIGN_TOP_LEFT,   LV_ALIGN_TOP_MID,      LV_ALIGN_TOP_RIGHT,
+        LV_ALIGN_BOTTOM_LEFT, LV_ALIGN_BOTTOM_MID, LV_ALIGN_BOTTOM_RIGHT, LV_ALIGN_LEFT_MID,
+        LV_ALIGN_RIGHT_MID,   LV_ALIGN_CENTER,
+    };
+    lv_obj_t* base = rect(lv_scr_act(), 100, 60, 201, 151, 0x0000FF);
+    lv_obj_set_style_pad_all(base, 7, 0);
+    lv_obj_set_style_border_width(base, 3, 0);
+    lv_obj_t* inside = rect(base, 0, 0, 31, 21, 0xFF0000);
+    lv_obj_t* outside = rect(lv_scr_act(), 0, 0, 31, 21, 0x00FF00);
+    for (lv_align_t a : aligns) {
+        SCOPED_TRACE(testing::Message() << "align " << (int)a);
+        lv_obj_align(inside, a, 5, -4);
+        lv_obj_align_to(outside, base, a, 5, -4);
+        EXPECT_TRUE(_lv_area_is_equal(&inside->coords, &outside->coords));
+    }
 }
 
 }  // namespace

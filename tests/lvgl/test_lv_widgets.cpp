@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "lv_test_env.h"
+#include "tests/common/test_root.h"
 
 using namespace lv_test;
 
@@ -220,6 +221,20 @@ TEST_F(widgets, gif_without_loop_stops_after_one_round)
     step(300);
     EXPECT_EQ(r.count(LV_EVENT_READY), 1u);
     EXPECT_TRUE(((lv_gif_t*)obj)->timer->paused);
+}
+
+TEST_F(widgets, gif_file_is_read_through_drive_x)
+{
+    qv_test::write_file("/opt/data/a.gif", make_gif(6, 4, {10, 20}, {0, 2}, 0));
+    lv_obj_t* obj = lv_gif_create(lv_scr_act());
+    lv_gif_set_src(obj, "X/opt/data/a.gif");
+    auto* g = (lv_gif_t*)obj;
+    ASSERT_NE(g->gif, nullptr);
+    EXPECT_EQ(g->gif->width, 6);
+    EXPECT_EQ(g->gif->height, 4);
+    uint32_t p;
+    memcpy(&p, g->gif->canvas, 4);
+    EXPECT_EQ(p, 0xFFFF0000u);
 }
 
 TEST_F(widgets, gif_broken_data_is_refused)
