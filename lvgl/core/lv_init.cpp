@@ -1,0 +1,48 @@
+// Start and end of the toolkit.
+//
+// Threads: the toolkit's thread.
+#include "lv_init.h"
+
+#include "../draw/lv_img_decoder.h"
+#include "../font/lv_font.h"
+#include "../font/lv_font_ft.h"
+#include "../misc/lv_anim.h"
+#include "../misc/lv_fs.h"
+#include "../misc/lv_timer.h"
+#include "lv_disp.h"
+#include "lv_indev.h"
+#include "lv_theme.h"
+
+static bool s_inited = false;
+
+void lv_init(void)
+{
+    if (s_inited)
+        return;
+    _lv_timer_core_init();
+    _lv_anim_core_init();
+    lv_fs_stdio_init();
+    _lv_font_builtin_init();
+    s_inited = true;
+}
+
+bool lv_is_initialized(void)
+{
+    return s_inited;
+}
+
+void lv_deinit(void)
+{
+    if (!s_inited)
+        return;
+    _lv_indev_core_deinit();
+    _lv_disp_core_deinit();
+    _lv_anim_core_deinit();
+    _lv_timer_core_deinit();
+    _lv_img_cache_deinit();
+    _lv_theme_default_deinit();
+    _lv_font_builtin_deinit();
+    _lv_ft_deinit_all();
+    _lv_fs_deinit();
+    s_inited = false;
+}
