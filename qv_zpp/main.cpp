@@ -15,6 +15,7 @@
 #include "machine/qv_uartlink.h"
 #include "platform/qv_root.h"
 #include "qv_zpp/qv_gob.h"
+#include "uilt/CSql.h"
 #include "uilt/log.h"
 
 namespace
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
 {
     log::init();
     g.get_process_dir(argc, argv);
+    CSql::set_db_dir(g.dir_db);
     log::d("[main] %s started, program folder %s", g.project_name.c_str(), g.dir_app.c_str());
 
     gpio_init();

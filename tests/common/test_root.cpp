@@ -1,10 +1,13 @@
 #include "tests/common/test_root.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -97,6 +100,55 @@ int run_self(const std::string& gtest_filter, const std::vector<std::string>& en
     if (pid > 0)
         waitpid(pid, &status, 0);
     return status;
+}
+
+bool kill_while_running(const std::function<bool(int)>& step, long delay_us)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        for (int i = 0;; i++) {
+            if (write(fds[1], "s", 1) != 1 || !step(i))
+                _exit(3);
+        }
+    }
+    close(fds[1]);
+    char c;
+    bool started = pid > 0 && read(fds[0], &c, 1) == 1;
+    if (pid < 0) {
+        close(fds[0]);
+        return false;
+    }
+    // a busy wait: the moment of the kill is what varies between rounds
+    auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(delay_us);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(fds[0]);  // only now: a closed pipe would end the child by SIGPIPE
+    return started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+bool with_file_size_limit(size_t limit, const std::function<bool()>& fn, bool* result)
+{
+    struct rlimit old;
+    if (getrlimit(RLIMIT_FSIZE, &old) != 0)
+        return false;
+    struct rlimit small = old;
+    small.rlim_cur = limit;
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) {
+        signal(SIGXFSZ, old_handler);
+        return false;
+    }
+    *result = fn();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, old_handler);
+    return true;
 }
 
 }  // namespace qv_test

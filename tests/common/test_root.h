@@ -3,6 +3,7 @@
 // into it, and the tool stand-ins log their calls there.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,17 @@ void standin_set_rc(const std::string& tool, int rc);
 // to stderr_sys_path (a system path under the root). Returns the wait status.
 int run_self(const std::string& gtest_filter, const std::vector<std::string>& env,
              const std::string& stderr_sys_path);
+
+// Forks a child that calls step(0), step(1), ... (telling this process as
+// each call begins) until a step fails; once the first call has begun and
+// delay_us more microseconds have passed, the child is killed. True when the
+// kill ended it, false when it ended by itself (a failing step) or could
+// not start. The child must not log (it may hold no lock at the fork).
+bool kill_while_running(const std::function<bool(int)>& step, long delay_us);
+
+// fn's result, run while this process may not grow any file past limit bytes
+// (a write beyond fails instead of raising SIGXFSZ): a full disk. False
+// when the limit cannot be set.
+bool with_file_size_limit(size_t limit, const std::function<bool()>& fn, bool* result);
 
 }  // namespace qv_test

@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
-
 #include "lv_test_env.h"
 #include "platform/qv_root.h"
+#include "tests/common/picture_fixture.h"
 #include "tests/common/test_root.h"
 
 using namespace lv_test;
@@ -129,30 +128,7 @@ TEST_F(img, truncated_bmp_is_refused)
 
 TEST_F(img, jpg_decodes_opaque)
 {
-    std::vector<uint8_t> rgb(16 * 8 * 3, 0);
-    for (size_t i = 0; i < rgb.size(); i += 3)
-        rgb[i] = 200;
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long out_size = 0;
-    jpeg_mem_dest(&c, &out, &out_size);
-    c.image_width = 16;
-    c.image_height = 8;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW r = &rgb[c.next_scanline * 16 * 3];
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    qv_test::write_file("/opt/a.jpg", std::string((const char*)out, out_size));
-    free(out);
+    qv_test::write_file("/opt/a.jpg", picture_fixture::jpeg(16, 8, 0xC80000));
     lv_img_header_t h;
     ASSERT_EQ(lv_img_decoder_get_info("X/opt/a.jpg", &h), LV_RES_OK);
     EXPECT_EQ(h.w, 16u);

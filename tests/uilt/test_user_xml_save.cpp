@@ -2,13 +2,9 @@
 // bytes, one element a line; failures reported; a kill at any moment
 // leaves both copies whole.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -179,15 +175,9 @@ TEST_F(UserXmlSave, FullDiskIsReportedAndBothCopiesStayWhole)
     ASSERT_GT(before.size(), 200000u);
     u->set_val("行0", "val", 9);
 
-    struct rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct rlimit small = old;
-    small.rlim_cur = 128 * 1024;
-    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool ok = u->save();
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, old_handler);
+    bool ok = true;
+    ASSERT_TRUE(qv_test::with_file_size_limit(
+        128 * 1024, [u] { return u->save(); }, &ok));
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(qv_test::read_file(k_emb), before);
@@ -213,34 +203,17 @@ TEST_F(UserXmlSave, KillDuringSavesLeavesBothCopiesWhole)
     int killed_mid_run = 0;
     int twin_ahead = 0;
     for (int round = 0; round < k_rounds; round++) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            for (int i = 0; i < 100000; i++) {
+        // the first save begins, then runs a varying while
+        bool killed = qv_test::kill_while_running(
+            [u, round](int i) {
                 u->set_val("行0", "val", round * 100000 + i);
-                if (write(fds[1], "s", 1) != 1 || !u->save())
-                    _exit(3);
-            }
-            _exit(0);
-        }
-        close(fds[1]);
-        char c;
-        // wait for the first save to begin, then let it run a varying while
-        ASSERT_EQ(read(fds[0], &c, 1), 1);
-        auto until = std::chrono::steady_clock::now() + std::chrono::microseconds((round * 211) % 4000);
-        while (std::chrono::steady_clock::now() < until) {
-        }
-        kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        close(fds[0]);
-        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                return u->save();
+            },
+            (round * 211) % 4000);
+        if (killed)
             killed_mid_run++;
         else
-            ADD_FAILURE() << "child ended by itself, status " << status;
+            ADD_FAILURE() << "child ended by itself, round " << round;
         ASSERT_EQ(row_count(k_emb), expected) << "file broken after round " << round;
         ASSERT_EQ(row_count(k_emb + ".bak"), expected) << "twin broken after round " << round;
         const int file_val = val_of(k_emb, "行0");
