@@ -24,6 +24,13 @@ uint32_t le32(const std::string& s, size_t at)
     return v;
 }
 
+// A packed field by value (the checks take their arguments by reference).
+template <class T>
+T value(T field)
+{
+    return field;
+}
+
 void new_build(const std::string& path)
 {
     Statistic_NewBuild(reinterpret_cast<const uint8_t*>(path.c_str()), 2025, 3, 14, 15, 9);
@@ -67,7 +74,7 @@ TEST_F(Statistic, RecordBytesInTheFile)
     Statistic_Init();
     ASSERT_TRUE(read_statistic_from_flash());
     EXPECT_EQ(Statistic_GetCur(), 1u);
-    EXPECT_EQ(Statistic_GetHandle(0)->stitches, 123456u);
+    EXPECT_EQ(value(Statistic_GetHandle(0)->stitches), 123456u);
     EXPECT_EQ(Statistic_GetHandle(128), nullptr);
 }
 
@@ -81,18 +88,18 @@ TEST_F(Statistic, TheRingKeepsTheLatest128)
     }
     EXPECT_EQ(Statistic_GetCur(), 128u);
     EXPECT_EQ(Statistic_GetStartIndex(), 0u);
-    EXPECT_EQ(Statistic_GetHandle(127)->sort_no, 128u);
+    EXPECT_EQ(value(Statistic_GetHandle(127)->sort_no), 128u);
 
     new_build("/mnt/emb/d129.dst");
     Statistic_SavBreaklines(3);
     const _STATISTIC* s0 = Statistic_GetHandle(0);
-    EXPECT_EQ(s0->sort_no, 129u);
+    EXPECT_EQ(value(s0->sort_no), 129u);
     EXPECT_STREQ(s0->path, "/mnt/emb/d129.dst");
-    EXPECT_EQ(s0->stitches, 0u) << "counters start at zero";
-    EXPECT_EQ(s0->breaklines, 3u);
+    EXPECT_EQ(value(s0->stitches), 0u) << "counters start at zero";
+    EXPECT_EQ(value(s0->breaklines), 3u);
     EXPECT_EQ(Statistic_GetCur(), 129u);
     EXPECT_EQ(Statistic_GetStartIndex(), 1u);
-    EXPECT_EQ(Statistic_GetHandle(1)->stitches, 2u) << "the second record is now the oldest";
+    EXPECT_EQ(value(Statistic_GetHandle(1)->stitches), 2u) << "the second record is now the oldest";
 
     for (int i = 130; i <= 300; i++)
         new_build("/mnt/emb/d" + std::to_string(i) + ".dst");
@@ -110,8 +117,8 @@ TEST_F(Statistic, PathsAreCutAt255Bytes)
     const _STATISTIC* s = Statistic_GetHandle(0);
     EXPECT_EQ(std::string(s->path, 255), path.substr(0, 255));
     EXPECT_EQ(s->path[255], '\0');
-    EXPECT_EQ(s->time.year, 2025);
-    EXPECT_EQ(s->time.minute, 9);
+    EXPECT_EQ(value(s->time.year), 2025);
+    EXPECT_EQ(value(s->time.minute), 9);
 }
 
 TEST_F(Statistic, MissingAndShortFiles)
@@ -130,7 +137,7 @@ TEST_F(Statistic, MissingAndShortFiles)
     new_build("/mnt/emb/second.dst");
     ASSERT_TRUE(read_statistic_from_flash());
     EXPECT_STREQ(Statistic_GetHandle(0)->path, "/mnt/emb/other.dst");
-    EXPECT_EQ(Statistic_GetHandle(1)->sort_no, 2u) << "beyond the 200 bytes of slot 1 in the file";
+    EXPECT_EQ(value(Statistic_GetHandle(1)->sort_no), 2u) << "beyond the 200 bytes of slot 1 in the file";
     EXPECT_STREQ(Statistic_GetHandle(1)->path, "");
 }
 
@@ -179,8 +186,8 @@ TEST_F(Statistic, KillDuringWritesLosesNoRecord)
         uint32_t first = cur > 128 ? cur - 127 : 1;
         for (uint32_t no = first; no <= cur; no++) {
             const _STATISTIC* s = Statistic_GetHandle((no - 1) % 128);
-            ASSERT_EQ(s->sort_no, no) << "round " << round;
-            ASSERT_EQ(s->stitches, no * 10) << "round " << round;
+            ASSERT_EQ(value(s->sort_no), no) << "round " << round;
+            ASSERT_EQ(value(s->stitches), no * 10) << "round " << round;
             ASSERT_EQ(std::string(s->path), "/mnt/emb/n" + std::to_string(no) + ".dst") << "round " << round;
         }
     }
