@@ -6,14 +6,10 @@
 //                [--silent] [--ignore] [--refuse N] [--stream] [--baud N]
 //
 // The root defaults to $QV_ROOT. Scenario lines are read from standard
-// input, one command a line:
-//   state N | stitch N | stopstitch N | request N | special N | input N |
-//   keys N | needle N | frame X Y | counters STITCH CUT POWER |
-//   version XXXXXX | error CODE | silent 0|1 | ignore 0|1 | refuse N |
-//   damage N | damageack N | split N MS | stream 0|1 | restart MS |
-//   sleep MS | quit
-// Each accepted line is echoed as "ok: <line>"; every frame received other
-// than a poll is printed as "rx cmd1=C cmd2=S no=N len=L".
+// input, one command a line (the table in qv_sim_scenario.cpp; the usage
+// text lists them). Each accepted line is echoed as "ok: <line>"; every
+// frame received other than a poll is printed as
+// "rx cmd1=C cmd2=S no=N len=L".
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -22,11 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 
 #include "platform/qv_root.h"
 #include "sim/qv_sim_board.h"
+#include "sim/qv_sim_scenario.h"
 
 namespace
 {
@@ -40,100 +36,11 @@ void on_signal(int)
 
 void usage()
 {
-    fprintf(stderr, "usage: qv_board_sim [--root DIR] [--port PATH] [--version XXXXXX] [--state N]\n"
-                    "                    [--silent] [--ignore] [--refuse N] [--stream] [--baud N]\n");
-}
-
-bool set_version(qv_sim::board& b, const std::string& v)
-{
-    if (v.size() != 6)
-        return false;
-    b.set_version(v.c_str());
-    return true;
-}
-
-// One scenario line; false for an unknown or malformed command.
-bool run_line(qv_sim::board& b, const std::string& line)
-{
-    std::istringstream in(line);
-    std::string cmd;
-    if (!(in >> cmd) || cmd[0] == '#')
-        return true;
-    long v1 = 0, v2 = 0, v3 = 0;
-    if (cmd == "quit") {
-        s_quit = true;
-        return true;
-    }
-    if (cmd == "version") {
-        std::string v;
-        return (in >> v) && set_version(b, v);
-    }
-    if (cmd == "frame" || cmd == "split") {
-        if (!(in >> v1 >> v2))
-            return false;
-    } else if (cmd == "counters") {
-        if (!(in >> v1 >> v2 >> v3))
-            return false;
-    } else if (!(in >> v1)) {
-        return false;
-    }
-    qv_sim::sim_status s = b.status();
-    if (cmd == "state")
-        s.mac_state = static_cast<uint8_t>(v1);
-    else if (cmd == "stitch")
-        s.cur_stitch = static_cast<uint32_t>(v1);
-    else if (cmd == "stopstitch")
-        s.stop_stitch = static_cast<uint32_t>(v1);
-    else if (cmd == "request")
-        s.ifsenddata = static_cast<uint32_t>(v1);
-    else if (cmd == "special")
-        s.if_special = static_cast<uint8_t>(v1);
-    else if (cmd == "input")
-        s.test_input = static_cast<uint16_t>(v1);
-    else if (cmd == "keys")
-        s.mac_head_key = static_cast<uint16_t>(v1);
-    else if (cmd == "needle")
-        s.cur_needle = static_cast<uint8_t>(v1);
-    else if (cmd == "frame") {
-        s.abs_frame_x = static_cast<int32_t>(v1);
-        s.abs_frame_y = static_cast<int32_t>(v2);
-    } else if (cmd == "counters") {
-        s.stitch_count = static_cast<uint32_t>(v1);
-        s.cut_count = static_cast<uint32_t>(v2);
-        s.power_time = static_cast<uint32_t>(v3);
-    } else if (cmd == "error")
-        return b.send_error(static_cast<uint8_t>(v1));
-    else if (cmd == "silent") {
-        b.set_silent(v1 != 0);
-        return true;
-    } else if (cmd == "ignore") {
-        b.set_ignore_commands(v1 != 0);
-        return true;
-    } else if (cmd == "refuse") {
-        b.refuse_next(static_cast<int>(v1));
-        return true;
-    } else if (cmd == "damageack") {
-        b.damage_next_ack(static_cast<int>(v1));
-        return true;
-    } else if (cmd == "restart") {
-        b.set_firmware_restart_ms(static_cast<int>(v1));
-        return true;
-    } else if (cmd == "damage") {
-        b.damage_next(static_cast<int>(v1));
-        return true;
-    } else if (cmd == "split") {
-        b.split_next(static_cast<int>(v1), static_cast<int>(v2));
-        return true;
-    } else if (cmd == "stream") {
-        b.set_stream(v1 != 0);
-        return true;
-    } else if (cmd == "sleep") {
-        usleep(static_cast<useconds_t>(v1) * 1000);
-        return true;
-    } else
-        return false;
-    b.set_status(s);
-    return true;
+    fprintf(stderr,
+            "usage: qv_board_sim [--root DIR] [--port PATH] [--version XXXXXX] [--state N]\n"
+            "                    [--silent] [--ignore] [--refuse N] [--stream] [--baud N]\n"
+            "scenario lines on standard input:\n%s",
+            qv_sim::scenario_help().c_str());
 }
 
 bool parse_args(int argc, char** argv, qv_sim::board& b, std::string& root, std::string& port)
@@ -154,7 +61,7 @@ bool parse_args(int argc, char** argv, qv_sim::board& b, std::string& root, std:
         else if (a == "--port")
             port = argv[++i];
         else if (a == "--version") {
-            if (!set_version(b, argv[++i]))
+            if (!b.set_version(argv[++i]))
                 return false;
         } else if (a == "--state")
             b.set_run_state(static_cast<uint8_t>(atoi(argv[++i])));
@@ -224,10 +131,13 @@ int main(int argc, char** argv)
         pending.append(buf, static_cast<size_t>(n));
         for (size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1)) {
             std::string line = pending.substr(0, nl);
-            if (run_line(b, line))
-                printf("ok: %s\n", line.c_str());
-            else
+            qv_sim::scenario_result r = qv_sim::scenario_run(b, line);
+            if (r == qv_sim::scenario_result::bad)
                 fprintf(stderr, "qv_board_sim: bad command: %s\n", line.c_str());
+            else
+                printf("ok: %s\n", line.c_str());
+            if (r == qv_sim::scenario_result::quit)
+                s_quit = true;
             fflush(stdout);
         }
     }

@@ -205,12 +205,6 @@ void board::apply_command(const sim_frame& f)
     }
 }
 
-void board::set_firmware_restart_ms(int ms)
-{
-    std::lock_guard<std::mutex> lk(m_lock);
-    m_restart_ms = ms;
-}
-
 void board::reply_status(uint8_t sub, uint8_t cmd_no, bool to_command)
 {
     std::vector<uint8_t> bytes;
@@ -239,11 +233,7 @@ bool board::write_bytes(const std::vector<uint8_t>& bytes, int split_gap_ms)
     std::lock_guard<std::mutex> lk(m_write_lock);
     if (m_master < 0)
         return false;
-    unsigned baud;
-    {
-        std::lock_guard<std::mutex> lk2(m_lock);
-        baud = m_baud;
-    }
+    unsigned baud = locked([&] { return m_baud; });
     size_t first = split_gap_ms > 0 ? bytes.size() / 2 : bytes.size();
     bool ok = write_all(m_master, bytes.data(), first);
     if (ok && first < bytes.size()) {
@@ -295,81 +285,83 @@ bool board::wait_commands(size_t n, int timeout_ms)
 
 sim_status board::status()
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    return m_status;
+    return locked([&] { return m_status; });
 }
 
 void board::set_status(const sim_status& s)
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    m_status = s;
+    locked([&] { m_status = s; });
 }
 
-void board::set_version(const char six[6])
+void board::update_status(const std::function<void(sim_status&)>& change)
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    memcpy(m_status.version, six, 6);
+    locked([&] { change(m_status); });
+}
+
+bool board::set_version(const std::string& six)
+{
+    if (six.size() != sizeof(m_status.version))
+        return false;
+    locked([&] { memcpy(m_status.version, six.data(), six.size()); });
+    return true;
 }
 
 void board::set_run_state(uint8_t s)
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    m_status.mac_state = s;
+    locked([&] { m_status.mac_state = s; });
 }
 
 void board::set_silent(bool on)
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    m_silent = on;
+    locked([&] { m_silent = on; });
 }
 
 void board::set_ignore_commands(bool on)
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    m_ignore = on;
+    locked([&] { m_ignore = on; });
 }
 
 void board::refuse_next(int n)
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    m_refuse = n;
+    locked([&] { m_refuse = n; });
 }
 
 void board::damage_next(int n)
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    m_damage = n;
+    locked([&] { m_damage = n; });
 }
 
 void board::damage_next_ack(int n)
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    m_damage_ack = n;
+    locked([&] { m_damage_ack = n; });
 }
 
 void board::split_next(int n, int gap_ms)
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    m_split = n;
-    m_split_gap_ms = gap_ms;
+    locked([&] {
+        m_split = n;
+        m_split_gap_ms = gap_ms;
+    });
 }
 
 void board::set_poll_reply_sub(uint8_t sub)
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    m_poll_sub = sub;
+    locked([&] { m_poll_sub = sub; });
 }
 
 void board::set_stream(bool on)
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    m_stream = on;
+    locked([&] { m_stream = on; });
 }
 
 void board::set_line_rate(unsigned baud)
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    m_baud = baud;
+    locked([&] { m_baud = baud; });
+}
+
+void board::set_firmware_restart_ms(int ms)
+{
+    locked([&] { m_restart_ms = ms; });
 }
 
 bool board::send_frame(uint8_t cmd1, uint8_t cmd2, uint8_t cmd_no, const std::vector<uint8_t>& data,
@@ -385,28 +377,17 @@ bool board::send_raw(const std::vector<uint8_t>& bytes)
 
 bool board::send_status(uint8_t sub, uint8_t cmd_no)
 {
-    std::vector<uint8_t> data;
-    {
-        std::lock_guard<std::mutex> lk(m_lock);
-        data = m_status.encode();
-    }
-    return send_frame(1, sub, cmd_no, data);
+    return send_frame(1, sub, cmd_no, status().encode());
 }
 
 bool board::send_error(uint8_t code)
 {
-    uint8_t no;
-    {
-        std::lock_guard<std::mutex> lk(m_lock);
-        no = m_last_no;
-    }
-    return send_frame(7, code, no, {});
+    return send_frame(7, code, last_cmd_no(), {});
 }
 
 std::vector<sim_frame> board::received()
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    return m_received;
+    return locked([&] { return m_received; });
 }
 
 std::vector<sim_frame> board::commands()
@@ -431,26 +412,22 @@ std::vector<sim_frame> board::payloads()
 
 std::vector<uint8_t> board::raw_rx()
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    return m_raw;
+    return locked([&] { return m_raw; });
 }
 
 unsigned board::polls()
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    return m_polls;
+    return locked([&] { return m_polls; });
 }
 
 unsigned board::bad_frames()
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    return m_bad;
+    return locked([&] { return m_bad; });
 }
 
 uint8_t board::last_cmd_no()
 {
-    std::lock_guard<std::mutex> lk(m_lock);
-    return m_last_no;
+    return locked([&] { return m_last_no; });
 }
 
 void board::clear_records()

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -57,7 +58,11 @@ public:
     // Machine state reported in status replies.
     sim_status status();
     void set_status(const sim_status& s);
-    void set_version(const char six[6]);
+    // Changes the status under the board's lock, so that a change of one
+    // field never undoes what the board itself changed meanwhile.
+    void update_status(const std::function<void(sim_status&)>& change);
+    // Six characters; false (nothing changed) for another length.
+    bool set_version(const std::string& six);
     void set_run_state(uint8_t s);
 
     // Answers nothing at all while set.
@@ -138,6 +143,13 @@ private:
     bool write_bytes(const std::vector<uint8_t>& bytes, int split_gap_ms);
     bool wait_count(size_t n, int timeout_ms, bool commands_only);
     size_t count_locked(bool commands_only) const;
+    // Runs fn under m_lock and returns what it returns.
+    template <class F>
+    auto locked(F fn) -> decltype(fn())
+    {
+        std::lock_guard<std::mutex> lk(m_lock);
+        return fn();
+    }
 };
 
 }  // namespace qv_sim

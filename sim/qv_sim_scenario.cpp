@@ -1,0 +1,209 @@
+#include "sim/qv_sim_scenario.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+namespace qv_sim
+{
+
+namespace
+{
+
+// The arguments of one line, each an integer, as written and as read.
+struct scenario_args {
+    std::vector<std::string> text;
+    std::vector<long> v;
+};
+
+typedef scenario_result (*scenario_fn)(board& b, const scenario_args& a);
+
+struct scenario_cmd {
+    const char* name;
+    size_t argc;
+    scenario_fn run;
+    const char* usage;  // the arguments, for the help text
+};
+
+scenario_result done(bool ok)
+{
+    return ok ? scenario_result::ok : scenario_result::bad;
+}
+
+// One status field set from the first argument.
+template <class T, T sim_status::*field>
+scenario_result set_field(board& b, const scenario_args& a)
+{
+    b.update_status([&](sim_status& s) { s.*field = static_cast<T>(a.v[0]); });
+    return scenario_result::ok;
+}
+
+scenario_result set_frame(board& b, const scenario_args& a)
+{
+    b.update_status([&](sim_status& s) {
+        s.abs_frame_x = static_cast<int32_t>(a.v[0]);
+        s.abs_frame_y = static_cast<int32_t>(a.v[1]);
+    });
+    return scenario_result::ok;
+}
+
+scenario_result set_counters(board& b, const scenario_args& a)
+{
+    b.update_status([&](sim_status& s) {
+        s.stitch_count = static_cast<uint32_t>(a.v[0]);
+        s.cut_count = static_cast<uint32_t>(a.v[1]);
+        s.power_time = static_cast<uint32_t>(a.v[2]);
+    });
+    return scenario_result::ok;
+}
+
+scenario_result set_version(board& b, const scenario_args& a)
+{
+    return done(b.set_version(a.text[0]));
+}
+
+scenario_result send_error(board& b, const scenario_args& a)
+{
+    return done(b.send_error(static_cast<uint8_t>(a.v[0])));
+}
+
+scenario_result set_silent(board& b, const scenario_args& a)
+{
+    b.set_silent(a.v[0] != 0);
+    return scenario_result::ok;
+}
+
+scenario_result set_ignore(board& b, const scenario_args& a)
+{
+    b.set_ignore_commands(a.v[0] != 0);
+    return scenario_result::ok;
+}
+
+scenario_result set_stream(board& b, const scenario_args& a)
+{
+    b.set_stream(a.v[0] != 0);
+    return scenario_result::ok;
+}
+
+scenario_result refuse(board& b, const scenario_args& a)
+{
+    b.refuse_next(static_cast<int>(a.v[0]));
+    return scenario_result::ok;
+}
+
+scenario_result damage(board& b, const scenario_args& a)
+{
+    b.damage_next(static_cast<int>(a.v[0]));
+    return scenario_result::ok;
+}
+
+scenario_result damage_ack(board& b, const scenario_args& a)
+{
+    b.damage_next_ack(static_cast<int>(a.v[0]));
+    return scenario_result::ok;
+}
+
+scenario_result split(board& b, const scenario_args& a)
+{
+    b.split_next(static_cast<int>(a.v[0]), static_cast<int>(a.v[1]));
+    return scenario_result::ok;
+}
+
+scenario_result restart(board& b, const scenario_args& a)
+{
+    b.set_firmware_restart_ms(static_cast<int>(a.v[0]));
+    return scenario_result::ok;
+}
+
+scenario_result pause(board&, const scenario_args& a)
+{
+    if (a.v[0] < 0)
+        return scenario_result::bad;
+    usleep(static_cast<useconds_t>(a.v[0]) * 1000);
+    return scenario_result::ok;
+}
+
+scenario_result quit(board&, const scenario_args&)
+{
+    return scenario_result::quit;
+}
+
+// clang-format off
+const scenario_cmd k_commands[] = {
+    // name         args  handler                                           arguments
+    {"state",       1,    set_field<uint8_t,  &sim_status::mac_state>,      "N"},
+    {"stitch",      1,    set_field<uint32_t, &sim_status::cur_stitch>,     "N"},
+    {"stopstitch",  1,    set_field<uint32_t, &sim_status::stop_stitch>,    "N"},
+    {"request",     1,    set_field<uint32_t, &sim_status::ifsenddata>,     "N"},
+    {"special",     1,    set_field<uint8_t,  &sim_status::if_special>,     "N"},
+    {"input",       1,    set_field<uint16_t, &sim_status::test_input>,     "N"},
+    {"keys",        1,    set_field<uint16_t, &sim_status::mac_head_key>,   "N"},
+    {"needle",      1,    set_field<uint8_t,  &sim_status::cur_needle>,     "N"},
+    {"frame",       2,    set_frame,                                        "X Y"},
+    {"counters",    3,    set_counters,                                     "STITCH CUT POWER"},
+    {"version",     1,    set_version,                                      "XXXXXX"},
+    {"error",       1,    send_error,                                       "CODE"},
+    {"silent",      1,    set_silent,                                       "0|1"},
+    {"ignore",      1,    set_ignore,                                       "0|1"},
+    {"refuse",      1,    refuse,                                           "N"},
+    {"damage",      1,    damage,                                           "N"},
+    {"damageack",   1,    damage_ack,                                       "N"},
+    {"split",       2,    split,                                            "N MS"},
+    {"stream",      1,    set_stream,                                       "0|1"},
+    {"restart",     1,    restart,                                          "MS"},
+    {"sleep",       1,    pause,                                            "MS"},
+    {"quit",        0,    quit,                                             ""},
+};
+// clang-format on
+
+const scenario_cmd* find_command(const std::string& name)
+{
+    for (const scenario_cmd& c : k_commands)
+        if (name == c.name)
+            return &c;
+    return nullptr;
+}
+
+bool read_integer(const std::string& word, long* out)
+{
+    errno = 0;
+    char* end = nullptr;
+    *out = strtol(word.c_str(), &end, 10);
+    return errno == 0 && end != word.c_str() && *end == '\0';
+}
+
+}  // namespace
+
+scenario_result scenario_run(board& b, const std::string& line)
+{
+    std::istringstream in(line);
+    std::string name;
+    if (!(in >> name) || name[0] == '#')
+        return scenario_result::ok;
+    const scenario_cmd* cmd = find_command(name);
+    if (!cmd)
+        return scenario_result::bad;
+    scenario_args a;
+    for (std::string w; in >> w;)
+        a.text.push_back(w);
+    if (a.text.size() != cmd->argc)
+        return scenario_result::bad;
+    a.v.resize(a.text.size());
+    for (size_t i = 0; i < a.text.size(); i++)
+        if (!read_integer(a.text[i], &a.v[i]))
+            return scenario_result::bad;
+    return cmd->run(b, a);
+}
+
+std::string scenario_help()
+{
+    std::string out;
+    for (const scenario_cmd& c : k_commands)
+        out += std::string(c.name) + (*c.usage ? " " : "") + c.usage + "\n";
+    return out;
+}
+
+}  // namespace qv_sim
