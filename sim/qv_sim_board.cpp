@@ -18,6 +18,23 @@ namespace qv_sim
 namespace
 {
 
+// The machine operations whose effect the board reports in its status.
+const uint8_t k_op_frame_type = 9;
+const uint8_t k_op_colour_change_type = 10;
+const uint8_t k_op_work_mode = 11;
+const uint8_t k_op_next_emb_method = 12;
+const uint8_t k_op_jog_speed = 13;
+const uint8_t k_op_outline_mode = 18;
+const uint8_t k_op_clear_stitches = 100;
+const uint8_t k_op_clear_cuts = 101;
+const uint8_t k_op_clear_power_time = 102;
+
+const uint8_t k_outline_on = 2;  // outline mode argument that switches it on
+const uint8_t k_jog_slow = 1;    // jog speeds the toggle moves between
+const uint8_t k_jog_fast = 5;
+const uint8_t k_emb_methods = 3;     // normal, quick move, outline trace run
+const uint32_t k_block_words = 256;  // stitch words in one block
+
 void make_parent_dirs(const std::string& path)
 {
     for (size_t i = 1; i < path.size(); i++)
@@ -155,30 +172,31 @@ void board::handle(const sim_frame& f)
         std::lock_guard<std::mutex> lk(m_lock);
         m_received.push_back(f);
         m_last_no = f.cmd_no;
-        if (f.cmd1 == 1)
+        if (f.cmd1 == SIM_CMD1_QUERY)
             m_polls++;
-        if (m_stream && f.cmd1 == 3 && f.cmd2 == 2 && m_status.ifsenddata != 0)
-            m_status.ifsenddata += 256;
+        if (m_stream && f.cmd1 == SIM_CMD1_EMB_DATA && f.cmd2 == SIM_EMB_DATA_NEXT &&
+            m_status.ifsenddata != 0)
+            m_status.ifsenddata += k_block_words;
         bool restarting = std::chrono::steady_clock::now() < m_restart_until;
         if (!m_silent && !restarting && !m_ignore && m_refuse == 0)
             apply_command(f);
         if (m_silent || restarting) {
-        } else if (f.cmd1 == 1) {
+        } else if (f.cmd1 == SIM_CMD1_QUERY) {
             reply = true;
             sub = m_poll_sub;
         } else if (m_ignore) {
         } else if (m_refuse > 0) {
             m_refuse--;
             reply = true;
-            sub = 3;
+            sub = SIM_REPLY_REFUSED;
         } else {
             reply = true;
-            sub = 2;
+            sub = SIM_REPLY_DONE;
         }
     }
     m_cv.notify_all();
     if (reply)
-        reply_status(sub, f.cmd_no, f.cmd1 != 1);
+        reply_status(sub, f.cmd_no, f.cmd1 != SIM_CMD1_QUERY);
 }
 
 // What the machine does with the commands that change its reported state.
@@ -186,20 +204,22 @@ void board::apply_command(const sim_frame& f)
 {
     sim_status& s = m_status;
     uint8_t v = f.data.empty() ? 0 : f.data[0];
-    if (f.cmd1 == 4) {
+    if (f.cmd1 == SIM_CMD1_OPERATE) {
         switch (f.cmd2) {
-        case 9: s.frame_type = v; break;
-        case 10: s.chg_col_type = v; break;
-        case 11: s.mac_state = v; break;
-        case 12: s.emb_method = static_cast<uint8_t>((s.emb_method + 1) % 3); break;
-        case 13: s.move_method = s.move_method == 5 ? 1 : 5; break;
-        case 18: s.if_special = v == 2 ? 1 : 0; break;
-        case 100: s.stitch_count = 0; break;
-        case 101: s.cut_count = 0; break;
-        case 102: s.power_time = 0; break;
+        case k_op_frame_type: s.frame_type = v; break;
+        case k_op_colour_change_type: s.chg_col_type = v; break;
+        case k_op_work_mode: s.mac_state = v; break;
+        case k_op_next_emb_method:
+            s.emb_method = static_cast<uint8_t>((s.emb_method + 1) % k_emb_methods);
+            break;
+        case k_op_jog_speed: s.move_method = s.move_method == k_jog_fast ? k_jog_slow : k_jog_fast; break;
+        case k_op_outline_mode: s.if_special = v == k_outline_on ? 1 : 0; break;
+        case k_op_clear_stitches: s.stitch_count = 0; break;
+        case k_op_clear_cuts: s.cut_count = 0; break;
+        case k_op_clear_power_time: s.power_time = 0; break;
         default: break;
         }
-    } else if (f.cmd1 == 6 && f.cmd2 == 0 && m_restart_ms > 0) {
+    } else if (f.cmd1 == SIM_CMD1_DSP_UPDATE && f.cmd2 == SIM_DSP_UPDATE_HEAD && m_restart_ms > 0) {
         // the board restarts into its loader: silent for a while
         m_restart_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_restart_ms);
     }
@@ -223,7 +243,7 @@ void board::reply_status(uint8_t sub, uint8_t cmd_no, bool to_command)
             m_split--;
             gap = m_split_gap_ms > 0 ? m_split_gap_ms : 1;
         }
-        bytes = wire_encode(1, sub, cmd_no, m_status.encode(), delta);
+        bytes = wire_encode(SIM_CMD1_QUERY, sub, cmd_no, m_status.encode(), delta);
     }
     write_bytes(bytes, gap);
 }
@@ -377,12 +397,12 @@ bool board::send_raw(const std::vector<uint8_t>& bytes)
 
 bool board::send_status(uint8_t sub, uint8_t cmd_no)
 {
-    return send_frame(1, sub, cmd_no, status().encode());
+    return send_frame(SIM_CMD1_QUERY, sub, cmd_no, status().encode());
 }
 
 bool board::send_error(uint8_t code)
 {
-    return send_frame(7, code, last_cmd_no(), {});
+    return send_frame(SIM_CMD1_ERROR, code, last_cmd_no(), {});
 }
 
 std::vector<sim_frame> board::received()
@@ -395,7 +415,7 @@ std::vector<sim_frame> board::commands()
     std::lock_guard<std::mutex> lk(m_lock);
     std::vector<sim_frame> out;
     for (const sim_frame& f : m_received)
-        if (f.cmd1 != 1)
+        if (f.cmd1 != SIM_CMD1_QUERY)
             out.push_back(f);
     return out;
 }
@@ -405,7 +425,7 @@ std::vector<sim_frame> board::payloads()
     std::lock_guard<std::mutex> lk(m_lock);
     std::vector<sim_frame> out;
     for (const sim_frame& f : m_received)
-        if (f.cmd1 == 2 || f.cmd1 == 3)
+        if (f.cmd1 == SIM_CMD1_PARAM || f.cmd1 == SIM_CMD1_EMB_DATA)
             out.push_back(f);
     return out;
 }

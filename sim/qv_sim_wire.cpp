@@ -5,6 +5,15 @@
 namespace qv_sim
 {
 
+namespace
+{
+
+const uint8_t k_mark0 = '<';  // every frame starts "<a"
+const uint8_t k_mark1 = 'a';
+const size_t k_head_size = 9;  // marks, length, sum, number, class, sub-command
+
+}  // namespace
+
 uint16_t wire_sum(const std::vector<uint8_t>& data)
 {
     uint16_t s = 0;
@@ -18,9 +27,9 @@ std::vector<uint8_t> wire_encode(uint8_t cmd1, uint8_t cmd2, uint8_t cmd_no, con
 {
     uint16_t len = static_cast<uint16_t>(data.size());
     uint16_t sum = static_cast<uint16_t>(wire_sum(data) + sum_delta);
-    std::vector<uint8_t> out(9 + data.size());
-    out[0] = '<';
-    out[1] = 'a';
+    std::vector<uint8_t> out(k_head_size + data.size());
+    out[0] = k_mark0;
+    out[1] = k_mark1;
     out[2] = static_cast<uint8_t>(len & 0xFF);
     out[3] = static_cast<uint8_t>(len >> 8);
     out[4] = static_cast<uint8_t>(sum & 0xFF);
@@ -28,7 +37,7 @@ std::vector<uint8_t> wire_encode(uint8_t cmd1, uint8_t cmd2, uint8_t cmd_no, con
     out[6] = cmd_no;
     out[7] = cmd1;
     out[8] = cmd2;
-    std::copy(data.begin(), data.end(), out.begin() + 9);
+    std::copy(data.begin(), data.end(), out.begin() + k_head_size);
     return out;
 }
 
@@ -48,11 +57,11 @@ bool frame_reader::feed(uint8_t b, sim_frame* out)
 {
     switch (m_state) {
     case 0:
-        if (b == '<')
+        if (b == k_mark0)
             m_state = 1;
         return false;
     case 1:
-        m_state = (b == 'a') ? 2 : (b == '<' ? 1 : 0);
+        m_state = (b == k_mark1) ? 2 : (b == k_mark0 ? 1 : 0);
         m_pos = 0;
         return false;
     case 2:

@@ -11,6 +11,22 @@
 namespace qv_sim
 {
 
+// The classes and sub-commands the board tells apart.
+enum : uint8_t {
+    SIM_CMD1_QUERY = 1,       // the panel's status poll and the board's status reply
+    SIM_CMD1_PARAM = 2,       // parameter blocks
+    SIM_CMD1_EMB_DATA = 3,    // design stitch data
+    SIM_CMD1_OPERATE = 4,     // machine operations
+    SIM_CMD1_DSP_UPDATE = 6,  // firmware transfer
+    SIM_CMD1_ERROR = 7,       // the board's error report (sub-command: the code)
+};
+enum : uint8_t {
+    SIM_REPLY_DONE = 2,       // status reply sub-command: the command numbered in it is done
+    SIM_REPLY_REFUSED = 3,    // status reply sub-command: the command is refused
+    SIM_EMB_DATA_NEXT = 2,    // class 3: the next block
+    SIM_DSP_UPDATE_HEAD = 0,  // class 6: the firmware header
+};
+
 struct sim_frame {
     uint8_t cmd1 = 0;
     uint8_t cmd2 = 0;
