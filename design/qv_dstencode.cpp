@@ -1,7 +1,7 @@
 // The DST writer: stitch words into 3-byte DST records.
 #include "design/qv_embdecode.h"
 #include "design/qv_stitch.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/busy_hook.h"
 
 namespace
 {
@@ -81,8 +81,7 @@ long encode(uint16_t** start, const uint16_t* end, uint8_t* out, size_t out_size
     int pending = 0;  // sequins still to drop in place
     // pending drops belong to the code before end: they are written too
     while (*start < end || pending > 0) {
-        if (g_p_pop_gif_repaint)
-            g_p_pop_gif_repaint();
+        busy_repaint();
         const size_t room = bounded ? out_size - (size_t)(o - out) : 4;
         if (room < 3)
             return -1;

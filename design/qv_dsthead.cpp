@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "design/qv_embdecode.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/busy_hook.h"
 
 namespace
 {
@@ -57,8 +57,7 @@ void write_digits(uint8_t* header, int last, int64_t value, int width)
         value = max - 1;
     int pos = last;
     do {
-        if (g_p_pop_gif_repaint)
-            g_p_pop_gif_repaint();
+        busy_repaint();
         header[pos--] = (uint8_t)('0' + value % 10);
         value /= 10;
     } while (value > 0);

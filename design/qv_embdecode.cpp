@@ -9,7 +9,7 @@
 
 #include "design/qv_embdecode.h"
 #include "design/qv_stitch.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/busy_hook.h"
 
 namespace
 {
@@ -275,8 +275,7 @@ long read_design_image(int file_type, const uint8_t* file, uint32_t size, uint16
         if (have)
             memcpy(block, file + off, have);
         memset(block + have, 0, sizeof(block) - have);
-        if (g_p_pop_gif_repaint)
-            g_p_pop_gif_repaint();
+        busy_repaint();
         int rc = copy_block(file_type, &cur, limit, block, n, size);
         if (rc == 0)
             return cur - out;

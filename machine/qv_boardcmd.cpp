@@ -5,30 +5,30 @@
 #include <cstring>
 
 #include "drivers/qv_gpio.h"
+#include "machine/qv_boardcmd_table.h"
 #include "machine/qv_macstate.h"
 #include "machine/qv_oprationcmd.h"
 #include "machine/qv_uartlink.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/busy_hook.h"
 #include "uilt/log.h"
 
 namespace
 {
 
-// ten poll periods of ten ticks
-const uint32_t k_ack_timeout_ticks = 100;
-
 bool stops_on_sudden_stop(uint8_t cmd1)
 {
-    return cmd1 == 4 || cmd1 == 8 || cmd1 == 9 || cmd1 == 10;
+    return cmd1 == CMD1_OPERATE || cmd1 == CMD1_JOG || cmd1 == CMD1_RUN || cmd1 == CMD1_TEST;
 }
 
 }  // namespace
 
+// No time limit of its own: a board that answers the polls but takes long
+// to acknowledge keeps the sender here; silence ends it through the
+// scheduler's loss rule (phase 4).
 void WaitCmdWrOver(bool ifwait)
 {
     if (!ifwait)
         return;
-    uint32_t start = link_tick_count();
     for (;;) {
         uint8_t cmd1 = g_cmd_send.cmd1.load(std::memory_order_acquire);
         if (cmd1 == 0 || !link_thread_running())
@@ -38,18 +38,7 @@ void WaitCmdWrOver(bool ifwait)
             return;
         if (stops_on_sudden_stop(cmd1) && gpio_sudden_stop_pressed())
             return;
-        if (link_tick_count() - start >= k_ack_timeout_ticks) {
-            uint8_t cmd2;
-            {
-                std::lock_guard<std::mutex> lk(g_lock_link);
-                cmd2 = g_cmd_send.cmd2;
-            }
-            log::d("WaitCmdWrOver: cmd1=0x%02X cmd2=0x%02X not acknowledged, link lost", cmd1, cmd2);
-            link_request_lost();
-            return;
-        }
-        if (g_p_pop_gif_repaint)
-            g_p_pop_gif_repaint();
+        busy_repaint();
         usleep(50);
     }
 }

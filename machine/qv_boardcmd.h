@@ -16,8 +16,7 @@ void SendArrayToBoardCmd(uint8_t cmd1, uint8_t cmd2, const uint8_t* data, uint16
 void SendSingleToBoardCmd(uint8_t cmd1, uint8_t cmd2, uint32_t data, uint16_t nbyte, bool ifwait);
 // With ifwait: waits until the slot is empty, or the link is lost or idle or
 // has no thread, or the sudden stop is pressed while an operation, jog, run
-// or test command is pending, or about ten poll periods passed without the
-// acknowledgement (then the link is declared lost).
+// or test command is pending. It has no time limit of its own.
 void WaitCmdWrOver(bool ifwait);
 
 // Sends (4, 12), one acknowledged command at a time, until the board

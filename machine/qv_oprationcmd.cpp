@@ -40,8 +40,6 @@ uint16_t TXBytes;
 uint16_t NeedTXBytes;
 uint8_t s_write_buf[UART_TX_SIZE];
 
-std::atomic<bool> s_lost_request{false};
-
 void sleep_real(unsigned us)
 {
     usleep(us);
@@ -169,8 +167,7 @@ void make_poll(CMD_FORMAT* f, uint8_t sub)
 void choose_frame(CMD_FORMAT* f)
 {
     OUTPUT_SCI& o = g_output_sci;
-    bool lost_asked = s_lost_request.exchange(false);
-    if ((o.alarm_times > k_alarm_limit || lost_asked) && o.cmd_type != LINK_LOST) {
+    if (o.alarm_times > k_alarm_limit && o.cmd_type != LINK_LOST) {
         drop_slot();
         g_sys_error = ERROR_MSG_TIMEOUT;
         o.cmd_type = LINK_LOST;
@@ -224,11 +221,6 @@ void link_sleep_us(unsigned us)
     s_sleep.load()(us);
 }
 
-void link_request_lost()
-{
-    s_lost_request = true;
-}
-
 void init_opration_param_locked(uint8_t phase)
 {
     OUTPUT_SCI& o = g_output_sci;
@@ -237,7 +229,6 @@ void init_opration_param_locked(uint8_t phase)
     o.inhand = 0;
     o.cyc_times = k_poll_period;
     o.alarm_times = 0;
-    s_lost_request = false;
     g_cmd_send.cmd1.store(0, std::memory_order_release);
     g_cmd_send.cmd2 = 0;
     g_cmd_send.length = 0;

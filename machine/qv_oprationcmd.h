@@ -109,10 +109,6 @@ unsigned link_tx_pending();
 // "..." when there are more.
 void frame_data_head(char* line, size_t size, const uint8_t* data, uint16_t n);
 
-// Asks the scheduler to treat the link as lost at its next tick (a command
-// that was never acknowledged). Any thread.
-void link_request_lost();
-
 // Every pause of the link goes through this; tests may replace it.
 typedef void (*link_sleep_fn)(unsigned us);
 void link_set_sleep(link_sleep_fn fn);

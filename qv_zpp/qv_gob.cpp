@@ -5,7 +5,6 @@
 #include "uilt/tstr.h"
 
 qv_gob g;
-void (*g_p_pop_gif_repaint)() = nullptr;
 
 namespace
 {

@@ -43,7 +43,3 @@ public:
 };
 
 extern qv_gob g;
-
-// Busy-animation hook: long loops call it, when not null, so that the busy
-// popup keeps moving.
-extern void (*g_p_pop_gif_repaint)();

@@ -7,7 +7,7 @@
 
 #include "design/qv_embdecode.h"
 #include "design/qv_stitch.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/busy_hook.h"
 #include "tests/design/dst_fixture.h"
 
 using namespace dst_fixture;

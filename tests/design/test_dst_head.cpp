@@ -5,7 +5,7 @@
 #include <string>
 
 #include "design/qv_embdecode.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/busy_hook.h"
 #include "tests/design/dst_fixture.h"
 
 using dst_fixture::header;

@@ -1,13 +1,13 @@
 // The command API with the link thread and the simulated board both running
 // on their own threads, as on the panel: acknowledgement, refusal, loss,
-// the sudden stop, the acknowledgement time-out, error reports and
-// reconnection.
+// the sudden stop, a slow acknowledgement, error reports and reconnection.
 #include <atomic>
 #include <chrono>
 
 #include "link_fixture.h"
 #include "machine/qv_boardcmd.h"
-#include "qv_zpp/qv_gob.h"
+#include "machine/qv_boardcmd_table.h"
+#include "uilt/busy_hook.h"
 
 using link_test::bytes;
 using link_test::eventually;
@@ -115,23 +115,62 @@ TEST_F(LinkLive, SuddenStopEndsTheWaitOfOperationJogRunAndTest)
     press_sudden_stop(false);
 }
 
-TEST_F(LinkLive, UnacknowledgedCommandCountsAsALostLink)
+namespace
+{
+
+// What the wait saw once it had lasted 400 link ticks (4 s at least), told
+// by the busy hook, which then silences the board.
+struct slow_ack_watch {
+    qv_sim::board* board = nullptr;
+    uint32_t start_tick = 0;
+    unsigned start_polls = 0;
+    bool silenced = false;
+    uint8_t slot = 0;
+    uint8_t phase = 0;
+    uint8_t error = 0;
+    unsigned polls_answered = 0;
+};
+slow_ack_watch s_watch;
+
+void watch_slow_ack()
+{
+    const uint32_t k_four_seconds = 400;
+    if (s_watch.silenced || link_tick_count() - s_watch.start_tick < k_four_seconds)
+        return;
+    s_watch.slot = g_cmd_send.cmd1.load();
+    s_watch.phase = g_output_sci.cmd_type.load();
+    s_watch.error = g_sys_error.load();
+    s_watch.polls_answered = s_watch.board->polls() - s_watch.start_polls;
+    s_watch.board->set_silent(true);
+    s_watch.silenced = true;
+}
+
+}  // namespace
+
+TEST_F(LinkLive, SlowAcknowledgementIsNoLostLink)
 {
     connect();
     board.set_ignore_commands(true);  // polls answered, commands never
     press_sudden_stop(true);          // does not end the wait of a parameter block
+    s_watch = slow_ack_watch();
+    s_watch.board = &board;
+    s_watch.start_tick = link_tick_count();
+    s_watch.start_polls = board.polls();
+    g_p_pop_gif_repaint = watch_slow_ack;
     uint8_t block[66] = {0};
-    auto t0 = std::chrono::steady_clock::now();
-    SendArrayToBoardCmd(2, 0, block, sizeof(block), true);
-    double waited = seconds_since(t0);
-    EXPECT_GT(waited, 0.8);  // about ten poll periods
-    EXPECT_LT(waited, 10.0);
-    EXPECT_TRUE(eventually([] { return g_output_sci.cmd_type == LINK_LOST; }));
-    EXPECT_EQ(g_sys_error.load(), ERROR_MSG_TIMEOUT);
-    EXPECT_TRUE(log_has("not acknowledged, link lost"));
+    SendArrayToBoardCmd(CMD1_PARAM, 0, block, sizeof(block), true);
+    g_p_pop_gif_repaint = nullptr;
     press_sudden_stop(false);
-    // the board still answers: the link comes back into phase 2
-    EXPECT_TRUE(eventually([] { return g_output_sci.cmd_type == LINK_ANSWERED; }));
+    // still waiting after 4 s, the link up and no error
+    ASSERT_TRUE(s_watch.silenced);
+    EXPECT_EQ(s_watch.slot, CMD1_PARAM);
+    EXPECT_EQ(s_watch.phase, LINK_READY);
+    EXPECT_EQ(s_watch.error, 0);
+    EXPECT_GE(s_watch.polls_answered, 30u);
+    // the silence ended it through the loss rule
+    EXPECT_EQ(g_output_sci.cmd_type.load(), LINK_LOST);
+    EXPECT_EQ(g_sys_error.load(), ERROR_MSG_TIMEOUT);
+    EXPECT_EQ(g_cmd_send.cmd1.load(), 0);
 }
 
 TEST_F(LinkLive, NoWaitWithoutLinkThreadOrInPhaseZero)
