@@ -80,7 +80,7 @@ bool SendEmbMethodToBoard(uint8_t wanted)
         uint8_t phase = g_output_sci.cmd_type;
         if (phase == LINK_IDLE || phase == LINK_LOST || !link_thread_running())
             return false;
-        SendSingleToBoardCmd(4, 12, 0, 0, true);
+        SendSingleToBoardCmd(CMD1_OPERATE, OP_NEXT_EMB_METHOD, 0, 0, true);
     }
     if (g_mac_state.get().emb_method == wanted)
         return true;

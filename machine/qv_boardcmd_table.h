@@ -7,20 +7,10 @@
 
 #include <cstdint>
 
-enum e_board_cmd1 : uint8_t {
-    CMD1_QUERY = 1,       // status poll and reply
-    CMD1_PARAM = 2,       // parameter blocks
-    CMD1_EMB_DATA = 3,    // design stitch data
-    CMD1_OPERATE = 4,     // machine operations
-    CMD1_DSP_UPDATE = 6,  // board firmware transfer
-    CMD1_ERROR = 7,       // error report (received)
-    CMD1_JOG = 8,         // jog
-    CMD1_RUN = 9,         // run control
-    CMD1_TEST = 10,       // device tests
-};
+#include "machine/qv_board_protocol.h"
 
 // Data size of a row whose size varies (firmware pieces).
-const uint16_t BOARD_CMD_SIZE_VARIES = 0xFFFF;
+constexpr uint16_t BOARD_CMD_SIZE_VARIES = 0xFFFF;
 
 struct board_cmd_row {
     uint8_t cmd1;

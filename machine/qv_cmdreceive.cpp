@@ -22,9 +22,9 @@ void status_reply(const CMD_FORMAT& f)
         ReceptQryHandle(f.data, f.length, &s);
         run = s.mac_state;
     });
-    if (f.cmd2 == 2 && o.inhand && f.cmd_No == o.cmd_No)
+    if (f.cmd2 == QUERY_DONE && o.inhand && f.cmd_No == o.cmd_No)
         command_done();
-    else if (f.cmd2 == 3 && o.inhand)
+    else if (f.cmd2 == QUERY_REFUSED && o.inhand)
         o.inhand = 0;  // refused: sent again with the next number
     uint8_t phase = o.cmd_type;
     if ((phase == LINK_CONNECTING || phase == LINK_LOST) && run != MAC_STATE_RUNNING &&
@@ -49,13 +49,13 @@ void ReceiveCmdHandle(const CMD_FORMAT& f)
 {
     uint8_t cmd1 = f.cmd1.load(std::memory_order_relaxed);
     switch (cmd1) {
-    case 1: status_reply(f); break;
-    case 7:
+    case CMD1_QUERY: status_reply(f); break;
+    case CMD1_ERROR:
         log::d("[RX error] system error code: 0x%02X", f.cmd2);
         g_sys_error = f.cmd2;
         break;
-    case 3:
-    case 6: break;
+    case CMD1_EMB_DATA:
+    case CMD1_DSP_UPDATE: break;
     default:
         log_rx(f);
         if (g_output_sci.inhand)

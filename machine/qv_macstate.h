@@ -69,7 +69,7 @@ enum : uint8_t {
 };
 
 // Data bytes of a status reply.
-const uint16_t MAC_STATE_REPLY_LEN = 76;
+constexpr uint16_t MAC_STATE_REPLY_LEN = 76;
 
 class mac_state_box
 {

@@ -25,9 +25,11 @@ namespace
 const uint8_t k_poll_period = 10;  // ticks between polls
 const uint8_t k_alarm_limit = 9;   // expired periods before the link is lost
 const uint8_t k_parse_gap = 4;     // silent ticks that end a partial frame
-const uint8_t POLL_IDLE = 63;
-const uint8_t POLL_PENDING = 64;
-const uint8_t POLL_LOST = 191;
+
+// parser layers
+const uint8_t k_layer_hunt = 0;  // looking for '<' 'a'
+const uint8_t k_layer_head = 1;
+const uint8_t k_layer_data = 2;
 
 // receive ring, 16-bit indexes wrapping at its size
 uint8_t UartRXBuf[65536];
@@ -85,7 +87,7 @@ void release_on_damage(uint8_t cmd1)
 void frame_complete()
 {
     INPUT_SCI& in = g_input_sci;
-    in.layer = 0;
+    in.layer = k_layer_hunt;
     in.readnum = 0;
     if (in.crc == g_cmd_read.crc) {
         ReceiveCmdHandle(g_cmd_read);
@@ -111,16 +113,16 @@ void header_byte(uint8_t b)
         f.cmd2 = b;
         in.readnum = 0;
         if (f.length == 0) {
-            in.layer = 0;
+            in.layer = k_layer_hunt;
             ReceiveCmdHandle(f);
         } else if (f.length > CMD_DATA_MAX) {
             // more than the data buffer holds: a damaged frame, hunt again
-            in.layer = 0;
+            in.layer = k_layer_hunt;
             log::d("[RX LEN ERROR] Cmd1:0x%02X Cmd2:0x%02X Len:%d", f.cmd1.load(std::memory_order_relaxed),
                    f.cmd2, f.length);
             release_on_damage(f.cmd1.load(std::memory_order_relaxed));
         } else {
-            in.layer = 2;
+            in.layer = k_layer_data;
             in.crc = 0;
         }
         break;
@@ -133,7 +135,7 @@ void hunt_byte(uint8_t b)
     if (b == FRAME_HEAD0 && in.readnum == 0) {
         in.readnum = 1;
     } else if (b == FRAME_HEAD1 && in.readnum == 1) {
-        in.layer = 1;
+        in.layer = k_layer_head;
         in.readnum = 0;
     } else {
         in.readnum = (b == FRAME_HEAD0) ? 1 : 0;
@@ -143,9 +145,9 @@ void hunt_byte(uint8_t b)
 void parse_byte(uint8_t b)
 {
     INPUT_SCI& in = g_input_sci;
-    if (in.layer == 0) {
+    if (in.layer == k_layer_hunt) {
         hunt_byte(b);
-    } else if (in.layer == 1) {
+    } else if (in.layer == k_layer_head) {
         header_byte(b);
     } else {
         g_read_buff[in.readnum++] = b;
@@ -157,7 +159,7 @@ void parse_byte(uint8_t b)
 
 void make_poll(CMD_FORMAT* f, uint8_t sub)
 {
-    f->cmd1.store(1, std::memory_order_relaxed);
+    f->cmd1.store(CMD1_QUERY, std::memory_order_relaxed);
     f->cmd2 = sub;
     f->length = 0;
     f->data = nullptr;
@@ -180,11 +182,11 @@ void choose_frame(CMD_FORMAT* f)
             drop_slot();
         }
         if (o.cyc_times == 0)
-            make_poll(f, POLL_LOST);
+            make_poll(f, QUERY_LOST);
         return;
     }
     if (o.inhand == 0 && slot != 0) {
-        if (slot == 6 || mac_state_version_ok(g_mac_state.get())) {
+        if (slot == CMD1_DSP_UPDATE || mac_state_version_ok(g_mac_state.get())) {
             o.inhand = 1;
             *f = g_cmd_send;
             f->data = g_send_buff;
@@ -196,7 +198,7 @@ void choose_frame(CMD_FORMAT* f)
         return;
     }
     if (o.cyc_times == 0)
-        make_poll(f, slot != 0 ? POLL_PENDING : POLL_IDLE);
+        make_poll(f, slot != 0 ? QUERY_PENDING : QUERY_IDLE);
 }
 
 }  // namespace
@@ -238,7 +240,7 @@ void init_opration_param_locked(uint8_t phase)
     g_cmd_read = CMD_FORMAT();
     g_cmd_read.data = g_read_buff;
     // the frame being received lost its header with g_cmd_read
-    g_input_sci.layer = 0;
+    g_input_sci.layer = k_layer_hunt;
     g_input_sci.readnum = 0;
 }
 
@@ -266,8 +268,8 @@ void RectCmdThread()
         in.interval++;
     while (NeedRXBytes != RXBytes) {
         uint8_t b = UartRXBuf[NeedRXBytes++];
-        if (in.interval > k_parse_gap && in.layer != 0) {
-            in.layer = 0;
+        if (in.interval > k_parse_gap && in.layer != k_layer_hunt) {
+            in.layer = k_layer_hunt;
             in.readnum = 0;
         }
         in.interval = 0;
@@ -286,11 +288,11 @@ void SendCmdThread()
         o.alarm_times++;
     uint8_t cmd1 = f.cmd1.load(std::memory_order_relaxed);
     if (cmd1 != 0) {
-        if (cmd1 != 1 && cmd1 != 3 && cmd1 != 6)
+        if (cmd1 != CMD1_QUERY && cmd1 != CMD1_EMB_DATA && cmd1 != CMD1_DSP_UPDATE)
             log_tx(f);
         NeedTXBytes = 0;
         ByCmdSetSendData(&f);
-        if (cmd1 != 1) {
+        if (cmd1 != CMD1_QUERY) {
             g_cmd_send.cmd_No = f.cmd_No;
             g_cmd_send.crc = f.crc;
         }
@@ -302,7 +304,7 @@ void SendCmdThread()
 
 void ByCmdSetSendData(CMD_FORMAT* f)
 {
-    if (f->cmd1.load(std::memory_order_relaxed) != 1)
+    if (f->cmd1.load(std::memory_order_relaxed) != CMD1_QUERY)
         g_output_sci.cmd_No = static_cast<uint8_t>(g_output_sci.cmd_No + 1);
     f->cmd_No = g_output_sci.cmd_No;
     WrCmdToUartTxBuf(f);

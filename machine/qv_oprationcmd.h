@@ -18,11 +18,10 @@
 #include <cstdint>
 #include <mutex>
 
-const uint16_t CMD_DATA_MAX = 2048;  // data buffer of each frame in memory
-const uint16_t UART_TX_SIZE = 8192;
-const uint8_t FRAME_HEAD0 = 0x3C;  // '<'
-const uint8_t FRAME_HEAD1 = 0x61;  // 'a'
-const int FRAME_OVERHEAD = 9;
+#include "machine/qv_board_protocol.h"
+
+constexpr uint16_t CMD_DATA_MAX = 2048;  // data buffer of each frame in memory
+constexpr uint16_t UART_TX_SIZE = 8192;
 
 // One frame in memory. cmd1 is atomic because of the command slot.
 struct CMD_FORMAT {
