@@ -1,7 +1,10 @@
 #include "uilt/xml.h"
 
+#include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,37 @@ void lib_cleanup()
     xmlCleanupParser();
 }
 
+// Far above any parameter file or layout; a larger file is refused unread.
+const long long k_max_file_bytes = 4ll << 20;
+const int k_parse_options = XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// A parameter file or layout is plain elements and attributes. A document
+// type declaration, and with it any entity, stops the parser where it
+// starts, before its declarations are read or anything is expanded.
+void refuse_doctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    xmlParserCtxtPtr ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    *static_cast<bool*>(ctxt->_private) = true;
+    xmlStopParser(ctxt);
+}
+
+// An open regular file no larger than the limit, or -1 (logged).
+int open_bounded(const std::string& path)
+{
+    int fd = open(qv_path(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        log::d(path + "\tfail1");
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > k_max_file_bytes) {
+        log::d("%s\tfail,refused: not a file of at most %lld bytes", path.c_str(), k_max_file_bytes);
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // libxml2's message without its closing line break, so the log line stays one line
 std::string message_of(const xmlError* e)
 {
@@ -27,6 +61,15 @@ std::string message_of(const xmlError* e)
     while (!m.empty() && (m.back() == '\n' || m.back() == '\r'))
         m.pop_back();
     return m;
+}
+
+void log_parse_error(const std::string& path, const xmlError* e)
+{
+    if (e && e->code != XML_ERR_OK)
+        log::d("%s\tfail,xml message=%s,第%d行,第%d列", path.c_str(), message_of(e).c_str(), e->line,
+               e->int2);
+    else
+        log::d(path + "\tfail1");
 }
 
 }  // namespace
@@ -44,20 +87,30 @@ xmlDoc* xml::parse(const std::string& path)
     xml_lib_init();
     // the process-wide switch and the per-parse option both drop blank text
     xmlKeepBlanksDefault(0);
-    xmlResetLastError();
-    xmlDoc* doc = xmlReadFile(qv_path(path).c_str(), nullptr,
-                              XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (doc)
-        return doc;
-    const xmlError* e = xmlGetLastError();
-    if (e) {
-        log::d("%s\tfail,xml message=%s,第%d行,第%d列", path.c_str(), message_of(e).c_str(), e->line,
-               e->int2);
-        xmlResetLastError();
-    } else {
+    int fd = open_bounded(path);
+    if (fd < 0)
+        return nullptr;
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) {
+        close(fd);
         log::d(path + "\tfail1");
+        return nullptr;
     }
-    return nullptr;
+    bool doctype = false;
+    ctxt->_private = &doctype;
+    ctxt->sax->internalSubset = refuse_doctype;
+    xmlDoc* doc = xmlCtxtReadFd(ctxt, fd, nullptr, nullptr, k_parse_options);
+    close(fd);
+    if (doctype || (doc && (doc->intSubset || doc->extSubset))) {
+        log::d(path + "\tfail,refused: a document type or entity declaration");
+        if (doc)
+            xmlFreeDoc(doc);
+        doc = nullptr;
+    } else if (!doc) {
+        log_parse_error(path, xmlCtxtGetLastError(ctxt));
+    }
+    xmlFreeParserCtxt(ctxt);
+    return doc;
 }
 
 xml* xml::load(const std::string& path)

@@ -29,7 +29,10 @@ public:
 
     // Parses a file (system path, mapped here) without blank text nodes.
     // On failure logs "<path>\tfail,xml message=...,第<line>行,第<col>列"
-    // or "<path>\tfail1" and gives null. The caller frees the document.
+    // or "<path>\tfail1" and gives null. A file above 4 MiB is refused
+    // unread, and a document type declaration (with any entity) where the
+    // parser meets it, each with a "<path>\tfail,refused: ..." line. The
+    // caller frees the document.
     static xmlDoc* parse(const std::string& path);
 
     xmlDoc* m_p_doc;

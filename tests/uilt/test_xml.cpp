@@ -64,6 +64,46 @@ TEST(XmlLoad, BrokenFilesGiveTheParserMessageWithLineAndColumn)
     }
 }
 
+// A parameter file is plain elements and attributes: a document type
+// (with or without entities) is refused where the parser meets it, so an
+// entity used many times is never expanded; a file above the limit is
+// refused unread, one at the limit is read.
+TEST(XmlLoad, RefusesDocumentTypesAndOversizedFiles)
+{
+    std::string laugh = "<!DOCTYPE data [<!ENTITY a \"" + std::string(1000, 'a') + "\">]>\n<data v=\"";
+    for (int i = 0; i < 5000; i++)
+        laugh += "&a;";
+    laugh += "\"/>\n";
+    const long k_limit = 4l << 20;
+    auto of_size = [](long n) {
+        std::string open = "<data><!--", close = "--></data>\n";
+        return open + std::string(static_cast<size_t>(n) - open.size() - close.size(), 'x') + close;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        bool loads;
+        const char* line;
+    } cases[] = {
+        {"entities.xml", laugh, false, "\tfail,refused: a document type or entity declaration"},
+        {"external.xml", "<!DOCTYPE data SYSTEM \"data.dtd\">\n<data/>\n", false,
+         "\tfail,refused: a document type or entity declaration"},
+        {"empty_subset.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE data []>\n<data/>\n", false,
+         "\tfail,refused: a document type or entity declaration"},
+        {"too_big.xml", of_size(k_limit + 1), false, "\tfail,refused: not a file of at most 4194304 bytes"},
+        {"at_limit.xml", of_size(k_limit), true, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string path = put(c.name, c.text);
+        xml* doc = xml::load(path);
+        EXPECT_EQ(doc != nullptr, c.loads) << c.name;
+        if (c.line) {
+            EXPECT_NE(qv_test::log_text().find(path + c.line + "\n"), std::string::npos) << c.name;
+        }
+        delete doc;
+    }
+}
+
 TEST(XmlLoad, DropsBlankTextBetweenElements)
 {
     xml* doc = xml::load(put("layout.xml", k_layout));
