@@ -144,8 +144,7 @@ int main(int argc, char** argv)
     streaming(b, seconds, poll_rate);
     uart_deinit();
     b.close();
-    std::string rm = "rm -rf '" + root + "'";
-    if (system(rm.c_str()) != 0)
+    if (!qv_remove_tree(root))
         fprintf(stderr, "could not remove %s\n", root.c_str());
     return 0;
 }

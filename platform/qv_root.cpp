@@ -1,5 +1,9 @@
 #include "platform/qv_root.h"
 
+#include <ftw.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -36,6 +40,11 @@ void load_once()
         s_root = trim_slash(env ? env : "");
         put_standins_on_path();
     });
+}
+
+int remove_entry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return remove(path) == 0 || errno == ENOENT ? 0 : -1;
 }
 
 }  // namespace
@@ -83,4 +92,13 @@ const std::string& qv_standin_dir()
 {
     load_once();
     return s_standin;
+}
+
+bool qv_remove_tree(const std::string& dir)
+{
+    if (dir.empty())
+        return false;
+    const int k_open_fds = 32;
+    int rc = nftw(dir.c_str(), remove_entry, k_open_fds, FTW_DEPTH | FTW_PHYS);
+    return rc == 0 || (rc == -1 && errno == ENOENT);
 }

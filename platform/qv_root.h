@@ -31,3 +31,8 @@ std::string qv_unpath(const std::string& path);
 
 // Folder of the stand-ins of the panel-only tools (empty on the panel).
 const std::string& qv_standin_dir();
+
+// Removes a folder and everything in it (a temporary root at the end of a
+// run) with file-system calls; symbolic links are removed, not followed.
+// True when nothing of it is left.
+bool qv_remove_tree(const std::string& dir);

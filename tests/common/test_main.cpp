@@ -44,8 +44,7 @@ int main(int argc, char** argv)
     int rc = RUN_ALL_TESTS();
     const char* keep = getenv("QV_KEEP_ROOT");
     if (!given && !(keep && *keep == '1')) {
-        std::string rm = "rm -rf '" + root + "'";
-        if (system(rm.c_str()) != 0)
+        if (!qv_remove_tree(root))
             fprintf(stderr, "could not remove %s\n", root.c_str());
     }
     return rc;

@@ -159,7 +159,7 @@ TEST_F(UserXmlSave, RemovedUdiskFolderIsReported)
     user_xml* u = user_xml::Inst(e_param_udisk_mac);
     ASSERT_NE(u, nullptr);
     ASSERT_TRUE(u->save());
-    ASSERT_EQ(system(("rm -rf " + qv_path("/mnt/udisk/QV3KA90N")).c_str()), 0);
+    ASSERT_TRUE(qv_remove_tree(qv_path("/mnt/udisk/QV3KA90N")));
     EXPECT_FALSE(u->save());
     user_xml::Release();
 }
