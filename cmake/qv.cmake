@@ -2,10 +2,21 @@
 
 option(QV_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(QV_TSAN "Build with ThreadSanitizer" OFF)
+option(QV_FUZZ "The fuzz sub-build: clang, libFuzzer, only the fuzz targets" OFF)
+# warnings fail the sanitizer builds that CI runs
+if(QV_SANITIZE OR QV_TSAN OR QV_FUZZ)
+    set(werror_default ON)
+else()
+    set(werror_default OFF)
+endif()
+option(QV_WERROR "Treat warnings as errors" ${werror_default})
 
-add_compile_options(-Wall -Wextra)
-if(QV_SANITIZE AND QV_TSAN)
-    message(FATAL_ERROR "QV_SANITIZE and QV_TSAN exclude each other")
+add_compile_options(-Wall -Wextra -Wshadow)
+if(QV_WERROR)
+    add_compile_options(-Werror)
+endif()
+if((QV_SANITIZE AND QV_TSAN) OR (QV_FUZZ AND (QV_SANITIZE OR QV_TSAN)))
+    message(FATAL_ERROR "QV_SANITIZE, QV_TSAN and QV_FUZZ exclude each other")
 endif()
 if(QV_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -14,6 +25,12 @@ endif()
 if(QV_TSAN)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
+endif()
+if(QV_FUZZ)
+    add_compile_options(-O1 -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+    add_custom_target(fuzz_targets)
 endif()
 
 find_package(Threads REQUIRED)
@@ -38,6 +55,66 @@ function(qv_add_gtest)
     gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
+# qv_add_fuzz_build()
+# The fuzz targets are built by a sub-build of this same tree with clang
+# (QV_FUZZ), part of the main build; the main build's ctest runs them.
+function(qv_add_fuzz_build)
+    find_program(QV_CLANG NAMES clang clang-14)
+    find_program(QV_CLANGXX NAMES clang++ clang++-14)
+    if(QV_FUZZ OR QV_TSAN OR NOT QV_CLANG OR NOT QV_CLANGXX)
+        return()
+    endif()
+    # make shares its job slots with the sub-build; other generators get a few jobs of their own
+    if(CMAKE_GENERATOR MATCHES "Make")
+        set(build $(MAKE) fuzz_targets)
+    else()
+        set(QV_FUZZ_JOBS 4 CACHE STRING "Parallel jobs of the fuzz sub-build")
+        set(build ${CMAKE_COMMAND} --build <BINARY_DIR> --target fuzz_targets -j ${QV_FUZZ_JOBS})
+    endif()
+    include(ExternalProject)
+    ExternalProject_Add(qv_fuzz_build
+        SOURCE_DIR ${CMAKE_SOURCE_DIR}
+        BINARY_DIR ${CMAKE_BINARY_DIR}/fuzz
+        CMAKE_ARGS -DCMAKE_C_COMPILER=${QV_CLANG} -DCMAKE_CXX_COMPILER=${QV_CLANGXX}
+                   -DCMAKE_BUILD_TYPE=Debug -DQV_FUZZ=ON -DQV_WERROR=${QV_WERROR}
+        BUILD_COMMAND ${build}
+        INSTALL_COMMAND ""
+        BUILD_ALWAYS ON)
+    set(QV_FUZZ_DIR ${CMAKE_BINARY_DIR}/fuzz PARENT_SCOPE)
+endfunction()
+
+# qv_add_fuzz(NAME <name> SOURCES <files...> LIBS <libs...> RUNS <n>)
+# In the fuzz sub-build: a libFuzzer program over the libraries' own builds.
+# In the main build: ctest runs its kept inputs (fuzz/regress/<name>/) and a
+# short fuzzing run with a fixed seed that starts from them.
+function(qv_add_fuzz)
+    cmake_parse_arguments(F "" "NAME;RUNS" "SOURCES;LIBS" ${ARGN})
+    if(QV_FUZZ)
+        add_executable(${F_NAME} ${F_SOURCES})
+        target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+        target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+        add_dependencies(fuzz_targets ${F_NAME})
+        return()
+    endif()
+    if(NOT QV_FUZZ_DIR)
+        return()
+    endif()
+    file(RELATIVE_PATH rel ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+    set(bin ${QV_FUZZ_DIR}/${rel}/${F_NAME})
+    set(kept ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/regress/${F_NAME})
+    file(GLOB regress CONFIGURE_DEPENDS ${kept}/*)
+    if(regress)
+        add_test(NAME ${F_NAME}.regress COMMAND ${bin} ${regress})
+    endif()
+    # new inputs go to the build tree only
+    set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}-corpus)
+    file(MAKE_DIRECTORY ${corpus})
+    add_test(NAME ${F_NAME}.run
+        COMMAND ${bin} -seed=1 -runs=${F_RUNS} -max_len=4096 -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}-
+                ${corpus} ${kept})
+    set_tests_properties(${F_NAME}.run PROPERTIES TIMEOUT 300 LABELS fuzz)
+endfunction()
+
 function(qv_add_format_targets)
     find_program(CLANG_FORMAT NAMES clang-format clang-format-14)
     if(NOT CLANG_FORMAT)
@@ -55,19 +132,43 @@ function(qv_add_format_targets)
         COMMENT "Formatting sources" VERBATIM)
 endfunction()
 
-# qv_folder_library(<name> [LIBS <libs...>])
-# The static library of one source folder: every .cpp/.c file in it. A folder
-# that has only headers yet gives an interface library of the same name.
+# qv_export_paths(<target> <path>...)
+# What the users of a library may include: an include root in the build tree
+# that holds a link to each path (a source folder, or single headers), so a
+# target sees the headers of the libraries it links and no others.
+function(qv_export_paths target)
+    set(inc ${CMAKE_BINARY_DIR}/include/${target})
+    foreach(p IN LISTS ARGN)
+        get_filename_component(parent ${inc}/${p} DIRECTORY)
+        file(MAKE_DIRECTORY ${parent})
+        if(NOT IS_SYMLINK ${inc}/${p})
+            file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${p} ${inc}/${p} SYMBOLIC)
+        endif()
+    endforeach()
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        target_include_directories(${target} INTERFACE ${inc})
+    else()
+        target_include_directories(${target} PUBLIC ${inc})
+    endif()
+endfunction()
+
+# qv_folder_library(<name> [LIBS <libs...>] [SOURCES <files...>] [EXPORTS <paths...>])
+# The static library of one source folder: every .cpp/.c file in it and the
+# extra SOURCES. It exports its folder and the extra EXPORTS (paths from the
+# top of the tree). A folder that has only headers yet gives an interface
+# library of the same name.
 function(qv_folder_library name)
-    cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(L "" "" "LIBS;SOURCES;EXPORTS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    list(APPEND srcs ${L_SOURCES})
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     if(srcs)
         add_library(${name} STATIC ${srcs})
-        target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${L_LIBS})
     else()
         add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
         target_link_libraries(${name} INTERFACE ${L_LIBS})
     endif()
+    qv_export_paths(${name} ${folder} ${L_EXPORTS})
 endfunction()

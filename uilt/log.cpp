@@ -207,11 +207,13 @@ void log::d(const std::string& text)
 
 void log::dfmt(const char* format, ...)
 {
-    char buf[k_text_size];
-    va_list ap;
-    va_start(ap, format);
-    vsnprintf(buf, sizeof(buf), format ? format : "", ap);
-    va_end(ap);
+    char buf[k_text_size] = {0};
+    if (format) {
+        va_list ap;
+        va_start(ap, format);
+        vsnprintf(buf, sizeof(buf), format, ap);
+        va_end(ap);
+    }
     LOG(INFO) << buf;
 }
 

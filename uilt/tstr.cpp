@@ -5,10 +5,12 @@
 
 std::string tprintf(const char* format, ...)
 {
+    if (!format)
+        return "";
     char buf[5000] = {0};
     va_list ap;
     va_start(ap, format);
-    vsnprintf(buf, sizeof(buf), format ? format : "", ap);
+    vsnprintf(buf, sizeof(buf), format, ap);
     va_end(ap);
     return buf;
 }
