@@ -1,10 +1,13 @@
 #!/bin/bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test, then the threaded tests again under ThreadSanitizer.
+# Checks the include graph, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer (warnings are errors) and runs every test, then
+# the threaded tests again under ThreadSanitizer. QV_JOBS sets the number of
+# parallel jobs (all processors by default).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
-jobs=$(nproc)
+"$top/scripts/check_includes.sh" "$top"
+jobs=${QV_JOBS:-$(nproc)}
 
 build="$top/build/asan"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON > /dev/null

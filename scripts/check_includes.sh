@@ -1,0 +1,158 @@
+#!/bin/bash
+# Checks that every #include "..." of the tree points downwards: from a file
+# of one layer only into the layers that layer may include (and its own).
+# Prints each include that breaks the graph and fails; also fails when a
+# source file lies in no layer or when the graph itself has a cycle.
+#
+#   scripts/check_includes.sh [top of the tree]
+#
+# The graph. A layer is a set of folders ("name/") and single files (a path
+# stem ending in "."); a path belongs to the layer of its longest match.
+# "*" allows everything.
+#
+# Choices worth knowing:
+# - machine/ reads the sudden-stop input and drives the beeper through the
+#   GPIO access of drivers/, so drivers/ sits below machine/ and knows
+#   nothing of the machine; design/ is above machine/ (it uses the design
+#   records and board commands), machine/ never includes design/.
+# - The device identity and the global directories object are foundation
+#   files kept in qv_zpp/ beside the shell that owns them; they are built
+#   into the uilt library and belong to its layer.
+# - The application shell, overlays, popups and windows (qv_zpp/, qv_top/,
+#   qv_pop/, qv_win/) are one layer on top: windows -> widgets (qv_ctl/,
+#   lv_ctl/) -> toolkit (lvgl/). Nothing below it knows a window; where a
+#   lower layer must reach a window or popup it does so through a hook set
+#   from above (as uilt/busy_hook.h does for the busy animation).
+# - The panel sees the toolkit through lvgl/lvgl.h alone; inside lvgl/ the
+#   text and file helpers with the fonts (misc/, font/) are at the bottom,
+#   drawing above them, objects and widgets (core/, widgets/, one layer: the
+#   default theme styles the widgets) above drawing, the decoders on top.
+# - The simulated board shares only the wire format with machine/: it
+#   includes nothing of the panel.
+GRAPH='
+# layer       | folders and files in it                 | may include
+platform      | platform/                               |
+sim           | sim/                                    | platform
+lvgl/base     | lvgl/misc/ lvgl/font/                   | platform
+lvgl/draw     | lvgl/draw/                              | lvgl/base
+lvgl/objects  | lvgl/core/ lvgl/widgets/                | lvgl/draw lvgl/base
+lvgl/libs     | lvgl/libs/                              | lvgl/objects lvgl/draw lvgl/base
+lvgl          | lvgl/                                   | lvgl/libs lvgl/objects lvgl/draw lvgl/base platform
+uilt          | uilt/ qv_zpp/qv_gob. qv_zpp/qv_factory. | platform
+qv_param_xml  | qv_param_xml/                           | uilt platform
+drivers       | drivers/                                | lvgl uilt platform
+machine       | machine/                                | drivers qv_param_xml uilt platform
+design        | design/                                 | machine drivers lvgl qv_param_xml uilt platform
+network       | network/                                | design machine drivers qv_param_xml uilt platform
+lv_ctl        | lv_ctl/                                 | drivers lvgl qv_param_xml uilt platform
+qv_ctl        | qv_ctl/                                 | lv_ctl design machine drivers lvgl qv_param_xml uilt platform
+app           | qv_zpp/ qv_top/ qv_pop/ qv_win/         | qv_ctl lv_ctl network design machine drivers lvgl qv_param_xml uilt platform
+tool          | tool/                                   | drivers qv_param_xml uilt platform
+kernel        | kernel/                                 |
+windows       | windows/                                |
+resources     | resources/                              |
+tests         | tests/                                  | *
+bench         | bench/                                  | *
+'
+set -euo pipefail
+top=$(cd "${1:-$(dirname "$0")/..}" && pwd)
+cd "$top"
+
+# every file of the tree (what an include may name), build trees left out
+files=$(find . -path ./.git -prune -o -path './build*' -prune -o -type f -print | sed 's|^\./||' | sort)
+sources=$(grep -E '\.(c|cc|cpp|h|hpp)$' <<< "$files" || true)
+
+{
+    printf '%s\n' "$GRAPH" | sed 's/^/G\t/'
+    printf '%s\n' "$files" | sed 's/^/F\t/'
+    # S <file> <line> <included name>
+    if [ -n "$sources" ]; then
+        tr '\n' '\0' <<< "$sources" |
+            xargs -0 grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' |
+            sed -E 's/^([^:]+):([0-9]+):[^"]*"([^"]+)".*/S\t\1\t\2\t\3/'
+    fi
+    printf '%s\n' "$sources" | sed 's/^/L\t/'
+} | awk -F'\t' '
+function trim(s) { gsub(/^[ \t]+|[ \t]+$/, "", s); return s }
+# "a/b/../c/./d" -> "a/c/d"; "" when it climbs out of the tree
+function normalize(p,    n, parts, out, k, i) {
+    n = split(p, parts, "/"); k = 0
+    for (i = 1; i <= n; i++) {
+        if (parts[i] == "" || parts[i] == ".") continue
+        if (parts[i] == "..") { if (k == 0) return ""; k--; continue }
+        out[++k] = parts[i]
+    }
+    p = ""
+    for (i = 1; i <= k; i++) p = p (i > 1 ? "/" : "") out[i]
+    return p
+}
+function dirname(p,    i) { i = match(p, /\/[^\/]*$/); return i ? substr(p, 1, i - 1) : "" }
+function layer_of(p,    m, best, len) {
+    best = ""; len = 0
+    for (m in member_layer)
+        if (index(p, m) == 1 && length(m) > len) { best = member_layer[m]; len = length(m) }
+    return best
+}
+# the include as the compiler finds it: beside the file first, then from the top
+function resolve(from, name,    d, p) {
+    d = dirname(from)
+    p = normalize((d == "" ? "" : d "/") name)
+    if (p in exists) return p
+    p = normalize(name)
+    if (p in exists) return p
+    if (index(name, "/")) return normalize(name)  # generated, or not there yet
+    return normalize((d == "" ? "" : d "/") name)
+}
+function allowed(a, b) { return a == b || (a SUBSEP "*") in edge || (a SUBSEP b) in edge }
+# depth-first search for a cycle among the allowed edges
+function visit(l,    k, parts, n) {
+    state[l] = 1
+    for (k in edge) {
+        split(k, parts, SUBSEP)
+        if (parts[1] != l || parts[2] == "*" || parts[2] == l) continue
+        n = parts[2]
+        if (state[n] == 1) { print "include graph: cycle through " l " and " n; cycle = 1 }
+        else if (state[n] == 0) visit(n)
+    }
+    state[l] = 2
+}
+$1 == "G" {
+    line = $2
+    if (line ~ /^[ \t]*(#|$)/) next
+    split(line, col, "|")
+    name = trim(col[1])
+    layers[name] = 1
+    n = split(trim(col[2]), m, /[ \t]+/)
+    for (i = 1; i <= n; i++) member_layer[m[i]] = name
+    n = split(trim(col[3]), m, /[ \t]+/)
+    for (i = 1; i <= n; i++) if (m[i] != "") {
+        edge[name SUBSEP m[i]] = 1
+        if (m[i] != "*") used[m[i]] = name
+    }
+    next
+}
+$1 == "F" { exists[$2] = 1; next }
+$1 == "S" {
+    from = layer_of($2)
+    if (from == "") next  # reported once below
+    target = resolve($2, $4)
+    to = layer_of(target)
+    if (to == "") { printf "%s:%s: includes \"%s\", which lies in no layer\n", $2, $3, $4; bad++; next }
+    if (!allowed(from, to)) {
+        printf "%s:%s: includes \"%s\": %s may not include %s\n", $2, $3, $4, from, to
+        bad++
+    }
+    next
+}
+$1 == "L" && $2 != "" {
+    if (layer_of($2) == "") { printf "%s: lies in no layer of the include graph\n", $2; bad++ }
+    next
+}
+END {
+    for (l in used) if (!(l in layers)) { print "include graph: " used[l] " names an unknown layer " l; bad++ }
+    for (l in layers) state[l] = 0
+    for (l in layers) if (state[l] == 0) visit(l)
+    if (cycle) bad++
+    if (bad) { printf "include check: %d problem(s)\n", bad; exit 1 }
+    print "include check: every include points downwards"
+}'
