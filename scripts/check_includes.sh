@@ -100,7 +100,8 @@ function resolve(from, name,    d, p) {
     if (p in exists) return p
     p = normalize(name)
     if (p in exists) return p
-    if (index(name, "/")) return normalize(name)  # generated, or not there yet
+    # not there yet (or generated): a bare or relative name lies beside the file
+    if (index(name, "/") && substr(name, 1, 1) != ".") return normalize(name)
     return normalize((d == "" ? "" : d "/") name)
 }
 function allowed(a, b) { return a == b || (a SUBSEP "*") in edge || (a SUBSEP b) in edge }

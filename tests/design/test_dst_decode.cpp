@@ -57,7 +57,7 @@ std::vector<stitch> long_design()
 
 }  // namespace
 
-TEST(dst_decode, record_bits_weigh_as_the_table_gives)
+TEST(DstDecode, RecordBitsWeighAsTheTableGives)
 {
     struct row {
         int byte, bit, x, y;
@@ -87,7 +87,7 @@ TEST(dst_decode, record_bits_weigh_as_the_table_gives)
     EXPECT_EQ(y, 121);
 }
 
-TEST(dst_decode, long_design_decodes_exactly_across_block_edges)
+TEST(DstDecode, LongDesignDecodesExactlyAcrossBlockEdges)
 {
     const std::vector<stitch> s = long_design();
     const words expect = plain_words(s);
@@ -99,7 +99,7 @@ TEST(dst_decode, long_design_decodes_exactly_across_block_edges)
     }
 }
 
-TEST(dst_decode, block_by_block_with_the_callers_buffer)
+TEST(DstDecode, BlockByBlockWithTheCallersBuffer)
 {
     const std::string file = dst_file(long_design());
     words out(COPY_BLOCK_MAX_WORDS * 8);
@@ -119,7 +119,7 @@ TEST(dst_decode, block_by_block_with_the_callers_buffer)
     EXPECT_EQ(out, plain_words(long_design()));
 }
 
-TEST(dst_decode, end_record_alone_gives_the_end_word)
+TEST(DstDecode, EndRecordAloneGivesTheEndWord)
 {
     std::string file = header({1, 0, 10, 0, 0, 0, 0, 0}) + dst_end_record;
     EXPECT_EQ(decode(file), words{0xFF08});
@@ -130,7 +130,7 @@ TEST(dst_decode, end_record_alone_gives_the_end_word)
     EXPECT_EQ(decode(file), words{0xFF08});
 }
 
-TEST(dst_decode, the_last_real_record_is_kept_however_the_file_ends)
+TEST(DstDecode, TheLastRealRecordIsKeptHoweverTheFileEnds)
 {
     // record 200 lies in block 2 (records 170..340), where the file-size
     // rule once ended the design one record early
@@ -148,7 +148,7 @@ TEST(dst_decode, the_last_real_record_is_kept_however_the_file_ends)
     }
 }
 
-TEST(dst_decode, sequin_mode_and_sequin_runs)
+TEST(DstDecode, SequinModeAndSequinRuns)
 {
     auto seq_on = stitch{kind::sequin, 0, 0};
     auto zero_jump = stitch{kind::jump, 0, 0};
@@ -194,7 +194,7 @@ TEST(dst_decode, sequin_mode_and_sequin_runs)
         EXPECT_EQ(decode(dst_file(r.s)), r.expect) << r.name;
 }
 
-TEST(dst_decode, state_carries_across_block_edges)
+TEST(DstDecode, StateCarriesAcrossBlockEdges)
 {
     // a sequin run over the edge of blocks 1 and 2 (record 170 straddles),
     // and two colour changes over the edge of blocks 2 and 3 (record 341)
@@ -217,7 +217,7 @@ TEST(dst_decode, state_carries_across_block_edges)
     EXPECT_EQ(decode(dst_file(s)), expect);
 }
 
-TEST(dst_decode, a_new_file_starts_with_fresh_state)
+TEST(DstDecode, ANewFileStartsWithFreshState)
 {
     // the first file ends in sequin mode right after a colour change
     EXPECT_FALSE(decode(dst_file({{kind::sequin, 0, 0}, {kind::color, 0, 0}})).empty());
@@ -225,7 +225,7 @@ TEST(dst_decode, a_new_file_starts_with_fresh_state)
               (words{0xFF02, 0x0000, 0xFF01, 0x0000, 0xFF08}));
 }
 
-TEST(dsb_decode, records_into_words)
+TEST(DsbDecode, RecordsIntoWords)
 {
     struct row {
         const char* name;
@@ -252,7 +252,7 @@ TEST(dsb_decode, records_into_words)
         EXPECT_EQ(decode(dsb_file(r.r), FILE_DSB), r.expect) << r.name;
 }
 
-TEST(dsb_decode, no_component_exceeds_the_largest_step)
+TEST(DsbDecode, NoComponentExceedsTheLargestStep)
 {
     for (int c : {0x80, 0x81, 0x82, 0xE0, 0xE1}) {
         for (int m : {121, 122, 181, 182, 200, 241, 255}) {
@@ -275,7 +275,7 @@ TEST(dsb_decode, no_component_exceeds_the_largest_step)
     }
 }
 
-TEST(dsb_decode, thumbnail_record_decoder)
+TEST(DsbDecode, ThumbnailRecordDecoder)
 {
     struct row {
         uint8_t c, dy, dx;
@@ -300,7 +300,7 @@ TEST(dsb_decode, thumbnail_record_decoder)
     }
 }
 
-TEST(design_read, malformed_files_are_refused)
+TEST(DesignRead, MalformedFilesAreRefused)
 {
     const std::string good = dst_file({{kind::stitch, 1, 1}});
     std::string bad_label = good;
@@ -337,7 +337,7 @@ TEST(design_read, malformed_files_are_refused)
     EXPECT_EQ(cur, &w);
 }
 
-TEST(design_read, a_design_larger_than_the_room_is_refused_in_bounds)
+TEST(DesignRead, ADesignLargerThanTheRoomIsRefusedInBounds)
 {
     const std::string file = dst_file(long_design());
     const size_t need = plain_words(long_design()).size();
@@ -356,7 +356,7 @@ TEST(design_read, a_design_larger_than_the_room_is_refused_in_bounds)
               (long)need);
 }
 
-TEST(design_read, a_design_that_fills_the_room_exactly_is_read)
+TEST(DesignRead, ADesignThatFillsTheRoomExactlyIsRead)
 {
     auto seq_on = stitch{kind::sequin, 0, 0};
     auto zero_jump = stitch{kind::jump, 0, 0};
@@ -384,7 +384,7 @@ TEST(design_read, a_design_that_fills_the_room_exactly_is_read)
     }
 }
 
-TEST(design_read, random_bodies_give_bounded_well_formed_words)
+TEST(DesignRead, RandomBodiesGiveBoundedWellFormedWords)
 {
     std::mt19937 rng(4);
     for (int n = 0; n < 300; n++) {

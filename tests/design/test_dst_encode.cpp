@@ -7,8 +7,8 @@
 
 #include "design/qv_embdecode.h"
 #include "design/qv_stitch.h"
-#include "uilt/busy_hook.h"
 #include "tests/design/dst_fixture.h"
+#include "uilt/busy_hook.h"
 
 using namespace dst_fixture;
 using words = std::vector<uint16_t>;
@@ -65,7 +65,7 @@ std::vector<stitch> mixed_design()
 
 }  // namespace
 
-TEST(dst_encode, dst_to_words_to_dst_gives_identical_records)
+TEST(DstEncode, DstToWordsToDstGivesIdenticalRecords)
 {
     for (bool tail : {true, false}) {
         const std::string file = dst_file(mixed_design(), {true, tail});
@@ -81,7 +81,7 @@ TEST(dst_encode, dst_to_words_to_dst_gives_identical_records)
     }
 }
 
-TEST(dst_encode, every_step_value_on_each_axis)
+TEST(DstEncode, EveryStepValueOnEachAxis)
 {
     for (int v = -ST_MAX_STEP; v <= ST_MAX_STEP; v++) {
         const encoded ex = encode({st_move(v, 0), ST_END});
@@ -91,7 +91,7 @@ TEST(dst_encode, every_step_value_on_each_axis)
     }
 }
 
-TEST(dst_encode, codes_set_the_record_kind)
+TEST(DstEncode, CodesSetTheRecordKind)
 {
     struct row {
         const char* name;
@@ -117,7 +117,7 @@ TEST(dst_encode, codes_set_the_record_kind)
         EXPECT_EQ(encode(r.w).bytes, r.expect) << r.name;
 }
 
-TEST(dst_encode, stops_at_the_end_of_the_words_given)
+TEST(DstEncode, StopsAtTheEndOfTheWordsGiven)
 {
     // no end word: every move up to end, nothing more
     encoded e = encode({st_move(1, 0), st_move(2, 0), st_move(3, 0)}, 2);
@@ -137,7 +137,7 @@ TEST(dst_encode, stops_at_the_end_of_the_words_given)
     EXPECT_EQ(e.bytes.size(), 4u);
 }
 
-TEST(dst_encode, bounded_output_is_never_overrun)
+TEST(DstEncode, BoundedOutputIsNeverOverrun)
 {
     const words w = {0xFF2F, 0x0005, st_move(1, 1), ST_END};
     const size_t need = 15 * 3 + 3 + 4;
@@ -153,7 +153,7 @@ TEST(dst_encode, bounded_output_is_never_overrun)
     EXPECT_EQ(DecodeToDstFile(&start, copy.data() + copy.size(), out.data(), need), (long)need);
 }
 
-TEST(dst_encode, animates_once_per_record)
+TEST(DstEncode, AnimatesOncePerRecord)
 {
     static int calls;
     calls = 0;
@@ -163,7 +163,7 @@ TEST(dst_encode, animates_once_per_record)
     EXPECT_EQ(calls, 5);
 }
 
-TEST(dst_encode, header_and_records_read_back)
+TEST(DstEncode, HeaderAndRecordsReadBack)
 {
     const words w = decode(dst_file(mixed_design()));
     _FLOWER_INFO info = {};

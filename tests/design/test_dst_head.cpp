@@ -5,8 +5,8 @@
 #include <string>
 
 #include "design/qv_embdecode.h"
-#include "uilt/busy_hook.h"
 #include "tests/design/dst_fixture.h"
+#include "uilt/busy_hook.h"
 
 using dst_fixture::header;
 using dst_fixture::header_fields;
@@ -37,7 +37,7 @@ void count_repaint()
 
 }  // namespace
 
-TEST(dst_head, a_published_header_reads_into_the_summary)
+TEST(DstHead, APublishedHeaderReadsIntoTheSummary)
 {
     _FLOWER_INFO info;
     memset(&info, 0x55, sizeof(info));
@@ -53,7 +53,7 @@ TEST(dst_head, a_published_header_reads_into_the_summary)
     EXPECT_EQ(info.lasty, 0);
 }
 
-TEST(dst_head, each_label_and_extent_position_is_checked)
+TEST(DstHead, EachLabelAndExtentPositionIsChecked)
 {
     const int labels[] = {0, 20, 31, 38, 47, 56, 65, 74, 84, 94, 104, 114};
     for (int off : labels) {
@@ -81,7 +81,7 @@ TEST(dst_head, each_label_and_extent_position_is_checked)
     EXPECT_EQ(judge(h, &info), 1);
 }
 
-TEST(dst_head, blanks_inside_a_number_are_skipped)
+TEST(DstHead, BlanksInsideANumberAreSkipped)
 {
     std::string h = header(s_fields);
     memcpy(&h[41], "  1 2", 5);
@@ -92,7 +92,7 @@ TEST(dst_head, blanks_inside_a_number_are_skipped)
     EXPECT_EQ(info.st, 9);
 }
 
-TEST(dst_head, no_stitches_or_no_extent_is_refused)
+TEST(DstHead, NoStitchesOrNoExtentIsRefused)
 {
     struct row {
         const char* name;
@@ -111,7 +111,7 @@ TEST(dst_head, no_stitches_or_no_extent_is_refused)
     }
 }
 
-TEST(dst_head, writer_matches_the_published_layout)
+TEST(DstHead, WriterMatchesThePublishedLayout)
 {
     _FLOWER_INFO info = {};
     info.st = s_fields.st;
@@ -144,7 +144,7 @@ TEST(dst_head, writer_matches_the_published_layout)
     EXPECT_EQ(back.yn, info.yn);
 }
 
-TEST(dst_head, writer_zero_and_too_wide_numbers)
+TEST(DstHead, WriterZeroAndTooWideNumbers)
 {
     _FLOWER_INFO info = {};
     info.st = 12345678;
@@ -161,7 +161,7 @@ TEST(dst_head, writer_zero_and_too_wide_numbers)
     EXPECT_EQ(h.substr(31, 7), "CO:  0\r");
 }
 
-TEST(dst_head, writer_keeps_the_unwritten_positions)
+TEST(DstHead, WriterKeepsTheUnwrittenPositions)
 {
     uint8_t h[512];
     memset(h, '#', sizeof(h));
@@ -178,7 +178,7 @@ TEST(dst_head, writer_keeps_the_unwritten_positions)
     EXPECT_EQ(s[125], '#');
 }
 
-TEST(dst_head, writer_animates_once_per_digit)
+TEST(DstHead, WriterAnimatesOncePerDigit)
 {
     _FLOWER_INFO info = {};
     info.st = 123;     // 3 digits
@@ -192,7 +192,7 @@ TEST(dst_head, writer_animates_once_per_digit)
     EXPECT_EQ(s_repaints, 3 + 1 + 4 + 3 + 2 + 1);
 }
 
-TEST(file_suffix, last_four_characters_upper_cased)
+TEST(FileSuffix, LastFourCharactersUpperCased)
 {
     struct row {
         const char* name;

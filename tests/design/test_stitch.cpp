@@ -8,7 +8,7 @@
 #include "design/qv_stitch.h"
 #include "machine/qv_embinfo.h"
 
-TEST(stitch_word, move_words_decode_as_sign_and_magnitude)
+TEST(StitchWord, MoveWordsDecodeAsSignAndMagnitude)
 {
     struct row {
         uint16_t w;
@@ -64,7 +64,7 @@ void load(const design& d)
 
 }  // namespace
 
-TEST(stitch_color, colour_of_each_colour_number)
+TEST(StitchColor, ColourOfEachColourNumber)
 {
     struct row {
         const char* name;
@@ -93,7 +93,7 @@ TEST(stitch_color, colour_of_each_colour_number)
     }
 }
 
-TEST(stitch_color, a_full_sequence_is_bounded)
+TEST(StitchColor, AFullSequenceIsBounded)
 {
     design d{1, std::vector<uint8_t>(EMB_INFO_COLORS, 9), 60000, 0, 1, 1};
     load(d);

@@ -14,7 +14,7 @@ using namespace lv_test;
 namespace
 {
 
-class img : public env
+class Img : public env
 {
 };
 
@@ -69,7 +69,7 @@ uint32_t quadrants(int x, int y)
     return x < 4 ? (y < 3 ? 0xFFFF0000 : 0xFF00FF00) : (y < 3 ? 0xFF0000FF : 0xFFFFFFFF);
 }
 
-TEST_F(img, png_loads_through_both_drive_spellings)
+TEST_F(Img, PngLoadsThroughBothDriveSpellings)
 {
     qv_test::make_dirs("/opt/pics");
     ASSERT_TRUE(write_png(qv_path("/opt/pics/a.png"), 37, 21, 0xFF336699));
@@ -83,7 +83,7 @@ TEST_F(img, png_loads_through_both_drive_spellings)
     }
 }
 
-TEST_F(img, missing_or_broken_file_gives_size_zero)
+TEST_F(Img, MissingOrBrokenFileGivesSizeZero)
 {
     qv_test::write_file("/opt/broken.png", "\x89PNG\r\n\x1a\n garbage");
     for (const char* src : {"X/opt/none.png", "X/opt/broken.png", "Q/opt/none.png"}) {
@@ -95,7 +95,7 @@ TEST_F(img, missing_or_broken_file_gives_size_zero)
     refresh();
 }
 
-TEST_F(img, bmp_variants_decode_with_rows_in_order)
+TEST_F(Img, BmpVariantsDecodeWithRowsInOrder)
 {
     struct row {
         int bpp;
@@ -118,7 +118,7 @@ TEST_F(img, bmp_variants_decode_with_rows_in_order)
     }
 }
 
-TEST_F(img, truncated_bmp_is_refused)
+TEST_F(Img, TruncatedBmpIsRefused)
 {
     std::string f = make_bmp(8, 6, 24, false, quadrants);
     f.resize(f.size() - 10);
@@ -126,7 +126,7 @@ TEST_F(img, truncated_bmp_is_refused)
     EXPECT_EQ(_lv_img_cache_get("X/opt/short.bmp"), nullptr);
 }
 
-TEST_F(img, jpg_decodes_opaque)
+TEST_F(Img, JpgDecodesOpaque)
 {
     qv_test::write_file("/opt/a.jpg", picture_fixture::jpeg(16, 8, 0xC80000));
     lv_img_header_t h;
@@ -141,7 +141,7 @@ TEST_F(img, jpg_decodes_opaque)
     EXPECT_NEAR(p.ch.green, 0, 4);
 }
 
-TEST_F(img, cache_invalidation_reads_a_replaced_file)
+TEST_F(Img, CacheInvalidationReadsAReplacedFile)
 {
     ASSERT_TRUE(write_png(qv_path("/opt/r.png"), 10, 10, 0xFF000000));
     EXPECT_EQ(_lv_img_cache_get("X/opt/r.png")->header.w, 10u);
@@ -151,7 +151,7 @@ TEST_F(img, cache_invalidation_reads_a_replaced_file)
     EXPECT_EQ(_lv_img_cache_get("X/opt/r.png")->header.w, 20u);
 }
 
-TEST_F(img, canvas_fill_then_opaque_rect_is_exact)
+TEST_F(Img, CanvasFillThenOpaqueRectIsExact)
 {
     static uint32_t buf[60 * 40];
     lv_obj_t* cv = lv_canvas_create(lv_scr_act());
@@ -174,7 +174,7 @@ TEST_F(img, canvas_fill_then_opaque_rect_is_exact)
     EXPECT_EQ(lv_obj_get_width(cv), 60);
 }
 
-TEST_F(img, canvas_draw_img_zooms_from_the_top_left)
+TEST_F(Img, CanvasDrawImgZoomsFromTheTopLeft)
 {
     static uint32_t src_px[4 * 4];
     for (int i = 0; i < 16; i++)
@@ -196,7 +196,7 @@ TEST_F(img, canvas_draw_img_zooms_from_the_top_left)
     EXPECT_EQ(buf[8 * 20 + 8], 0xFFFFFFFFu);
 }
 
-TEST_F(img, image_object_draws_with_alpha_and_img_opa)
+TEST_F(Img, ImageObjectDrawsWithAlphaAndImgOpa)
 {
     static uint32_t half[10 * 10];
     for (uint32_t& p : half)
@@ -218,7 +218,7 @@ TEST_F(img, image_object_draws_with_alpha_and_img_opa)
     EXPECT_NEAR(px(75, 55).ch.red, 127, 2);
 }
 
-TEST_F(img, imgbtn_shows_the_pressed_picture_while_pressed)
+TEST_F(Img, ImgbtnShowsThePressedPictureWhilePressed)
 {
     static uint32_t rel[20 * 10], pr[20 * 10];
     for (uint32_t& p : rel)
@@ -249,7 +249,7 @@ TEST_F(img, imgbtn_shows_the_pressed_picture_while_pressed)
 namespace
 {
 
-TEST_F(img, drive_x_open_read_seek_tell_close)
+TEST_F(Img, DriveXOpenReadSeekTellClose)
 {
     qv_test::write_file("/opt/data/f.bin", "0123456789");
     lv_fs_file_t f;
@@ -277,7 +277,7 @@ std::string my_map(const std::string& p)
     return qv_path(p);
 }
 
-TEST_F(img, path_map_hook_is_settable)
+TEST_F(Img, PathMapHookIsSettable)
 {
     qv_test::write_file("/opt/data/g.bin", "x");
     lv_fs_set_path_map(my_map);

@@ -9,7 +9,7 @@ using namespace lv_test;
 namespace
 {
 
-class input : public env
+class Input : public env
 {
 protected:
     lv_obj_t* make_btn(lv_coord_t x, lv_coord_t y)
@@ -21,7 +21,7 @@ protected:
     }
 };
 
-TEST_F(input, tap_gives_press_pressing_release_short_click_click)
+TEST_F(Input, TapGivesPressPressingReleaseShortClickClick)
 {
     lv_obj_t* b = make_btn(100, 100);
     recorder& r = record(b);
@@ -41,7 +41,7 @@ TEST_F(input, tap_gives_press_pressing_release_short_click_click)
     EXPECT_EQ(std::find(rel, r.codes.end(), LV_EVENT_PRESSING), r.codes.end());
 }
 
-TEST_F(input, slide_off_without_press_lock_loses_press_and_click)
+TEST_F(Input, SlideOffWithoutPressLockLosesPressAndClick)
 {
     lv_obj_t* b = make_btn(100, 100);
     lv_obj_clear_flag(b, LV_OBJ_FLAG_PRESS_LOCK);
@@ -55,7 +55,7 @@ TEST_F(input, slide_off_without_press_lock_loses_press_and_click)
     EXPECT_EQ(r.count(LV_EVENT_RELEASED), 0u);
 }
 
-TEST_F(input, slide_off_with_press_lock_keeps_the_press)
+TEST_F(Input, SlideOffWithPressLockKeepsThePress)
 {
     lv_obj_t* b = make_btn(100, 100);
     recorder& r = record(b);
@@ -66,7 +66,7 @@ TEST_F(input, slide_off_with_press_lock_keeps_the_press)
     EXPECT_EQ(r.count(LV_EVENT_CLICKED), 1u);
 }
 
-TEST_F(input, long_press_then_repeat_every_100_ms)
+TEST_F(Input, LongPressThenRepeatEvery100Ms)
 {
     lv_obj_t* b = make_btn(100, 100);
     recorder& r = record(b);
@@ -95,7 +95,7 @@ TEST_F(input, long_press_then_repeat_every_100_ms)
     EXPECT_EQ(r.count(LV_EVENT_CLICKED), 1u);
 }
 
-TEST_F(input, click_focuses_and_the_next_press_defocuses)
+TEST_F(Input, ClickFocusesAndTheNextPressDefocuses)
 {
     lv_obj_t* a = make_btn(100, 100);
     lv_obj_t* b = make_btn(100, 400);
@@ -110,7 +110,7 @@ TEST_F(input, click_focuses_and_the_next_press_defocuses)
     EXPECT_EQ(rb.count(LV_EVENT_FOCUSED), 1u);
 }
 
-TEST_F(input, disabled_button_gets_nothing)
+TEST_F(Input, DisabledButtonGetsNothing)
 {
     lv_obj_t* b = make_btn(100, 100);
     lv_obj_add_state(b, LV_STATE_DISABLED);
@@ -120,7 +120,7 @@ TEST_F(input, disabled_button_gets_nothing)
     EXPECT_EQ(r.count(LV_EVENT_PRESSING), 0u);
 }
 
-TEST_F(input, topmost_child_wins_and_hidden_objects_are_skipped)
+TEST_F(Input, TopmostChildWinsAndHiddenObjectsAreSkipped)
 {
     lv_obj_t* under = make_btn(100, 100);
     lv_obj_t* over = make_btn(100, 100);
@@ -134,7 +134,7 @@ TEST_F(input, topmost_child_wins_and_hidden_objects_are_skipped)
     EXPECT_EQ(ru.count(LV_EVENT_CLICKED), 1u);
 }
 
-TEST_F(input, layers_are_searched_sys_then_top_then_screen)
+TEST_F(Input, LayersAreSearchedSysThenTopThenScreen)
 {
     lv_obj_t* on_scr = make_btn(100, 100);
     lv_obj_t* on_top = lv_btn_create(lv_layer_top());
@@ -157,7 +157,7 @@ void delete_on_press(lv_event_t* e)
         lv_obj_del(lv_event_get_target(e));
 }
 
-TEST_F(input, deleting_the_pressed_object_is_safe)
+TEST_F(Input, DeletingThePressedObjectIsSafe)
 {
     lv_obj_t* b = make_btn(100, 100);
     lv_obj_add_event_cb(b, delete_on_press, LV_EVENT_ALL, nullptr);
@@ -179,7 +179,7 @@ void delete_on_code(lv_event_t* e)
         lv_obj_del(lv_event_get_current_target(e));
 }
 
-TEST_F(input, deleting_an_object_from_any_of_its_own_input_events_is_safe)
+TEST_F(Input, DeletingAnObjectFromAnyOfItsOwnInputEventsIsSafe)
 {
     const lv_event_code_t codes[] = {
         LV_EVENT_PRESSED,
@@ -217,7 +217,7 @@ TEST_F(input, deleting_an_object_from_any_of_its_own_input_events_is_safe)
     }
 }
 
-TEST_F(input, checkable_object_toggles_on_release)
+TEST_F(Input, CheckableObjectTogglesOnRelease)
 {
     lv_obj_t* b = make_btn(100, 100);
     lv_obj_add_flag(b, LV_OBJ_FLAG_CHECKABLE);
@@ -229,7 +229,7 @@ TEST_F(input, checkable_object_toggles_on_release)
     EXPECT_EQ(r.count(LV_EVENT_VALUE_CHANGED), 2u);
 }
 
-TEST_F(input, swipe_gives_gesture_direction)
+TEST_F(Input, SwipeGivesGestureDirection)
 {
     lv_obj_t* page = lv_obj_create(lv_scr_act());
     lv_obj_set_size(page, 800, 1280);
@@ -255,7 +255,7 @@ void remember_point(lv_event_t* e)
     lv_indev_get_point(lv_indev_get_act(), p);
 }
 
-TEST_F(input, active_device_and_point_inside_events)
+TEST_F(Input, ActiveDeviceAndPointInsideEvents)
 {
     lv_obj_t* b = make_btn(100, 100);
     lv_point_t p = {0, 0};
@@ -266,7 +266,7 @@ TEST_F(input, active_device_and_point_inside_events)
     EXPECT_EQ(lv_indev_get_act(), nullptr);
 }
 
-TEST_F(input, wait_release_stops_the_press)
+TEST_F(Input, WaitReleaseStopsThePress)
 {
     lv_obj_t* b = make_btn(100, 100);
     recorder& r = record(b);
@@ -291,11 +291,11 @@ void mouse_read(lv_indev_drv_t*, lv_indev_data_t* data)
     data->state = s_mouse_down ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
 }
 
-class input2 : public env
+class InputDevices : public env
 {
 };
 
-TEST_F(input2, touch_and_mouse_work_side_by_side_with_a_cursor)
+TEST_F(InputDevices, TouchAndMouseWorkSideBySideWithACursor)
 {
     lv_obj_t* b = lv_btn_create(lv_scr_act());
     lv_obj_set_pos(b, 100, 100);
@@ -340,11 +340,11 @@ void cb_b(lv_event_t*)
     s_hits_b++;
 }
 
-class events : public env
+class Events : public env
 {
 };
 
-TEST_F(events, filters_user_data_and_removal)
+TEST_F(Events, FiltersUserDataAndRemoval)
 {
     lv_obj_t* b = lv_btn_create(lv_scr_act());
     lv_obj_set_size(b, 100, 100);
@@ -364,7 +364,7 @@ TEST_F(events, filters_user_data_and_removal)
     EXPECT_EQ(s_hits_b, 1);
 }
 
-TEST_F(events, removal_by_user_data_takes_only_the_matching_callback)
+TEST_F(Events, RemovalByUserDataTakesOnlyTheMatchingCallback)
 {
     lv_obj_t* b = lv_btn_create(lv_scr_act());
     lv_obj_set_size(b, 100, 100);
@@ -391,7 +391,7 @@ void stop_bubble_check(lv_event_t* e)
         ++*(int*)lv_event_get_user_data(e);
 }
 
-TEST_F(events, bubbling_reaches_the_parent_only_when_asked)
+TEST_F(Events, BubblingReachesTheParentOnlyWhenAsked)
 {
     lv_obj_t* p = lv_obj_create(lv_scr_act());
     lv_obj_set_size(p, 300, 300);

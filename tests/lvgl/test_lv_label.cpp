@@ -21,7 +21,7 @@ namespace
 
 const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-class label : public env
+class Label : public env
 {
 protected:
     // Rows of the area that hold a pixel darker than mid grey.
@@ -48,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(label, default_text_and_content_size)
+TEST_F(Label, DefaultTextAndContentSize)
 {
     lv_obj_t* l = lv_label_create(lv_scr_act());
     EXPECT_STREQ(lv_label_get_text(l), "Text");
@@ -58,7 +58,7 @@ TEST_F(label, default_text_and_content_size)
     EXPECT_EQ(lv_obj_get_height(l), lv_font_get_line_height(LV_FONT_DEFAULT));
 }
 
-TEST_F(label, wraps_at_its_width_as_measured_and_drawn)
+TEST_F(Label, WrapsAtItsWidthAsMeasuredAndDrawn)
 {
     const char* txt = "The quick brown fox jumps over the lazy dog, again and again and again.";
     lv_obj_t* l = lv_label_create(lv_scr_act());
@@ -82,7 +82,7 @@ TEST_F(label, wraps_at_its_width_as_measured_and_drawn)
     EXPECT_EQ(ink(right), 0);
 }
 
-TEST_F(label, fixed_height_clips_and_dot_mode_ends_in_dots)
+TEST_F(Label, FixedHeightClipsAndDotModeEndsInDots)
 {
     const char* txt = "one two three four five six seven eight nine ten eleven twelve";
     lv_obj_t* l = lv_label_create(lv_scr_act());
@@ -102,7 +102,7 @@ TEST_F(label, fixed_height_clips_and_dot_mode_ends_in_dots)
     EXPECT_EQ(ink(below), 0);
 }
 
-TEST_F(label, recolor_commands_colour_and_do_not_count)
+TEST_F(Label, RecolorCommandsColourAndDoNotCount)
 {
     lv_obj_t* l = lv_label_create(lv_scr_act());
     lv_label_set_recolor(l, true);
@@ -120,7 +120,7 @@ TEST_F(label, recolor_commands_colour_and_do_not_count)
     EXPECT_TRUE(red);
 }
 
-TEST_F(label, builtin_fonts_cover_the_panel_alphabets)
+TEST_F(Label, BuiltinFontsCoverThePanelAlphabets)
 {
     const uint32_t letters[] = {'A', 0x00B0 /* ° */, 0x00B1 /* ± */, 0x0416 /* Ж */, 0x0628 /* ب */};
     for (const lv_font_t* f : {&lv_font_montserrat_16, &lv_font_montserrat_18}) {
@@ -134,7 +134,7 @@ TEST_F(label, builtin_fonts_cover_the_panel_alphabets)
     EXPECT_LT(lv_font_montserrat_16.line_height, lv_font_montserrat_18.line_height);
 }
 
-TEST_F(label, freetype_font_renders_chinese_glyphs)
+TEST_F(Label, FreetypeFontRendersChineseGlyphs)
 {
     if (access(kCjkFont, R_OK) != 0)
         GTEST_SKIP() << "no CJK font installed";
@@ -174,7 +174,7 @@ TEST_F(label, freetype_font_renders_chinese_glyphs)
     lv_freetype_destroy();
 }
 
-TEST_F(label, freetype_missing_file_fails_cleanly)
+TEST_F(Label, FreetypeMissingFileFailsCleanly)
 {
     lv_ft_info_t info{};
     info.name = "/opt/fonts/none.ttf";
@@ -183,7 +183,7 @@ TEST_F(label, freetype_missing_file_fails_cleanly)
     EXPECT_EQ(info.font, nullptr);
 }
 
-TEST_F(label, static_text_is_shown_in_place)
+TEST_F(Label, StaticTextIsShownInPlace)
 {
     static char buf[32] = "12";
     lv_obj_t* l = lv_label_create(lv_scr_act());
@@ -197,7 +197,7 @@ TEST_F(label, static_text_is_shown_in_place)
     EXPECT_NE(lv_label_get_text(l), buf);
 }
 
-TEST_F(label, static_text_null_releases_the_owned_copy)
+TEST_F(Label, StaticTextNullReleasesTheOwnedCopy)
 {
     lv_obj_t* l = lv_label_create(lv_scr_act());
     lv_label_set_text(l, "owned");
@@ -211,7 +211,7 @@ TEST_F(label, static_text_null_releases_the_owned_copy)
 namespace
 {
 
-TEST_F(label, scroll_modes_slide_a_text_wider_than_the_label)
+TEST_F(Label, ScrollModesSlideATextWiderThanTheLabel)
 {
     lv_obj_t* l = lv_label_create(lv_scr_act());
     lv_obj_set_width(l, 100);

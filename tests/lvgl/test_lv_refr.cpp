@@ -7,7 +7,7 @@ using namespace lv_test;
 namespace
 {
 
-class refr : public env
+class Refr : public env
 {
 protected:
     lv_obj_t* rect(lv_obj_t* parent, lv_coord_t x, lv_coord_t y, lv_coord_t w, lv_coord_t h, uint32_t rgb)
@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(refr, full_screen_invalidation_is_one_flush_marked_last)
+TEST_F(Refr, FullScreenInvalidationIsOneFlushMarkedLast)
 {
     rect(lv_scr_act(), 10, 10, 50, 50, 0x00FF00);
     lv_obj_invalidate(lv_scr_act());
@@ -33,7 +33,7 @@ TEST_F(refr, full_screen_invalidation_is_one_flush_marked_last)
     EXPECT_TRUE(m_disp->flushed_last[0]);
 }
 
-TEST_F(refr, small_change_flushes_just_its_area)
+TEST_F(Refr, SmallChangeFlushesJustItsArea)
 {
     lv_obj_t* o = rect(lv_scr_act(), 100, 200, 40, 30, 0x0000FF);
     refresh();
@@ -47,7 +47,7 @@ TEST_F(refr, small_change_flushes_just_its_area)
     EXPECT_EQ(px(140, 210).full, 0xFFFFFFFFu);
 }
 
-TEST_F(refr, timer_refresh_runs_on_the_30_ms_period)
+TEST_F(Refr, TimerRefreshRunsOnThe30MsPeriod)
 {
     lv_obj_t* o = rect(lv_scr_act(), 0, 0, 10, 10, 0x0000FF);
     lv_mem_disp_clear_log(m_disp);
@@ -58,7 +58,7 @@ TEST_F(refr, timer_refresh_runs_on_the_30_ms_period)
     EXPECT_EQ(m_disp->flushed.size(), 1u);
 }
 
-TEST_F(refr, small_buffer_renders_in_strips_only_the_last_marked)
+TEST_F(Refr, SmallBufferRendersInStripsOnlyTheLastMarked)
 {
     lv_mem_disp_delete(m_disp);
     lv_deinit();
@@ -72,7 +72,7 @@ TEST_F(refr, small_buffer_renders_in_strips_only_the_last_marked)
     EXPECT_EQ(px(799, 1279).full, 0xFF445566u);
 }
 
-TEST_F(refr, two_distant_changes_are_two_areas)
+TEST_F(Refr, TwoDistantChangesAreTwoAreas)
 {
     lv_obj_t* a = rect(lv_scr_act(), 0, 0, 10, 10, 0x0000FF);
     lv_obj_t* b = rect(lv_scr_act(), 700, 1200, 10, 10, 0x0000FF);
@@ -86,7 +86,7 @@ TEST_F(refr, two_distant_changes_are_two_areas)
     EXPECT_TRUE(m_disp->flushed_last[1]);
 }
 
-TEST_F(refr, children_clip_to_parent_and_hidden_subtrees_vanish)
+TEST_F(Refr, ChildrenClipToParentAndHiddenSubtreesVanish)
 {
     lv_obj_t* p = rect(lv_scr_act(), 100, 100, 100, 100, 0x0000FF);
     rect(p, 50, 50, 200, 200, 0xFF0000);
@@ -99,7 +99,7 @@ TEST_F(refr, children_clip_to_parent_and_hidden_subtrees_vanish)
     EXPECT_EQ(px(120, 120).full, 0xFFFFFFFFu);
 }
 
-TEST_F(refr, invalidate_area_is_clipped_to_the_object)
+TEST_F(Refr, InvalidateAreaIsClippedToTheObject)
 {
     lv_obj_t* o = rect(lv_scr_act(), 100, 100, 50, 50, 0x0000FF);
     refresh();
@@ -112,7 +112,7 @@ TEST_F(refr, invalidate_area_is_clipped_to_the_object)
     EXPECT_TRUE(_lv_area_is_equal(&m_disp->flushed[0], &want));
 }
 
-TEST_F(refr, layers_draw_above_the_screen_in_order)
+TEST_F(Refr, LayersDrawAboveTheScreenInOrder)
 {
     rect(lv_scr_act(), 0, 0, 100, 100, 0x0000FF);
     rect(lv_layer_top(), 0, 0, 60, 60, 0x00FF00);
@@ -126,7 +126,7 @@ TEST_F(refr, layers_draw_above_the_screen_in_order)
     EXPECT_EQ(px(10, 10).full, 0xFF00FF00u);
 }
 
-TEST_F(refr, geometry_set_parent_and_alignment)
+TEST_F(Refr, GeometrySetParentAndAlignment)
 {
     lv_obj_t* p1 = rect(lv_scr_act(), 100, 100, 200, 200, 0x0000FF);
     lv_obj_t* p2 = rect(lv_scr_act(), 400, 400, 200, 200, 0x0000FF);
@@ -155,7 +155,7 @@ TEST_F(refr, geometry_set_parent_and_alignment)
 
 // Aligning to another object inside it lands where aligning within that
 // object as the parent would, padding and border included.
-TEST_F(refr, align_to_an_inner_position_matches_align_in_that_parent)
+TEST_F(Refr, AlignToAnInnerPositionMatchesAlignInThatParent)
 {
     static const lv_align_t aligns[] = {
         LV_ALIGN_DEFAULT,     LV_ALIGN_TOP_LEFT,   LV_ALIGN_TOP_MID,      LV_ALIGN_TOP_RIGHT,
@@ -196,7 +196,7 @@ void phys_flush(lv_disp_drv_t* drv, const lv_area_t* a, lv_color_t* px)
     lv_disp_flush_ready(drv);
 }
 
-TEST(refr_rotation, software_rotation_turns_the_flushed_pixels)
+TEST(RefrRotation, SoftwareRotationTurnsTheFlushedPixels)
 {
     struct row {
         lv_disp_rot_t rot;

@@ -8,7 +8,7 @@
 // written next to the test root as <name>.actual.png.
 //
 // Regenerating on purpose: run the test program with LV_UPDATE_REFS=1, e.g.
-//   LV_UPDATE_REFS=1 build/dev/tests/lvgl/test_lvgl --gtest_filter='screenshot*'
+//   LV_UPDATE_REFS=1 build/dev/tests/lvgl/test_lvgl --gtest_filter='Screenshot*'
 // then look at the new pictures before committing them.
 #include <cstdlib>
 #include <fstream>
@@ -26,7 +26,7 @@ namespace
 const int kTolerance = 16;
 const double kMaxBadFraction = 0.002;
 
-class screenshot : public env
+class Screenshot : public env
 {
 protected:
     void check(const std::string& name)
@@ -77,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(screenshot, demo_screen)
+TEST_F(Screenshot, DemoScreen)
 {
     lv_demo_screen_build();
     check("demo");
@@ -86,7 +86,7 @@ TEST_F(screenshot, demo_screen)
     lv_demo_screen_release();
 }
 
-TEST_F(screenshot, shapes)
+TEST_F(Screenshot, Shapes)
 {
     lv_obj_set_style_bg_color(lv_scr_act(), lv_color_hex(0xFAFAFA), 0);
     const lv_coord_t radii[] = {0, 10, 40, 80};
@@ -146,7 +146,7 @@ TEST_F(screenshot, shapes)
     check("shapes");
 }
 
-TEST_F(screenshot, texts)
+TEST_F(Screenshot, Texts)
 {
     const char* para =
         "Parameters are saved to the parameter folder with a backup twin; a broken file is restored "

@@ -7,7 +7,7 @@ using namespace lv_test;
 namespace
 {
 
-class style : public env
+class Style : public env
 {
 protected:
     void SetUp() override
@@ -34,7 +34,7 @@ protected:
     lv_style_t m_checked, m_pressed, m_a, m_b;
 };
 
-TEST_F(style, checked_style_shows_only_while_checked)
+TEST_F(Style, CheckedStyleShowsOnlyWhileChecked)
 {
     lv_obj_add_style(m_obj, &m_checked, LV_STATE_CHECKED);
     struct row {
@@ -54,7 +54,7 @@ TEST_F(style, checked_style_shows_only_while_checked)
     }
 }
 
-TEST_F(style, higher_state_wins)
+TEST_F(Style, HigherStateWins)
 {
     lv_obj_add_style(m_obj, &m_pressed, LV_STATE_PRESSED);
     lv_obj_add_style(m_obj, &m_checked, LV_STATE_CHECKED);
@@ -64,7 +64,7 @@ TEST_F(style, higher_state_wins)
     EXPECT_EQ(bg(), 0x00FF00u);
 }
 
-TEST_F(style, local_beats_added_and_later_beats_earlier)
+TEST_F(Style, LocalBeatsAddedAndLaterBeatsEarlier)
 {
     lv_obj_add_style(m_obj, &m_a, 0);
     lv_obj_add_style(m_obj, &m_b, 0);
@@ -75,7 +75,7 @@ TEST_F(style, local_beats_added_and_later_beats_earlier)
     EXPECT_EQ(bg(), 0xFFFFFFu);
 }
 
-TEST_F(style, removing_one_style_keeps_the_others)
+TEST_F(Style, RemovingOneStyleKeepsTheOthers)
 {
     lv_obj_add_style(m_obj, &m_a, 0);
     lv_obj_add_style(m_obj, &m_b, 0);
@@ -83,7 +83,7 @@ TEST_F(style, removing_one_style_keeps_the_others)
     EXPECT_EQ(bg(), 0x0000AAu);
 }
 
-TEST_F(style, parts_are_separate_and_text_is_inherited)
+TEST_F(Style, PartsAreSeparateAndTextIsInherited)
 {
     lv_obj_set_style_bg_color(m_obj, lv_color_hex(0x010203), LV_PART_INDICATOR);
     EXPECT_EQ(bg(), 0xFFFFFFu);
@@ -100,7 +100,7 @@ TEST_F(style, parts_are_separate_and_text_is_inherited)
     EXPECT_EQ(lv_obj_get_style_text_color(label, LV_PART_SELECTED).full & 0xFFFFFF, 0xABCDEFu);
 }
 
-TEST_F(style, shared_style_change_is_reported)
+TEST_F(Style, SharedStyleChangeIsReported)
 {
     lv_style_t pad;
     lv_style_init(&pad);

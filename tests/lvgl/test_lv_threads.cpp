@@ -11,7 +11,7 @@
 namespace
 {
 
-TEST(lv_threads, tick_thread_increments_are_all_counted)
+TEST(LvThreads, TickThreadIncrementsAreAllCounted)
 {
     uint32_t start = lv_tick_get();
     std::thread a([] {
@@ -54,7 +54,7 @@ void async_flush(lv_disp_drv_t* drv, const lv_area_t* area, lv_color_t* px)
     d->cv.notify_all();
 }
 
-TEST(lv_threads, flush_ready_from_another_thread)
+TEST(LvThreads, FlushReadyFromAnotherThread)
 {
     lv_init();
     async_disp d;

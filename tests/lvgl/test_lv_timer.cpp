@@ -7,7 +7,7 @@ using namespace lv_test;
 namespace
 {
 
-class timers : public env
+class Timers : public env
 {
 };
 
@@ -20,7 +20,7 @@ void nested_cb(lv_timer_t*)
     s_nested_rc = lv_timer_handler();
 }
 
-TEST_F(timers, nested_handler_returns_at_once)
+TEST_F(Timers, NestedHandlerReturnsAtOnce)
 {
     s_nested_runs = 0;
     lv_timer_t* t = lv_timer_create(nested_cb, 10, nullptr);
@@ -37,7 +37,7 @@ void self_delete_cb(lv_timer_t* t)
     lv_timer_del(t);
 }
 
-TEST_F(timers, timer_deleting_itself_is_safe)
+TEST_F(Timers, TimerDeletingItselfIsSafe)
 {
     s_self_runs = 0;
     lv_timer_create(self_delete_cb, 5, nullptr);
@@ -51,7 +51,7 @@ void count_cb(lv_timer_t* t)
     ++*(int*)t->user_data;
 }
 
-TEST_F(timers, period_pause_resume_and_repeat_count)
+TEST_F(Timers, PeriodPauseResumeAndRepeatCount)
 {
     int n = 0;
     lv_timer_t* t = lv_timer_create(count_cb, 100, &n);
@@ -81,7 +81,7 @@ void anim_exec(void*, int32_t v)
     s_values.push_back(v);
 }
 
-TEST_F(timers, animation_ends_exactly_on_end_value)
+TEST_F(Timers, AnimationEndsExactlyOnEndValue)
 {
     struct row {
         int32_t start, end, time;
@@ -106,7 +106,7 @@ TEST_F(timers, animation_ends_exactly_on_end_value)
     }
 }
 
-TEST_F(timers, anim_del_with_null_var_matches_any)
+TEST_F(Timers, AnimDelWithNullVarMatchesAny)
 {
     int v1 = 0, v2 = 0;
     for (int* v : {&v1, &v2}) {
@@ -131,7 +131,7 @@ void refr_cb(lv_timer_t*)
     s_refr_in_timer++;
 }
 
-TEST_F(timers, refr_now_from_inside_a_timer)
+TEST_F(Timers, RefrNowFromInsideATimer)
 {
     lv_obj_t* o = lv_obj_create(lv_scr_act());
     lv_obj_set_style_bg_color(o, lv_color_hex(0x112233), 0);

@@ -13,7 +13,7 @@ using namespace lv_test;
 namespace
 {
 
-class widgets : public env
+class Widgets : public env
 {
 };
 
@@ -24,7 +24,7 @@ void keep_value_param(lv_event_t* e)
         *(int64_t*)lv_event_get_user_data(e) = *(const uint32_t*)lv_event_get_param(e);
 }
 
-TEST_F(widgets, dropdown_choice_sends_value_changed_with_the_index)
+TEST_F(Widgets, DropdownChoiceSendsValueChangedWithTheIndex)
 {
     lv_obj_t* dd = lv_dropdown_create(lv_scr_act());
     lv_obj_set_pos(dd, 100, 100);
@@ -53,7 +53,7 @@ TEST_F(widgets, dropdown_choice_sends_value_changed_with_the_index)
     EXPECT_STREQ(buf, "");
 }
 
-TEST_F(widgets, dropdown_list_scrolls_by_drag_without_choosing)
+TEST_F(Widgets, DropdownListScrollsByDragWithoutChoosing)
 {
     std::string opts;
     for (int i = 0; i < 40; i++)
@@ -77,7 +77,7 @@ TEST_F(widgets, dropdown_list_scrolls_by_drag_without_choosing)
     EXPECT_TRUE(lv_dropdown_is_open(dd));
 }
 
-TEST_F(widgets, dropdown_list_and_objects_keep_to_their_size_limit_styles)
+TEST_F(Widgets, DropdownListAndObjectsKeepToTheirSizeLimitStyles)
 {
     lv_obj_t* dd = lv_dropdown_create(lv_scr_act());
     lv_obj_set_pos(dd, 100, 100);
@@ -117,7 +117,7 @@ TEST_F(widgets, dropdown_list_and_objects_keep_to_their_size_limit_styles)
     }
 }
 
-TEST_F(widgets, dropdown_fixed_text_direction_and_highlight)
+TEST_F(Widgets, DropdownFixedTextDirectionAndHighlight)
 {
     lv_obj_t* dd = lv_dropdown_create(lv_scr_act());
     static const char txt[] = "Needle";
@@ -174,7 +174,7 @@ std::string make_gif(int w, int h, const std::vector<int>& delays, const std::ve
     return out.data;
 }
 
-TEST_F(widgets, gif_exposes_its_canvas_and_follows_its_delays)
+TEST_F(Widgets, GifExposesItsCanvasAndFollowsItsDelays)
 {
     std::string bytes = make_gif(6, 4, {10, 20}, {0, 2}, 0);
     lv_img_dsc_t src{};
@@ -209,7 +209,7 @@ TEST_F(widgets, gif_exposes_its_canvas_and_follows_its_delays)
     EXPECT_EQ(first(), 0xFFFF0000u);
 }
 
-TEST_F(widgets, gif_without_loop_stops_after_one_round)
+TEST_F(Widgets, GifWithoutLoopStopsAfterOneRound)
 {
     std::string bytes = make_gif(2, 2, {5, 5}, {1, 3}, -1);
     lv_img_dsc_t src{};
@@ -223,7 +223,7 @@ TEST_F(widgets, gif_without_loop_stops_after_one_round)
     EXPECT_TRUE(((lv_gif_t*)obj)->timer->paused);
 }
 
-TEST_F(widgets, gif_file_is_read_through_drive_x)
+TEST_F(Widgets, GifFileIsReadThroughDriveX)
 {
     qv_test::write_file("/opt/data/a.gif", make_gif(6, 4, {10, 20}, {0, 2}, 0));
     lv_obj_t* obj = lv_gif_create(lv_scr_act());
@@ -237,7 +237,7 @@ TEST_F(widgets, gif_file_is_read_through_drive_x)
     EXPECT_EQ(p, 0xFFFF0000u);
 }
 
-TEST_F(widgets, gif_broken_data_is_refused)
+TEST_F(Widgets, GifBrokenDataIsRefused)
 {
     std::string bytes = make_gif(2, 2, {5}, {1}, 0);
     bytes.resize(bytes.size() / 2);
@@ -252,7 +252,7 @@ TEST_F(widgets, gif_broken_data_is_refused)
     step(50);
 }
 
-TEST_F(widgets, qrcode_modules_match_the_encoder)
+TEST_F(Widgets, QrcodeModulesMatchTheEncoder)
 {
     const char* text = "QV3KA90N-0001 https://example.invalid/x";
     lv_obj_t* qr = lv_qrcode_create(lv_scr_act(), 150, lv_color_black(), lv_color_white());
@@ -280,7 +280,7 @@ TEST_F(widgets, qrcode_modules_match_the_encoder)
     lv_qrcode_delete(qr);
 }
 
-TEST_F(widgets, bar_animates_to_its_value_and_shows_ranges)
+TEST_F(Widgets, BarAnimatesToItsValueAndShowsRanges)
 {
     lv_obj_t* bar = lv_bar_create(lv_scr_act());
     lv_obj_remove_style_all(bar);
@@ -305,7 +305,7 @@ TEST_F(widgets, bar_animates_to_its_value_and_shows_ranges)
     EXPECT_EQ(lv_area_get_width(&a), 120);
 }
 
-TEST_F(widgets, slider_follows_the_pointer_and_stands_up_when_tall)
+TEST_F(Widgets, SliderFollowsThePointerAndStandsUpWhenTall)
 {
     lv_obj_t* s = lv_slider_create(lv_scr_act());
     lv_obj_set_pos(s, 100, 100);
@@ -327,7 +327,7 @@ TEST_F(widgets, slider_follows_the_pointer_and_stands_up_when_tall)
     EXPECT_NEAR(lv_slider_get_value(v), 50, 2);
 }
 
-TEST_F(widgets, switch_toggles_checked_on_click)
+TEST_F(Widgets, SwitchTogglesCheckedOnClick)
 {
     lv_obj_t* sw = lv_switch_create(lv_scr_act());
     lv_obj_set_pos(sw, 100, 100);
@@ -341,7 +341,7 @@ TEST_F(widgets, switch_toggles_checked_on_click)
     EXPECT_EQ(r.count(LV_EVENT_VALUE_CHANGED), 2u);
 }
 
-TEST_F(widgets, arc_value_sets_the_indicator_angles)
+TEST_F(Widgets, ArcValueSetsTheIndicatorAngles)
 {
     lv_obj_t* arc = lv_arc_create(lv_scr_act());
     lv_arc_set_bg_angles(arc, 0, 360);
@@ -356,7 +356,7 @@ TEST_F(widgets, arc_value_sets_the_indicator_angles)
     refresh();
 }
 
-TEST_F(widgets, arc_follows_a_drag_on_its_ring)
+TEST_F(Widgets, ArcFollowsADragOnItsRing)
 {
     lv_obj_t* arc = lv_arc_create(lv_scr_act());
     lv_obj_set_pos(arc, 200, 200);
@@ -380,7 +380,7 @@ TEST_F(widgets, arc_follows_a_drag_on_its_ring)
     EXPECT_NEAR(lv_arc_get_value(arc), 25, 1);
 }
 
-TEST_F(widgets, line_points_are_relative_and_kept_by_the_caller)
+TEST_F(Widgets, LinePointsAreRelativeAndKeptByTheCaller)
 {
     static lv_point_t pts[] = {{0, 0}, {100, 0}, {100, 50}};
     lv_obj_t* line = lv_line_create(lv_scr_act());
@@ -399,11 +399,11 @@ TEST_F(widgets, line_points_are_relative_and_kept_by_the_caller)
 namespace
 {
 
-class widgets2 : public env
+class DropdownStyles : public env
 {
 };
 
-TEST_F(widgets2, dropdown_selected_option_uses_the_checked_selected_style)
+TEST_F(DropdownStyles, DropdownSelectedOptionUsesTheCheckedSelectedStyle)
 {
     lv_obj_t* dd = lv_dropdown_create(lv_scr_act());
     lv_obj_set_pos(dd, 100, 100);

@@ -48,7 +48,7 @@ std::string path_source()
 
 }  // namespace
 
-TEST(emb_info, init_gives_the_empty_record)
+TEST(EmbInfo, InitGivesTheEmptyRecord)
 {
     auto info = filled(0xAA);
     InitEmbInfo(5, info.get());
@@ -57,7 +57,7 @@ TEST(emb_info, init_gives_the_empty_record)
     EXPECT_EQ(info->emb_base.mem_No, 0x0102);
 }
 
-TEST(emb_info, record_file_of_one_record_loads)
+TEST(EmbInfo, RecordFileOfOneRecordLoads)
 {
     auto rec = filled(0);
     InitEmbInfo(7, rec.get());
@@ -72,7 +72,7 @@ TEST(emb_info, record_file_of_one_record_loads)
     EXPECT_EQ(raw(*info), raw(*rec));
 }
 
-TEST(emb_info, record_file_of_wrong_size_is_refused)
+TEST(EmbInfo, RecordFileOfWrongSizeIsRefused)
 {
     auto rec = filled(0x11);
     rec->emb_base.mem_No = 9;
@@ -99,7 +99,7 @@ TEST(emb_info, record_file_of_wrong_size_is_refused)
     EXPECT_FALSE(LoadEmbInfoFile("", info.get()));
 }
 
-TEST(emb_info, names_without_terminator_are_cut)
+TEST(EmbInfo, NamesWithoutTerminatorAreCut)
 {
     auto rec = filled('A');
     rec->emb_base.mem_No = 3;
@@ -110,7 +110,7 @@ TEST(emb_info, names_without_terminator_are_cut)
     EXPECT_EQ(strlen(info->filename), sizeof(info->filename) - 1);
 }
 
-TEST(emb_info, start_up_load)
+TEST(EmbInfo, StartUpLoad)
 {
     auto info = filled(0x77);
     // no record file known yet

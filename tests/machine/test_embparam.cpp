@@ -21,7 +21,7 @@ std::vector<uint8_t> bytes_of(const T& block)
 
 }  // namespace
 
-TEST(param_blocks, sizes)
+TEST(ParamBlocks, Sizes)
 {
     struct row {
         const char* name;
@@ -51,7 +51,7 @@ TEST(param_blocks, sizes)
         EXPECT_EQ(r.size, r.expect) << r.name;
 }
 
-TEST(param_blocks, fields_lie_at_their_wire_offsets)
+TEST(ParamBlocks, FieldsLieAtTheirWireOffsets)
 {
     // a field set to a known value shows up little-endian at its offset
     struct row {
@@ -131,7 +131,7 @@ constexpr bool signed_of = std::is_signed<std::remove_all_extents_t<std::remove_
     {#T "." #f, offsetof(T, f), sizeof(((T*)nullptr)->f), signed_of<decltype(((T*)nullptr)->f)>, off, size, sign}
 // clang-format on
 
-TEST(param_blocks, every_field_at_its_offset_with_its_type)
+TEST(ParamBlocks, EveryFieldAtItsOffsetWithItsType)
 {
     // clang-format off
     const field_row rows[] = {
@@ -515,7 +515,7 @@ TEST(param_blocks, every_field_at_its_offset_with_its_type)
 
 #undef FIELD
 
-TEST(param_blocks, design_base_offsets)
+TEST(ParamBlocks, DesignBaseOffsets)
 {
     _EMB_INFO* info = new _EMB_INFO();
     info->emb_base.xstart = 0x01020304;
@@ -539,7 +539,7 @@ TEST(param_blocks, design_base_offsets)
     EXPECT_EQ(b[1584], 9);
 }
 
-TEST(param_blocks, selector_and_hoop_values)
+TEST(ParamBlocks, SelectorAndHoopValues)
 {
     struct row {
         int value, expect;
