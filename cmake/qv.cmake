@@ -154,22 +154,24 @@ function(qv_export_paths target)
     endif()
 endfunction()
 
-# qv_folder_library(<name> [LIBS <libs...>] [SOURCES <files...>] [EXPORTS <paths...>])
+# qv_folder_library(<name> [LIBS <libs...>] [PUBLIC_LIBS <libs...>] [SOURCES <files...>]
+#                   [EXPORTS <paths...>])
 # The static library of one source folder: every .cpp/.c file in it and the
 # extra SOURCES. It exports its folder and the extra EXPORTS (paths from the
-# top of the tree). A folder that has only headers yet gives an interface
-# library of the same name.
+# top of the tree). LIBS are what its sources include, linked without
+# passing their headers on; PUBLIC_LIBS are what its own headers include.
+# A folder that has only headers yet gives an interface library.
 function(qv_folder_library name)
-    cmake_parse_arguments(L "" "" "LIBS;SOURCES;EXPORTS" ${ARGN})
+    cmake_parse_arguments(L "" "" "LIBS;PUBLIC_LIBS;SOURCES;EXPORTS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
     list(APPEND srcs ${L_SOURCES})
     file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     if(srcs)
         add_library(${name} STATIC ${srcs})
-        target_link_libraries(${name} PUBLIC ${L_LIBS})
+        target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_LIBS})
     else()
         add_library(${name} INTERFACE)
-        target_link_libraries(${name} INTERFACE ${L_LIBS})
+        target_link_libraries(${name} INTERFACE ${L_PUBLIC_LIBS} ${L_LIBS})
     endif()
     qv_export_paths(${name} ${folder} ${L_EXPORTS})
 endfunction()

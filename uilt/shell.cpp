@@ -78,8 +78,9 @@ int shell::my_popen(const char* line, char rows[][100], int max_rows)
     char piece[k_piece];
     while (n < max_rows && fgets(piece, sizeof(piece), fp)) {
         chomp(piece);
-        strncpy(rows[n], piece, k_row - 1);
-        rows[n][k_row - 1] = '\0';
+        size_t len = strnlen(piece, k_row - 1);  // a longer line is cut
+        memcpy(rows[n], piece, len);
+        rows[n][len] = '\0';
         n++;
     }
     pclose(fp);
