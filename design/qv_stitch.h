@@ -44,6 +44,13 @@ inline uint16_t st_move(int x, int y)
 // x and y of a move word; meaningless for a code word.
 void GetXYFromData(uint16_t word, int16_t* xy);
 
+struct _EMB_BASE;
+
+// The colours of one repeat copy of a design: cur_colors / 2 for mirrored
+// repeats, else cur_colors / (xrepeat x yrepeat). At least 1: a record read
+// from a file may hold zero repeats or fewer colours than copies.
+int emb_colors_per_copy(const _EMB_BASE& b);
+
 // The colour-sequence byte that colour number colorNo (0 = first colour) of
 // the loaded design uses; 0 without a design or colour sequence.
 uint8_t GetColorOfStitch(int colorNo);
