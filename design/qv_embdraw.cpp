@@ -66,26 +66,27 @@ void emb_draw_index_maps(const uint16_t* words, uint32_t nwords, const emb_exten
     const map_fit maps[2] = {track_map(ext), move_map(ext)};
     const RECT area = {0, 0, INDEX_MAP_W - 1, INDEX_MAP_H - 1};
     int32_t x = 0, y = 0;  // y downwards
-    uint32_t colour = 0;
+    uint16_t entry = 1;    // colour number + 1, wrapping below the colour bits' limit
+    POINT pen[2] = {map_point(maps[0], ext, 0, 0), map_point(maps[1], ext, 0, 0)};
     for (uint32_t i = 0; words && i < nwords && words[i] != ST_END; i++) {
         const uint16_t w = words[i];
         if (w == ST_COLOR)
-            colour++;
+            entry = (uint16_t)(entry % MAX_COLOUR_ENTRY + 1);
         if (st_is_code(w))
             continue;
         int16_t xy[2];
         GetXYFromData(w, xy);
         if (xy[0] == 0 && xy[1] == 0)
             continue;
-        const uint16_t entry = (uint16_t)(colour % MAX_COLOUR_ENTRY + 1);
-        for (const map_fit& m : maps) {
-            const POINT a = map_point(m, ext, x, y), b = map_point(m, ext, x + xy[0], y - xy[1]);
-            if (if3D == 1)
-                Mem3DLine2(a, b, &area, m.buf, entry);
-            else
-                MemLine2(a, b, &area, m.buf, entry);
-        }
         x += xy[0];
         y -= xy[1];
+        for (int k = 0; k < 2; k++) {
+            const POINT b = map_point(maps[k], ext, x, y);
+            if (if3D == 1)
+                Mem3DLine2(pen[k], b, &area, maps[k].buf, entry);
+            else
+                MemLine2(pen[k], b, &area, maps[k].buf, entry);
+            pen[k] = b;
+        }
     }
 }

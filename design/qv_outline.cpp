@@ -19,15 +19,14 @@ namespace
 
 constexpr uint32_t BUSY_EVERY_WORDS = 100;
 
-bool point_less(const Countour_point& a, const Countour_point& b)
-{
+// As lambdas, so that sorting a million points inlines them.
+const auto point_less = [](const Countour_point& a, const Countour_point& b) {
     return a.x < b.x || (a.x == b.x && a.y < b.y);
-}
+};
 
-bool same_point(const Countour_point& a, const Countour_point& b)
-{
+const auto same_point = [](const Countour_point& a, const Countour_point& b) {
     return a.x == b.x && a.y == b.y;
-}
+};
 
 bool out_of_range(int32_t v)
 {

@@ -61,6 +61,17 @@ void extend_rect(RECT* r, POINT a, POINT b)
 struct segment_pen {
     _EMB_TRACK& t;
     bool thin;
+    int32_t colour_of = -1;  // the colour number whose thread colour is kept
+    uint32_t colour = 0;
+
+    uint32_t thread_colour(uint16_t color)
+    {
+        if (colour_of != color) {
+            colour_of = color;
+            colour = track_stitch_color(color);
+        }
+        return colour;
+    }
 
     void draw(POINT from, POINT to, uint32_t color)
     {
@@ -94,7 +105,7 @@ void track_forward(_EMB_TRACK& t, segment_pen& pen, uint64_t limit)
             screen_step(w, &x, &y);
             if (x != 0 || y != 0) {
                 const POINT to = {t.curpoint.x + x, t.curpoint.y + y};
-                pen.draw(t.curpoint, to, track_stitch_color(t.color));
+                pen.draw(t.curpoint, to, pen.thread_colour(t.color));
                 t.curpoint = to;
                 emb_work_time_add((int16_t)x, (int16_t)y);
             }

@@ -3,6 +3,8 @@
 // test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -173,6 +175,112 @@ TEST(Render, NothingIsWrittenOutsideTheArea)
     std::vector<uint32_t> d(W * H, 0);
     MemLine({10, 10}, {10, 500}, &area, d.data(), 0xFF00FF00);
     EXPECT_EQ(d[(H - 1) * W + 10], 0xFF00FF00u);
+}
+
+namespace
+{
+
+// The line walk and the brush as plainly as they can be written: walk
+// terms from the ends as given, ends pulled in, a walk along that slope
+// until the pulled-in end or the guard, the brush at every point.
+template <class T>
+void reference_line(POINT s, POINT e, const RECT& a, T* buf, bool shaded, bool index, T value)
+{
+    const int stride = a.right - a.left + 1;
+    const int dx = std::abs(e.x - s.x), sx = s.x < e.x ? 1 : -1;
+    const int dy = std::abs(e.y - s.y), sy = s.y < e.y ? 1 : -1;
+    int err = (dx > dy ? dx : -dy) / 2;
+    CutInScreen(&s.x, &s.y, &a);
+    CutInScreen(&e.x, &e.y, &a);
+    const int xabs = std::abs(s.x - e.x) + 1, yabs = std::abs(s.y - e.y) + 1;
+    const int step = std::max(xabs, yabs);
+    const int shadow = (int)((float)step / std::sqrt((float)(xabs * xabs + yabs * yabs)) * 5.0f + 0.5f);
+    std::vector<uint32_t> argb(step);
+    std::vector<uint16_t> codes(step);
+    get_gradient(value, argb.data(), (uint16_t)step, (uint8_t)shadow);
+    mem_get_gradient(codes.data(), (uint16_t)step, (uint8_t)shadow);
+    auto set = [&](int x, int y, T v) {
+        if (x >= a.left && x <= a.right && y >= a.top && y <= a.bottom)
+            buf[y * stride + x] = v;
+    };
+    auto entry = [&](int k) -> T {
+        k = std::min(k, step - 1);
+        if (!shaded)
+            return index ? (T)(value & 0x0FFF) : value;
+        return index ? (T)((value & 0x0FFF) | codes[k] << 12) : (T)argb[k];
+    };
+    const int guard = (std::abs(a.right - a.left) + std::abs(a.bottom - a.top) + 8) * 8;
+    int x = s.x, y = s.y;
+    for (int k = 0;; k++) {
+        const T v = entry(k);
+        set(x, y, v);
+        if (shaded) {
+            T side = v;
+            if (index && k > 0 && codes[std::min(k, step - 1)] == 0)
+                side = (T)((value & 0x0FFF) | (shadow - 1 < step ? codes[shadow - 1] : 0) << 12);
+            const bool y_longer = std::abs(e.x - x) < std::abs(e.y - y);
+            set(x - 1, y, y_longer ? side : v);
+            set(x + 1, y, y_longer ? side : v);
+            set(x, y - 1, y_longer ? v : side);
+            set(x, y + 1, y_longer ? v : side);
+        }
+        if ((x == e.x && y == e.y) || k + 1 > guard)
+            break;
+        const int e2 = err;
+        if (e2 > -dx) {
+            err -= dy;
+            x += sx;
+        }
+        if (e2 < dy) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(Render, LinesMatchTheWalkAndBrushWrittenPlainly)
+{
+    const RECT area = {0, 0, 99, 59};
+    const int N = 100 * 60;
+    std::vector<uint32_t> c1(N, 0), c2(N, 0);
+    std::vector<uint16_t> m1(N, 0), m2(N, 0);
+    unsigned r = 12345;
+    auto rnd = [&](int lo, int hi) {
+        r = r * 1103515245u + 12345u;
+        return lo + (int)((r >> 8) % (unsigned)(hi - lo + 1));
+    };
+    for (int i = 0; i < 3000; i++) {
+        // mostly inside, some near the border, some far outside
+        const int spread = i % 10 == 0 ? 300 : (i % 3 == 0 ? 8 : 0);
+        const POINT a = {rnd(-spread, 99 + spread), rnd(-spread, 59 + spread)};
+        const POINT b = {a.x + rnd(-25, 25), a.y + rnd(-25, 25)};
+        const uint32_t colour = 0xFF000000u | (uint32_t)rnd(0, 0xFFFFFF);
+        const uint16_t index = (uint16_t)rnd(1, 0xFFFF);
+        switch (i % 4) {
+        case 0:
+            Mem3DLine1(a, b, &area, c1.data(), colour);
+            reference_line<uint32_t>(a, b, area, c2.data(), true, false, colour);
+            break;
+        case 1:
+            Mem3DLine2(a, b, &area, m1.data(), index);
+            reference_line<uint16_t>(a, b, area, m2.data(), true, true, index);
+            break;
+        case 2:
+            MemLine(a, b, &area, c1.data(), colour);
+            reference_line<uint32_t>(a, b, area, c2.data(), false, false, colour);
+            break;
+        default:
+            MemLine2(a, b, &area, m1.data(), index);
+            reference_line<uint16_t>(a, b, area, m2.data(), false, true, index);
+            break;
+        }
+        ASSERT_EQ(c1, c2) << "segment " << i << " (" << a.x << "," << a.y << ")-(" << b.x << "," << b.y
+                          << ")";
+        ASSERT_EQ(m1, m2) << "segment " << i << " (" << a.x << "," << a.y << ")-(" << b.x << "," << b.y
+                          << ")";
+    }
 }
 
 TEST(Render, HoopCornerTest)

@@ -1,0 +1,167 @@
+// The renderer on a 1,000,000-stitch design: the full preview (both index
+// maps, the hoop canvas and the hoop preview) in milliseconds, the live
+// track's step per status reply in microseconds, and the convex outline in
+// milliseconds. Best of several rounds, one core.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "design/qv_embdraw.h"
+#include "design/qv_embmemory.h"
+#include "design/qv_outline.h"
+#include "design/qv_stitch.h"
+#include "design/qv_track.h"
+#include "machine/qv_embinfo.h"
+#include "machine/qv_embparam.h"
+#include "machine/qv_macstate.h"
+#include "uilt/log.h"
+
+namespace
+{
+
+constexpr uint32_t k_stitches = 1000000;
+constexpr int k_rounds = 5;
+constexpr int k_passes = 10;                    // colours, one pass of the field each
+constexpr int k_width = 3000, k_height = 2000;  // 300 x 200 mm
+
+double ms_since(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Writes one move of (dx, dy) split into steps of at most 100.
+void go(std::vector<uint16_t>& w, int dx, int dy, uint16_t code = 0)
+{
+    while (dx || dy) {
+        const int sx = dx > 100 ? 100 : (dx < -100 ? -100 : dx);
+        const int sy = dy > 100 ? 100 : (dy < -100 ? -100 : dy);
+        if (code)
+            w.push_back(code);
+        w.push_back(st_move(sx, sy));
+        dx -= sx;
+        dy -= sy;
+    }
+}
+
+// One pass over the 300 x 200 mm field: tatami rows of 3 mm stitches, or
+// satin columns 6 mm wide, n stitches, then a jump back to the start.
+void pass(std::vector<uint16_t>& w, bool satin, uint32_t n)
+{
+    int x = 0, y = 0, dir = 1;
+    for (uint32_t i = 0; i < n; i++) {
+        int dx, dy;
+        if (satin) {
+            dx = 60 * dir;
+            dy = 1;
+            dir = -dir;
+            if (y + dy > k_height) {
+                go(w, 0, -y, ST_JUMP);  // the next column from the bottom
+                y = 0;
+                dx = x + 120 > k_width ? -x : 60;
+            }
+        } else {
+            dx = 30 * dir;
+            dy = 0;
+            if (x + dx < 0 || x + dx > k_width) {
+                dx = 0;
+                dy = y + 2 > k_height ? -y : 2;
+                dir = -dir;
+            }
+        }
+        go(w, dx, dy);
+        x += dx;
+        y += dy;
+    }
+    go(w, -x, -y, ST_JUMP);
+}
+
+// Ten passes, alternately tatami and satin, a colour change between them.
+uint32_t make_design()
+{
+    std::vector<uint16_t> w;
+    w.reserve(k_stitches + 100000);
+    for (int p = 0; p < k_passes; p++) {
+        if (p > 0) {
+            w.push_back(ST_COLOR);
+            w.push_back(st_move(0, 0));
+        }
+        pass(w, p % 2 == 1, k_stitches / k_passes);
+    }
+    w.push_back(ST_END);
+    memcpy(MEM_FILE_START, w.data(), w.size() * 2);
+    InitEmbInfo(1, &g_emb_info);
+    _EMB_BASE& b = g_emb_info.emb_base;
+    b.cur_xplusa = k_width;
+    b.cur_yplusa = k_height;
+    b.cur_colors = k_passes;
+    b.memory_totle = (uint32_t)w.size();
+    for (int i = 0; i < k_passes; i++) {
+        g_emb_info.color[i] = (uint8_t)(i + 1);
+        g_emb_param.change_color[i] = (uint16_t)(i * 21);
+    }
+    g_frame_param[g_mac_state.get().frame_type].x_size = 400;
+    g_frame_param[g_mac_state.get().frame_type].y_size = 300;
+    return (uint32_t)w.size();
+}
+
+template <class F>
+double best_ms(F fn)
+{
+    double best = 1e9;
+    for (int r = 0; r < k_rounds; r++) {
+        auto t0 = std::chrono::steady_clock::now();
+        fn();
+        const double t = ms_since(t0);
+        best = t < best ? t : best;
+    }
+    return best;
+}
+
+}  // namespace
+
+int main()
+{
+    log::setConsoleOutput(false);
+    InitMacState(&g_mac_state);
+    const uint32_t nwords = make_design();
+    const emb_extent ext = {(uint16_t)k_width, 0, (uint16_t)k_height, 0};
+    printf("design: %u stitch words, %d colours, %d x %d (0.1 mm)\n", nwords, k_passes, k_width, k_height);
+
+    const double maps = best_ms([&] { emb_draw_index_maps(MEM_FILE_START, nwords, ext, 1); });
+    const double canvas = best_ms([] { InitMemMainImageBase(); });
+    const double preview = best_ms([] { InitMemMoveImageBase(); });
+    printf("preview: index maps %.2f ms, hoop canvas %.2f ms, hoop preview %.2f ms, total %.2f ms (target < "
+           "30 ms)\n",
+           maps, canvas, preview, maps + canvas + preview);
+    const double thin = best_ms([&] { emb_draw_index_maps(MEM_FILE_START, nwords, ext, 0); });
+    printf("index maps with 1-pixel lines: %.2f ms\n", thin);
+    emb_draw_index_maps(MEM_FILE_START, nwords, ext, 1);
+
+    // the hoop canvas of a design sewn to its end: every stitch replayed
+    g_mac_state.update([&](_MAC_STATE& m) {
+        m.mac_state = MAC_STATE_STOP;
+        m.stop_stitch = m.cur_stitch = nwords;
+    });
+    const double sewn = best_ms([] { InitMemMainImageBase(); });
+    printf("hoop canvas with the whole design sewn: %.2f ms\n", sewn);
+
+    // the track while sewing: each status reply moves it on by up to six words
+    g_mac_state.update([](_MAC_STATE& m) { m.mac_state = MAC_STATE_RUNNING; });
+    double best_step = 1e9;
+    const uint32_t steps = 100000;
+    for (int r = 0; r < k_rounds; r++) {
+        InitTrackParam();
+        auto t0 = std::chrono::steady_clock::now();
+        for (uint32_t i = 1; i <= steps; i++)
+            RealtimeDisplayTrack(i * 6, 5);
+        const double us = ms_since(t0) * 1000.0 / steps;
+        best_step = us < best_step ? us : best_step;
+    }
+    printf("live track: %.3f us per status reply (six words, target < 50 us)\n", best_step);
+
+    const double hull = best_ms([&] { CONVERT(MEM_FILE_START, nwords); });
+    const double outline = best_ms([] { GenerateOutLineData(); });
+    printf("convex outline: hull %.2f ms, outline design %.3f ms\n", hull, outline);
+    return 0;
+}
