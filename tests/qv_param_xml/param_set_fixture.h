@@ -1,0 +1,74 @@
+// A parameter set generated from the built-in tables into the test root,
+// and small readers of the XML the tests look at.
+#pragma once
+
+#include <libxml/tree.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/qv_root.h"
+#include "qv_param_xml/param_repair.h"
+#include "qv_param_xml/param_xml_gen.h"
+#include "qv_zpp/qv_gob.h"
+#include "uilt/user_xml.h"
+#include "uilt/xml.h"
+
+namespace param_set
+{
+
+// g as the program fills it when started as /opt/QV3KA90N/QV3KA90N
+inline void fill_g()
+{
+    char arg0[] = "/opt/QV3KA90N/QV3KA90N";
+    char* argv[] = {arg0, nullptr};
+    g.get_process_dir(1, argv);
+}
+
+// Every parameter file generated into the parameter and user folders (no
+// ".bak" twins), and no instance kept from an earlier test.
+inline bool generate_one(const std::string& path)
+{
+    unlink(qv_path(path + ".bak").c_str());
+    bool ok = recovery_xml(path);
+    user_xml::forget_file(path);
+    return ok;
+}
+
+inline bool generate_all()
+{
+    bool ok = true;
+    for (const char* name : g_param_check_files)
+        ok = generate_one(g.dir_param + name) && ok;
+    return generate_one(g.dir_user + g_user_check_files[0]) && ok;
+}
+
+// "name=value" of every attribute of an element, in document order
+inline std::vector<std::string> attrs_of(xml_node n)
+{
+    std::vector<std::string> out;
+    for (const std::string& a : n.get_attribute_names())
+        out.push_back(a + "=" + n.attr(a, ""));
+    return out;
+}
+
+// names of the element children, in order
+inline std::vector<std::string> child_names(xml_node n)
+{
+    std::vector<std::string> out;
+    for (xml_node c = n.child_first(); c.exist(); c = c.brother_next())
+        out.push_back(c.tag());
+    return out;
+}
+
+// the element at a path of names below the node; empty when missing
+inline xml_node at(xml_node n, const std::vector<std::string>& path)
+{
+    for (const std::string& p : path)
+        n = n.child_find(p);
+    return n;
+}
+
+}  // namespace param_set
