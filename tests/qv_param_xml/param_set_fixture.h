@@ -5,6 +5,7 @@
 #include <libxml/tree.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +70,35 @@ inline xml_node at(xml_node n, const std::vector<std::string>& path)
     for (const std::string& p : path)
         n = n.child_find(p);
     return n;
+}
+
+// Changes a file on disk through its document (fn gets the root element);
+// a kept instance of it is dropped.
+inline void edit(const std::string& sys_path, const std::function<void(xml_node root)>& fn)
+{
+    xmlDoc* doc = xml::parse(sys_path);
+    if (!doc)
+        return;
+    fn(xml_node(xmlDocGetRootElement(doc)));
+    xmlSaveFormatFileEnc(qv_path(sys_path).c_str(), doc, "UTF-8", 1);
+    xmlFreeDoc(doc);
+    user_xml::forget_file(sys_path);
+}
+
+// Sets (or, with a null value, removes) an attribute of the element at a path.
+inline void edit_attr(const std::string& sys_path, const std::vector<std::string>& path, const char* name,
+                      const char* value)
+{
+    edit(sys_path, [&](xml_node root) {
+        xml_node n = at(root, path);
+        if (!n.exist())
+            return;
+        if (value)
+            xmlSetProp(n.m_p_node, reinterpret_cast<const xmlChar*>(name),
+                       reinterpret_cast<const xmlChar*>(value));
+        else
+            xmlUnsetProp(n.m_p_node, reinterpret_cast<const xmlChar*>(name));
+    });
 }
 
 }  // namespace param_set
