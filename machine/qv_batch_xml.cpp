@@ -87,7 +87,7 @@ uint16_t batch_xml::get_u16(const char* const* tag, int tag_num, const char* atr
 batch_xml* batch_xml::open_batch(family& f, int which, batch_xml* fresh, const std::string& path)
 {
     {
-        std::lock_guard<std::mutex> g(f.slots);
+        std::lock_guard<std::mutex> hold(f.slots);
         const int other = 1 - which;
         bool mine_elsewhere = f.held[other] && pthread_equal(f.owner[other], pthread_self());
         if (f.inst[which] || mine_elsewhere) {
@@ -97,13 +97,13 @@ batch_xml* batch_xml::open_batch(family& f, int which, batch_xml* fresh, const s
         f.inst[which] = fresh;
     }
     if (!fresh->open(path)) {
-        std::lock_guard<std::mutex> g(f.slots);
+        std::lock_guard<std::mutex> hold(f.slots);
         f.inst[which] = nullptr;
         delete fresh;
         return nullptr;
     }
     pthread_mutex_lock(f.lock);
-    std::lock_guard<std::mutex> g(f.slots);
+    std::lock_guard<std::mutex> hold(f.slots);
     f.held[which] = true;
     f.owner[which] = pthread_self();
     f.path[which] = path;
@@ -115,7 +115,7 @@ bool batch_xml::release_batch(family& f, int which)
     batch_xml* inst = nullptr;
     std::string path;
     {
-        std::lock_guard<std::mutex> g(f.slots);
+        std::lock_guard<std::mutex> hold(f.slots);
         if (!f.held[which])
             return false;
         if (!pthread_equal(f.owner[which], pthread_self())) {
@@ -128,7 +128,7 @@ bool batch_xml::release_batch(family& f, int which)
     }
     bool ok = inst->close(path);
     {
-        std::lock_guard<std::mutex> g(f.slots);
+        std::lock_guard<std::mutex> hold(f.slots);
         f.inst[which] = nullptr;
         f.held[which] = false;
     }

@@ -1,6 +1,6 @@
-// The defaults of the two files that have no catalogue rows: the 24 default
-// hoops of param_frame.xml and the frame-motion curves of param_curve.xml
-// for the three frame families.
+// Defaults that are no catalogue rows: the 24 default hoops of
+// param_frame.xml, the frame-motion curves of param_curve.xml for the three
+// frame families, and the factory colours of the needle bars.
 //
 // Threads: constant data, readable from any thread.
 #pragma once

@@ -208,15 +208,24 @@ bool save_document(xmlDoc* doc, const char* path)
     return durable_replace(path, bytes);
 }
 
-bool generate_table_file(const char* path, const table_file& f)
+// Builds a document below a fresh root with fill(doc, root) and writes it.
+template <class Fill>
+bool generate(const char* path, Fill fill)
 {
     xmlNode* root = nullptr;
     xmlDoc* doc = path ? new_document(&root) : nullptr;
     if (!doc)
         return false;
-    for (int i = 0; i < *f.count; i++)
-        write_row(root, f.rows[i], f);
+    fill(doc, root);
     return save_document(doc, path);
+}
+
+bool generate_table_file(const char* path, const table_file& f)
+{
+    return generate(path, [&f](xmlDoc*, xmlNode* root) {
+        for (int i = 0; i < *f.count; i++)
+            write_row(root, f.rows[i], f);
+    });
 }
 
 void write_reg_arrays(xmlNode* parent, const Curve_Regs_Def& regs)
@@ -330,33 +339,27 @@ bool GenerateUserParamXml(const char* path)
 
 bool GenerateParamFrameXML(const char* path)
 {
-    xmlNode* root = nullptr;
-    xmlDoc* doc = path ? new_document(&root) : nullptr;
-    if (!doc)
-        return false;
-    for (const Frame_Geometry_Def& hoop : g_frame_geo_table) {
-        xmlNode* h = new_child(root, hoop.tagName);
-        xmlAddChild(h, xmlNewDocComment(doc, reinterpret_cast<const xmlChar*>(k_hoop_comment)));
-        WriteFrameBase(h, hoop);
-        for (const char* axis : TAG_AXIS_NODES)
-            WriteAxisWithRegs(h, axis, hoop.start_angle, hoop.response_delay, hoop.regs);
-    }
-    return save_document(doc, path);
+    return generate(path, [](xmlDoc* doc, xmlNode* root) {
+        for (const Frame_Geometry_Def& hoop : g_frame_geo_table) {
+            xmlNode* h = new_child(root, hoop.tagName);
+            xmlAddChild(h, xmlNewDocComment(doc, reinterpret_cast<const xmlChar*>(k_hoop_comment)));
+            WriteFrameBase(h, hoop);
+            for (const char* axis : TAG_AXIS_NODES)
+                WriteAxisWithRegs(h, axis, hoop.start_angle, hoop.response_delay, hoop.regs);
+        }
+    });
 }
 
 bool GenerateCurveDefaultXml(const char* path)
 {
-    xmlNode* root = nullptr;
-    xmlDoc* doc = path ? new_document(&root) : nullptr;
-    if (!doc)
-        return false;
-    for (int f = 0; f < CURVE_FAMILIES; f++) {
-        const Curve_Type_Def& def = g_curve_default_table[f];
-        xmlNode* fam = new_child(root, TAG_CURVE_TYPES[f]);
-        for (int a = 0; a < CURVE_AXES; a++)
-            WriteAxisNode(fam, TAG_AXIS_NODES[a], def.axes[a]);
-        for (int r = 0; r < CURVE_REG_SETS; r++)
-            write_reg_arrays(new_child(fam, TAG_F_NODES[r]), def.regs[r]);
-    }
-    return save_document(doc, path);
+    return generate(path, [](xmlDoc*, xmlNode* root) {
+        for (int f = 0; f < CURVE_FAMILIES; f++) {
+            const Curve_Type_Def& def = g_curve_default_table[f];
+            xmlNode* fam = new_child(root, TAG_CURVE_TYPES[f]);
+            for (int a = 0; a < CURVE_AXES; a++)
+                WriteAxisNode(fam, TAG_AXIS_NODES[a], def.axes[a]);
+            for (int r = 0; r < CURVE_REG_SETS; r++)
+                write_reg_arrays(new_child(fam, TAG_F_NODES[r]), def.regs[r]);
+        }
+    });
 }

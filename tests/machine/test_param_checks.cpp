@@ -21,23 +21,12 @@ namespace
 
 const std::string k_param = "/opt/QV3KA90N_param/";
 
-class ParamChecks : public ::testing::Test
+class ParamChecks : public param_set::generated
 {
 protected:
-    void SetUp() override
-    {
-        param_set::fill_g();
-        ASSERT_TRUE(param_set::generate_all());
-    }
-    static std::string read(const std::string& file) { return qv_test::read_file(k_param + file); }
-    static std::string val_of(const std::string& file, const char* caption)
-    {
-        std::unique_ptr<xml> doc(xml::load(k_param + file));
-        return doc ? param_set::at(xml_node(doc->root()), {caption}).attr("val", "") : "";
-    }
     static void store(const std::string& file, const char* caption, int v)
     {
-        param_set::edit_attr(k_param + file, {caption}, "val", std::to_string(v).c_str());
+        generated::store(file, caption, std::to_string(v));
     }
 };
 

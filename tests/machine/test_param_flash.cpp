@@ -19,20 +19,9 @@ namespace
 
 const std::string k_param = "/opt/QV3KA90N_param/";
 
-class ParamFlash : public ::testing::Test
+class ParamFlash : public param_set::generated
 {
 protected:
-    void SetUp() override
-    {
-        param_set::fill_g();
-        ASSERT_TRUE(param_set::generate_all());
-    }
-    static std::string read(const std::string& name) { return qv_test::read_file(k_param + name); }
-    static std::string val_of(const std::string& name, const char* caption)
-    {
-        std::unique_ptr<xml> doc(xml::load(k_param + name));
-        return doc ? param_set::at(xml_node(doc->root()), {caption}).attr("val", "") : "";
-    }
     // a block's bytes, filled with a pattern that shows what a load leaves alone
     template <class T>
     static T patterned()

@@ -2,6 +2,7 @@
 // and small readers of the XML the tests look at.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <libxml/tree.h>
 #include <unistd.h>
 
@@ -14,19 +15,15 @@
 #include "qv_param_xml/param_repair.h"
 #include "qv_param_xml/param_xml_gen.h"
 #include "qv_zpp/qv_gob.h"
+#include "tests/common/test_root.h"
+#include "tests/uilt/param_file_fixture.h"
 #include "uilt/user_xml.h"
 #include "uilt/xml.h"
 
 namespace param_set
 {
 
-// g as the program fills it when started as /opt/QV3KA90N/QV3KA90N
-inline void fill_g()
-{
-    char arg0[] = "/opt/QV3KA90N/QV3KA90N";
-    char* argv[] = {arg0, nullptr};
-    g.get_process_dir(1, argv);
-}
+using param_fixture::fill_g;
 
 // Every parameter file generated into the parameter and user folders (no
 // ".bak" twins), and no instance kept from an earlier test.
@@ -72,6 +69,15 @@ inline xml_node at(xml_node n, const std::vector<std::string>& path)
     return n;
 }
 
+// the "val" of a row of a file on disk; empty when missing
+inline std::string val_of(const std::string& sys_path, const char* caption)
+{
+    xml* doc = xml::load(sys_path);
+    std::string v = doc ? at(xml_node(doc->root()), {caption}).attr("val", "") : "";
+    delete doc;
+    return v;
+}
+
 // Changes a file on disk through its document (fn gets the root element);
 // a kept instance of it is dropped.
 inline void edit(const std::string& sys_path, const std::function<void(xml_node root)>& fn)
@@ -100,5 +106,27 @@ inline void edit_attr(const std::string& sys_path, const std::vector<std::string
             xmlUnsetProp(n.m_p_node, reinterpret_cast<const xmlChar*>(name));
     });
 }
+
+// A test on a fresh parameter set in the program's folders; files are named
+// by their name in the parameter folder.
+class generated : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fill_g();
+        ASSERT_TRUE(generate_all());
+    }
+    static std::string param_file(const std::string& file) { return g.dir_param + file; }
+    static std::string read(const std::string& file) { return qv_test::read_file(param_file(file)); }
+    static std::string val_of(const std::string& file, const char* caption)
+    {
+        return param_set::val_of(param_file(file), caption);
+    }
+    static void store(const std::string& file, const char* caption, const std::string& v)
+    {
+        edit_attr(param_file(file), {caption}, "val", v.c_str());
+    }
+};
 
 }  // namespace param_set
