@@ -2,7 +2,6 @@
 
 #include <libxml/parser.h>
 
-#include <climits>
 #include <cstdlib>
 
 #include "qv_zpp/qv_gob.h"

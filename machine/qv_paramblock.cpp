@@ -1,6 +1,6 @@
 #include "machine/qv_paramblock.h"
 
-#include <climits>
+#include <cstddef>
 #include <cstring>
 
 #include "machine/qv_macstate.h"
