@@ -8,7 +8,7 @@
 #include "machine/qv_paramflash.h"
 #include "qv_param_xml/param_defaults.h"
 #include "qv_param_xml/param_tables.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/busy_hook.h"
 #include "uilt/log.h"
 
 namespace
@@ -205,8 +205,7 @@ void InitEmbParam(_EMB_PARAM* p)
 {
     set_defaults(p, k_emb_defaults, sizeof(k_emb_defaults) / sizeof(k_emb_defaults[0]));
     for (int i = 0; i < EMB_NEEDLE_COLORS; i++) {
-        if (g_p_pop_gif_repaint)
-            g_p_pop_gif_repaint();
+        busy_repaint();
         p->change_color[i] = g_default_needle_colors[i % DEFAULT_NEEDLE_COLORS];
     }
 }

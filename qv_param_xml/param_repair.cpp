@@ -5,7 +5,7 @@
 
 #include "platform/qv_root.h"
 #include "qv_param_xml/param_xml_gen.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/busy_hook.h"
 #include "uilt/durable_file.h"
 #include "uilt/log.h"
 #include "uilt/popup_hook.h"
@@ -168,8 +168,7 @@ bool startup_check_file_xml(const std::string& dir, const char* const* names, in
 {
     bool all = true;
     for (int i = 0; i < count; i++) {
-        if (g_p_pop_gif_repaint)
-            g_p_pop_gif_repaint();
+        busy_repaint();
         if (!check_and_restore_one(dir, names[i]))
             all = false;
     }

@@ -14,6 +14,7 @@
 #include "machine/qv_paramfield.h"
 #include "tests/common/test_root.h"
 #include "tests/qv_param_xml/param_set_fixture.h"
+#include "uilt/busy_hook.h"
 #include "uilt/emb_path.h"
 
 namespace
