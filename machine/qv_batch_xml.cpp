@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "qv_zpp/qv_gob.h"
-#include "uilt/durable_file.h"
 #include "uilt/log.h"
 #include "uilt/xml.h"
 
@@ -31,28 +30,12 @@ bool batch_xml::open(const std::string& path)
 
 bool batch_xml::close(const std::string& path)
 {
-    xmlChar* buf = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(m_p_doc, &buf, &size, "UTF-8", 1);
+    bool ok = xml_save_with_twin(m_p_doc, path, "batch_xml::close()");
     xmlFreeDoc(m_p_doc);
     m_p_doc = nullptr;
     m_p_root = nullptr;
     m_cur_node = xml_node();
-    if (!buf || size <= 0) {
-        if (buf)
-            xmlFree(buf);
-        log::d("batch_xml::close() fail,cannot serialise,path=" + path);
-        return false;
-    }
-    const std::string bytes(reinterpret_cast<const char*>(buf), static_cast<size_t>(size));
-    xmlFree(buf);
-    // the twin first, so that a power cut leaves one whole copy
-    bool twin_ok = durable_replace(path + ".bak", bytes);
-    bool file_ok = durable_replace(path, bytes);
-    if (!twin_ok || !file_ok)
-        log::d("batch_xml::close() fail,path=%s,backup %s,file %s", path.c_str(), twin_ok ? "ok" : "fail",
-               file_ok ? "ok" : "fail");
-    return twin_ok && file_ok;
+    return ok;
 }
 
 xml_node batch_xml::find_node(const char* const* tag, int tag_num)

@@ -8,6 +8,7 @@
 #include "uilt/durable_file.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
+#include "uilt/xml.h"
 #include "uilt/xml_node.h"
 
 namespace
@@ -193,18 +194,13 @@ xmlDoc* new_document(xmlNode** root)
 // Writes the document formatted and frees it.
 bool save_document(xmlDoc* doc, const char* path)
 {
-    xmlChar* buf = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(doc, &buf, &size, "UTF-8", 1);
+    std::string bytes;
+    bool dumped = xml_dump(doc, &bytes);
     xmlFreeDoc(doc);
-    if (!buf || size <= 0) {
-        if (buf)
-            xmlFree(buf);
+    if (!dumped) {
         log::d("generate %s: cannot serialise", path);
         return false;
     }
-    const std::string bytes(reinterpret_cast<const char*>(buf), static_cast<size_t>(size));
-    xmlFree(buf);
     return durable_replace(path, bytes);
 }
 

@@ -8,7 +8,6 @@
 
 #include "platform/qv_root.h"
 #include "qv_zpp/qv_gob.h"
-#include "uilt/durable_file.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
 #include "uilt/xml.h"
@@ -496,25 +495,5 @@ bool user_xml::save()
         log::d("user_xml::save() fail,no document,path=" + m_path);
         return false;
     }
-    xmlChar* buf = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(m_p_doc, &buf, &size, "UTF-8", 1);
-    if (!buf || size <= 0) {
-        if (buf)
-            xmlFree(buf);
-        log::d("user_xml::save() fail,cannot serialise,path=" + m_path);
-        return false;
-    }
-    const std::string bytes(reinterpret_cast<const char*>(buf), static_cast<size_t>(size));
-    xmlFree(buf);
-    // the twin first, then the file; each is replaced whole or left as it
-    // was, so a twin that cannot be written does not keep the file from
-    // taking the operator's changes
-    bool twin_ok = durable_replace(m_path + ".bak", bytes);
-    if (!twin_ok)
-        log::d("user_xml::save() fail,backup not written,path=" + m_path);
-    bool file_ok = durable_replace(m_path, bytes);
-    if (!file_ok)
-        log::d("user_xml::save() fail,path=" + m_path);
-    return twin_ok && file_ok;
+    return xml_save_with_twin(m_p_doc, m_path, "user_xml::save()");
 }
