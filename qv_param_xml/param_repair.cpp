@@ -1,5 +1,9 @@
 #include "qv_param_xml/param_repair.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -9,8 +13,6 @@
 #include "uilt/durable_file.h"
 #include "uilt/log.h"
 #include "uilt/popup_hook.h"
-#include "uilt/shell.h"
-#include "uilt/tstr.h"
 #include "uilt/user_xml.h"
 #include "uilt/xml.h"
 
@@ -54,9 +56,12 @@ const generator_row k_generators[] = {
 
 const char* const k_notice_head = "Param error! ";
 
+// Readable and writable by everyone, as the shipped files are; chmod(2), so
+// no shell sees the path.
 void open_to_everyone(const std::string& path)
 {
-    shell::cmd(tprintf("/bin/chmod 777 %s", qv_path(path).c_str()));
+    if (chmod(qv_path(path).c_str(), 0777) != 0)
+        log::d("chmod 777 %s failed: %s", path.c_str(), strerror(errno));
 }
 
 // Copies a file whole and durably; false, logged, when it fails.
