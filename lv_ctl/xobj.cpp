@@ -270,46 +270,52 @@ void xobj::lv_set_state(lv_state_t bits)
     lv_obj_add_state(p_lv_self, bits);
 }
 
+namespace
+{
+
+// A local style of the main part in the default state, when there is an object.
+template <class T, class V>
+void set_local(lv_obj_t* o, void (*setter)(lv_obj_t*, T, lv_style_selector_t), V value)
+{
+    if (o)
+        setter(o, (T)value, 0);
+}
+
+}  // namespace
+
 void xobj::set_style_bg_color(lv_color_t c)
 {
-    if (p_lv_self)
-        lv_obj_set_style_bg_color(p_lv_self, c, 0);
+    set_local(p_lv_self, lv_obj_set_style_bg_color, c);
 }
 
 void xobj::set_style_bg_grad_color(lv_color_t c)
 {
-    if (p_lv_self)
-        lv_obj_set_style_bg_grad_color(p_lv_self, c, 0);
+    set_local(p_lv_self, lv_obj_set_style_bg_grad_color, c);
 }
 
 void xobj::set_style_bg_opa(lv_opa_t opa)
 {
-    if (p_lv_self)
-        lv_obj_set_style_bg_opa(p_lv_self, opa, 0);
+    set_local(p_lv_self, lv_obj_set_style_bg_opa, opa);
 }
 
 void xobj::set_style_bg_grad_dir(lv_grad_dir_t dir)
 {
-    if (p_lv_self)
-        lv_obj_set_style_bg_grad_dir(p_lv_self, dir, 0);
+    set_local(p_lv_self, lv_obj_set_style_bg_grad_dir, dir);
 }
 
 void xobj::set_style_border_color(lv_color_t c)
 {
-    if (p_lv_self)
-        lv_obj_set_style_border_color(p_lv_self, c, 0);
+    set_local(p_lv_self, lv_obj_set_style_border_color, c);
 }
 
 void xobj::set_style_border_opa(lv_opa_t opa)
 {
-    if (p_lv_self)
-        lv_obj_set_style_border_opa(p_lv_self, opa, 0);
+    set_local(p_lv_self, lv_obj_set_style_border_opa, opa);
 }
 
 void xobj::set_style_border_width(int16_t w)
 {
-    if (p_lv_self)
-        lv_obj_set_style_border_width(p_lv_self, w, 0);
+    set_local(p_lv_self, lv_obj_set_style_border_width, w);
 }
 
 void xobj::set_bg_color(lv_color_t c)

@@ -122,6 +122,13 @@ void layout_env::press_at_and_slide_off(lv_coord_t x, lv_coord_t y)
     release();
 }
 
+xwin* layout_env::load_body(const std::string& body)
+{
+    write_layout("test_window.xml",
+                 "<xwin name=\"test_window\" dir_png=\"w/\" rect=\"0,0,800,1280\">" + body + "</xwin>");
+    return load_window("test_window.xml", &m_win);
+}
+
 void layout_env::drop_window(xwin* root)
 {
     m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), root), m_roots.end());

@@ -67,6 +67,9 @@ protected:
     xwin* load_window(const std::string& rel, win_call* w);
     // Presses at (x, y), slides to an empty corner of the screen, releases.
     void press_at_and_slide_off(lv_coord_t x, lv_coord_t y);
+    // Loads a full-screen window "test_window" with picture folder "w/"
+    // holding body, its window object m_win (as load_window).
+    xwin* load_body(const std::string& body);
     // Destroys a kept root now.
     void drop_window(xwin* root);
     // Writes a picture of w x h pixels of one colour under the program folder.
@@ -75,6 +78,7 @@ protected:
     int log_count(const std::string& text) const;
 
     std::vector<xwin*> m_roots;
+    rec_win m_win;
 };
 
 }  // namespace lv_ctl_test

@@ -23,7 +23,6 @@ protected:
         ASSERT_TRUE(m_root);
     }
     xwin* m_root = nullptr;
-    rec_win m_win;
 };
 
 TEST_F(route, a_click_reaches_the_window_after_the_widget_took_its_look)

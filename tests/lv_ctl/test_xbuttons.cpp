@@ -27,17 +27,12 @@ protected:
         write_picture("w/down.png", 60, 40, k_down);
         write_picture("w/dis.png", 64, 44, k_dis);
     }
-    xwin* load(const std::string& body)
-    {
-        write_layout("b.xml", "<xwin name=\"b\" dir_png=\"w/\" rect=\"0,0,800,1280\">" + body + "</xwin>");
-        return load_window("b.xml", &m_win);
-    }
-    rec_win m_win;
 };
 
 TEST_F(buttons, image_button_window_pictures_win_and_the_last_one_sizes_it)
 {
-    xwin* root = load(R"(<ximgbtn name="ib" rect="100,100,10,10" up_share_png="res/up.png" up_png="up.png"
+    xwin* root =
+        load_body(R"(<ximgbtn name="ib" rect="100,100,10,10" up_share_png="res/up.png" up_png="up.png"
         down_png="down.png" dis_png="dis.png" txt="Go" up_txt_color="000000" down_txt_color="FFFFFF"/>)");
     ASSERT_TRUE(root);
     ximgbtn* ib = (ximgbtn*)root->ByName("ib");
@@ -61,8 +56,8 @@ TEST_F(buttons, image_button_window_pictures_win_and_the_last_one_sizes_it)
 
 TEST_F(buttons, image_button_latches_only_with_down_hold)
 {
-    xwin* root =
-        load(R"(<ximgbtn name="hold" rect="100,100,0,0" up_png="up.png" down_png="down.png" down_hold="true"/>
+    xwin* root = load_body(
+        R"(<ximgbtn name="hold" rect="100,100,0,0" up_png="up.png" down_png="down.png" down_hold="true"/>
   <ximgbtn name="free" rect="100,300,0,0" up_png="up.png" down_png="down.png"/>)");
     ASSERT_TRUE(root);
     tap(120, 120);
@@ -76,7 +71,7 @@ TEST_F(buttons, image_button_latches_only_with_down_hold)
 
 TEST_F(buttons, picture_button_places_its_pictures_and_never_changes_its_look)
 {
-    xwin* root = load(R"(<xbtn_img name="pb" rect="200,300,100,80" up_png="up.png"
+    xwin* root = load_body(R"(<xbtn_img name="pb" rect="200,300,100,80" up_png="up.png"
         up_share_png="res/up.png" ofs_x="5" ofs_y="6" bg_color="FFFFFF" opa="255"/>)");
     ASSERT_TRUE(root);
     xobj* pb = root->ByName("pb");
@@ -90,13 +85,13 @@ TEST_F(buttons, picture_button_places_its_pictures_and_never_changes_its_look)
     pb->set_state(QV_STATE_DISABLE);
     EXPECT_EQ(pb->get_state(), QV_STATE_DEFAULT);
     EXPECT_FALSE(pb->lv_state() & LV_STATE_DISABLED);
-    load(R"(<xbtn_img name="missing" rect="0,0,10,10" up_png="gone.png"/>)");
+    load_body(R"(<xbtn_img name="missing" rect="0,0,10,10" up_png="gone.png"/>)");
     EXPECT_EQ(log_count("xbtn_img::load name=missingfail"), 1);
 }
 
 TEST_F(buttons, text_button_looks_follow_press_and_release_but_not_a_slide_off)
 {
-    xwin* root = load(R"(<xbtn_txt name="t" rect="100,100,200,60" up_style_id="101" dn_style_id="109"
+    xwin* root = load_body(R"(<xbtn_txt name="t" rect="100,100,200,60" up_style_id="101" dn_style_id="109"
         txt="A long caption that has to wrap" align="left"/>)");
     ASSERT_TRUE(root);
     xobj* t = root->ByName("t");
@@ -126,13 +121,13 @@ TEST_F(buttons, text_button_looks_follow_press_and_release_but_not_a_slide_off)
 TEST_F(buttons, buttons_whose_text_cannot_be_had_fail_their_window)
 {
     for (const char* body : {R"(<xbtn_txt name="t" db_id="4242"/>)", R"(<ximgbtn name="i" db_id="4242"/>)"})
-        EXPECT_EQ(load(body), nullptr) << body;
+        EXPECT_EQ(load_body(body), nullptr) << body;
     EXPECT_EQ(log_count("db_id=4242,error"), 2);
 }
 
 TEST_F(buttons, switch_position_is_its_state)
 {
-    xwin* root = load(R"(<xswitch name="sw" rect="100,100,120,60"/><xswitch name="plain"/>)");
+    xwin* root = load_body(R"(<xswitch name="sw" rect="100,100,120,60"/><xswitch name="plain"/>)");
     ASSERT_TRUE(root);
     xswitch* sw = (xswitch*)root->ByName("sw");
     xobj* plain = root->ByName("plain");
@@ -156,7 +151,7 @@ TEST_F(buttons, switch_position_is_its_state)
 
 TEST_F(buttons, slider_defaults_and_no_window_events)
 {
-    xwin* root = load(R"(<xslider name="s" rect="100,100,400,40"/>
+    xwin* root = load_body(R"(<xslider name="s" rect="100,100,400,40"/>
   <xslider name="r" rect="100,200,400,40" min="-10" max="10" val="3"/>)");
     ASSERT_TRUE(root);
     xslider* s = (xslider*)root->ByName("s");

@@ -9,18 +9,11 @@ namespace
 
 class lines : public layout_env
 {
-protected:
-    xwin* load(const std::string& body)
-    {
-        write_layout("l.xml", "<xwin name=\"lines\" dir_png=\"\" rect=\"0,0,800,1280\">" + body + "</xwin>");
-        return load_window("l.xml", &m_win);
-    }
-    rec_win m_win;
 };
 
 TEST_F(lines, point_texts)
 {
-    xwin* root = load(R"L(<xline name="l" rect="100,100,200,100" line_width="4"/>)L");
+    xwin* root = load_body(R"L(<xline name="l" rect="100,100,200,100" line_width="4"/>)L");
     ASSERT_TRUE(root);
     xline* l = (xline*)root->ByName("l");
     EXPECT_EQ(l->cnt(), 2u);  // the default (0,0)to(1,1)
@@ -51,7 +44,7 @@ TEST_F(lines, point_texts)
 
 TEST_F(lines, a_segment_is_drawn_in_the_lines_rectangle)
 {
-    xwin* root = load(R"L(<xline name="l" rect="100,100,200,100" points="(0,0)to(100,50)"
+    xwin* root = load_body(R"L(<xline name="l" rect="100,100,200,100" points="(0,0)to(100,50)"
         line_color="0000FF" line_width="6" line_rounded="false"/>)L");
     ASSERT_TRUE(root);
     refresh();
@@ -62,8 +55,8 @@ TEST_F(lines, a_segment_is_drawn_in_the_lines_rectangle)
 
 TEST_F(lines, every_line_owns_its_style)
 {
-    xwin* first = load(R"L(<xline name="a" points="(0,0)to(9,9)"/>)L");
-    xwin* second = load(R"L(<xline name="b" points="(0,0)to(9,9)"/>)L");
+    xwin* first = load_body(R"L(<xline name="a" points="(0,0)to(9,9)"/>)L");
+    xwin* second = load_body(R"L(<xline name="b" points="(0,0)to(9,9)"/>)L");
     ASSERT_TRUE(first && second);
     lv_obj_t* a = first->ByName("a")->lv_obj();
     lv_obj_t* b = second->ByName("b")->lv_obj();
@@ -79,7 +72,7 @@ TEST_F(lines, every_line_owns_its_style)
 
 TEST_F(lines, a_background_colour_is_set_only_when_it_changes)
 {
-    xwin* root = load(R"L(<xline name="l" rect="0,0,20,20"/>)L");
+    xwin* root = load_body(R"L(<xline name="l" rect="0,0,20,20"/>)L");
     ASSERT_TRUE(root);
     xline* l = (xline*)root->ByName("l");
     l->set_bg_color(lv_color_hex(0x123456));
@@ -91,7 +84,8 @@ TEST_F(lines, a_background_colour_is_set_only_when_it_changes)
 
 TEST_F(lines, an_arc_is_a_full_ring)
 {
-    xwin* root = load(R"L(<xarc name="a" rect="100,100,200,200" wide="12" color="FF0000" rotation="90"/>)L");
+    xwin* root =
+        load_body(R"L(<xarc name="a" rect="100,100,200,200" wide="12" color="FF0000" rotation="90"/>)L");
     ASSERT_TRUE(root);
     lv_obj_t* a = root->ByName("a")->lv_obj();
     EXPECT_EQ(lv_arc_get_bg_angle_start(a), 0);

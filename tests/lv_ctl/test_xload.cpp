@@ -15,8 +15,6 @@ namespace
 
 class layouts : public layout_env
 {
-protected:
-    rec_win m_win;
 };
 
 TEST_F(layouts, a_container_builds_its_children_in_order)

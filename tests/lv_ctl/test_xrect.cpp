@@ -3,7 +3,6 @@
 
 #include "lv_ctl/xcolor.h"
 #include "lv_ctl/xrect.h"
-#include "machine/qv_rect.h"
 
 namespace
 {
@@ -65,9 +64,14 @@ TEST(rect, either_corner_order_reads_the_same)
     EXPECT_EQ(m.x2, 150);
 }
 
+// laid out as the board layer's inclusive rectangle
+struct inclusive_rect {
+    int32_t left, top, right, bottom;
+};
+
 TEST(rect, from_an_inclusive_board_rectangle_corner_for_corner)
 {
-    RECT b = {10, 20, 39, 59};
+    inclusive_rect b = {10, 20, 39, 59};
     Rect r = b;
     EXPECT_EQ(r.x1, 10);
     EXPECT_EQ(r.y1, 20);

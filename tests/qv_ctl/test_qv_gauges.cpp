@@ -10,18 +10,11 @@ namespace
 
 class gauges : public layout_env
 {
-protected:
-    xwin* load(const std::string& body)
-    {
-        write_layout("g.xml", "<xwin name=\"gauges\" dir_png=\"\" rect=\"0,0,800,1280\">" + body + "</xwin>");
-        return load_window("g.xml", &m_win);
-    }
-    rec_win m_win;
 };
 
 TEST_F(gauges, arc_values_map_onto_the_full_16_bit_range)
 {
-    xwin* root = load(R"(<qvarc name="a" rect="100,100,200,200" arc_width="10" arc_color="FF0000"
+    xwin* root = load_body(R"(<qvarc name="a" rect="100,100,200,200" arc_width="10" arc_color="FF0000"
         range_min="0" range_max="100" range_value="0"/>)");
     ASSERT_TRUE(root);
     qvarc* a = (qvarc*)root->ByName("a");
@@ -51,7 +44,7 @@ TEST_F(gauges, arc_values_map_onto_the_full_16_bit_range)
 
 TEST_F(gauges, arc_defaults_and_rotation)
 {
-    xwin* root = load(R"(<qvarc name="a" rect="0,0,100,100" rotation="270"/>)");
+    xwin* root = load_body(R"(<qvarc name="a" rect="0,0,100,100" rotation="270"/>)");
     ASSERT_TRUE(root);
     lv_obj_t* o = root->ByName("a")->lv_obj();
     EXPECT_EQ(lv_arc_get_value(o), -1);  // 50 of 0..100
@@ -65,7 +58,7 @@ TEST_F(gauges, circle_pictures_and_percentage)
 {
     for (int i = 0; i < 3; i++)
         write_picture("res/c" + std::to_string(i) + ".png", 50, 50, 0xFF000000u | (uint32_t)(0x40 * (i + 1)));
-    xwin* root = load(R"(<qvcircle name="c" rect="100,100,50,50" png_tol="4"
+    xwin* root = load_body(R"(<qvcircle name="c" rect="100,100,50,50" png_tol="4"
         share_png0="res/c0.png" share_png1="res/c1.png" share_png3="res/c2.png">
     <xlab txt="" rect="100,160,100,30"/>
   </qvcircle>)");
@@ -101,9 +94,9 @@ TEST_F(gauges, circle_picture_count_stays_within_0_to_127)
         uint32_t want;
     } cases[] = {{"200", 127}, {"127", 127}, {"-3", 0}, {"x", 0}, {"2", 2}};
     for (const auto& c : cases) {
-        xwin* root =
-            load(std::string("<qvcircle name=\"c\" rect=\"0,0,8,8\" share_png0=\"res/c0.png\" png_tol=\"") +
-                 c.tol + "\"/>");
+        xwin* root = load_body(
+            std::string("<qvcircle name=\"c\" rect=\"0,0,8,8\" share_png0=\"res/c0.png\" png_tol=\"") +
+            c.tol + "\"/>");
         ASSERT_TRUE(root) << c.tol;
         EXPECT_EQ(((qvcircle*)root->ByName("c"))->png_tol(), c.want) << c.tol;
         drop_window(root);

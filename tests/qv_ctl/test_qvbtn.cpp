@@ -18,19 +18,12 @@ const uint32_t k_dis_bg = 0xFFD9D9D9;   // style 223
 class std_buttons : public layout_env
 {
 protected:
-    xwin* load(const std::string& body)
-    {
-        write_layout("b.xml",
-                     "<xwin name=\"buttons\" dir_png=\"w/\" rect=\"0,0,800,1280\">" + body + "</xwin>");
-        return load_window("b.xml", &m_win);
-    }
     uint32_t bg(xobj* w) { return lv_obj_get_style_bg_color(w->lv_obj(), LV_PART_MAIN).full; }
-    rec_win m_win;
 };
 
 TEST_F(std_buttons, down_hold_chooses_the_look_after_a_click)
 {
-    xwin* root = load(R"(
+    xwin* root = load_body(R"(
   <qvbtn2 name="dis"   rect="0,0,200,100"   up_style_id="101" dn_style_id="109" dis_style_id="223" down_hold="disable"/>
   <qvbtn2 name="press" rect="0,200,200,100" up_style_id="101" dn_style_id="109" down_hold="press"/>
   <qvbtn2 name="up"    rect="0,400,200,100" up_style_id="101" dn_style_id="109" down_hold="anything"/>)");
@@ -58,7 +51,7 @@ TEST_F(std_buttons, down_hold_chooses_the_look_after_a_click)
 
 TEST_F(std_buttons, a_toggle_changes_its_look_only_when_checked)
 {
-    xwin* root = load(R"(
+    xwin* root = load_body(R"(
   <qvbtn2 name="on"  rect="0,0,200,100"   up_style_id="101" dn_style_id="109" checkable="true" checked="true"/>
   <qvbtn2 name="off" rect="0,200,200,100" up_style_id="101" dn_style_id="109" checkable="true"/>
   <qvbtn2 name="not" rect="0,400,200,100" up_style_id="101" checked="true"/>)");
@@ -90,7 +83,7 @@ TEST_F(std_buttons, a_toggle_changes_its_look_only_when_checked)
 
 TEST_F(std_buttons, the_disabled_look_falls_back_to_the_down_or_up_style)
 {
-    xwin* root = load(R"(
+    xwin* root = load_body(R"(
   <qvbtn2 name="latch" rect="0,0,10,10" up_style_id="101" dn_style_id="109" down_hold="press"/>
   <qvbtn2 name="plain" rect="0,0,10,10" up_style_id="101" dn_style_id="109"/>
   <qvbtn2 name="down"  rect="0,0,10,10" dn_style_id="109"/>
@@ -117,7 +110,7 @@ TEST_F(std_buttons, the_disabled_look_falls_back_to_the_down_or_up_style)
 TEST_F(std_buttons, style_ids_outside_the_table_are_ignored)
 {
     xwin* root =
-        load(R"(<qvbtn2 name="q" rect="0,0,10,10" up_style_id="400" dn_style_id="-1" dis_style_id="101"/>
+        load_body(R"(<qvbtn2 name="q" rect="0,0,10,10" up_style_id="400" dn_style_id="-1" dis_style_id="101"/>
   <xbtn_txt name="t" rect="0,0,10,10" up_style_id="65536" dn_style_id="109"/>)");
     ASSERT_TRUE(root);
     xobj* q = root->ByName("q");
@@ -134,7 +127,7 @@ TEST_F(std_buttons, pictures_and_caption_follow_the_look)
 {
     write_picture("w/up.png", 30, 30, 0xFF2E7D32);
     write_picture("res/dn.png", 30, 30, 0xFFC62828);
-    xwin* root = load(R"(<qvbtn2 name="p" rect="100,100,200,100" up_style_id="101" dn_style_id="109">
+    xwin* root = load_body(R"(<qvbtn2 name="p" rect="100,100,200,100" up_style_id="101" dn_style_id="109">
     <jimg_up png="up.png" align="left" ofs_x="10"/>
     <jimg_dn share_png="res/dn.png" align="right"/>
     <jimg_dis/>
@@ -163,7 +156,7 @@ TEST_F(std_buttons, pictures_and_caption_follow_the_look)
 
 TEST_F(std_buttons, colour_button_down_look_defaults_to_black)
 {
-    xwin* root = load(R"(
+    xwin* root = load_body(R"(
   <qvbtn name="c" rect="0,0,200,100" bg_color="4D6AB2" opa="255" border_width="2" border_color="FFFFFF"/>
   <qvbtn name="h" rect="0,200,200,100" bg_color="4D6AB2" opa="255" down_hold="true"
          down_bg_color="FF0000" down_border_width="4" down_border_color="00FF00"/>
