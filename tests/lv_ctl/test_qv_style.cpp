@@ -8,7 +8,7 @@ using namespace lv_ctl_test;
 namespace
 {
 
-class style_table : public layout_env
+class StyleTable : public layout_env
 {
 protected:
     int32_t num(int id, lv_style_prop_t prop)
@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(style_table, rows_give_their_entries_the_table_values)
+TEST_F(StyleTable, RowsGiveTheirEntriesTheTableValues)
 {
     struct {
         int id;
@@ -54,7 +54,7 @@ TEST_F(style_table, rows_give_their_entries_the_table_values)
     EXPECT_EQ(num(0, LV_STYLE_SHADOW_WIDTH), 0);
 }
 
-TEST_F(style_table, two_entries_carry_a_shadow_and_the_rest_stay_empty)
+TEST_F(StyleTable, TwoEntriesCarryAShadowAndTheRestStayEmpty)
 {
     EXPECT_EQ(num(300, LV_STYLE_SHADOW_WIDTH), 4);
     EXPECT_EQ(num(300, LV_STYLE_SHADOW_OFS_X), 0);

@@ -8,7 +8,7 @@ using namespace lv_ctl_test;
 namespace
 {
 
-class route : public layout_env
+class Route : public layout_env
 {
 protected:
     void SetUp() override
@@ -25,7 +25,7 @@ protected:
     xwin* m_root = nullptr;
 };
 
-TEST_F(route, a_click_reaches_the_window_after_the_widget_took_its_look)
+TEST_F(Route, AClickReachesTheWindowAfterTheWidgetTookItsLook)
 {
     press(150, 350);
     step(100);
@@ -41,7 +41,7 @@ TEST_F(route, a_click_reaches_the_window_after_the_widget_took_its_look)
     EXPECT_EQ(m_win.last_xy, xy_pack(150, 350));
 }
 
-TEST_F(route, a_slide_off_the_button_gives_no_click)
+TEST_F(Route, ASlideOffTheButtonGivesNoClick)
 {
     press(150, 150);
     move(150, 250);
@@ -51,7 +51,7 @@ TEST_F(route, a_slide_off_the_button_gives_no_click)
     EXPECT_EQ(m_win.calls, (std::vector<std::string>{"post 1 look 0", "post 3 look 0", "pressed plain"}));
 }
 
-TEST_F(route, only_codes_1_to_8_are_posted)
+TEST_F(Route, OnlyCodes1To8ArePosted)
 {
     xobj* plain = m_root->ByName("plain");
     for (int code = 0; code <= LV_EVENT_GET_SELF_SIZE; code++) {
@@ -65,7 +65,7 @@ TEST_F(route, only_codes_1_to_8_are_posted)
         EXPECT_EQ(m_win.queue[i].code, i + 1);
 }
 
-TEST_F(route, a_button_without_a_name_works_and_is_only_warned_about)
+TEST_F(Route, AButtonWithoutANameWorksAndIsOnlyWarnedAbout)
 {
     EXPECT_EQ(log_count("<xbtn name=NULL ,warn!"), 1);
     tap(150, 550);
@@ -73,7 +73,7 @@ TEST_F(route, a_button_without_a_name_works_and_is_only_warned_about)
     EXPECT_EQ(m_win.calls.back(), "touches dropped");
 }
 
-TEST_F(route, a_widget_without_a_window_object_reports_nowhere)
+TEST_F(Route, AWidgetWithoutAWindowObjectReportsNowhere)
 {
     m_root->p_call = nullptr;
     tap(150, 150);

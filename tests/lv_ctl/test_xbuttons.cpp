@@ -16,7 +16,7 @@ const uint32_t k_down = 0xFFC62828;
 const uint32_t k_dis = 0xFF9E9E9E;
 const uint32_t k_shared = 0xFF1565C0;
 
-class buttons : public layout_env
+class Buttons : public layout_env
 {
 protected:
     void SetUp() override
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(buttons, image_button_window_pictures_win_and_the_last_one_sizes_it)
+TEST_F(Buttons, ImageButtonWindowPicturesWinAndTheLastOneSizesIt)
 {
     xwin* root =
         load_body(R"(<ximgbtn name="ib" rect="100,100,10,10" up_share_png="res/up.png" up_png="up.png"
@@ -54,7 +54,7 @@ TEST_F(buttons, image_button_window_pictures_win_and_the_last_one_sizes_it)
     EXPECT_EQ(px(102, 102).full, k_up);
 }
 
-TEST_F(buttons, image_button_latches_only_with_down_hold)
+TEST_F(Buttons, ImageButtonLatchesOnlyWithDownHold)
 {
     xwin* root = load_body(
         R"(<ximgbtn name="hold" rect="100,100,0,0" up_png="up.png" down_png="down.png" down_hold="true"/>
@@ -69,7 +69,7 @@ TEST_F(buttons, image_button_latches_only_with_down_hold)
     EXPECT_EQ(m_win.calls.back(), "touches dropped");
 }
 
-TEST_F(buttons, picture_button_places_its_pictures_and_never_changes_its_look)
+TEST_F(Buttons, PictureButtonPlacesItsPicturesAndNeverChangesItsLook)
 {
     xwin* root = load_body(R"(<xbtn_img name="pb" rect="200,300,100,80" up_png="up.png"
         up_share_png="res/up.png" ofs_x="5" ofs_y="6" bg_color="FFFFFF" opa="255"/>)");
@@ -89,7 +89,7 @@ TEST_F(buttons, picture_button_places_its_pictures_and_never_changes_its_look)
     EXPECT_EQ(log_count("xbtn_img::load name=missingfail"), 1);
 }
 
-TEST_F(buttons, text_button_looks_follow_press_and_release_but_not_a_slide_off)
+TEST_F(Buttons, TextButtonLooksFollowPressAndReleaseButNotASlideOff)
 {
     xwin* root = load_body(R"(<xbtn_txt name="t" rect="100,100,200,60" up_style_id="101" dn_style_id="109"
         txt="A long caption that has to wrap" align="left"/>)");
@@ -118,14 +118,14 @@ TEST_F(buttons, text_button_looks_follow_press_and_release_but_not_a_slide_off)
     EXPECT_EQ(lv_obj_get_style_bg_color(t->lv_obj(), LV_PART_MAIN).full, 0xFF4D6AB2u);
 }
 
-TEST_F(buttons, buttons_whose_text_cannot_be_had_fail_their_window)
+TEST_F(Buttons, ButtonsWhoseTextCannotBeHadFailTheirWindow)
 {
     for (const char* body : {R"(<xbtn_txt name="t" db_id="4242"/>)", R"(<ximgbtn name="i" db_id="4242"/>)"})
         EXPECT_EQ(load_body(body), nullptr) << body;
     EXPECT_EQ(log_count("db_id=4242,error"), 2);
 }
 
-TEST_F(buttons, switch_position_is_its_state)
+TEST_F(Buttons, SwitchPositionIsItsState)
 {
     xwin* root = load_body(R"(<xswitch name="sw" rect="100,100,120,60"/><xswitch name="plain"/>)");
     ASSERT_TRUE(root);
@@ -149,7 +149,7 @@ TEST_F(buttons, switch_position_is_its_state)
     EXPECT_EQ(m_win.calls.back(), "touches dropped");  // the window hears of every touch
 }
 
-TEST_F(buttons, slider_defaults_and_no_window_events)
+TEST_F(Buttons, SliderDefaultsAndNoWindowEvents)
 {
     xwin* root = load_body(R"(<xslider name="s" rect="100,100,400,40"/>
   <xslider name="r" rect="100,200,400,40" min="-10" max="10" val="3"/>)");

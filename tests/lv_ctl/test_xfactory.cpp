@@ -36,7 +36,7 @@ win_call* second_under_a_taken_name(void*)
     return new test_window_second;
 }
 
-TEST(class_factory, window_classes_by_name)
+TEST(ClassRegistry, WindowClassesByName)
 {
     ClassFactory* f = ClassFactory::getInstance();
     win_call* w = f->CreateWinByName("test_window");
@@ -49,7 +49,7 @@ TEST(class_factory, window_classes_by_name)
     EXPECT_EQ(f->CreateWinByName("xcont"), nullptr);
 }
 
-TEST(class_factory, the_first_registration_of_a_name_stays)
+TEST(ClassRegistry, TheFirstRegistrationOfANameStays)
 {
     RegisterActionEx again("test_window", second_under_a_taken_name);
     win_call* w = ClassFactory::getInstance()->CreateWinByName("test_window");
@@ -57,7 +57,7 @@ TEST(class_factory, the_first_registration_of_a_name_stays)
     delete w;
 }
 
-TEST(class_factory, the_window_root_tags_are_not_classes)
+TEST(ClassRegistry, TheWindowRootTagsAreNotClasses)
 {
     for (const char* tag : {"xwin", "xpop", "xtop", ""})
         EXPECT_EQ(ClassFactory::getInstance()->CreateObjectByName(tag, nullptr), nullptr) << tag;

@@ -9,7 +9,7 @@ using namespace lv_ctl_test;
 namespace
 {
 
-class includes : public layout_env
+class Includes : public layout_env
 {
 protected:
     void SetUp() override
@@ -38,7 +38,7 @@ protected:
     rec_win m_wa, m_wb;
 };
 
-TEST_F(includes, two_windows_share_one_block_that_follows_the_window_shown)
+TEST_F(Includes, TwoWindowsShareOneBlockThatFollowsTheWindowShown)
 {
     xwin* a = load_window("a.xml", &m_wa);
     xwin* b = load_window("b.xml", &m_wb);
@@ -72,7 +72,7 @@ TEST_F(includes, two_windows_share_one_block_that_follows_the_window_shown)
     EXPECT_EQ(a->ByName("menu")->get_xwin(), a);
 }
 
-TEST_F(includes, shared_blocks_are_painted_before_the_window)
+TEST_F(Includes, SharedBlocksArePaintedBeforeTheWindow)
 {
     xwin* a = load_window("a.xml", &m_wa);
     xwin* b = load_window("b.xml", &m_wb);
@@ -81,7 +81,7 @@ TEST_F(includes, shared_blocks_are_painted_before_the_window)
     EXPECT_EQ(m_wb.calls, (std::vector<std::string>{"include inc_a", "include inc_b2", "paint"}));
 }
 
-TEST_F(includes, a_window_failing_after_its_include_leaves_no_record_behind)
+TEST_F(Includes, AWindowFailingAfterItsIncludeLeavesNoRecordBehind)
 {
     write_window("bad.xml", "bad", R"(<xinclude name="inc_bad" path_xml="inc/status.xml"/>
   <xlab name="broken" db_id="99"/>)");
@@ -98,7 +98,7 @@ TEST_F(includes, a_window_failing_after_its_include_leaves_no_record_behind)
     EXPECT_EQ(px(5, 5).full, 0xFF4D6AB2u);
 }
 
-TEST_F(includes, destroying_an_include_removes_only_its_own_records)
+TEST_F(Includes, DestroyingAnIncludeRemovesOnlyItsOwnRecords)
 {
     xwin* a = load_window("a.xml", &m_wa);
     xwin* b = load_window("b.xml", &m_wb);
@@ -118,7 +118,7 @@ TEST_F(includes, destroying_an_include_removes_only_its_own_records)
     b->paint();
 }
 
-TEST_F(includes, a_missing_include_file_builds_nothing_and_fails_nothing)
+TEST_F(Includes, AMissingIncludeFileBuildsNothingAndFailsNothing)
 {
     write_window("m.xml", "m", R"(<xinclude name="inc_m" path_xml="inc/missing.xml"/>)");
     xwin* m = load_window("m.xml", &m_wa);

@@ -7,11 +7,11 @@ using namespace lv_ctl_test;
 namespace
 {
 
-class lines : public layout_env
+class Lines : public layout_env
 {
 };
 
-TEST_F(lines, point_texts)
+TEST_F(Lines, PointTexts)
 {
     xwin* root = load_body(R"L(<xline name="l" rect="100,100,200,100" line_width="4"/>)L");
     ASSERT_TRUE(root);
@@ -42,7 +42,7 @@ TEST_F(lines, point_texts)
     }
 }
 
-TEST_F(lines, a_segment_is_drawn_in_the_lines_rectangle)
+TEST_F(Lines, ASegmentIsDrawnInTheLinesRectangle)
 {
     xwin* root = load_body(R"L(<xline name="l" rect="100,100,200,100" points="(0,0)to(100,50)"
         line_color="0000FF" line_width="6" line_rounded="false"/>)L");
@@ -53,7 +53,7 @@ TEST_F(lines, a_segment_is_drawn_in_the_lines_rectangle)
     EXPECT_EQ(px(50, 50).full, 0xFFFFFFFFu);
 }
 
-TEST_F(lines, every_line_owns_its_style)
+TEST_F(Lines, EveryLineOwnsItsStyle)
 {
     xwin* first = load_body(R"L(<xline name="a" points="(0,0)to(9,9)"/>)L");
     xwin* second = load_body(R"L(<xline name="b" points="(0,0)to(9,9)"/>)L");
@@ -70,7 +70,7 @@ TEST_F(lines, every_line_owns_its_style)
     refresh();
 }
 
-TEST_F(lines, a_background_colour_is_set_only_when_it_changes)
+TEST_F(Lines, ABackgroundColourIsSetOnlyWhenItChanges)
 {
     xwin* root = load_body(R"L(<xline name="l" rect="0,0,20,20"/>)L");
     ASSERT_TRUE(root);
@@ -82,7 +82,7 @@ TEST_F(lines, a_background_colour_is_set_only_when_it_changes)
     EXPECT_EQ(lv_obj_get_style_bg_color(l->lv_obj(), LV_PART_MAIN).full, 0xFFABCDEFu);
 }
 
-TEST_F(lines, an_arc_is_a_full_ring)
+TEST_F(Lines, AnArcIsAFullRing)
 {
     xwin* root =
         load_body(R"L(<xarc name="a" rect="100,100,200,200" wide="12" color="FF0000" rotation="90"/>)L");

@@ -13,11 +13,11 @@ using namespace lv_ctl_test;
 namespace
 {
 
-class layouts : public layout_env
+class Layouts : public layout_env
 {
 };
 
-TEST_F(layouts, a_container_builds_its_children_in_order)
+TEST_F(Layouts, AContainerBuildsItsChildrenInOrder)
 {
     write_layout("w.xml", R"(<xwin name="w" dir_png="w/">
   <!-- three widgets, the second hidden -->
@@ -40,7 +40,7 @@ TEST_F(layouts, a_container_builds_its_children_in_order)
     EXPECT_EQ(root->ByName("three")->get_xwin(), root);
 }
 
-TEST_F(layouts, a_failing_child_cuts_off_its_later_siblings)
+TEST_F(Layouts, AFailingChildCutsOffItsLaterSiblings)
 {
     const char* failing[] = {
         R"(<xsub name="two" path_xml="missing.xml"/>)",  // a sub-layout that is not there
@@ -64,7 +64,7 @@ TEST_F(layouts, a_failing_child_cuts_off_its_later_siblings)
     EXPECT_EQ(log_count("<nonsense> is not a widget class"), 2);
 }
 
-TEST_F(layouts, common_attributes_give_the_default_look)
+TEST_F(Layouts, CommonAttributesGiveTheDefaultLook)
 {
     write_layout("look.xml", R"(<xwin name="look" dir_png="">
   <xcont name="flat"  rect="0,0,10,10" bg_color="4D6AB2" opa="255"/>
@@ -101,7 +101,7 @@ TEST_F(layouts, common_attributes_give_the_default_look)
     EXPECT_FALSE(lv_obj_has_flag(bare->lv_obj(), LV_OBJ_FLAG_PRESS_LOCK));
 }
 
-TEST_F(layouts, parent_attribute_moves_a_widget_under_an_earlier_sibling)
+TEST_F(Layouts, ParentAttributeMovesAWidgetUnderAnEarlierSibling)
 {
     write_layout("p.xml", R"(<xwin name="p" dir_png="">
   <xcont name="panel" rect="100,100,200,200"/>
@@ -120,7 +120,7 @@ TEST_F(layouts, parent_attribute_moves_a_widget_under_an_earlier_sibling)
     EXPECT_EQ(log_count("name = lost, parent==NULL ,warn !"), 1);
 }
 
-TEST_F(layouts, window_roots_need_a_name_and_a_picture_folder)
+TEST_F(Layouts, WindowRootsNeedANameAndAPictureFolder)
 {
     write_layout("noname.xml", R"(<xwin dir_png="x/"><xcont/></xwin>)");
     EXPECT_EQ(load_window("noname.xml", &m_win), nullptr);
@@ -150,7 +150,7 @@ TEST_F(layouts, window_roots_need_a_name_and_a_picture_folder)
     EXPECT_EQ(log_count("<xwin dir_png=NULL ,faill!"), 1);
 }
 
-TEST_F(layouts, a_background_picture_lies_below_every_child)
+TEST_F(Layouts, ABackgroundPictureLiesBelowEveryChild)
 {
     write_picture("bg/back.png", 800, 1280, 0xFF336699);
     write_layout(
@@ -167,7 +167,7 @@ TEST_F(layouts, a_background_picture_lies_below_every_child)
     EXPECT_NE(load_window("nobg.xml", &m_win), nullptr);  // loads without it
 }
 
-TEST_F(layouts, a_sub_layout_fills_itself_from_its_file)
+TEST_F(Layouts, ASubLayoutFillsItselfFromItsFile)
 {
     write_layout("sub/page.xml", R"(<xcont name="ignored" rect="1,1,1,1" bg_color="FF0000">
   <xbtn name="in_page" rect="60,70,10,10"/>

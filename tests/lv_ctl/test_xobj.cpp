@@ -11,7 +11,7 @@ using namespace lv_ctl_test;
 namespace
 {
 
-class widget_base : public layout_env
+class WidgetBase : public layout_env
 {
 protected:
     xcont* cont(xobj* parent, const Rect& r)
@@ -34,7 +34,7 @@ protected:
     std::vector<xcont*> m_top;
 };
 
-TEST_F(widget_base, toolkit_position_is_relative_to_the_parents_stored_corner)
+TEST_F(WidgetBase, ToolkitPositionIsRelativeToTheParentsStoredCorner)
 {
     xcont* parent = cont(Layer::act(), Rect(100, 200, 50, 50));
     xcont* child = cont(parent, Rect(110, 210, 10, 10));
@@ -48,7 +48,7 @@ TEST_F(widget_base, toolkit_position_is_relative_to_the_parents_stored_corner)
     EXPECT_EQ(child->lv_y(), 15);
 }
 
-TEST_F(widget_base, set_x_moves_only_the_first_corner)
+TEST_F(WidgetBase, SetXMovesOnlyTheFirstCorner)
 {
     xcont* w = cont(Layer::act(), Rect(0, 0, 50, 50));
     w->set_x(100);
@@ -66,7 +66,7 @@ TEST_F(widget_base, set_x_moves_only_the_first_corner)
     EXPECT_EQ(m->rect().x2, 150);
 }
 
-TEST_F(widget_base, a_zero_size_leaves_the_toolkit_size)
+TEST_F(WidgetBase, AZeroSizeLeavesTheToolkitSize)
 {
     xcont* w = cont(Layer::act(), Rect(0, 0, 40, 30));
     w->set_rect(Rect(5, 5, 0, 0));
@@ -75,7 +75,7 @@ TEST_F(widget_base, a_zero_size_leaves_the_toolkit_size)
     EXPECT_EQ(lv_obj_get_height(w->lv_obj()), 30);
 }
 
-TEST_F(widget_base, by_name_searches_depth_first_in_layout_order)
+TEST_F(WidgetBase, ByNameSearchesDepthFirstInLayoutOrder)
 {
     write_layout("tree.xml", R"(<xwin name="me" dir_png="p/">
   <xcont name="a">
@@ -94,7 +94,7 @@ TEST_F(widget_base, by_name_searches_depth_first_in_layout_order)
     EXPECT_EQ(root->ByName("TWIN"), nullptr);
 }
 
-TEST_F(widget_base, states_map_onto_toolkit_states)
+TEST_F(WidgetBase, StatesMapOntoToolkitStates)
 {
     const lv_state_t ours = LV_STATE_CHECKED | LV_STATE_PRESSED | LV_STATE_DISABLED;
     struct {
@@ -128,7 +128,7 @@ TEST_F(widget_base, states_map_onto_toolkit_states)
     }
 }
 
-TEST_F(widget_base, a_style_for_the_up_look_shows_only_while_up)
+TEST_F(WidgetBase, AStyleForTheUpLookShowsOnlyWhileUp)
 {
     xcont* parent = cont(Layer::act(), Rect(0, 0, 100, 100));
     xbtn* btn = new xbtn(parent);
@@ -151,7 +151,7 @@ TEST_F(widget_base, a_style_for_the_up_look_shows_only_while_up)
     }
 }
 
-TEST_F(widget_base, hiding_twice_then_showing_once_shows)
+TEST_F(WidgetBase, HidingTwiceThenShowingOnceShows)
 {
     xcont* w = cont(Layer::act(), Rect(0, 0, 10, 10));
     w->hide();
@@ -163,7 +163,7 @@ TEST_F(widget_base, hiding_twice_then_showing_once_shows)
     EXPECT_FALSE(lv_obj_has_flag(w->lv_obj(), LV_OBJ_FLAG_HIDDEN));
 }
 
-TEST_F(widget_base, a_widget_forgets_an_object_the_toolkit_deleted)
+TEST_F(WidgetBase, AWidgetForgetsAnObjectTheToolkitDeleted)
 {
     xcont* parent = cont(Layer::act(), Rect(0, 0, 100, 100));
     xcont* child = cont(parent, Rect(10, 10, 10, 10));
@@ -178,7 +178,7 @@ TEST_F(widget_base, a_widget_forgets_an_object_the_toolkit_deleted)
     EXPECT_EQ(btn->get_state(), QV_STATE_PRESSED);
 }
 
-TEST_F(widget_base, layers_are_the_toolkits_own_with_the_popup_layers_hidden)
+TEST_F(WidgetBase, LayersAreTheToolkitsOwnWithThePopupLayersHidden)
 {
     EXPECT_EQ(Layer::Inst(E_LAYER_NULL), nullptr);
     EXPECT_EQ(Layer::Inst(E_LAYER_ACT)->lv_obj(), lv_scr_act());

@@ -7,7 +7,7 @@
 namespace
 {
 
-TEST(rect, layout_texts_parse_or_keep_the_old_value)
+TEST(Rect, LayoutTextsParseOrKeepTheOldValue)
 {
     const Rect old(1, 2, 3, 4);
     struct {
@@ -34,7 +34,7 @@ TEST(rect, layout_texts_parse_or_keep_the_old_value)
     }
 }
 
-TEST(rect, far_corner_is_one_past_and_contains_both_edges)
+TEST(Rect, FarCornerIsOnePastAndContainsBothEdges)
 {
     Rect r(std::string("10,20,30,40"));
     EXPECT_EQ(r.x2, 40);
@@ -48,7 +48,7 @@ TEST(rect, far_corner_is_one_past_and_contains_both_edges)
     EXPECT_FALSE(r.contains(9, 20));
 }
 
-TEST(rect, either_corner_order_reads_the_same)
+TEST(Rect, EitherCornerOrderReadsTheSame)
 {
     Rect r(0, 0, 50, 50);
     r.set_x(100);  // the far corner stays
@@ -69,7 +69,7 @@ struct inclusive_rect {
     int32_t left, top, right, bottom;
 };
 
-TEST(rect, from_an_inclusive_board_rectangle_corner_for_corner)
+TEST(Rect, FromAnInclusiveBoardRectangleCornerForCorner)
 {
     inclusive_rect b = {10, 20, 39, 59};
     Rect r = b;
@@ -79,7 +79,7 @@ TEST(rect, from_an_inclusive_board_rectangle_corner_for_corner)
     EXPECT_EQ(r.y2, 59);
 }
 
-TEST(colour_text, hex_digits_become_an_opaque_colour)
+TEST(ColourText, HexDigitsBecomeAnOpaqueColour)
 {
     struct {
         const char* text;

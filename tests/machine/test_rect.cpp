@@ -6,7 +6,7 @@
 namespace
 {
 
-TEST(rect_helpers, two_corners_either_way_round)
+TEST(RectHelpers, TwoCornersEitherWayRound)
 {
     RECT r;
     SetRect(&r, 10, 20, 5, 8);
@@ -19,7 +19,7 @@ TEST(rect_helpers, two_corners_either_way_round)
     EXPECT_EQ(r.bottom, 4);
 }
 
-TEST(rect_helpers, cells_spread_the_remainder_over_the_first_cells)
+TEST(RectHelpers, CellsSpreadTheRemainderOverTheFirstCells)
 {
     struct {
         int32_t right;

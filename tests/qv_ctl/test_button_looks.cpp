@@ -1,7 +1,7 @@
 // Screenshot of every button kind in its up, down, checked and disabled
 // looks, built from one layout, against tests/qv_ctl/ref/button_looks.png
 // (tolerance and regeneration: lv_test::check_screen; regenerate with
-//   LV_UPDATE_REFS=1 build/dev/tests/qv_ctl/test_qv_ctl --gtest_filter='button_looks*'
+//   LV_UPDATE_REFS=1 build/dev/tests/qv_ctl/test_qv_ctl --gtest_filter='ButtonLooks*'
 // and look at the picture before committing it).
 #include <cmath>
 
@@ -55,11 +55,11 @@ std::string heading(int c, const char* text)
            ",40,170,40\" up_txt_color=\"333333\"/>\n";
 }
 
-class button_looks : public layout_env
+class ButtonLooks : public layout_env
 {
 };
 
-TEST_F(button_looks, every_kind_in_every_look)
+TEST_F(ButtonLooks, EveryKindInEveryLook)
 {
     write_disc("res/badge.png", 28, 28, 0xFFFFB300);
     write_disc("w/up.png", 44, 44, 0xFF2E7D32);

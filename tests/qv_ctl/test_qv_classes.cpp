@@ -12,11 +12,11 @@
 namespace
 {
 
-class widget_classes : public lv_ctl_test::layout_env
+class WidgetClasses : public lv_ctl_test::layout_env
 {
 };
 
-TEST_F(widget_classes, each_layout_tag_makes_its_widget)
+TEST_F(WidgetClasses, EachLayoutTagMakesItsWidget)
 {
     struct {
         const char* tag;

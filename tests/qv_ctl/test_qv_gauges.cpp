@@ -8,11 +8,11 @@ using namespace lv_ctl_test;
 namespace
 {
 
-class gauges : public layout_env
+class Gauges : public layout_env
 {
 };
 
-TEST_F(gauges, arc_values_map_onto_the_full_16_bit_range)
+TEST_F(Gauges, ArcValuesMapOntoTheFull16BitRange)
 {
     xwin* root = load_body(R"(<qvarc name="a" rect="100,100,200,200" arc_width="10" arc_color="FF0000"
         range_min="0" range_max="100" range_value="0"/>)");
@@ -42,7 +42,7 @@ TEST_F(gauges, arc_values_map_onto_the_full_16_bit_range)
     EXPECT_EQ(px(200, 104).full, 0xFFDBDBDBu);
 }
 
-TEST_F(gauges, arc_defaults_and_rotation)
+TEST_F(Gauges, ArcDefaultsAndRotation)
 {
     xwin* root = load_body(R"(<qvarc name="a" rect="0,0,100,100" rotation="270"/>)");
     ASSERT_TRUE(root);
@@ -54,7 +54,7 @@ TEST_F(gauges, arc_defaults_and_rotation)
     EXPECT_EQ(lv_obj_get_style_arc_width(o, LV_PART_INDICATOR), 1);
 }
 
-TEST_F(gauges, circle_pictures_and_percentage)
+TEST_F(Gauges, CirclePicturesAndPercentage)
 {
     for (int i = 0; i < 3; i++)
         write_picture("res/c" + std::to_string(i) + ".png", 50, 50, 0xFF000000u | (uint32_t)(0x40 * (i + 1)));
@@ -86,7 +86,7 @@ TEST_F(gauges, circle_pictures_and_percentage)
     EXPECT_STREQ(lv_label_get_text(label), "300%");
 }
 
-TEST_F(gauges, circle_picture_count_stays_within_0_to_127)
+TEST_F(Gauges, CirclePictureCountStaysWithin0To127)
 {
     write_picture("res/c0.png", 8, 8, 0xFF123456u);
     struct {

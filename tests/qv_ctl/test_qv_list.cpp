@@ -47,7 +47,7 @@ CList list_of(uint16_t hangs, uint16_t lies, uint16_t items, RECT rc = {0, 0, 29
     return l;
 }
 
-TEST(paged_list, capacity_is_whole_pages)
+TEST(PagedList, CapacityIsWholePages)
 {
     struct {
         uint16_t hangs, lies, items;
@@ -67,7 +67,7 @@ TEST(paged_list, capacity_is_whole_pages)
     }
 }
 
-TEST(paged_list, ten_items_in_three_by_three_page_and_wrap)
+TEST(PagedList, TenItemsInThreeByThreePageAndWrap)
 {
     CList l = list_of(3, 3, 10);
     List_Draw(&l);
@@ -82,7 +82,7 @@ TEST(paged_list, ten_items_in_three_by_three_page_and_wrap)
     EXPECT_EQ(indexes(), range(0, 8));
 }
 
-TEST(paged_list, long_list_pages_back_from_the_first_page_to_the_last)
+TEST(PagedList, LongListPagesBackFromTheFirstPageToTheLast)
 {
     CList l = list_of(5, 1, 128);
     EXPECT_TRUE(List_UpPage(&l));
@@ -93,7 +93,7 @@ TEST(paged_list, long_list_pages_back_from_the_first_page_to_the_last)
     EXPECT_EQ(indexes(), range(5, 9));
 }
 
-TEST(paged_list, selection_redraws_what_changed_or_jumps_to_its_page)
+TEST(PagedList, SelectionRedrawsWhatChangedOrJumpsToItsPage)
 {
     CList l = list_of(3, 3, 10);
     List_SelectCurItem(&l, 4);
@@ -117,7 +117,7 @@ TEST(paged_list, selection_redraws_what_changed_or_jumps_to_its_page)
     EXPECT_EQ(indexes(), (std::vector<uint16_t>{9}));
 }
 
-TEST(paged_list, selecting_nothing_with_nothing_selected_draws_no_cell)
+TEST(PagedList, SelectingNothingWithNothingSelectedDrawsNoCell)
 {
     CList l = list_of(3, 3, 10);
     List_SelectCurItem(&l, -1);
@@ -125,7 +125,7 @@ TEST(paged_list, selecting_nothing_with_nothing_selected_draws_no_cell)
     EXPECT_EQ(l.selitem, k_list_no_item);
 }
 
-TEST(paged_list, cells_spread_the_remainder_pixels_left_to_right)
+TEST(PagedList, CellsSpreadTheRemainderPixelsLeftToRight)
 {
     CList l = list_of(3, 3, 9, RECT{100, 200, 109, 208});  // 10 x 9 pixels
     List_Draw(&l);

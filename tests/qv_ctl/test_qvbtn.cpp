@@ -15,13 +15,13 @@ const uint32_t k_up_bg = 0xFF4D6AB2;    // style 101
 const uint32_t k_down_bg = 0xFF405999;  // style 109
 const uint32_t k_dis_bg = 0xFFD9D9D9;   // style 223
 
-class std_buttons : public layout_env
+class StdButtons : public layout_env
 {
 protected:
     uint32_t bg(xobj* w) { return lv_obj_get_style_bg_color(w->lv_obj(), LV_PART_MAIN).full; }
 };
 
-TEST_F(std_buttons, down_hold_chooses_the_look_after_a_click)
+TEST_F(StdButtons, DownHoldChoosesTheLookAfterAClick)
 {
     xwin* root = load_body(R"(
   <qvbtn2 name="dis"   rect="0,0,200,100"   up_style_id="101" dn_style_id="109" dis_style_id="223" down_hold="disable"/>
@@ -49,7 +49,7 @@ TEST_F(std_buttons, down_hold_chooses_the_look_after_a_click)
     EXPECT_EQ(bg(press), k_up_bg);
 }
 
-TEST_F(std_buttons, a_toggle_changes_its_look_only_when_checked)
+TEST_F(StdButtons, AToggleChangesItsLookOnlyWhenChecked)
 {
     xwin* root = load_body(R"(
   <qvbtn2 name="on"  rect="0,0,200,100"   up_style_id="101" dn_style_id="109" checkable="true" checked="true"/>
@@ -81,7 +81,7 @@ TEST_F(std_buttons, a_toggle_changes_its_look_only_when_checked)
     EXPECT_EQ(m_win.calls.back(), "touches dropped");
 }
 
-TEST_F(std_buttons, the_disabled_look_falls_back_to_the_down_or_up_style)
+TEST_F(StdButtons, TheDisabledLookFallsBackToTheDownOrUpStyle)
 {
     xwin* root = load_body(R"(
   <qvbtn2 name="latch" rect="0,0,10,10" up_style_id="101" dn_style_id="109" down_hold="press"/>
@@ -107,7 +107,7 @@ TEST_F(std_buttons, the_disabled_look_falls_back_to_the_down_or_up_style)
     }
 }
 
-TEST_F(std_buttons, style_ids_outside_the_table_are_ignored)
+TEST_F(StdButtons, StyleIdsOutsideTheTableAreIgnored)
 {
     xwin* root =
         load_body(R"(<qvbtn2 name="q" rect="0,0,10,10" up_style_id="400" dn_style_id="-1" dis_style_id="101"/>
@@ -123,7 +123,7 @@ TEST_F(std_buttons, style_ids_outside_the_table_are_ignored)
     EXPECT_EQ(bg(q), k_up_bg);
 }
 
-TEST_F(std_buttons, pictures_and_caption_follow_the_look)
+TEST_F(StdButtons, PicturesAndCaptionFollowTheLook)
 {
     write_picture("w/up.png", 30, 30, 0xFF2E7D32);
     write_picture("res/dn.png", 30, 30, 0xFFC62828);
@@ -154,7 +154,7 @@ TEST_F(std_buttons, pictures_and_caption_follow_the_look)
     EXPECT_EQ(p->txt(), "Cancel");
 }
 
-TEST_F(std_buttons, colour_button_down_look_defaults_to_black)
+TEST_F(StdButtons, ColourButtonDownLookDefaultsToBlack)
 {
     xwin* root = load_body(R"(
   <qvbtn name="c" rect="0,0,200,100" bg_color="4D6AB2" opa="255" border_width="2" border_color="FFFFFF"/>
