@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ const lv_coord_t kHor = 800, kVer = 1280;
 const int kMinFrames = 200;
 const double kFullTargetMemsets = 40;  // full redraw, in memsets of a frame
 const double kLabelTargetMs = 0.05;    // one-label update
+// This benchmark's private resident memory and heap footprint (the heap's
+// pages from the system: arena and mapped blocks) with the per-pixel blender
+// and no shadow cache; the two 4 MB frames of the display are most of both.
+// The private figure moves by a page or two from run to run (stack, heap
+// top), the heap footprint does not.
+const long kAnonBeforeKb = 8772;
+const long kHeapBeforeKb = 8388;
 
 double now_ms()
 {
@@ -140,18 +148,27 @@ std::vector<double> time_label_updates(lv_obj_t* probe, int n)
     return t;
 }
 
-// Resident and peak resident kilobytes of this process.
-void resident_kb(long* rss, long* hwm)
+// Resident kilobytes of this process, from /proc/self/status: private
+// (anonymous), file-backed (libraries and fonts, shared with other
+// processes) and the peak of the whole.
+struct resident {
+    long anon = -1, file = -1, peak = -1;
+};
+
+resident resident_kb()
 {
+    resident r;
     std::ifstream f("/proc/self/status");
     std::string line;
-    *rss = *hwm = -1;
     while (std::getline(f, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            *rss = atol(line.c_str() + 6);
+        if (line.rfind("RssAnon:", 0) == 0)
+            r.anon = atol(line.c_str() + 8);
+        else if (line.rfind("RssFile:", 0) == 0)
+            r.file = atol(line.c_str() + 8);
         else if (line.rfind("VmHWM:", 0) == 0)
-            *hwm = atol(line.c_str() + 6);
+            r.peak = atol(line.c_str() + 6);
     }
+    return r;
 }
 
 void print_row(const char* what, const figures& f, double memset_ms)
@@ -190,14 +207,21 @@ int main(int argc, char** argv)
     printf("%-28s %8.3f ms (%.2f memsets)\n", "first redraw", first, first / memset_ms);
     print_row("full redraw", full, memset_ms);
     print_row("one-label update", label, memset_ms);
-    long rss, hwm;
-    resident_kb(&rss, &hwm);
-    printf("%-28s %ld kB (peak %ld kB)\n", "resident memory", rss, hwm);
+    resident mem = resident_kb();
+    struct mallinfo2 mi = mallinfo2();
+    long heap_kb = (long)((mi.arena + mi.hblkhd) / 1024);
+    printf("%-28s %ld kB private (before: %ld kB), %ld kB file-backed, peak %ld kB\n", "resident memory",
+           mem.anon, kAnonBeforeKb, mem.file, mem.peak);
+    printf("%-28s %ld kB (before: %ld kB), %zu bytes in use\n", "heap footprint", heap_kb, kHeapBeforeKb,
+           mi.uordblks + mi.hblkhd);
     printf("frames: %d full, %d label updates of %llu px each\n", frames, frames * 5, (unsigned long long)px);
     bool full_ok = full.median / memset_ms <= kFullTargetMemsets;
     bool label_ok = label.median < kLabelTargetMs;
-    printf("targets: full redraw <= %.0f memsets: %s; one-label update < %.2f ms: %s\n", kFullTargetMemsets,
-           full_ok ? "met" : "MISSED", kLabelTargetMs, label_ok ? "met" : "MISSED");
+    bool mem_ok = heap_kb <= kHeapBeforeKb;
+    printf("targets: full redraw <= %.0f memsets: %s; one-label update < %.2f ms: %s; heap footprint <= "
+           "before: %s\n",
+           kFullTargetMemsets, full_ok ? "met" : "MISSED", kLabelTargetMs, label_ok ? "met" : "MISSED",
+           mem_ok ? "met" : "MISSED");
     lv_mem_disp_delete(md);
     lv_deinit();
     return 0;

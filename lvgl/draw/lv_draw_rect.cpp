@@ -1,4 +1,4 @@
-// Rectangles: shadow, background (flat or gradient) and border, with
+// Rectangles: shadow (lv_draw_shadow.cpp), background (flat or gradient) and border, with
 // anti-aliased rounded corners. Square shapes are written exactly.
 //
 // Threads: the toolkit's thread only.
@@ -6,6 +6,7 @@
 
 #include "lv_draw.h"
 #include "lv_draw_mask_a8.h"
+#include "lv_draw_shadow.h"
 
 void lv_draw_rect_dsc_init(lv_draw_rect_dsc_t* dsc)
 {
@@ -42,29 +43,6 @@ static lv_color_t grad_color(const lv_grad_dsc_t* g, int32_t pos, int32_t size)
         return g->stops[1].color;
     uint8_t mix = (uint8_t)((f1 - frac) * 255 / LV_MAX(1, f1 - f0));
     return lv_color_mix(g->stops[0].color, g->stops[1].color, mix);
-}
-
-static void draw_shadow(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv_area_t* coords,
-                        lv_coord_t r)
-{
-    if (dsc->shadow_width == 0 || dsc->shadow_opa <= LV_OPA_MIN)
-        return;
-    lv_area_t core = *coords;
-    lv_area_move(&core, dsc->shadow_ofs_x, dsc->shadow_ofs_y);
-    lv_area_increase(&core, dsc->shadow_spread, dsc->shadow_spread);
-    int blur = dsc->shadow_width / 2;
-    lv_area_t full = core;
-    lv_area_increase(&full, (lv_coord_t)(blur + 1), (lv_coord_t)(blur + 1));
-    lv_area_t vis;
-    if (!_lv_area_intersect(&vis, &full, ctx->clip_area))
-        return;
-    lv_mask_a8 m(full);
-    if (!m.ok())
-        return;
-    m.rounded_rect(core, r + dsc->shadow_spread);
-    cairo_fill(m.cr());
-    m.blur(LV_MAX(1, blur / 2));
-    m.blend(ctx, dsc->shadow_color, dsc->shadow_opa);
 }
 
 static void draw_bg(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv_area_t* coords, lv_coord_t r)
@@ -171,7 +149,7 @@ void lv_draw_rect(lv_draw_ctx_t* draw_ctx, const lv_draw_rect_dsc_t* dsc, const 
     if (lv_area_get_height(coords) < 1 || lv_area_get_width(coords) < 1)
         return;
     lv_coord_t r = clamp_radius(coords, dsc->radius);
-    draw_shadow(draw_ctx, dsc, coords, r);
+    _lv_draw_shadow(draw_ctx, dsc, coords, r);
     draw_bg(draw_ctx, dsc, coords, r);
     draw_border(draw_ctx, dsc, coords, r);
     if (dsc->outline_width > 0 && dsc->outline_opa > LV_OPA_MIN) {
