@@ -10,6 +10,7 @@
 #include "lv_draw_blend.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -84,11 +85,18 @@ bool span_opaque(const uint32_t* __restrict d, int32_t n)
     return acc == kOpaque;
 }
 
-// The loops over opaque destinations: one colour, per-pixel alpha a[i] (times
-// opa when opa < 255), or per-pixel colours s[i].
-void mix_mask(uint32_t* __restrict d, const uint8_t* __restrict a, int32_t n, uint32_t c, uint32_t opa)
+// The blending loops. Each takes the vectorised branch-free path when every
+// destination pixel of its run is opaque, else goes pixel by pixel.
+
+// c at the alpha mask[i] (times opa when opa < 255) over d[i].
+void mix_mask(lv_color_t* dst, const uint8_t* __restrict a, int32_t n, lv_color_t color, uint32_t opa)
 {
-    if (opa >= 255) {
+    uint32_t* __restrict d = &dst->full;
+    uint32_t c = color.full;
+    if (!span_opaque(d, n)) {
+        for (int32_t i = 0; i < n; i++)
+            over_any(&dst[i], color, opa >= 255 ? a[i] : scale_opa(a[i], opa));
+    } else if (opa >= 255) {
         for (int32_t i = 0; i < n; i++)
             d[i] = mix_opaque(c, d[i], a[i]);
     } else {
@@ -97,10 +105,33 @@ void mix_mask(uint32_t* __restrict d, const uint8_t* __restrict a, int32_t n, ui
     }
 }
 
-void mix_colours(uint32_t* __restrict d, const uint32_t* __restrict s, int32_t n, uint32_t opa,
-                 bool own_alpha)
+// c at the alpha a over every pixel.
+void mix_const(lv_color_t* dst, int32_t n, lv_color_t color, uint32_t a)
 {
-    if (!own_alpha) {
+    uint32_t* __restrict d = &dst->full;
+    if (a >= 255) {
+        std::fill_n(d, n, color.full | kOpaque);
+    } else if (!span_opaque(d, n)) {
+        for (int32_t i = 0; i < n; i++)
+            over_any(&dst[i], color, a);
+    } else {
+        uint32_t c = color.full;
+        for (int32_t i = 0; i < n; i++)
+            d[i] = mix_opaque(c, d[i], a);
+    }
+}
+
+// s[i] at its own alpha (or opaque) times opa over d[i].
+void mix_colours(lv_color_t* dst, const lv_color_t* src, int32_t n, uint32_t opa, bool own_alpha)
+{
+    uint32_t* __restrict d = &dst->full;
+    const uint32_t* __restrict s = &src->full;
+    if (!span_opaque(d, n)) {
+        for (int32_t i = 0; i < n; i++) {
+            uint32_t sa = own_alpha ? s[i] >> 24 : 255;
+            over_any(&dst[i], src[i], opa >= 255 ? sa : scale_opa(sa, opa));
+        }
+    } else if (!own_alpha) {
         for (int32_t i = 0; i < n; i++)
             d[i] = mix_opaque(s[i], d[i], opa);
     } else if (opa >= 255) {
@@ -110,6 +141,20 @@ void mix_colours(uint32_t* __restrict d, const uint32_t* __restrict s, int32_t n
         for (int32_t i = 0; i < n; i++)
             d[i] = mix_opaque(s[i], d[i], scale_opa(s[i] >> 24, opa));
     }
+}
+
+// Coverage is looked at 8 values at a time: runs of clear chunks are
+// skipped, runs of full chunks filled, the rest mixed.
+const int32_t kChunk = 8;
+enum chunk_kind { e_clear, e_full, e_mixed };
+
+chunk_kind kind_at(const uint8_t* a, int32_t left)
+{
+    if (left < kChunk)
+        return e_mixed;
+    uint64_t w;
+    memcpy(&w, a, sizeof(w));
+    return w == 0 ? e_clear : (w == ~0ull ? e_full : e_mixed);
 }
 
 // Opacities of LV_OPA_MAX and more draw as cover.
@@ -127,45 +172,35 @@ void _lv_draw_blend_px(lv_color_t* dst, lv_color_t src, uint32_t a)
 
 void _lv_blend_fill_span(lv_color_t* dst, int32_t n, lv_color_t color, lv_opa_t opa)
 {
-    uint32_t* d = &dst->full;
-    if (opa >= LV_OPA_MAX) {
-        std::fill_n(d, n, color.full | kOpaque);
-    } else if (span_opaque(d, n)) {
-        uint32_t c = color.full;
-        for (int32_t i = 0; i < n; i++)
-            d[i] = mix_opaque(c, d[i], opa);
-    } else {
-        for (int32_t i = 0; i < n; i++)
-            over_any(&dst[i], color, opa);
-    }
+    mix_const(dst, n, color, eff_opa(opa));
 }
 
 void _lv_blend_mask_span(lv_color_t* dst, const uint8_t* mask, int32_t n, lv_color_t color, lv_opa_t opa)
 {
     uint32_t o = eff_opa(opa);
-    if (span_opaque(&dst->full, n)) {
-        mix_mask(&dst->full, mask, n, color.full, o);
-        return;
+    int32_t i = 0;
+    while (i < n) {
+        chunk_kind k = kind_at(mask + i, n - i);
+        int32_t j = LV_MIN(n, i + kChunk);
+        while (j < n && kind_at(mask + j, n - j) == k)
+            j = LV_MIN(n, j + kChunk);
+        if (k == e_mixed)
+            mix_mask(dst + i, mask + i, j - i, color, o);
+        else if (k == e_full)
+            mix_const(dst + i, j - i, color, o);
+        i = j;
     }
-    for (int32_t i = 0; i < n; i++)
-        over_any(&dst[i], color, o >= 255 ? mask[i] : scale_opa(mask[i], o));
 }
 
 void _lv_blend_img_span(lv_color_t* dst, const lv_color_t* src, int32_t n, lv_opa_t opa, bool src_alpha)
 {
     uint32_t o = eff_opa(opa);
-    uint32_t* d = &dst->full;
     if (!src_alpha && o >= 255) {
         for (int32_t i = 0; i < n; i++)
-            d[i] = src[i].full | kOpaque;
-    } else if (span_opaque(d, n)) {
-        mix_colours(d, &src->full, n, o, src_alpha);
-    } else {
-        for (int32_t i = 0; i < n; i++) {
-            uint32_t a = src_alpha ? src[i].ch.alpha : 255;
-            over_any(&dst[i], src[i], o >= 255 ? a : scale_opa(a, o));
-        }
+            dst[i].full = src[i].full | kOpaque;
+        return;
     }
+    mix_colours(dst, src, n, o, src_alpha);
 }
 
 bool _lv_draw_clip_to_buf(const lv_draw_ctx_t* ctx, const lv_area_t* area, lv_area_t* res)

@@ -157,6 +157,8 @@ void expand_row(const shadow_mask& sm, int32_t sy, int32_t i1, int32_t n, uint8_
             run = LV_MIN(n - j, ax.len - ax.edge - i);
             memset(out + j, src[ax.edge], (size_t)run);
         }
+        if (run <= 0)
+            break;
         j += run;
     }
 }
