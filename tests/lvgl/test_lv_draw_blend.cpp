@@ -8,6 +8,10 @@
 // from the rasteriser, drawn alone in white at full opacity onto a clear
 // buffer, where a pixel's alpha is its coverage; colours and opacities are
 // applied by the reference itself.
+//
+// Gradients: a horizontal one (drawn a row of colours at a time) is the
+// transpose of the vertical one of the transposed rectangle (drawn a row of
+// one colour at a time).
 #include <cstdlib>
 #include <vector>
 
@@ -242,6 +246,47 @@ TEST_F(draw_blend, span_blender_matches_the_per_pixel_reference)
         }
         EXPECT_LE(worst, 1) << bad << " pixels differ by more than 1";
     }
+}
+
+// The gradient rectangle of w x h at (0, 0), drawn into a buffer of its size.
+std::vector<lv_color_t> gradient(lv_coord_t w, lv_coord_t h, lv_grad_dir_t dir, lv_coord_t radius,
+                                 lv_opa_t opa)
+{
+    std::vector<lv_color_t> px((size_t)w * h, lv_color_hex(0x30A050));
+    lv_area_t area = {0, 0, (lv_coord_t)(w - 1), (lv_coord_t)(h - 1)};
+    lv_draw_ctx_t ctx = {px.data(), &area, &area};
+    lv_draw_rect_dsc_t d;
+    lv_draw_rect_dsc_init(&d);
+    d.radius = radius;
+    d.bg_opa = opa;
+    d.bg_grad.dir = dir;
+    d.bg_grad.stops[0] = {lv_color_hex(0xF0E010), 30};
+    d.bg_grad.stops[1] = {lv_color_hex(0x1020C0), 220};
+    lv_draw_rect(&ctx, &d, &area);
+    return px;
+}
+
+TEST_F(draw_blend, a_horizontal_gradient_is_the_transposed_vertical_one)
+{
+    const lv_coord_t w = 180, h = 70;
+    for (lv_coord_t radius : {0, 12})
+        for (lv_opa_t opa : {LV_OPA_COVER, LV_OPA_50}) {
+            SCOPED_TRACE(testing::Message() << "radius " << radius << ", opa " << (int)opa);
+            std::vector<lv_color_t> hor = gradient(w, h, LV_GRAD_DIR_HOR, radius, opa);
+            std::vector<lv_color_t> ver = gradient(h, w, LV_GRAD_DIR_VER, radius, opa);
+            int worst = 0;
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) {
+                    bool corner = (x < radius || x >= w - radius) && (y < radius || y >= h - radius);
+                    if (corner)  // anti-aliased arcs are not rasterised symmetrically
+                        continue;
+                    lv_color_t a = hor[(size_t)y * w + x], b = ver[(size_t)x * h + y];
+                    worst =
+                        LV_MAX(worst, LV_MAX(std::abs(a.ch.red - b.ch.red), std::abs(a.ch.blue - b.ch.blue)));
+                }
+            EXPECT_LE(worst, 1);
+            EXPECT_NE(hor[(size_t)h / 2 * w].full, hor[(size_t)h / 2 * w + w - 1].full);
+        }
 }
 
 }  // namespace
