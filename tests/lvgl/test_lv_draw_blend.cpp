@@ -213,11 +213,11 @@ const blend_case kCases[] = {
     {"translucent buffer", 0x80406080, {5, 0, kW - 1, 180}},
 };
 
-class draw_blend : public env
+class DrawBlend : public env
 {
 };
 
-TEST_F(draw_blend, span_blender_matches_the_per_pixel_reference)
+TEST_F(DrawBlend, SpanBlenderMatchesThePerPixelReference)
 {
     for (const blend_case& bc : kCases) {
         SCOPED_TRACE(bc.name);
@@ -266,7 +266,7 @@ std::vector<lv_color_t> gradient(lv_coord_t w, lv_coord_t h, lv_grad_dir_t dir, 
     return px;
 }
 
-TEST_F(draw_blend, a_horizontal_gradient_is_the_transposed_vertical_one)
+TEST_F(DrawBlend, HorizontalGradientIsTheTransposedVerticalOne)
 {
     const lv_coord_t w = 180, h = 70;
     for (lv_coord_t radius : {0, 12})

@@ -49,7 +49,7 @@ const change_case kChanges[] = {
      with(with(kCard, &shadow_look::w, 300), &shadow_look::radius, LV_RADIUS_CIRCLE), true},
 };
 
-class draw_shadow : public env
+class DrawShadow : public env
 {
 protected:
     void apply(lv_obj_t* o, const shadow_look& l)
@@ -132,7 +132,7 @@ std::vector<uint8_t> whole_mask(const mask_case& c, lv_area_t* area)
     return v;
 }
 
-TEST_F(draw_shadow, a_held_mask_equals_the_mask_made_whole)
+TEST_F(DrawShadow, HeldMaskEqualsTheMaskMadeWhole)
 {
     for (const mask_case& c : kMasks) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " r" << c.radius << " w" << c.width);
@@ -160,7 +160,7 @@ TEST_F(draw_shadow, a_held_mask_equals_the_mask_made_whole)
     }
 }
 
-TEST_F(draw_shadow, a_changed_shape_is_drawn_from_the_mask_of_its_new_shape)
+TEST_F(DrawShadow, ChangedShapeIsDrawnFromTheMaskOfItsNewShape)
 {
     for (const change_case& c : kChanges) {
         for (lv_opa_t bg_opa : {LV_OPA_COVER, LV_OPA_40}) {
@@ -182,7 +182,7 @@ TEST_F(draw_shadow, a_changed_shape_is_drawn_from_the_mask_of_its_new_shape)
     }
 }
 
-TEST_F(draw_shadow, more_shapes_than_the_cache_holds_draw_right)
+TEST_F(DrawShadow, MoreShapesThanTheCacheHoldsDrawRight)
 {
     std::vector<lv_obj_t*> objs;
     for (int i = 0; i < 40; i++) {
