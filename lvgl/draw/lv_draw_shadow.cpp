@@ -3,9 +3,9 @@
 // A shadow is the rounded rectangle grown by the spread, filled by Cairo and
 // box-blurred (twice each way). Along a straight side every column (or row)
 // of that mask is the same, so a long side is kept as its two ends and one
-// middle pixel that repeats: the mask of a 760 px wide card costs no more
-// than a button's. Masks depend only on the shape, not on where it is, so
-// they are cached by (size, radius, spread, width) in a small
+// middle pixel that repeats: a mask holds only what its corners and blur
+// need, however long the sides. Masks depend only on the shape, not on where
+// it is, so they are cached by (size, radius, spread, width) in a small
 // most-recently-used list.
 //
 // Threads: the toolkit's thread only.
