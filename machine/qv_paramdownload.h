@@ -1,0 +1,59 @@
+// The parameter download of the start-of-work hand-over: every parameter
+// block the board keeps, in the board's order, each waited for.
+//
+// Threads: main-loop thread only.
+#pragma once
+
+#include <cstdint>
+
+// Class-2 sub-commands: the parameter blocks.
+enum : uint8_t {
+    PARAM_BLOCK_MAC = 0,
+    PARAM_BLOCK_EMB = 1,
+    PARAM_BLOCK_FRAME = 2,
+    PARAM_BLOCK_EMB_BASE = 3,
+    PARAM_BLOCK_CORD = 4,
+    PARAM_BLOCK_SEQUIN = 6,
+    PARAM_BLOCK_FOOT = 7,
+    PARAM_BLOCK_X_MOTOR = 8,
+    PARAM_BLOCK_Y_MOTOR = 9,
+    PARAM_BLOCK_MAIN_MOTOR = 10,
+    PARAM_BLOCK_BEAD = 11,
+    PARAM_BLOCK_COLORS = 12,
+    PARAM_BLOCK_CURVE = 13,
+    PARAM_BLOCK_LASER = 14,
+};
+
+// The work light, sent with (4, 22).
+extern bool g_light_state;
+
+// Sender of the four laser colour tables that follow the laser block; null
+// (nothing sent) until the laser colour file is part of the program.
+extern void (*g_p_send_laser_color_param)();
+
+// One step of the download.
+enum download_kind : uint8_t {
+    DL_BLOCK,         // a block as it lies in memory
+    DL_BEAD,          // the bead block of the head in use
+    DL_FRAME,         // the hoop record of the machine's frame type
+    DL_LASER_COLORS,  // the laser colour tables
+    DL_NEEDLE_COLORS, // the design's colour sequence
+    DL_LIGHT,         // the work light (4, 22)
+};
+
+struct download_step {
+    download_kind kind;
+    uint8_t sub;
+    const void* block;
+    uint16_t size;
+    bool boot_hook;  // the boot hand-over calls its hook after this step
+};
+
+extern const download_step g_param_download[];
+extern const int g_param_download_size;
+
+// Sends every step in order. polled: the hand-over of the main loop, which
+// sends the right bead head's block while the left one's mode byte is 2
+// (the boot hand-over always sends the left one's). hook, when not null, is
+// called after the steps marked for it.
+void SendAllParamToBoard(bool polled, void (*hook)());
