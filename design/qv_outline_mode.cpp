@@ -63,7 +63,7 @@ int Outline_PublishCurrentModeToBoard()
 {
     const bool outline = Outline_IsEnabled();
     const _EMB_INFO& info = info_of(outline);
-    SendParamBlockToBoard(PARAM_BLOCK_EMB_BASE, &info.emb_base, sizeof(info.emb_base), true);
+    SendParamBlockToBoard(BLOCK_EMB_BASE, &info.emb_base, sizeof(info.emb_base), true);
     SendEmbColorParamToBoard(info.color, true);
     SendInFrontFile(words_of(outline), stream_words_of(outline), 0);
     return 1;

@@ -16,5 +16,5 @@ void SendEmbColorParamToBoard(const uint8_t* colors, bool need_ack)
         for (uint8_t& c : table)
             if (c == COLOR_SEG_LASER)
                 c = 1;
-    SendParamBlockToBoard(PARAM_BLOCK_COLORS, table, sizeof(table), need_ack);
+    SendParamBlockToBoard(BLOCK_NEEDLE_COLOURS, table, sizeof(table), need_ack);
 }

@@ -68,7 +68,7 @@ void SendInFrontFile(const uint16_t* words, uint32_t nwords, uint32_t checkNo)
     uint8_t* check = buf + EMB_RING_BLOCKS * EMB_BLOCK_BYTES;
     for (uint16_t i = 0; i < k_check_bytes; i++)
         check[i] = (uint8_t)(checkNo >> (8 * i));
-    SendArrayToBoardCmd(CMD1_EMB_DATA, EMB_DATA_FIRST, buf, EMB_RING_BLOCKS * EMB_BLOCK_BYTES + k_check_bytes,
+    SendArrayToBoardCmd(CMD1_EMB_DATA, EMB_DATA_FRONT, buf, EMB_RING_BLOCKS * EMB_BLOCK_BYTES + k_check_bytes,
                         true);
 }
 

@@ -15,28 +15,28 @@ namespace
 {
 
 constexpr uint8_t k_bead_right_mode = 2;  // the left head's first byte: the right head works
-constexpr uint8_t k_cmd2_light = 22;
+constexpr uint8_t OP_LIGHT = 22;  // class 4: the work light
 
 }  // namespace
 
 // clang-format off
 const download_step g_param_download[] = {
-    {DL_BLOCK,         PARAM_BLOCK_MAC,        &g_mac_param,          sizeof(g_mac_param),          true },
-    {DL_BLOCK,         PARAM_BLOCK_EMB,        &g_emb_param,          sizeof(g_emb_param),          false},
-    {DL_BLOCK,         PARAM_BLOCK_FOOT,       &g_foot_param,         sizeof(g_foot_param),         false},
-    {DL_BLOCK,         PARAM_BLOCK_SEQUIN,     &g_msequ_param,        sizeof(g_msequ_param),        true },
-    {DL_BEAD,          PARAM_BLOCK_BEAD,       nullptr,               sizeof(_BEAD_PARAM),          false},
-    {DL_BLOCK,         PARAM_BLOCK_CORD,       &g_cord_param,         sizeof(g_cord_param),         false},
-    {DL_BLOCK,         PARAM_BLOCK_LASER,      &g_laser_param,        sizeof(g_laser_param),        false},
+    {DL_BLOCK,         BLOCK_MAC,        &g_mac_param,          sizeof(g_mac_param),          true },
+    {DL_BLOCK,         BLOCK_EMB,        &g_emb_param,          sizeof(g_emb_param),          false},
+    {DL_BLOCK,         BLOCK_FOOT,       &g_foot_param,         sizeof(g_foot_param),         false},
+    {DL_BLOCK,         BLOCK_SEQUIN,     &g_msequ_param,        sizeof(g_msequ_param),        true },
+    {DL_BEAD,          BLOCK_BEAD,       nullptr,               sizeof(_BEAD_PARAM),          false},
+    {DL_BLOCK,         BLOCK_CORD,       &g_cord_param,         sizeof(g_cord_param),         false},
+    {DL_BLOCK,         BLOCK_LASER,      &g_laser_param,        sizeof(g_laser_param),        false},
     {DL_LASER_COLORS,  0,                      nullptr,               0,                            false},
-    {DL_BLOCK,         PARAM_BLOCK_CURVE,      &g_curve_param,        sizeof(g_curve_param),        true },
-    {DL_FRAME,         PARAM_BLOCK_FRAME,      nullptr,               sizeof(_EMB_FRAME),           false},
-    {DL_BLOCK,         PARAM_BLOCK_EMB_BASE,   &g_emb_info.emb_base,  sizeof(g_emb_info.emb_base),  false},
-    {DL_NEEDLE_COLORS, PARAM_BLOCK_COLORS,     nullptr,               0,                            true },
-    {DL_BLOCK,         PARAM_BLOCK_X_MOTOR,    &g_x_cloop_param,      sizeof(g_x_cloop_param),      false},
-    {DL_BLOCK,         PARAM_BLOCK_Y_MOTOR,    &g_y_cloop_param,      sizeof(g_y_cloop_param),      false},
-    {DL_BLOCK,         PARAM_BLOCK_MAIN_MOTOR, &g_main_motor_param,   sizeof(g_main_motor_param),   true },
-    {DL_LIGHT,         k_cmd2_light,           nullptr,               1,                            false},
+    {DL_BLOCK,         BLOCK_FRAME_CURVE,      &g_curve_param,        sizeof(g_curve_param),        true },
+    {DL_FRAME,         BLOCK_FRAME,      nullptr,               sizeof(_EMB_FRAME),           false},
+    {DL_BLOCK,         BLOCK_EMB_BASE,   &g_emb_info.emb_base,  sizeof(g_emb_info.emb_base),  false},
+    {DL_NEEDLE_COLORS, BLOCK_NEEDLE_COLOURS,     nullptr,               0,                            true },
+    {DL_BLOCK,         BLOCK_X_MOTOR,    &g_x_cloop_param,      sizeof(g_x_cloop_param),      false},
+    {DL_BLOCK,         BLOCK_Y_MOTOR,    &g_y_cloop_param,      sizeof(g_y_cloop_param),      false},
+    {DL_BLOCK,         BLOCK_MAIN_MOTOR, &g_main_motor_param,   sizeof(g_main_motor_param),   true },
+    {DL_LIGHT,         OP_LIGHT,               nullptr,               1,                            false},
 };
 // clang-format on
 

@@ -8,20 +8,20 @@
 
 // Class-2 sub-commands: the parameter blocks.
 enum : uint8_t {
-    PARAM_BLOCK_MAC = 0,
-    PARAM_BLOCK_EMB = 1,
-    PARAM_BLOCK_FRAME = 2,
-    PARAM_BLOCK_EMB_BASE = 3,
-    PARAM_BLOCK_CORD = 4,
-    PARAM_BLOCK_SEQUIN = 6,
-    PARAM_BLOCK_FOOT = 7,
-    PARAM_BLOCK_X_MOTOR = 8,
-    PARAM_BLOCK_Y_MOTOR = 9,
-    PARAM_BLOCK_MAIN_MOTOR = 10,
-    PARAM_BLOCK_BEAD = 11,
-    PARAM_BLOCK_COLORS = 12,
-    PARAM_BLOCK_CURVE = 13,
-    PARAM_BLOCK_LASER = 14,
+    BLOCK_MAC = 0,
+    BLOCK_EMB = 1,
+    BLOCK_FRAME = 2,
+    BLOCK_EMB_BASE = 3,
+    BLOCK_CORD = 4,
+    BLOCK_SEQUIN = 6,
+    BLOCK_FOOT = 7,
+    BLOCK_X_MOTOR = 8,
+    BLOCK_Y_MOTOR = 9,
+    BLOCK_MAIN_MOTOR = 10,
+    BLOCK_BEAD = 11,
+    BLOCK_NEEDLE_COLOURS = 12,
+    BLOCK_FRAME_CURVE = 13,
+    BLOCK_LASER = 14,
 };
 
 // The work light, sent with (4, 22).
