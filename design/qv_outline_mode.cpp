@@ -8,6 +8,7 @@
 #include "machine/qv_embstream.h"
 #include "machine/qv_macstate.h"
 #include "machine/qv_paramdownload.h"
+#include "uilt/log.h"
 
 _OUTLINE_RUNTIME_CTX g_outline_ctx;
 
@@ -37,6 +38,17 @@ void Outline_InitContext()
 {
     memset(&g_outline_ctx, 0, sizeof(g_outline_ctx));
     g_outline_ctx.stitch_data = g_outline_data;
+}
+
+bool Outline_SetMode(bool on)
+{
+    g_outline_ctx.enabled = on && g_outline_ctx.valid;
+    const uint8_t flag = g_outline_ctx.enabled ? 1 : 0;
+    g_mac_state.update([flag](_MAC_STATE& s) { s.if_special = flag; });
+    log::d("[OUTLINE_FLOW] set mode: req=%d valid=%d enabled=%d outline_total=%u normal_total=%u", on,
+           g_outline_ctx.valid, g_outline_ctx.enabled, g_outline_ctx.outline_info.emb_base.memory_totle,
+           g_emb_info.emb_base.memory_totle);
+    return g_outline_ctx.enabled;
 }
 
 bool Outline_IsEnabled()

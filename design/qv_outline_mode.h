@@ -24,6 +24,9 @@ extern _OUTLINE_RUNTIME_CTX g_outline_ctx;
 
 // The whole context zeroed, the outline buffer bound.
 void Outline_InitContext();
+// Switches outline mode on (only with a valid outline) or off, mirrored in
+// the machine state's outline flag; returns the mode now in force.
+bool Outline_SetMode(bool on);
 // A valid outline, switched on by the operator or by the board's flag.
 bool Outline_IsEnabled();
 // The active design's words and its memory_totle.

@@ -1,7 +1,12 @@
 #!/bin/bash
 # Builds the panel program and runs the main job in a temporary root tree:
-# the program against the simulated board for QV_RUN_SECONDS (default 5).
+# the simulated board starts on its pseudo-terminal, the program makes its
+# sample design (when none is current), hands it over to the board, and the
+# board sews it to its end while the program prints the progress; a thread
+# break and a board error on the way are taken up again as an operator
+# would. The job ends by itself; QV_RUN_SECONDS (default 120) limits it.
 # The tree is kept and its path printed; QV_ROOT=<dir> picks another one.
+# QV_SEW_SPEED sets the board's speed in stitch words a second (2000).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
@@ -9,25 +14,24 @@ build="$top/build/release"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF > /dev/null
 cmake --build "$build" -j"$(nproc)"
 root=${QV_ROOT:-$(mktemp -d /tmp/qv_root_XXXXXX)}
-mkdir -p "$root/opt/QV3KA90N" "$root/mnt" "$root/tmp" "$root/dev" "$root/etc"
+mkdir -p "$root/opt/QV3KA90N" "$root/mnt/emb" "$root/tmp" "$root/dev" "$root/etc"
 cp "$build/qv_zpp/QV3KA90N" "$root/opt/QV3KA90N/QV3KA90N"
 echo "root: $root"
 
 # the simulated motion-control board on a pseudo-terminal at /dev/ttyO1
-"$build/sim/qv_board_sim" --root "$root" --stream < /dev/null > "$root/tmp/board_sim.out" 2>&1 &
+printf 'breakat 1500\nerrorat 3000 21\n' |
+    "$build/sim/qv_board_sim" --root "$root" --speed "${QV_SEW_SPEED:-2000}" > "$root/tmp/board_sim.out" 2>&1 &
 sim=$!
 trap 'kill $sim 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "$root/dev/ttyO1" ] && break; sleep 0.1; done
 
 # the program runs from its place in the tree, as on the panel
 rc=0
-QV_ROOT="$root" QV_RUN_SECONDS=${QV_RUN_SECONDS:-5} "$root/opt/QV3KA90N/QV3KA90N" || rc=$?
+QV_ROOT="$root" QV_RUN_SECONDS=${QV_RUN_SECONDS:-120} "$root/opt/QV3KA90N/QV3KA90N" || rc=$?
 echo "exit status: $rc"
+for _ in $(seq 20); do grep -q '^sewn:' "$root/tmp/board_sim.out" && break; sleep 0.1; done
 kill $sim 2>/dev/null || true
 echo "---- simulated board"
-cat "$root/tmp/board_sim.out"
-for f in "$root"/opt/*.log; do
-    echo "---- $f"
-    cat "$f"
-done
+grep -v '^rx ' "$root/tmp/board_sim.out" || true
+echo "---- logs: $root/opt/*.log"
 exit $rc

@@ -266,6 +266,11 @@ void board::sew_tick()
         m_cv.notify_all();
 }
 
+bool board::sew_finished()
+{
+    return locked([&] { return m_sewing.finished(); });
+}
+
 sew_report board::sew_result()
 {
     return locked([&] { return m_sewing.report(); });

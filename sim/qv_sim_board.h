@@ -95,6 +95,7 @@ public:
     void sew_error_at(uint32_t word, uint8_t code);
     // Sews up to now (the board's thread does this itself).
     void sew_tick();
+    bool sew_finished();
     sew_report sew_result();
     std::vector<uint16_t> sew_stream();
     // Waits until the end word has been sewn.

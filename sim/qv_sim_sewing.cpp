@@ -84,21 +84,35 @@ bool sewing::word_at(uint32_t index, uint16_t* word) const
     return true;
 }
 
-// Asks for a block unless a request is still open or the block is in the ring.
+// Asks for a block unless a request is still open: with the word index of
+// its neighbour ahead (block w / 256 + 1), or of the one behind it going
+// backwards or for block 0 (bit 31: block w / 256 - 1).
 void sewing::ask(sim_status& s, int64_t block, sew_clock::time_point now)
 {
-    if (m_request != 0 || block < 0 || m_ring[block % 3].block == block)
+    if (m_request != 0 || block < 0)
         return;
-    const bool back = block < (int64_t)(s.cur_stitch / SEW_BLOCK_WORDS);
-    // a word index whose neighbouring block is the one wanted
+    const bool back = m_dir < 0 || block == 0;
     const uint32_t w = (uint32_t)(back ? (block + 1) * SEW_BLOCK_WORDS : (block - 1) * SEW_BLOCK_WORDS);
-    if (!back && block == 0)
-        return;  // block 0 comes only with the first or start-up blocks
     m_request = back ? (REQUEST_BACK | w) : w;
     m_request_block = block;
     m_request_since = now;
     s.ifsenddata = m_request;
     m_report.requests++;
+}
+
+// The ring keeps the block sewn in and the next one in the direction of
+// travel; the first of them missing is asked for.
+void sewing::keep_ring(sim_status& s, sew_clock::time_point now)
+{
+    if (m_dir == 0 || m_request != 0)
+        return;
+    const uint32_t at = m_dir > 0 ? s.cur_stitch : (s.cur_stitch ? s.cur_stitch - 1 : 0);
+    const int64_t cb = at / SEW_BLOCK_WORDS;
+    for (int64_t b : {cb, cb + m_dir})
+        if (b >= 0 && m_ring[b % 3].block != b) {
+            ask(s, b, now);
+            return;
+        }
 }
 
 void sewing::answered(sim_status& s, const uint8_t* bytes, uint8_t sub, sew_clock::time_point now)
@@ -174,10 +188,10 @@ void sewing::halt(sim_status& s, uint8_t run_state)
     s.mac_state = run_state;
 }
 
-// The block is missing: ask for it and wait; true when the wait stopped the machine.
-bool sewing::stall(sim_status& s, int64_t block, sew_clock::time_point now)
+// The word's block is missing: wait for it; true when the wait stopped the machine.
+bool sewing::stall(sim_status& s, sew_clock::time_point now)
 {
-    ask(s, block, now);
+    keep_ring(s, now);
     if (!m_stalled) {
         m_stalled = true;
         m_stall_since = now;
@@ -196,7 +210,7 @@ uint8_t sewing::step_forward(sim_status& s, sew_clock::time_point now, bool* sto
     const uint32_t at = s.cur_stitch;
     uint16_t w;
     if (!word_at(at, &w)) {
-        stall(s, at / SEW_BLOCK_WORDS, now);
+        stall(s, now);
         *stop = true;
         return 0;
     }
@@ -221,8 +235,7 @@ uint8_t sewing::step_forward(sim_status& s, sew_clock::time_point now, bool* sto
         s.stitch_count++;
     s.cur_stitch++;
     m_report.words_sewn++;
-    if (s.cur_stitch % SEW_BLOCK_WORDS == 0)
-        ask(s, s.cur_stitch / SEW_BLOCK_WORDS + 1, now);
+    keep_ring(s, now);
     return 0;
 }
 
@@ -236,15 +249,14 @@ void sewing::step_backward(sim_status& s, sew_clock::time_point now, bool* stop)
     const uint32_t at = s.cur_stitch - 1;
     uint16_t w;
     if (!word_at(at, &w)) {
-        stall(s, at / SEW_BLOCK_WORDS, now);
+        stall(s, now);
         *stop = true;
         return;
     }
     if (w == WORD_COLOR && s.color_index > 0)
         s.color_index--;
     s.cur_stitch = at;
-    if (at % SEW_BLOCK_WORDS == SEW_BLOCK_WORDS - 1)
-        ask(s, (int64_t)(at / SEW_BLOCK_WORDS) - 1, now);
+    keep_ring(s, now);
 }
 
 uint8_t sewing::step(sim_status& s, sew_clock::time_point now, bool* stop)
@@ -261,6 +273,7 @@ uint8_t sewing::advance(sim_status& s, sew_clock::time_point now)
         m_last = now;
         return 0;
     }
+    keep_ring(s, now);
     m_budget += m_speed * std::chrono::duration<double>(now - m_last).count();
     m_last = now;
     if (m_budget > MAX_BURST)

@@ -6,11 +6,12 @@
 // the stream reassembled from them is there to be compared with the design.
 //
 // The board holds blocks b - 1, b, b + 1 around the block b it sews in, block
-// n in slot n % 3. Entering a block it asks for the one beyond (word index w
-// in its request: block w / 256 + 1 forwards, bit 31 set: w / 256 - 1
-// backwards), one request at a time, kept until the block has come. A word
-// whose block is not in the ring stalls the machine; a stall of half a
-// second stops it (run state 2), as a machine that runs out of data.
+// n in slot n % 3. While it runs it keeps block b and the next one in its
+// direction of travel in the ring and asks for the first of them missing
+// (word index w in its request: block w / 256 + 1; bit 31 set: w / 256 - 1),
+// one request at a time, kept until the block has come. A word whose block
+// is not in the ring stalls the machine; a stall of half a second stops it
+// (run state 2), as a machine that runs out of data.
 //
 // Threads: one owner (the board, under its lock).
 #pragma once
@@ -98,10 +99,11 @@ private:
     void take_block(uint32_t block, const uint8_t* bytes);
     bool word_at(uint32_t index, uint16_t* word) const;
     void ask(sim_status& s, int64_t block, sew_clock::time_point now);
+    void keep_ring(sim_status& s, sew_clock::time_point now);
     void answered(sim_status& s, const uint8_t* bytes, uint8_t sub, sew_clock::time_point now);
     void start_up(sim_status& s, const uint8_t* bytes);
     void halt(sim_status& s, uint8_t run_state);
-    bool stall(sim_status& s, int64_t block, sew_clock::time_point now);
+    bool stall(sim_status& s, sew_clock::time_point now);
     uint8_t step(sim_status& s, sew_clock::time_point now, bool* stop);
     uint8_t step_forward(sim_status& s, sew_clock::time_point now, bool* stop);
     void step_backward(sim_status& s, sew_clock::time_point now, bool* stop);

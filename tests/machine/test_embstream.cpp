@@ -1,8 +1,10 @@
 // Streaming the design's stitch words to the simulated board: the first
 // blocks, the start-up blocks by ring slot, and the block on request.
+#include <algorithm>
 #include <cstring>
 
 #include "link_fixture.h"
+#include "machine/qv_boardcmd.h"
 #include "machine/qv_embstream.h"
 
 using link_test::bytes;
@@ -153,4 +155,34 @@ TEST_F(EmbStream, TheRequestedBlockGoesOutOnlyWhenTheLinkIsReady)
         SendDynamicFile(design.data(), (uint32_t)design.size());
         EXPECT_EQ(sent().size(), n) << "phase " << (int)phase;
     }
+}
+
+TEST_F(EmbStream, TheBoardGoingBackGetsThePreviousBlocks)
+{
+    connect();
+    std::vector<uint16_t> w = numbered(3000);
+    w.back() = 0xFF08;
+    board.set_sew_speed(5000);
+    board_reports([](qv_sim::sim_status& s) { s.cur_stitch = 2500; });
+    SendStartUpFile(w.data(), (uint32_t)w.size());
+    SendSingleToBoardCmd(9, 3, 0, 0, true);  // run backwards
+    ASSERT_TRUE(eventually(
+        [&] {
+            SendDynamicFile(w.data(), (uint32_t)w.size());
+            return board.status().mac_state == MAC_STATE_STOP;
+        },
+        10000));
+    EXPECT_EQ(board.status().cur_stitch, 0u);
+    const qv_sim::sew_report r = board.sew_result();
+    EXPECT_EQ(r.mismatches, 0u);
+    EXPECT_EQ(r.unrequested, 0u);
+    EXPECT_GE(r.requests, 8u);
+    size_t previous = 0;
+    for (const qv_sim::sim_frame& f : sent())
+        previous += f.cmd1 == 3 && f.cmd2 == 3;
+    EXPECT_EQ(previous, r.requests) << "every request was for the block before";
+    // the blocks it holds are the design's, block 0 to the one it started in
+    std::vector<uint16_t> got = board.sew_stream();
+    ASSERT_GE(got.size(), 11u * 256);
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + 11 * 256, w.begin()));
 }
