@@ -13,7 +13,7 @@
 #include "design/qv_stitch.h"
 #include "machine/qv_embparam.h"
 #include "machine/qv_syserror.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/busy_hook.h"
 #include "uilt/log.h"
 
 combine_flower_callback CombineFlowerCallBack = nullptr;
@@ -338,8 +338,7 @@ bool end_without_record(build& b, input& in)
 bool read_input(build& b, input& in, bool last)
 {
     for (uint32_t block = 0;; block++) {
-        if (g_p_pop_gif_repaint)
-            g_p_pop_gif_repaint();
+        busy_repaint();
         if (!request(b, in.f, DECODE_READ)) {
             log::d("CFTM: failed at line ~1383");
             return false;

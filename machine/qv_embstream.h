@@ -13,13 +13,7 @@
 
 #include <cstdint>
 
-// Sub-commands of class 3 (design stitch data).
-enum : uint8_t {
-    EMB_DATA_FRONT = 0,     // blocks 0..2 and a check number
-    EMB_DATA_START_UP = 1,  // the three blocks around the current stitch
-    EMB_DATA_NEXT = 2,      // the block after the requested word's block
-    EMB_DATA_PREVIOUS = 3,  // the block before it
-};
+#include "machine/qv_board_protocol.h"
 
 constexpr uint32_t EMB_BLOCK_WORDS = 256;
 constexpr uint32_t EMB_BLOCK_BYTES = 512;

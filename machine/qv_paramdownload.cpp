@@ -15,7 +15,6 @@ namespace
 {
 
 constexpr uint8_t k_bead_right_mode = 2;  // the left head's first byte: the right head works
-constexpr uint8_t OP_LIGHT = 22;  // class 4: the work light
 
 }  // namespace
 

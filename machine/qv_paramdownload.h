@@ -6,23 +6,7 @@
 
 #include <cstdint>
 
-// Class-2 sub-commands: the parameter blocks.
-enum : uint8_t {
-    BLOCK_MAC = 0,
-    BLOCK_EMB = 1,
-    BLOCK_FRAME = 2,
-    BLOCK_EMB_BASE = 3,
-    BLOCK_CORD = 4,
-    BLOCK_SEQUIN = 6,
-    BLOCK_FOOT = 7,
-    BLOCK_X_MOTOR = 8,
-    BLOCK_Y_MOTOR = 9,
-    BLOCK_MAIN_MOTOR = 10,
-    BLOCK_BEAD = 11,
-    BLOCK_NEEDLE_COLOURS = 12,
-    BLOCK_FRAME_CURVE = 13,
-    BLOCK_LASER = 14,
-};
+#include "machine/qv_board_protocol.h"
 
 // The work light, sent with (4, 22).
 extern bool g_light_state;

@@ -11,6 +11,7 @@
 #include "design/qv_workdesign.h"
 #include "drivers/qv_gpio.h"
 #include "machine/qv_beep.h"
+#include "machine/qv_board_protocol.h"
 #include "machine/qv_boardcmd.h"
 #include "machine/qv_boardcmd_table.h"
 #include "machine/qv_embinfo.h"
@@ -24,6 +25,7 @@
 #include "qv_zpp/qv_factory.h"
 #include "qv_zpp/qv_gob.h"
 #include "qv_zpp/qv_pop_standin.h"
+#include "uilt/busy_hook.h"
 #include "uilt/log.h"
 
 handover_ui g_handover_ui = {
@@ -45,8 +47,6 @@ namespace
 {
 
 constexpr unsigned k_boot_answer_us = 200000;  // the board normally answers within this
-constexpr uint8_t OP_WORK_MODE = 11, OP_OUTLINE_MODE = 18, OP_FRAME_TO_STITCH = 19;  // class 4
-constexpr uint8_t TEST_NEEDLE_MODE = 22;                                              // class 10
 constexpr uint16_t k_way_back_bytes = 20;
 
 bool s_draw_emb = false;  // the no-board design load has been done
@@ -55,8 +55,7 @@ bool s_busy_shown = false;
 
 void repaint()
 {
-    if (g_p_pop_gif_repaint)
-        g_p_pop_gif_repaint();
+    busy_repaint();
 }
 
 void show_busy()

@@ -7,6 +7,7 @@
 
 #include "design/qv_outline_mode.h"
 #include "design/qv_sidecar.h"
+#include "machine/qv_board_protocol.h"
 #include "machine/qv_boardcmd.h"
 #include "machine/qv_boardcmd_table.h"
 #include "machine/qv_colortable.h"
@@ -30,7 +31,6 @@ typedef std::chrono::steady_clock clk;
 
 constexpr unsigned k_pass_us = 100;      // one main-loop pass sleeps this long
 constexpr int k_start_taken_ms = 1000;   // the board shows a start within this
-constexpr uint8_t RUN_KEY_END = 0, RUN_FORWARD = 1;  // class 9
 
 // clang-format off
 const char* const s_state_names[] = {

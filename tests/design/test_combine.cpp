@@ -26,7 +26,7 @@ using combine_fixture::words;
 namespace
 {
 
-class combine : public ::testing::Test
+class Combine : public ::testing::Test
 {
 protected:
     void SetUp() override { g_emb_param.satincomplevel = 0; }
@@ -88,7 +88,7 @@ std::vector<std::string> steps_x(const words& w)
 
 }  // namespace
 
-TEST_F(combine, one_input_as_it_is_gives_the_decoders_words)
+TEST_F(Combine, OneInputAsItIsGivesTheDecodersWords)
 {
     const std::vector<stitch> s = mixed_design();
     const std::string dst = dst_file(s);
@@ -134,7 +134,7 @@ TEST_F(combine, one_input_as_it_is_gives_the_decoders_words)
     EXPECT_EQ(b.sum.lasty, h.ay);
 }
 
-TEST_F(combine, two_inputs_are_joined_by_one_colour_change_and_a_jump_path)
+TEST_F(Combine, TwoInputsAreJoinedByOneColourChangeAndAJumpPath)
 {
     const std::string a = dst_file({{kind::stitch, 20, 5}, {kind::stitch, 10, 5}});  // ends at (30, 10)
     const std::string b = dst_file({{kind::stitch, 7, 3}, {kind::stitch, -2, 1}});
@@ -166,7 +166,7 @@ TEST_F(combine, two_inputs_are_joined_by_one_colour_change_and_a_jump_path)
     EXPECT_EQ(r.job.bar_progress, a.size() + b.size());
 }
 
-TEST_F(combine, jump_paths_between_inputs_are_cut_into_pieces_of_seven_millimetres)
+TEST_F(Combine, JumpPathsBetweenInputsAreCutIntoPiecesOfSevenMillimetres)
 {
     const std::string a = dst_file({{kind::stitch, 10, 0}, {kind::stitch, -10, 0}});  // back at its start
     const struct {
@@ -193,7 +193,7 @@ TEST_F(combine, jump_paths_between_inputs_are_cut_into_pieces_of_seven_millimetr
     }
 }
 
-TEST(aver_line, points_of_the_pieces)
+TEST(AverLine, PointsOfThePieces)
 {
     const struct {
         int ex, ey;
@@ -214,7 +214,7 @@ TEST(aver_line, points_of_the_pieces)
     EXPECT_EQ(AverLine(0, 0, 1000, 0, few, COMBINE_JUMP_STEP, 4), -1);
 }
 
-TEST_F(combine, long_steps_are_split_into_parts_of_at_most_121)
+TEST_F(Combine, LongStepsAreSplitIntoPartsOfAtMost121)
 {
     const struct {
         stitch st;
@@ -259,7 +259,7 @@ TEST_F(combine, long_steps_are_split_into_parts_of_at_most_121)
     }
 }
 
-TEST(combine_transform, orientation_scale_and_rotation)
+TEST(CombineTransform, OrientationScaleAndRotation)
 {
     const struct {
         uint8_t dir, rate;
@@ -284,7 +284,7 @@ TEST(combine_transform, orientation_scale_and_rotation)
     }
 }
 
-TEST_F(combine, a_turned_input_turns_its_stitches)
+TEST_F(Combine, ATurnedInputTurnsItsStitches)
 {
     const std::string f = dst_file({{kind::stitch, 10, 0}, {kind::jump, 0, -20}});
     served s;
@@ -296,7 +296,7 @@ TEST_F(combine, a_turned_input_turns_its_stitches)
     EXPECT_EQ(r.out, (words{st_move(0, 10), ST_JUMP, st_move(20, 0), ST_END}));
 }
 
-TEST_F(combine, every_refused_request_ends_the_build_at_once)
+TEST_F(Combine, EveryRefusedRequestEndsTheBuildAtOnce)
 {
     const std::string f = dst_file({{kind::stitch, 1, 1}});
     const struct {
@@ -320,7 +320,7 @@ TEST_F(combine, every_refused_request_ends_the_build_at_once)
     }
 }
 
-TEST_F(combine, a_full_output_fails_with_200_and_never_writes_past_its_end)
+TEST_F(Combine, AFullOutputFailsWith200AndNeverWritesPastItsEnd)
 {
     const std::string a = dst_file(mixed_design());
     const std::string b = dst_file({{kind::stitch, 5, 5}});
@@ -355,7 +355,7 @@ TEST_F(combine, a_full_output_fails_with_200_and_never_writes_past_its_end)
     munmap(mem, all + page);
 }
 
-TEST_F(combine, an_input_without_an_end_record_still_ends_and_completes)
+TEST_F(Combine, AnInputWithoutAnEndRecordStillEndsAndCompletes)
 {
     std::vector<stitch> s;
     for (int i = 0; i < 170; i++)
@@ -391,7 +391,7 @@ TEST_F(combine, an_input_without_an_end_record_still_ends_and_completes)
     EXPECT_TRUE(qv_test::log_has("ends at its size 1024 without an end record"));
 }
 
-TEST_F(combine, the_file_callback_reads_in_chunks_and_reports_what_it_cannot_open)
+TEST_F(Combine, TheFileCallbackReadsInChunksAndReportsWhatItCannotOpen)
 {
     const std::string f = dst_file(mixed_design());
     qv_test::write_file("/mnt/emb/CH.DST", f);

@@ -71,7 +71,7 @@ words moves(std::initializer_list<point> m)
 
 }  // namespace
 
-TEST(satin, a_column_is_pushed_out_at_every_needle_point_and_comes_back)
+TEST(Satin, AColumnIsPushedOutAtEveryNeedlePointAndComesBack)
 {
     // lead-in, first point 2 out (3 x 40 / 44), eight points 3 out on their
     // side, the last 2 out, then exactly on the design again
@@ -84,14 +84,14 @@ TEST(satin, a_column_is_pushed_out_at_every_needle_point_and_comes_back)
     EXPECT_EQ(x_of(offsets(column(10), 20, 3)), wide);
 }
 
-TEST(satin, five_alternating_stitches_open_no_column)
+TEST(Satin, FiveAlternatingStitchesOpenNoColumn)
 {
     EXPECT_EQ(x_of(offsets(column(5), 3, 0)), std::vector<int>(9, 0));
     const std::vector<int> six = {0, 2, -3, 3, -3, 3, -2, 0, 0, 0};
     EXPECT_EQ(x_of(offsets(column(6), 3, 0)), six);
 }
 
-TEST(satin, compensation_vectors)
+TEST(Satin, CompensationVectors)
 {
     const struct {
         int x1, y1, x2, y2, repair, cx, cy;
@@ -112,7 +112,7 @@ TEST(satin, compensation_vectors)
     }
 }
 
-TEST(satin, inside_a_column)
+TEST(Satin, InsideAColumn)
 {
     // a column widening past 10.0 mm: from the stitch whose mean direction is
     // longer than that on, no new compensation, but the last one comes off
