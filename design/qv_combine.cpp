@@ -9,7 +9,7 @@
 
 #include "design/qv_embdecode.h"
 #include "design/qv_embmemory.h"
-#include "design/qv_satin_repay.h"
+#include "design/qv_satin_repay_core.h"
 #include "design/qv_stitch.h"
 #include "machine/qv_embparam.h"
 #include "machine/qv_syserror.h"
@@ -27,10 +27,14 @@ constexpr int k_repair_min = -3;
 constexpr int k_repair_max = 8;
 constexpr uint32_t k_path_at = 1000;  // the jump path's points in the staging area
 constexpr uint32_t k_block_words = COPY_BLOCK_MAX_WORDS + 2;
-constexpr int k_word_max = 127;  // largest component a move word holds
+constexpr int k_word_max = 127;     // largest component a move word holds
 constexpr int k_word_min_y = -126;  // y -127 would make the word read as a code
+// most words one decoded word becomes in the staging area: a split of the
+// longest step the scales allow (255 %, turned by 45 degrees) into 4 parts
+constexpr uint32_t k_stage_per_word = 9;
 
 uint16_t* const s_stage = combinefile_memory;
+uint8_t s_pairs[COMBINEFILE_MEMORY_WORDS];  // satin pair flags of the staged words
 
 struct extents {
     int32_t max_x = 0, min_x = 0, max_y = 0, min_y = 0;
@@ -66,6 +70,7 @@ struct build {
 
 struct input {
     _COMBINE_FLOWER* f;
+    combine_transform t;
     int repair;
     int32_t ax = 0, ay = 0;  // untransformed absolute position
     int32_t tx = 0, ty = 0;  // last transformed point
@@ -74,9 +79,13 @@ struct input {
     bool pending_jump = false;
     uint16_t carry[2];
     bool carried = false;
+    bool last_move = false;  // the last staged word was a move, (last_x, last_y)
+    int last_x = 0, last_y = 0;
     uint32_t staged = 0;  // words in the staging area
     uint32_t done = 0;    // of them worked into the output
     bool end_staged = false;
+    uint32_t new_moves = 0;  // moves and colours staged, not yet counted in the build
+    uint16_t new_colors = 0;
 };
 
 int clamp(int v, int lo, int hi)
@@ -98,14 +107,23 @@ bool overflow()
 
 // ---- transform stage ---------------------------------------------------------------------------
 
-bool stage(input& in, uint16_t w)
+// The staging area never runs out of room: transform_block makes sure a
+// whole block fits before it starts. Each staged word gets its satin pair
+// flags with the word before it.
+inline void stage_code(input& in, uint16_t w)
 {
-    if (in.staged >= COMBINEFILE_MEMORY_WORDS) {
-        log::d("CFTM: staging area full (%u words)", in.staged);
-        return false;
-    }
+    s_pairs[in.staged] = 0;
     s_stage[in.staged++] = w;
-    return true;
+    in.last_move = false;
+}
+
+inline void stage_move(input& in, int x, int y)
+{
+    s_pairs[in.staged] = in.last_move ? repay_pair_flags_of(in.last_x, in.last_y, x, y) : 0;
+    s_stage[in.staged++] = st_move(x, y);
+    in.last_move = true;
+    in.last_x = x;
+    in.last_y = y;
 }
 
 // Parts of a long step: k - 1 parts p and the remainder r, all within the
@@ -120,70 +138,82 @@ int split_parts(int ax, int ay)
 
 // A step too long for one move word: jumps of p, then the remainder, which
 // takes over the code that preceded the step (or stays a jump).
-bool stage_split(build& b, input& in, int sx, int sy)
+void stage_split(input& in, int sx, int sy)
 {
     const int ax = abs(sx), ay = abs(sy), k = split_parts(ax, ay);
     const int gx = sx < 0 ? -1 : 1, gy = sy < 0 ? -1 : 1;
-    const uint16_t p = st_move(gx * (ax / k), gy * (ay / k));
-    const uint16_t r = st_move(gx * (ax - (k - 1) * (ax / k)), gy * (ay - (k - 1) * (ay / k)));
+    const int px = gx * (ax / k), py = gy * (ay / k);
+    const int rx = gx * (ax - (k - 1) * (ax / k)), ry = gy * (ay - (k - 1) * (ay / k));
     uint16_t remembered = 0;
     if (!in.pending_jump) {
         if (in.staged > 0 && st_is_code(s_stage[in.staged - 1])) {
             remembered = s_stage[in.staged - 1];
-            s_stage[in.staged - 1] = ST_JUMP;
-        } else if (!stage(in, ST_JUMP)) {
-            return false;
+            s_stage[in.staged - 1] = ST_JUMP;  // a code for a code: its pair flags stay
+        } else {
+            stage_code(in, ST_JUMP);
         }
     }
-    if (!stage(in, p))
-        return false;
-    for (int i = 1; i < k - 1; i++)
-        if (!stage(in, ST_JUMP) || !stage(in, p))
-            return false;
+    stage_move(in, px, py);
+    for (int i = 1; i < k - 1; i++) {
+        stage_code(in, ST_JUMP);
+        stage_move(in, px, py);
+    }
     const uint16_t last = in.pending_jump ? ST_JUMP : remembered;
-    if (last && !stage(in, last))
-        return false;
-    b.moves += k;
+    if (last)
+        stage_code(in, last);
+    stage_move(in, rx, ry);
+    in.new_moves += k;
     in.pending_jump = false;
-    return stage(in, r);
 }
 
-bool transform_move(build& b, input& in, uint16_t w)
+inline void transform_move(input& in, uint16_t w)
 {
-    int16_t d[2];
-    GetXYFromData(w, d);
-    in.ax += d[0];
-    in.ay += d[1];
+    const int mx = w & 0x7F, my = (w >> 8) & 0x7F;
+    in.ax += w & 0x80 ? -mx : mx;
+    in.ay += w & 0x8000 ? -my : my;
     int32_t x = in.ax, y = in.ay;
-    CombineCoorConvert(&x, &y, in.f);
+    combine_transform_apply(in.t, &x, &y);
     const int sx = x - in.tx, sy = y - in.ty;
     in.tx = x;
     in.ty = y;
-    if (abs(sx) > COMBINE_MAX_STEP || abs(sy) > COMBINE_MAX_STEP)
-        return stage_split(b, in, sx, sy);
-    b.moves++;
+    // |sx| or |sy| above the limit (one unsigned comparison each)
+    if ((unsigned)(sx + COMBINE_MAX_STEP) > 2u * COMBINE_MAX_STEP ||
+        (unsigned)(sy + COMBINE_MAX_STEP) > 2u * COMBINE_MAX_STEP) {
+        stage_split(in, sx, sy);
+        return;
+    }
+    in.new_moves++;
     in.pending_jump = false;
-    return stage(in, st_move(sx, sy));
+    stage_move(in, sx, sy);
 }
 
-bool transform_block(build& b, input& in, const uint16_t* words, uint32_t n)
+bool transform_block(build& b, input& io, const uint16_t* words, uint32_t n)
 {
+    if (io.staged + (uint64_t)n * k_stage_per_word > COMBINEFILE_MEMORY_WORDS) {
+        log::d("CFTM: staging area full (%u words and %u more)", io.staged, n);
+        return false;
+    }
+    // a copy of the state that no store into the staging area can touch,
+    // so that it stays in registers
+    input in = io;
     for (uint32_t i = 0; i < n && !in.end_staged; i++) {
         const uint16_t w = words[i];
-        if (w == ST_END) {
-            in.end_staged = true;
-            if (!stage(in, w))
-                return false;
-        } else if (st_is_code(w)) {
-            if (w == ST_COLOR)
-                b.colors++;
-            in.pending_jump = w == ST_JUMP;
-            if (!stage(in, w))
-                return false;
-        } else if (!transform_move(b, in, w)) {
-            return false;
+        if (!st_is_code(w)) {
+            transform_move(in, w);
+            continue;
         }
+        if (w == ST_END)
+            in.end_staged = true;
+        else if (w == ST_COLOR)
+            in.new_colors++;
+        in.pending_jump = w == ST_JUMP;
+        stage_code(in, w);
     }
+    b.moves += in.new_moves;
+    b.colors = (uint16_t)(b.colors + in.new_colors);
+    in.new_moves = 0;
+    in.new_colors = 0;
+    io = in;
     return true;
 }
 
@@ -209,7 +239,7 @@ bool write_move(build& b, int x, int y)
     return b.put(st_move(hx, hy)) && b.put(code) && b.put(st_move(x - hx, y - hy));
 }
 
-bool work_word(build& b, input& in)
+inline bool work_word(build& b, input& in, _REPAY& repay, const repay_view& staged)
 {
     const uint16_t w = s_stage[in.done];
     if (st_is_code(w)) {
@@ -221,11 +251,13 @@ bool work_word(build& b, input& in)
     }
     int16_t xy[2];
     GetXYFromData(w, xy);
-    GetRepayFromData(&b.repay, xy, repay_view{s_stage, in.staged}, in.done, in.repair);
+    const bool satin = repay.ifstrin || satin_impl::may_open(staged, in.done);
+    if (satin)
+        satin_impl::repay_move(&repay, xy, staged, in.done, in.repair);
     in.ox += xy[0];
     in.oy += xy[1];
     in.ext.add(in.ox, in.oy);
-    if (!write_move(b, xy[0], xy[1]))
+    if (!(satin ? write_move(b, xy[0], xy[1]) : b.put(w)))  // an untouched move goes out as staged
         return overflow();
     b.last_code = 0;
     in.done++;
@@ -234,14 +266,28 @@ bool work_word(build& b, input& in)
 
 // Works the staged words while more than the look-ahead remain (all of them
 // once the end word is staged), then moves the window.
+bool work_words(build& b, input& in)
+{
+    // copies of the state that the satin call cannot touch, so that they stay in registers
+    build bl = b;
+    input il = in;
+    _REPAY repay = b.repay;
+    const repay_view staged{s_stage, il.staged, s_pairs};
+    bool ok = true;
+    while (il.done < il.staged && (il.end_staged || il.staged - il.done > k_lookahead)) {
+        if (!(ok = work_word(bl, il, repay, staged)) || s_stage[il.done - 1] == ST_END)
+            break;
+    }
+    bl.repay = repay;
+    b = bl;
+    in = il;
+    return ok;
+}
+
 bool repair_stage(build& b, input& in)
 {
-    while (in.done < in.staged && (in.end_staged || in.staged - in.done > k_lookahead)) {
-        if (!work_word(b, in))
-            return false;
-        if (s_stage[in.done - 1] == ST_END)
-            return true;
-    }
+    if (!work_words(b, in))
+        return false;
     if (in.end_staged)
         return true;
     if (b.cur >= b.end && in.staged > in.done) {
@@ -250,6 +296,7 @@ bool repair_stage(build& b, input& in)
     }
     const uint32_t drop = in.done > k_lookbehind ? in.done - k_lookbehind : 0;
     memmove(s_stage, s_stage + drop, (in.staged - drop) * sizeof(uint16_t));
+    memmove(s_pairs, s_pairs + drop, in.staged - drop);
     in.staged -= drop;
     in.done -= drop;
     return true;
@@ -306,8 +353,8 @@ bool decode_block(build& b, input& in, uint32_t block, bool* ended)
         cur += 2;
         in.carried = false;
     }
-    const int rc = CopyToMemory(in.f->file_type, &cur, words + k_block_words, b.info->sava_buff, block,
-                                in.f->file_size);
+    const int rc =
+        CopyToMemory(in.f->file_type, &cur, words + k_block_words, b.info->sava_buff, block, in.f->file_size);
     if (rc < 0) {
         log::d("CFTM: block %u of file %d not decoded (%d)", block, in.f->file_No, rc);
         return false;
@@ -419,6 +466,7 @@ int CombineFlowerToMemory(_COMBINE_FLOWER* flowers, _COMBINE_INFO* info, uint16_
         }
         input in;
         in.f = f;
+        in.t = combine_transform_of(f);
         in.repair = clamp(f->repair + level, k_repair_min, k_repair_max);
         if (!read_input(b, in, k + 1 == count))
             return ERROR_NO_SPACE_IN_MEMORY;

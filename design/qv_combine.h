@@ -21,14 +21,14 @@ enum FILE_DECODE_HANDLE : uint8_t {
 
 // One input.
 struct _COMBINE_FLOWER {
-    uint8_t file_No;     // slot number, for the callers
-    const char* path;    // folder of the file (for the callback)
-    const char* name;    // file name (for the callback)
-    uint8_t file_type;   // QV_FILE_TYPE
-    uint8_t dir;         // orientation 0..7
-    uint8_t xrate;       // scale in percent
+    uint8_t file_No;    // slot number, for the callers
+    const char* path;   // folder of the file (for the callback)
+    const char* name;   // file name (for the callback)
+    uint8_t file_type;  // QV_FILE_TYPE
+    uint8_t dir;        // orientation 0..7
+    uint8_t xrate;      // scale in percent
     uint8_t yrate;
-    int16_t xspace;      // start relative to input 0's start, 0.1 mm (not used for input 0)
+    int16_t xspace;  // start relative to input 0's start, 0.1 mm (not used for input 0)
     int16_t yspace;
     uint16_t angle;      // degrees, counter-clockwise with y up
     int16_t repair;      // satin repair, 0.1 mm
@@ -77,6 +77,48 @@ int CombineFlowerToMemory(_COMBINE_FLOWER* flowers, _COMBINE_INFO* info, uint16_
 
 // Transforms an absolute point (0.1 mm) in place: orientation, scale, rotation.
 void CombineCoorConvert(int32_t* x, int32_t* y, const _COMBINE_FLOWER* flower);
+
+// The same transform with its factors worked out once (the builder's form).
+struct combine_transform {
+    uint8_t dir;
+    int32_t zx, zy;  // scale, 12 fraction bits
+    int64_t s, c;    // rotation, 12 fraction bits
+    bool rotate;
+};
+combine_transform combine_transform_of(const _COMBINE_FLOWER* flower);
+
+// p >> 12, rounding towards minus infinity (GCC shifts a negative value
+// arithmetically).
+inline int32_t combine_shift_fix(int64_t p)
+{
+    return (int32_t)(p >> 12);
+}
+
+// Orientation by dir: 1 to 3 turn by 90, 180 and 270 degrees
+// counter-clockwise, 4 mirrors left-right, 5 to 7 are that mirror followed
+// by the three turns; then scale, then rotation.
+inline void combine_transform_apply(const combine_transform& t, int32_t* x, int32_t* y)
+{
+    const int32_t a = *x, b = *y;
+    if (t.dir != 0)
+        switch (t.dir) {
+        case 1: *x = -b, *y = a; break;
+        case 2: *x = -a, *y = -b; break;
+        case 3: *x = b, *y = -a; break;
+        case 4: *x = -a, *y = b; break;
+        case 5: *x = -b, *y = -a; break;
+        case 6: *x = a, *y = -b; break;
+        case 7: *x = b, *y = a; break;
+        default: break;
+        }
+    *x = combine_shift_fix((int64_t)*x * t.zx);
+    *y = combine_shift_fix((int64_t)*y * t.zy);
+    if (!t.rotate)
+        return;
+    const int64_t px = *x, py = *y;
+    *x = combine_shift_fix(px * t.c - py * t.s);
+    *y = combine_shift_fix(px * t.s + py * t.c);
+}
 
 // Cuts the line from (sx, sy) to (ex, ey) into equal pieces shorter than
 // length; writes the points as x, y pairs (at most capacity values) and

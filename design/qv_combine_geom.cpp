@@ -9,46 +9,26 @@ namespace
 {
 
 constexpr float k_pi = 3.1415925f;
-constexpr int k_fix = 12;  // scale and rotation factors carry 12 fraction bits
 constexpr double k_piece_margin = 0.01;
-
-void orient(int32_t* x, int32_t* y, uint8_t dir)
-{
-    const int32_t a = *x, b = *y;
-    switch (dir) {
-    case 1: *x = -b, *y = a; break;
-    case 2: *x = -a, *y = -b; break;
-    case 3: *x = b, *y = -a; break;
-    case 4: *x = -a, *y = b; break;
-    case 5: *x = -b, *y = -a; break;
-    case 6: *x = a, *y = -b; break;
-    case 7: *x = b, *y = a; break;
-    default: break;
-    }
-}
-
-// p >> 12, rounding towards minus infinity.
-int32_t shift_fix(int64_t p)
-{
-    return (int32_t)(p >= 0 ? p >> k_fix : -((-p + (1 << k_fix) - 1) >> k_fix));
-}
 
 }  // namespace
 
+combine_transform combine_transform_of(const _COMBINE_FLOWER* f)
+{
+    combine_transform t;
+    t.dir = f->dir;
+    t.zx = (int32_t)(f->xrate * 0.01f * 4096.0f);
+    t.zy = (int32_t)(f->yrate * 0.01f * 4096.0f);
+    t.rotate = f->angle != 0;
+    const float a = f->angle * k_pi / 180.0f;
+    t.s = (int64_t)(sinf(a) * 4096.0f);
+    t.c = (int64_t)(cosf(a) * 4096.0f);
+    return t;
+}
+
 void CombineCoorConvert(int32_t* x, int32_t* y, const _COMBINE_FLOWER* f)
 {
-    orient(x, y, f->dir);
-    const int32_t zx = (int32_t)(f->xrate * 0.01f * 4096.0f);
-    const int32_t zy = (int32_t)(f->yrate * 0.01f * 4096.0f);
-    *x = shift_fix((int64_t)*x * zx);
-    *y = shift_fix((int64_t)*y * zy);
-    if (f->angle == 0)
-        return;
-    const float a = f->angle * k_pi / 180.0f;
-    const int64_t s = (int64_t)(sinf(a) * 4096.0f), c = (int64_t)(cosf(a) * 4096.0f);
-    const int64_t px = *x, py = *y;
-    *x = shift_fix(px * c - py * s);
-    *y = shift_fix(px * s + py * c);
+    combine_transform_apply(combine_transform_of(f), x, y);
 }
 
 int AverLine(int sx, int sy, int ex, int ey, int16_t* points, int length, int capacity)

@@ -146,3 +146,40 @@ TEST(Satin, InsideAColumn)
     EXPECT_EQ(rp.recx, 2);
     EXPECT_FALSE(JudgeStainStitchSingle(v, 0, 1)) << "no words before the first";
 }
+
+TEST(Satin, CompensationIsTheSinglePrecisionQuotientForEveryStitchItMeets)
+{
+    // the stitches a compensation can meet (within 10.0 mm) and every repair
+    // the builder passes, against the quotient as single precision gives it
+    int checked = 0;
+    for (int r = -3; r <= 8; r++) {
+        for (int dx = -100; dx <= 100; dx++) {
+            for (int dy = -99; dy <= 100; dy += 3) {
+                const int q = dx * dx + dy * dy;
+                int rr = r, ex = 0, ey = 0;
+                if (rr < 0 && q > 15)
+                    for (int i = 0; i < 30 && 16 * rr * rr > q; i++)
+                        rr++;
+                if (rr != 0 && q <= 10000 && (r > 0 || q > 15)) {
+                    const int ax = abs(dx), ay = abs(dy);
+                    if (dx == 0) {  // vertical, a zero stitch included
+                        ey = rr;
+                    } else if (dy == 0) {
+                        ex = rr;
+                    } else {
+                        ex = (int)((float)rr * (float)ax / (float)(ax + ay));
+                        ey = (int)((float)rr * (float)ay / (float)(ax + ay));
+                    }
+                    ex = dx < 0 ? -ex : ex;
+                    ey = dy < 0 ? -ey : ey;
+                }
+                int16_t c[2];
+                GetRepayPoint(0, 0, dx, dy, r, c);
+                ASSERT_EQ(c[0], ex) << dx << "," << dy << " repair " << r;
+                ASSERT_EQ(c[1], ey) << dx << "," << dy << " repair " << r;
+                checked++;
+            }
+        }
+    }
+    EXPECT_GT(checked, 100000);
+}
