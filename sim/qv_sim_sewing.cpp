@@ -100,7 +100,7 @@ void sewing::ask(sim_status& s, int64_t block, sew_clock::time_point now)
     m_report.requests++;
 }
 
-// The ring keeps the block sewn in and the next one in the direction of
+// The ring keeps the block sewn in and the two after it in the direction of
 // travel; the first of them missing is asked for.
 void sewing::keep_ring(sim_status& s, sew_clock::time_point now)
 {
@@ -108,7 +108,7 @@ void sewing::keep_ring(sim_status& s, sew_clock::time_point now)
         return;
     const uint32_t at = m_dir > 0 ? s.cur_stitch : (s.cur_stitch ? s.cur_stitch - 1 : 0);
     const int64_t cb = at / SEW_BLOCK_WORDS;
-    for (int64_t b : {cb, cb + m_dir})
+    for (int64_t b : {cb, cb + m_dir, cb + 2 * m_dir})
         if (b >= 0 && m_ring[b % 3].block != b) {
             ask(s, b, now);
             return;
@@ -128,6 +128,7 @@ void sewing::answered(sim_status& s, const uint8_t* bytes, uint8_t sub, sew_cloc
         m_report.max_request_wait_ms = wait;
     m_request = 0;
     s.ifsenddata = 0;
+    keep_ring(s, now);  // the reply that acknowledges this block asks for the next
 }
 
 // The three blocks around the current stitch, each in its ring slot.

@@ -5,13 +5,14 @@
 // sent: every block kept by number, a block sent again must be the same, and
 // the stream reassembled from them is there to be compared with the design.
 //
-// The board holds blocks b - 1, b, b + 1 around the block b it sews in, block
-// n in slot n % 3. While it runs it keeps block b and the next one in its
-// direction of travel in the ring and asks for the first of them missing
-// (word index w in its request: block w / 256 + 1; bit 31 set: w / 256 - 1),
-// one request at a time, kept until the block has come. A word whose block
-// is not in the ring stalls the machine; a stall of half a second stops it
-// (run state 2), as a machine that runs out of data.
+// The start-up blocks are b - 1, b, b + 1 around the block b it stands in, block
+// n in slot n % 3; while it runs it wants block b and the two after it in
+// its direction of travel there, two blocks of look-ahead, and asks for the
+// first of them missing (word index w in its request: block w / 256 + 1;
+// bit 31 set: w / 256 - 1), one request at a time, kept until the block has
+// come; the reply that acknowledges a block already asks for the next one.
+// A word whose block is not in the ring stalls the machine; a stall of half
+// a second stops it (run state 2), as a machine that runs out of data.
 //
 // Threads: one owner (the board, under its lock).
 #pragma once

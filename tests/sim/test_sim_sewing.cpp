@@ -70,7 +70,7 @@ TEST(SimSewing, RunsThroughItsRequestsToTheEndWord)
     b.first_blocks();
     b.frame(9, 1);
     EXPECT_EQ(b.st.mac_state, 1);
-    b.run(60);  // 512 words: into block 2, which wants block 3
+    b.run(60);  // 600 words: block 1 wanted block 3 from its first word
     EXPECT_EQ(b.st.ifsenddata, 512u);
     b.sew.break_at(900);
     b.sew.error_at(1100, 21);
@@ -93,7 +93,7 @@ TEST(SimSewing, RunsThroughItsRequestsToTheEndWord)
     EXPECT_EQ(r.words_sewn, k_words - 1);
     EXPECT_EQ(r.stream_words, k_words);
     EXPECT_EQ(r.mismatches, 0u);
-    EXPECT_EQ(r.requests, 4u);  // blocks 3 to 6, entering block 5 of the end word asks for one more
+    EXPECT_EQ(r.requests, 5u);  // blocks 3 to 7: two ahead of the end word's block 5 too
 }
 
 TEST(SimSewing, AMissingBlockStallsAndHalfASecondStopsTheMachine)
