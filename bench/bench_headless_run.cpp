@@ -30,7 +30,7 @@
 #include "machine/qv_oprationcmd.h"
 #include "machine/qv_uartlink.h"
 #include "platform/qv_root.h"
-#include "qv_zpp/qv_emb_path.h"
+#include "uilt/emb_path.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_sample_design.h"
 #include "sim/qv_sim_board.h"

@@ -1,7 +1,8 @@
 // Entry point of the panel program.
 //
 // Start-up so far: logging, the global directories, the GPIO banks and the
-// beeper, the machine state and the current design record, the board link;
+// beeper, the check and repair of the parameter files, every parameter
+// block loaded, the board link;
 // then the headless job: the board sews the current design (the sample
 // design when there is none) to its end while the program reports progress.
 // QV_RUN_SECONDS (off the panel) limits how long the job may take.
@@ -9,10 +10,10 @@
 
 #include "drivers/qv_gpio.h"
 #include "machine/qv_beep.h"
-#include "machine/qv_embinfo.h"
-#include "machine/qv_macstate.h"
+#include "machine/qv_paramblock.h"
 #include "machine/qv_uartlink.h"
 #include "platform/qv_root.h"
+#include "qv_param_xml/param_repair.h"
 #include "qv_zpp/qv_gob.h"
 #include "qv_zpp/qv_headless_job.h"
 #include "uilt/log.h"
@@ -27,12 +28,13 @@ unsigned run_seconds()
     return s && !qv_on_panel() ? static_cast<unsigned>(strtoul(s, nullptr, 10)) : 120;
 }
 
-// Until the parameter store loads the blocks, they go to the board as they
-// lie in memory.
+// The parameter files checked and repaired, then every block loaded.
 void load_parameter_blocks()
 {
-    InitMacState(&g_mac_state);
-    GetEmbInfo(&g_emb_info);
+    xml_check_init();
+    startup_check_file_xml(g.dir_param, g_param_check_files, 13);
+    startup_check_file_xml(g.dir_user, g_user_check_files, 1);
+    powerup_init_param();
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include "machine/qv_paramdownload.h"
 #include "machine/qv_statistic.h"
 #include "machine/qv_syserror.h"
-#include "qv_zpp/qv_emb_path.h"
+#include "uilt/emb_path.h"
 #include "qv_zpp/qv_factory.h"
 #include "qv_zpp/qv_gob.h"
 #include "qv_zpp/qv_pop_standin.h"

@@ -16,7 +16,7 @@
 #include "machine/qv_macstate.h"
 #include "machine/qv_oprationcmd.h"
 #include "machine/qv_syserror.h"
-#include "qv_zpp/qv_emb_path.h"
+#include "uilt/emb_path.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_sample_design.h"
 #include "uilt/log.h"

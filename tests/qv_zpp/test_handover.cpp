@@ -11,7 +11,7 @@
 #include "design/qv_sidecar.h"
 #include "machine/qv_embparam.h"
 #include "machine/qv_paramdownload.h"
-#include "qv_zpp/qv_emb_path.h"
+#include "uilt/emb_path.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_headless_job.h"
 #include "qv_zpp/qv_pop_standin.h"
