@@ -30,10 +30,10 @@
 #include "machine/qv_oprationcmd.h"
 #include "machine/qv_uartlink.h"
 #include "platform/qv_root.h"
-#include "uilt/emb_path.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_sample_design.h"
 #include "sim/qv_sim_board.h"
+#include "uilt/emb_path.h"
 #include "uilt/log.h"
 
 namespace
@@ -131,7 +131,8 @@ int main(int argc, char** argv)
     const uint32_t words = g_emb_info.emb_base.memory_totle;
     printf("design: %u words (%d satin columns a colour); hand-over %.0f ms\n", words, columns, handover_ms);
     printf("board at %u words/s (its top speed is %u): sewn %u words in %.2f s = %.0f stitches/s%s\n", speed,
-           qv_sim::SEW_TOP_SPEED, r.words_sewn, secs, r.words_sewn / secs, r.finished ? "" : " (not finished)");
+           qv_sim::SEW_TOP_SPEED, r.words_sewn, secs, r.words_sewn / secs,
+           r.finished ? "" : " (not finished)");
     printf("panel: %u requests answered, slowest %u ticks from seen to acknowledged, %u later than the tick "
            "after sending: %s\n",
            w.answered, w.max_ticks, w.late, w.late == 0 ? "no request waited past one link tick" : "LATE");

@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -168,7 +168,8 @@ int main(int argc, char** argv)
     }
     const uint32_t inputs = b.xrepeat * b.yrepeat;
     printf("design: %u stitches, %zu bytes, %ld words decoded\n", stitches, d.bytes.size(), decoded);
-    printf("decode into words (reference): %.1f ms, %.0f stitches/s\n", decode_ms, stitches / (decode_ms / 1000));
+    printf("decode into words (reference): %.1f ms, %.0f stitches/s\n", decode_ms,
+           stitches / (decode_ms / 1000));
     printf("build, 30 degrees, 120 %%, 2 x 2 repeat, satin repair 2: %.1f ms, %.0f input stitches/s; "
            "%u words, %u stitches out\n",
            build_ms, inputs * stitches / (build_ms / 1000), b.memory_totle, b.cur_stitches);

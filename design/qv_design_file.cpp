@@ -25,9 +25,9 @@ void close_file()
 
 bool ends_with(const std::string& s, const std::string& tail)
 {
-    return !tail.empty() && s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    return !tail.empty() && s.size() >= tail.size() &&
+           s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
-
 
 bool open_file(_COMBINE_INFO* info, _COMBINE_FLOWER* f, const char* tag)
 {

@@ -49,5 +49,6 @@ bool write_emb_sidecar(const char* path, const char* fname, _EMB_INFO* info)
     memcpy(info->filepath, path, np + 1);
     memcpy(info->filename, fname, nn + 1);
     const std::string name = sidecar_name(path, fname);
-    return !name.empty() && durable_replace(name, std::string(reinterpret_cast<const char*>(info), sizeof(*info)));
+    return !name.empty() &&
+           durable_replace(name, std::string(reinterpret_cast<const char*>(info), sizeof(*info)));
 }

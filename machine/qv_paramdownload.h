@@ -17,12 +17,12 @@ extern void (*g_p_send_laser_color_param)();
 
 // One step of the download.
 enum download_kind : uint8_t {
-    DL_BLOCK,         // a block as it lies in memory
-    DL_BEAD,          // the bead block of the head in use
-    DL_FRAME,         // the hoop record of the machine's frame type
-    DL_LASER_COLORS,  // the laser colour tables
-    DL_NEEDLE_COLORS, // the design's colour sequence
-    DL_LIGHT,         // the work light (4, 22)
+    DL_BLOCK,          // a block as it lies in memory
+    DL_BEAD,           // the bead block of the head in use
+    DL_FRAME,          // the hoop record of the machine's frame type
+    DL_LASER_COLORS,   // the laser colour tables
+    DL_NEEDLE_COLORS,  // the design's colour sequence
+    DL_LIGHT,          // the work light (4, 22)
 };
 
 struct download_step {

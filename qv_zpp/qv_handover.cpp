@@ -21,11 +21,11 @@
 #include "machine/qv_paramdownload.h"
 #include "machine/qv_statistic.h"
 #include "machine/qv_syserror.h"
-#include "uilt/emb_path.h"
 #include "qv_zpp/qv_factory.h"
 #include "qv_zpp/qv_gob.h"
 #include "qv_zpp/qv_pop_standin.h"
 #include "uilt/busy_hook.h"
+#include "uilt/emb_path.h"
 #include "uilt/log.h"
 
 handover_ui g_handover_ui = {

@@ -26,9 +26,9 @@ extern handover_ui g_handover_ui;
 // What the hand-over asks of the outline, the renderer and the frame moves
 // once they exist; a null entry is skipped.
 struct handover_design {
-    void (*rebuild_outline)();              // the outline of the loaded design
-    void (*main_image)();                   // the main preview picture
-    bool (*way_back)(uint8_t record[20]);   // the frame's way back to the design start
+    void (*rebuild_outline)();             // the outline of the loaded design
+    void (*main_image)();                  // the main preview picture
+    bool (*way_back)(uint8_t record[20]);  // the frame's way back to the design start
 };
 extern handover_design g_handover_design;
 

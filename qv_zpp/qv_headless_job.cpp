@@ -16,9 +16,9 @@
 #include "machine/qv_macstate.h"
 #include "machine/qv_oprationcmd.h"
 #include "machine/qv_syserror.h"
-#include "uilt/emb_path.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_sample_design.h"
+#include "uilt/emb_path.h"
 #include "uilt/log.h"
 
 const char* const HEADLESS_SAMPLE_FOLDER = "/mnt/emb/";
@@ -29,8 +29,8 @@ namespace
 
 typedef std::chrono::steady_clock clk;
 
-constexpr unsigned k_pass_us = 100;      // one main-loop pass sleeps this long
-constexpr int k_start_taken_ms = 1000;   // the board shows a start within this
+constexpr unsigned k_pass_us = 100;     // one main-loop pass sleeps this long
+constexpr int k_start_taken_ms = 1000;  // the board shows a start within this
 
 // clang-format off
 const char* const s_state_names[] = {

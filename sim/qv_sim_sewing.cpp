@@ -156,7 +156,8 @@ void sewing::on_frame(uint8_t cmd1, uint8_t cmd2, const std::vector<uint8_t>& da
                 take_block(k, data.data() + k * SEW_BLOCK_BYTES);
         } else if (cmd2 == SIM_EMB_DATA_START_UP && data.size() == START_UP_BYTES) {
             start_up(s, data.data());
-        } else if ((cmd2 == SIM_EMB_DATA_NEXT || cmd2 == SIM_EMB_DATA_PREVIOUS) && data.size() == SEW_BLOCK_BYTES) {
+        } else if ((cmd2 == SIM_EMB_DATA_NEXT || cmd2 == SIM_EMB_DATA_PREVIOUS) &&
+                   data.size() == SEW_BLOCK_BYTES) {
             answered(s, data.data(), cmd2, now);
             return;
         } else {

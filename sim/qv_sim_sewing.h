@@ -32,7 +32,7 @@ typedef std::chrono::steady_clock sew_clock;
 
 constexpr uint32_t SEW_BLOCK_WORDS = 256;
 constexpr uint32_t SEW_BLOCK_BYTES = 512;
-constexpr unsigned SEW_TOP_SPEED = 20000;    // words a second: the board's top speed
+constexpr unsigned SEW_TOP_SPEED = 20000;  // words a second: the board's top speed
 constexpr unsigned SEW_DEFAULT_SPEED = 2000;
 constexpr int SEW_STARVE_STOP_MS = 500;
 

@@ -22,8 +22,8 @@ enum : uint8_t {
     SIM_CMD1_RUN = 9,         // run control
 };
 enum : uint8_t {
-    SIM_REPLY_DONE = 2,       // status reply sub-command: the command numbered in it is done
-    SIM_REPLY_REFUSED = 3,    // status reply sub-command: the command is refused
+    SIM_REPLY_DONE = 2,         // status reply sub-command: the command numbered in it is done
+    SIM_REPLY_REFUSED = 3,      // status reply sub-command: the command is refused
     SIM_EMB_DATA_FRONT = 0,     // class 3: the first blocks and a check number
     SIM_EMB_DATA_START_UP = 1,  // class 3: the blocks around the current stitch
     SIM_EMB_DATA_NEXT = 2,      // class 3: the next block
@@ -32,7 +32,7 @@ enum : uint8_t {
     SIM_RUN_FORWARD = 1,        // class 9: run forwards
     SIM_RUN_STOP = 2,           // class 9: stop
     SIM_RUN_BACKWARD = 3,       // class 9: run backwards
-    SIM_DSP_UPDATE_HEAD = 0,  // class 6: the firmware header
+    SIM_DSP_UPDATE_HEAD = 0,    // class 6: the firmware header
 };
 
 struct sim_frame {

@@ -94,8 +94,8 @@ TEST_F(Combine, OneInputAsItIsGivesTheDecodersWords)
     const std::string dst = dst_file(s);
     std::vector<dsb_record> dsb_records;
     for (int i = 0; i < 400; i++)
-        dsb_records.push_back({(uint8_t)(i % 7 == 0 ? 0xA1 : 0x80 | (i % 5 == 0 ? 0x02 : 0)), (uint8_t)(i % 121),
-                               (uint8_t)((i * 7) % 130)});
+        dsb_records.push_back({(uint8_t)(i % 7 == 0 ? 0xA1 : 0x80 | (i % 5 == 0 ? 0x02 : 0)),
+                               (uint8_t)(i % 121), (uint8_t)((i * 7) % 130)});
     const struct {
         const char* name;
         std::string file;
@@ -144,10 +144,10 @@ TEST_F(Combine, TwoInputsAreJoinedByOneColourChangeAndAJumpPath)
     second.xspace = 150;
     combine_fixture::result r = build(s, {input("A.DST", a), second});
     ASSERT_EQ(r.rc, 0);
-    const words expect = {st_move(20, 5), st_move(10, 5),             // A
-                          ST_COLOR,       0x0000,                     // the join
+    const words expect = {st_move(20, 5), st_move(10, 5),                             // A
+                          ST_COLOR,       0x0000,                                     // the join
                           ST_JUMP,        st_move(60, -5), ST_JUMP, st_move(60, -5),  // (120, -10)
-                          st_move(7, 3),  st_move(-2, 1),  ST_END};   // B
+                          st_move(7, 3),  st_move(-2, 1),  ST_END};                   // B
     EXPECT_EQ(r.out, expect);
     // B starts exactly 150 to the right of A's start, wherever A ended
     const auto p = combine_fixture::positions(r.out);
@@ -160,8 +160,8 @@ TEST_F(Combine, TwoInputsAreJoinedByOneColourChangeAndAJumpPath)
     EXPECT_EQ(r.sum.yplusa, 10);
     EXPECT_EQ(r.sum.lastx, 5);  // B's end relative to its own start
     EXPECT_EQ(r.sum.lasty, 4);
-    const std::vector<std::string> order = {"open 0", "read 0", "read 0", "complete 0",
-                                            "open 1", "read 1", "read 1", "complete 1", "over"};
+    const std::vector<std::string> order = {"open 0", "read 0", "read 0",     "complete 0", "open 1",
+                                            "read 1", "read 1", "complete 1", "over"};
     EXPECT_EQ(s.requests, order);
     EXPECT_EQ(r.job.bar_progress, a.size() + b.size());
 }
@@ -199,9 +199,7 @@ TEST(AverLine, PointsOfThePieces)
         int ex, ey;
         std::vector<int16_t> points;
     } rows[] = {
-        {100, 0, {0, 0, 50, 0, 100, 0}},
-        {70, 0, {0, 0, 70, 0}},
-        {0, 0, {0, 0, 0, 0}},
+        {100, 0, {0, 0, 50, 0, 100, 0}},        {70, 0, {0, 0, 70, 0}}, {0, 0, {0, 0, 0, 0}},
         {0, 140, {0, 0, 0, 46, 0, 93, 0, 140}},  // two pieces of exactly 70 are not shorter
         {120, 10, {0, 0, 60, 5, 120, 10}},
     };
@@ -266,10 +264,10 @@ TEST(CombineTransform, OrientationScaleAndRotation)
         uint16_t angle;
         int x, y, ex, ey;
     } rows[] = {
-        {0, 100, 0, 10, 0, 10, 0},    {1, 100, 0, 10, 0, 0, 10},    {2, 100, 0, 10, 0, -10, 0},
-        {3, 100, 0, 10, 0, 0, -10},   {4, 100, 0, 10, 3, -10, 3},   {5, 100, 0, 10, 3, -3, -10},
-        {6, 100, 0, 10, 3, 10, -3},   {7, 100, 0, 10, 3, 3, 10},    {9, 100, 0, 10, 3, 10, 3},
-        {0, 50, 0, -3, 3, -2, 1},     // the shift rounds towards minus infinity
+        {0, 100, 0, 10, 0, 10, 0},    {1, 100, 0, 10, 0, 0, 10},       {2, 100, 0, 10, 0, -10, 0},
+        {3, 100, 0, 10, 0, 0, -10},   {4, 100, 0, 10, 3, -10, 3},      {5, 100, 0, 10, 3, -3, -10},
+        {6, 100, 0, 10, 3, 10, -3},   {7, 100, 0, 10, 3, 3, 10},       {9, 100, 0, 10, 3, 10, 3},
+        {0, 50, 0, -3, 3, -2, 1},  // the shift rounds towards minus infinity
         {0, 200, 90, 100, 0, 0, 200}, {0, 100, 180, 30, 40, -30, -40},
     };
     for (const auto& r : rows) {
@@ -326,11 +324,13 @@ TEST_F(Combine, AFullOutputFailsWith200AndNeverWritesPastItsEnd)
     const std::string b = dst_file({{kind::stitch, 5, 5}});
     const size_t page = (size_t)sysconf(_SC_PAGESIZE);
     const size_t all = 8 * page;
-    uint8_t* mem = (uint8_t*)mmap(nullptr, all + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    uint8_t* mem =
+        (uint8_t*)mmap(nullptr, all + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(mem, MAP_FAILED);
     ASSERT_EQ(mprotect(mem + all, page, PROT_NONE), 0);  // any write past the output faults
-    const size_t first_words = decoded(a).size() - 1;  // A without its end word
-    const std::string join_line = "CFTM: DECODE_READ failed, fil_cur_size=0 file_size=" + std::to_string(b.size());
+    const size_t first_words = decoded(a).size() - 1;    // A without its end word
+    const std::string join_line =
+        "CFTM: DECODE_READ failed, fil_cur_size=0 file_size=" + std::to_string(b.size());
     const struct {
         size_t words;
         int inputs;
@@ -412,6 +412,6 @@ TEST_F(Combine, TheFileCallbackReadsInChunksAndReportsWhatItCannotOpen)
     EXPECT_FALSE(design_file_is_open());
     _COMBINE_FLOWER missing = input("NONE.DST", f);
     EXPECT_EQ(build_files({missing}).rc, 200);
-    EXPECT_TRUE(qv_test::log_has(
-        "buildembcallback DECODE_OPEN FAILED: path=[/mnt/emb/] name=[NONE.DST] open_name=[/mnt/emb/NONE.DST]"));
+    EXPECT_TRUE(qv_test::log_has("buildembcallback DECODE_OPEN FAILED: path=[/mnt/emb/] name=[NONE.DST] "
+                                 "open_name=[/mnt/emb/NONE.DST]"));
 }

@@ -77,7 +77,8 @@ TEST(Satin, AColumnIsPushedOutAtEveryNeedlePointAndComesBack)
     // side, the last 2 out, then exactly on the design again
     const std::vector<int> expect = {0, 2, -3, 3, -3, 3, -3, 3, -3, 3, -2, 0, 0, 0};
     EXPECT_EQ(x_of(offsets(column(10), 3, 0)), expect);
-    EXPECT_EQ(x_of(offsets(column(10), 1, 2)), expect) << "the embroidery parameter adds to the design's repair";
+    EXPECT_EQ(x_of(offsets(column(10), 1, 2)), expect)
+        << "the embroidery parameter adds to the design's repair";
     EXPECT_EQ(x_of(offsets(column(10), 0, 0)), std::vector<int>(14, 0));
     // the builder limits the sum to 8
     const std::vector<int> wide = {0, 7, -8, 8, -8, 8, -8, 8, -8, 8, -7, 0, 0, 0};
@@ -96,13 +97,12 @@ TEST(Satin, CompensationVectors)
     const struct {
         int x1, y1, x2, y2, repair, cx, cy;
     } rows[] = {
-        {0, 0, 40, 4, 3, 2, 0},      {0, 0, -40, -4, 3, -2, 0},  {0, 0, 0, -10, 3, 0, -3},
-        {0, 0, 30, 30, 3, 1, 1},     {0, 4, -40, 4, 3, -3, 0},   {0, 0, 100, 0, 3, 3, 0},
-        {0, 0, 100, 1, 3, 0, 0},     // longer than 10.0 mm
-        {0, 0, 10, 0, -3, -2, 0},    // a quarter of the stitch at most
-        {0, 0, 3, 0, -3, 0, 0},      {0, 0, 0, 3, -1, 0, 0},  // too short to narrow
-        {0, 0, 0, 4, -1, 0, -1},
-        {0, 0, 40, 0, -3, -3, 0},    {0, 0, 5, 0, 0, 0, 0},
+        {0, 0, 40, 4, 3, 2, 0},   {0, 0, -40, -4, 3, -2, 0}, {0, 0, 0, -10, 3, 0, -3},
+        {0, 0, 30, 30, 3, 1, 1},  {0, 4, -40, 4, 3, -3, 0},  {0, 0, 100, 0, 3, 3, 0},
+        {0, 0, 100, 1, 3, 0, 0},                           // longer than 10.0 mm
+        {0, 0, 10, 0, -3, -2, 0},                          // a quarter of the stitch at most
+        {0, 0, 3, 0, -3, 0, 0},   {0, 0, 0, 3, -1, 0, 0},  // too short to narrow
+        {0, 0, 0, 4, -1, 0, -1},  {0, 0, 40, 0, -3, -3, 0},  {0, 0, 5, 0, 0, 0, 0},
     };
     for (const auto& r : rows) {
         int16_t c[2] = {99, 99};
@@ -116,8 +116,8 @@ TEST(Satin, InsideAColumn)
 {
     // a column widening past 10.0 mm: from the stitch whose mean direction is
     // longer than that on, no new compensation, but the last one comes off
-    const words staged = moves({{90, 4}, {-92, 4}, {94, 4}, {-96, 4}, {98, 4}, {-100, 4}, {102, 4}, {-104, 4},
-                                {106, 4}, {-108, 4}});
+    const words staged = moves(
+        {{90, 4}, {-92, 4}, {94, 4}, {-96, 4}, {98, 4}, {-100, 4}, {102, 4}, {-104, 4}, {106, 4}, {-108, 4}});
     const repay_view v{staged.data(), (uint32_t)staged.size()};
     EXPECT_TRUE(JudgeStainStitchs(v, 0, false));
     EXPECT_TRUE(JudgeStainStitchs(v, 9, true)) << "backwards: the six ending here";

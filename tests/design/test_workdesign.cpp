@@ -98,7 +98,8 @@ TEST(WorkDesign, RepeatsAreLaidOutRowByRowOrColumnByColumn)
             EXPECT_EQ(in[i].repair, 2);
         }
         EXPECT_EQ(got, r.starts) << "priority " << (int)r.priority;
-        EXPECT_EQ(work_design_inputs(b, "/mnt/emb/", "R.DST", FILE_DST, in, 5), 0) << "more than there is room for";
+        EXPECT_EQ(work_design_inputs(b, "/mnt/emb/", "R.DST", FILE_DST, in, 5), 0)
+            << "more than there is room for";
     }
 }
 
@@ -110,9 +111,9 @@ TEST(WorkDesign, TheRepeatLayoutStaysWithinThreeMetres)
         uint16_t plus, negative;
         bool ok;
     } rows[] = {
-        {1, 0, 0, 30000, true},      {1, 0, 0, 30001, false},  // without a spacing the negative side counts
-        {1, 0, 30001, 0, true},      {2, 15000, 15000, 0, true},
-        {2, 15000, 15001, 0, false}, {3, -10000, 0, 10001, false}, {3, -10000, 30000, 10000, true},
+        {1, 0, 0, 30000, true},       {1, 0, 0, 30001, false},  // without a spacing the negative side counts
+        {1, 0, 30001, 0, true},       {2, 15000, 15000, 0, true},      {2, 15000, 15001, 0, false},
+        {3, -10000, 0, 10001, false}, {3, -10000, 30000, 10000, true},
     };
     for (const auto& r : rows) {
         for (bool on_x : {true, false}) {

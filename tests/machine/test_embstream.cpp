@@ -98,7 +98,7 @@ TEST_F(EmbStream, StartUpBlocksLieInTheirRingSlots)
         uint32_t stitch;
         std::initializer_list<uint32_t> slots;
     } rows[] = {
-        {0, {0, 1, 2}},   {300, {0, 1, 2}},     {768, {3, 4, 2}},
+        {0, {0, 1, 2}},    {300, {0, 1, 2}},  {768, {3, 4, 2}},
         {1280, {6, 4, 5}}, {1100, {3, 4, 5}}, {1999, {6, 7, 8}},  // blocks past the end go out as zeros
     };
     size_t n = 0;
@@ -126,12 +126,9 @@ TEST_F(EmbStream, TheRequestedBlockGoesOutOnlyWhenTheLinkIsReady)
         uint8_t sub;
         uint32_t block;
     } rows[] = {
-        {1000, 2, 4},
-        {0x80000000u | 1000, 3, 2},
-        {0, 0, 0},
-        {0x80000000u | 200, 0, 0},  // before block 0
-        {1900, 0, 0},               // past the design's last block
-        {1700, 2, 7},               // the design's last block, zeros behind its end
+        {1000, 2, 4}, {0x80000000u | 1000, 3, 2}, {0, 0, 0}, {0x80000000u | 200, 0, 0},  // before block 0
+        {1900, 0, 0},  // past the design's last block
+        {1700, 2, 7},  // the design's last block, zeros behind its end
     };
     size_t n = 0;
     for (const auto& r : rows) {
@@ -147,7 +144,8 @@ TEST_F(EmbStream, TheRequestedBlockGoesOutOnlyWhenTheLinkIsReady)
         EXPECT_EQ(c.back().cmd2, r.sub);
         EXPECT_EQ(c.back().data, block_of(design, r.block)) << std::hex << r.request;
     }
-    EXPECT_TRUE(link_test::log_has("SendDynamicFile: request 0x0000076C is outside the design of 2000 words"));
+    EXPECT_TRUE(
+        link_test::log_has("SendDynamicFile: request 0x0000076C is outside the design of 2000 words"));
     // outside phase 3 the board's request waits
     board_reports([](qv_sim::sim_status& s) { s.ifsenddata = 1000; });
     for (uint8_t phase : {LINK_CONNECTING, LINK_ANSWERED, LINK_LOST}) {

@@ -11,12 +11,12 @@
 #include "design/qv_sidecar.h"
 #include "machine/qv_embparam.h"
 #include "machine/qv_paramdownload.h"
-#include "uilt/emb_path.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_headless_job.h"
 #include "qv_zpp/qv_pop_standin.h"
 #include "qv_zpp/qv_sample_design.h"
 #include "tests/machine/link_fixture.h"
+#include "uilt/emb_path.h"
 
 using link_test::bytes;
 using link_test::eventually;
@@ -37,7 +37,7 @@ std::ostream& operator<<(std::ostream& os, const cmd& c)
 
 // The parameter download in the board's order, then the light.
 const std::vector<cmd> k_download = {
-    {2, 0, 66}, {2, 1, 770}, {2, 7, 10},   {2, 6, 64},  {2, 11, 25}, {2, 4, 8},  {2, 14, 30}, {2, 13, 720},
+    {2, 0, 66}, {2, 1, 770}, {2, 7, 10},    {2, 6, 64}, {2, 11, 25}, {2, 4, 8},   {2, 14, 30}, {2, 13, 720},
     {2, 2, 40}, {2, 3, 200}, {2, 12, 1000}, {2, 8, 52}, {2, 9, 52},  {2, 10, 52}, {4, 22, 1},
 };
 // The active design's first data.
@@ -187,7 +187,8 @@ TEST_F(Handover, TheBoardSewsTheStreamedDesignToItsEndThroughAPulledLink)
     size_t downloads = 0;
     for (size_t i = 0; i < c.size(); i++)
         if (c[i].cmd1 == 2 && c[i].cmd2 == 0 && ++downloads == 2) {
-            std::vector<cmd> seen = cmds_of(std::vector<qv_sim::sim_frame>(c.begin() + i, c.begin() + i + 19));
+            std::vector<cmd> seen =
+                cmds_of(std::vector<qv_sim::sim_frame>(c.begin() + i, c.begin() + i + 19));
             EXPECT_EQ(seen, join({k_download, k_publish, {{10, 22, 1}}}));
             EXPECT_EQ(c[i + 4].data[1], 77) << "the polled hand-over sends the right head's bead block";
         }

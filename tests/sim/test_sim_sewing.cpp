@@ -29,7 +29,10 @@ struct bench {
     sim_status st;
     sew_clock::time_point now = sew_clock::time_point() + std::chrono::hours(1);
 
-    void frame(uint8_t cmd1, uint8_t cmd2, std::vector<uint8_t> data = {}) { sew.on_frame(cmd1, cmd2, data, st, now); }
+    void frame(uint8_t cmd1, uint8_t cmd2, std::vector<uint8_t> data = {})
+    {
+        sew.on_frame(cmd1, cmd2, data, st, now);
+    }
     // Runs ms milliseconds in 1 ms steps; the first error code seen.
     uint8_t run(int ms)
     {
