@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench_root.h"
 #include "design/qv_outline_mode.h"
 #include "drivers/qv_gpio.h"
 #include "machine/qv_board_protocol.h"
@@ -88,17 +89,9 @@ int main(int argc, char** argv)
 {
     const int columns = argc > 1 ? atoi(argv[1]) : 64;
     const unsigned speed = argc > 2 ? (unsigned)atoi(argv[2]) : qv_sim::SEW_TOP_SPEED;
-    char tmpl[] = "/tmp/qv_bench_XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        perror("mkdtemp");
+    const std::string root = bench_root();
+    if (root.empty())
         return 2;
-    }
-    const std::string root = tmpl;
-    qv_set_root(root);
-    for (const char* d : {"/dev", "/opt", "/mnt", "/mnt/emb"})
-        mkdir((root + d).c_str(), 0777);
-    log::init();
-    log::setConsoleOutput(false);
 
     qv_sim::board board;
     board.set_sew_speed(speed);
