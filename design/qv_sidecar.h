@@ -12,5 +12,6 @@
 bool read_emb_sidecar(const char* path, const char* fname, _EMB_INFO* info);
 
 // Copies path and fname into the record's filepath and filename and writes
-// the record as the sidecar, flushed and synced. False when any step fails.
+// the record as the sidecar, replaced whole and synced (a temporary file
+// renamed over it). False when any step fails.
 bool write_emb_sidecar(const char* path, const char* fname, _EMB_INFO* info);
