@@ -174,3 +174,16 @@ function(qv_folder_library name)
     endif()
     qv_export_paths(${name} ${folder} ${L_EXPORTS})
 endfunction()
+
+# qv_registering_library(<name> [LIBS ...] [PUBLIC_LIBS ...])
+# The library of a folder whose classes register themselves with the class
+# factory during static initialisation. Nothing names those classes, so a
+# plain static library would lose them at link time: <name> links the
+# folder's objects whole (its static library, made as qv_folder_library
+# makes one, is <name>_objects).
+function(qv_registering_library name)
+    cmake_parse_arguments(L "" "" "LIBS;PUBLIC_LIBS" ${ARGN})
+    qv_folder_library(${name}_objects LIBS ${L_LIBS} PUBLIC_LIBS ${L_PUBLIC_LIBS})
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_objects>")
+endfunction()

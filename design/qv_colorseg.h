@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "machine/qv_colortable.h"
+
 enum Color_Seg_Type : uint32_t {
     SEG_NONE = 0,
     SEG_NORMAL = 1,  // needle segment
@@ -17,7 +19,7 @@ enum Color_Seg_Type : uint32_t {
     SEG_TOWEL = 4,
 };
 
-constexpr uint8_t COLOR_BYTE_LASER = 0xF7;
+constexpr uint8_t COLOR_BYTE_LASER = COLOR_SEG_LASER;
 constexpr uint8_t COLOR_BYTE_TAPE = 0xF6;
 constexpr uint8_t COLOR_BYTE_TOWEL = 0xF5;
 constexpr uint8_t COLOR_BYTE_NEEDLE = 0x3F;

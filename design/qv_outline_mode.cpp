@@ -8,8 +8,12 @@
 #include "design/qv_embmemory.h"
 #include "design/qv_outline.h"
 #include "design/qv_stitch.h"
+#include "machine/qv_boardcmd_table.h"
+#include "machine/qv_colortable.h"
+#include "machine/qv_embstream.h"
 #include "machine/qv_macstate.h"
 #include "machine/qv_palette.h"
+#include "machine/qv_paramdownload.h"
 #include "uilt/log.h"
 
 _OUTLINE_RUNTIME_CTX g_outline_ctx;
@@ -243,6 +247,16 @@ uint32_t Outline_GetActiveStitchTotal()
 uint32_t Outline_GetActiveStreamWords()
 {
     return stream_words_of(Outline_IsEnabled());
+}
+
+int Outline_PublishCurrentModeToBoard()
+{
+    const bool outline = Outline_IsEnabled();
+    const _EMB_INFO& info = info_of(outline);
+    SendParamBlockToBoard(BLOCK_EMB_BASE, &info.emb_base, sizeof(info.emb_base), true);
+    SendEmbColorParamToBoard(info.color, true);
+    SendInFrontFile(words_of(outline), stream_words_of(outline), 0);
+    return 1;
 }
 
 _EMB_TRACK* Outline_GetTrack()

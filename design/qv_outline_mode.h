@@ -56,6 +56,9 @@ uint32_t Outline_GetActiveStitchTotal();
 // The active design's words as far as its buffer holds them: what may be
 // streamed to the board.
 uint32_t Outline_GetActiveStreamWords();
+// The active design to the board, each waited for: its design base (2, 3),
+// its colour sequence (2, 12) and its first blocks (3, 0). Returns 1.
+int Outline_PublishCurrentModeToBoard();
 // The live track of the active design: the outline up to the board's
 // stitch mapped onto it, else RealtimeDisplayTrack(stitch, cycles).
 void Outline_RealtimeDisplayByMode(uint32_t stitch, uint32_t cycles);

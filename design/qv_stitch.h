@@ -42,7 +42,12 @@ inline uint16_t st_move(int x, int y)
 }
 
 // x and y of a move word; meaningless for a code word.
-void GetXYFromData(uint16_t word, int16_t* xy);
+inline void GetXYFromData(uint16_t word, int16_t* xy)
+{
+    const int x = word & 0x7F, y = (word >> 8) & 0x7F;
+    xy[0] = (int16_t)(word & 0x80 ? -x : x);
+    xy[1] = (int16_t)(word & 0x8000 ? -y : y);
+}
 
 struct _EMB_BASE;
 

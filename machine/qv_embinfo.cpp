@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machine/qv_paramflash.h"
 #include "platform/qv_root.h"
 #include "uilt/log.h"
 
 _EMB_INFO g_emb_info;
-std::string (*g_p_emb_info_path)() = nullptr;
 
 void InitEmbInfo(unsigned short mem_No, _EMB_INFO* info)
 {
@@ -55,8 +55,7 @@ bool LoadEmbInfoFile(const std::string& sys_path, _EMB_INFO* info)
 
 void GetEmbInfo(_EMB_INFO* info)
 {
-    std::string path = g_p_emb_info_path ? g_p_emb_info_path() : std::string();
-    LoadEmbInfoFile(path, info);
+    Flash_ReadParam(PARAM_EMB_INFO, reinterpret_cast<unsigned char*>(info));
     if (info->emb_base.mem_No == 0)
         InitEmbInfo(0, info);
 }

@@ -114,11 +114,8 @@ void InitEmbInfo(unsigned short mem_No, _EMB_INFO* info);
 // number is set to 0. The two names are NUL-terminated within their fields.
 bool LoadEmbInfoFile(const std::string& sys_path, _EMB_INFO* info);
 
-// Start-up load of the current design record: the record file named by the
-// source below, or the empty record InitEmbInfo(0) when there is none, it
-// cannot be read or it has no memory number.
+// Start-up load of the current design record: the sidecar of the design
+// whose path the design path file holds (Flash_ReadParam(PARAM_EMB_INFO)),
+// or the empty record InitEmbInfo(0) when there is none, it cannot be read
+// or it has no memory number.
 void GetEmbInfo(_EMB_INFO* info);
-
-// System path of the current design's record file; the parameter store sets
-// it once it can read the user file. Null (no record file) until then.
-extern std::string (*g_p_emb_info_path)();

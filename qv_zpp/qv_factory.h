@@ -28,3 +28,8 @@ bool read_qv_factory_id(ID* id);
 bool read_qv_factory(_qv_factory* f);
 
 std::string get_device_code_string();
+
+// True when the production record cannot be read: the identity editor is due.
+bool b_factory_id_show();
+// True when the type record file cannot be opened.
+bool b_factory_show();

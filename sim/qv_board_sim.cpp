@@ -3,13 +3,15 @@
 // answers the panel until it is stopped (SIGINT, SIGTERM or "quit").
 //
 //   qv_board_sim [--root DIR] [--port PATH] [--version XXXXXX] [--state N]
-//                [--silent] [--ignore] [--refuse N] [--stream] [--baud N]
+//                [--silent] [--ignore] [--refuse N] [--stream] [--baud N] [--speed N]
 //
 // The root defaults to $QV_ROOT. Scenario lines are read from standard
 // input, one command a line (the table in qv_sim_scenario.cpp; the usage
 // text lists them). Each accepted line is echoed as "ok: <line>"; every
 // frame received other than a poll is printed as
-// "rx cmd1=C cmd2=S no=N len=L".
+// "rx cmd1=C cmd2=S no=N len=L". When the board has sewn a design to its end
+// word it prints "sewn: ..." with the reassembled stream's words and hash
+// and what the sewing met on the way.
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -38,7 +40,7 @@ void usage()
 {
     fprintf(stderr,
             "usage: qv_board_sim [--root DIR] [--port PATH] [--version XXXXXX] [--state N]\n"
-            "                    [--silent] [--ignore] [--refuse N] [--stream] [--baud N]\n"
+            "                    [--silent] [--ignore] [--refuse N] [--stream] [--baud N] [--speed N]\n"
             "scenario lines on standard input:\n%s",
             qv_sim::scenario_help().c_str());
 }
@@ -69,6 +71,8 @@ bool parse_args(int argc, char** argv, qv_sim::board& b, std::string& root, std:
             b.refuse_next(atoi(argv[++i]));
         else if (a == "--baud")
             b.set_line_rate(static_cast<unsigned>(atoi(argv[++i])));
+        else if (a == "--speed")
+            b.set_sew_speed(static_cast<unsigned>(atoi(argv[++i])));
         else
             return false;
     }
@@ -82,6 +86,22 @@ void print_new_commands(qv_sim::board& b, size_t& shown)
         const qv_sim::sim_frame& f = cmds[shown];
         printf("rx cmd1=%u cmd2=%u no=%u len=%zu\n", f.cmd1, f.cmd2, f.cmd_no, f.data.size());
     }
+    fflush(stdout);
+}
+
+void print_sewn(qv_sim::board& b, bool& shown)
+{
+    const bool finished = b.sew_finished();
+    if (!finished || shown) {
+        shown = finished;
+        return;
+    }
+    shown = true;
+    const qv_sim::sew_report r = b.sew_result();
+    printf("sewn: stream %u words hash %08x; %u words sewn, %u blocks, %u requests (longest wait %.1f ms), "
+           "%u stalls, %u mismatching blocks, %u unrequested\n",
+           r.stream_words, r.stream_hash, r.words_sewn, r.blocks_received, r.requests, r.max_request_wait_ms,
+           r.stalls, r.mismatches, r.unrequested);
     fflush(stdout);
 }
 
@@ -112,10 +132,12 @@ int main(int argc, char** argv)
     printf("board at %s -> %s\n", qv_path(port).c_str(), b.slave_name().c_str());
     fflush(stdout);
     size_t shown = 0;
+    bool sewn_shown = false;
     std::string pending;
     bool stdin_open = true;
     while (!s_quit) {
         print_new_commands(b, shown);
+        print_sewn(b, sewn_shown);
         pollfd p = {0, POLLIN, 0};
         if (!stdin_open || poll(&p, 1, 20) <= 0) {
             if (!stdin_open)

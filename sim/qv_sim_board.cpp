@@ -120,8 +120,15 @@ bool board::start()
         return false;
     m_stop = false;
     m_thread = std::thread([this] {
-        while (!m_stop)
-            pump(20);
+        while (!m_stop) {
+            bool sewing;
+            {
+                std::lock_guard<std::mutex> lk(m_lock);
+                sewing = m_sewing.running();
+            }
+            pump(sewing ? 1 : 20);
+            sew_tick();
+        }
     });
     return true;
 }
@@ -177,9 +184,13 @@ void board::handle(const sim_frame& f)
         if (m_stream && f.cmd1 == SIM_CMD1_EMB_DATA && f.cmd2 == SIM_EMB_DATA_NEXT &&
             m_status.ifsenddata != 0)
             m_status.ifsenddata += k_block_words;
-        bool restarting = std::chrono::steady_clock::now() < m_restart_until;
-        if (!m_silent && !restarting && !m_ignore && m_refuse == 0)
+        const auto now = std::chrono::steady_clock::now();
+        bool restarting = now < m_restart_until;
+        if (!m_silent && !restarting && !m_ignore && m_refuse == 0) {
             apply_command(f);
+            if (f.cmd1 == SIM_CMD1_EMB_DATA || f.cmd1 == SIM_CMD1_RUN)
+                m_sewing.on_frame(f.cmd1, f.cmd2, f.data, m_status, now);
+        }
         if (m_silent || restarting) {
         } else if (f.cmd1 == SIM_CMD1_QUERY) {
             reply = true;
@@ -223,6 +234,58 @@ void board::apply_command(const sim_frame& f)
         // the board restarts into its loader: silent for a while
         m_restart_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_restart_ms);
     }
+}
+
+void board::set_sew_speed(unsigned words_per_second)
+{
+    locked([&] { m_sewing.set_speed(words_per_second); });
+}
+
+void board::sew_break_at(uint32_t word)
+{
+    locked([&] { m_sewing.break_at(word); });
+}
+
+void board::sew_error_at(uint32_t word, uint8_t code)
+{
+    locked([&] { m_sewing.error_at(word, code); });
+}
+
+void board::sew_tick()
+{
+    uint8_t code;
+    bool finished;
+    {
+        std::lock_guard<std::mutex> lk(m_lock);
+        code = m_sewing.advance(m_status, std::chrono::steady_clock::now());
+        finished = m_sewing.finished();
+    }
+    if (code)
+        send_error(code);
+    if (finished)
+        m_cv.notify_all();
+}
+
+bool board::sew_finished()
+{
+    return locked([&] { return m_sewing.finished(); });
+}
+
+sew_report board::sew_result()
+{
+    return locked([&] { return m_sewing.report(); });
+}
+
+std::vector<uint16_t> board::sew_stream()
+{
+    return locked([&] { return m_sewing.stream(); });
+}
+
+bool board::wait_sewn(int timeout_ms)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    std::unique_lock<std::mutex> lk(m_lock);
+    return m_cv.wait_until(lk, deadline, [&] { return m_sewing.finished(); });
 }
 
 void board::reply_status(uint8_t sub, uint8_t cmd_no, bool to_command)

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim/qv_sim_sewing.h"
 #include "sim/qv_sim_status.h"
 #include "sim/qv_sim_wire.h"
 
@@ -88,6 +89,18 @@ public:
     // Paces the board's writes to a line of this many baud (0: no pacing).
     void set_line_rate(unsigned baud);
 
+    // Sewing: speed in words a second, a thread break or an error at a word.
+    void set_sew_speed(unsigned words_per_second);
+    void sew_break_at(uint32_t word);
+    void sew_error_at(uint32_t word, uint8_t code);
+    // Sews up to now (the board's thread does this itself).
+    void sew_tick();
+    bool sew_finished();
+    sew_report sew_result();
+    std::vector<uint16_t> sew_stream();
+    // Waits until the end word has been sewn.
+    bool wait_sewn(int timeout_ms);
+
     // Unsolicited frames.
     bool send_frame(uint8_t cmd1, uint8_t cmd2, uint8_t cmd_no, const std::vector<uint8_t>& data,
                     int sum_delta = 0);
@@ -131,6 +144,8 @@ private:
     unsigned m_polls = 0;
     unsigned m_bad = 0;
     uint8_t m_last_no = 0;
+
+    sewing m_sewing;
 
     std::mutex m_write_lock;
     frame_reader m_reader;

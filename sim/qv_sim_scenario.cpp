@@ -118,6 +118,26 @@ scenario_result restart(board& b, const scenario_args& a)
     return scenario_result::ok;
 }
 
+scenario_result sew_speed(board& b, const scenario_args& a)
+{
+    if (a.v[0] < 0)
+        return scenario_result::bad;
+    b.set_sew_speed(static_cast<unsigned>(a.v[0]));
+    return scenario_result::ok;
+}
+
+scenario_result break_at(board& b, const scenario_args& a)
+{
+    b.sew_break_at(static_cast<uint32_t>(a.v[0]));
+    return scenario_result::ok;
+}
+
+scenario_result error_at(board& b, const scenario_args& a)
+{
+    b.sew_error_at(static_cast<uint32_t>(a.v[0]), static_cast<uint8_t>(a.v[1]));
+    return scenario_result::ok;
+}
+
 scenario_result pause(board&, const scenario_args& a)
 {
     if (a.v[0] < 0)
@@ -154,6 +174,9 @@ const scenario_cmd k_commands[] = {
     {"split",       2,    split,                                            "N MS"},
     {"stream",      1,    set_stream,                                       "0|1"},
     {"restart",     1,    restart,                                          "MS"},
+    {"speed",       1,    sew_speed,                                        "WORDS_PER_S"},
+    {"breakat",     1,    break_at,                                         "WORD"},
+    {"errorat",     2,    error_at,                                         "WORD CODE"},
     {"sleep",       1,    pause,                                            "MS"},
     {"quit",        0,    quit,                                             ""},
 };

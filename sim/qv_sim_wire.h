@@ -19,12 +19,20 @@ enum : uint8_t {
     SIM_CMD1_OPERATE = 4,     // machine operations
     SIM_CMD1_DSP_UPDATE = 6,  // firmware transfer
     SIM_CMD1_ERROR = 7,       // the board's error report (sub-command: the code)
+    SIM_CMD1_RUN = 9,         // run control
 };
 enum : uint8_t {
-    SIM_REPLY_DONE = 2,       // status reply sub-command: the command numbered in it is done
-    SIM_REPLY_REFUSED = 3,    // status reply sub-command: the command is refused
-    SIM_EMB_DATA_NEXT = 2,    // class 3: the next block
-    SIM_DSP_UPDATE_HEAD = 0,  // class 6: the firmware header
+    SIM_REPLY_DONE = 2,         // status reply sub-command: the command numbered in it is done
+    SIM_REPLY_REFUSED = 3,      // status reply sub-command: the command is refused
+    SIM_EMB_DATA_FRONT = 0,     // class 3: the first blocks and a check number
+    SIM_EMB_DATA_START_UP = 1,  // class 3: the blocks around the current stitch
+    SIM_EMB_DATA_NEXT = 2,      // class 3: the next block
+    SIM_EMB_DATA_PREVIOUS = 3,  // class 3: the previous block
+    SIM_RUN_KEY_END = 0,        // class 9: end of a key action
+    SIM_RUN_FORWARD = 1,        // class 9: run forwards
+    SIM_RUN_STOP = 2,           // class 9: stop
+    SIM_RUN_BACKWARD = 3,       // class 9: run backwards
+    SIM_DSP_UPDATE_HEAD = 0,    // class 6: the firmware header
 };
 
 struct sim_frame {

@@ -8,7 +8,6 @@
 
 #include "platform/qv_root.h"
 #include "qv_zpp/qv_gob.h"
-#include "uilt/durable_file.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
 #include "uilt/xml.h"
@@ -233,6 +232,69 @@ void user_xml::SetUdiskPath(const std::string& path)
         s_current_udisk_path.pop_back();
 }
 
+user_xml* user_xml::load_xml_manual(int type, const std::string& folder_path)
+{
+    const std::string name = get_filename_by_type(type);
+    if (name.empty())
+        return nullptr;
+    const std::string main_path = folder_path + "/" + name;
+    user_xml* inst = new user_xml();
+    inst->m_type = type;
+    log::d("DEBUG: Loading XML manually from: %s", main_path.c_str());
+    if (inst->open(main_path))
+        return inst;
+    log::d("Warning: Failed to load %s, trying backup...", name.c_str());
+    if (inst->open(main_path + ".bak")) {
+        log::d("Recovered %s from backup file.", name.c_str());
+        return inst;
+    }
+    log::d("Error: Both main and backup files for %s are corrupted or missing!", name.c_str());
+    delete inst;
+    return nullptr;
+}
+
+bool user_xml::sync_attributes(xml_node source, xml_node target)
+{
+    bool changed = false;
+    for (const std::string& name : source.get_attribute_names()) {
+        const std::string from = source.attr(name, "");
+        const std::string old = target.attr(name, "");
+        if (from == old)
+            continue;
+        if (target.try_set_attr(name, from)) {
+            log::d("Updated attribute %s from '%s' to '%s'", name.c_str(), old.c_str(), from.c_str());
+            changed = true;
+        } else {
+            log::d("Failed to update attribute %s", name.c_str());
+        }
+    }
+    return changed;
+}
+
+bool user_xml::sync_val_attr(xml_node source, xml_node target)
+{
+    const std::string from = source.attr("val", "");
+    if (from.empty())
+        return false;
+    const std::string old = target.attr("val", "");
+    if (from == old || !target.try_set_attr("val", from))
+        return false;
+    log::d("Updated val from '%s' to '%s'", old.c_str(), from.c_str());
+    return true;
+}
+
+void user_xml::forget_file(const std::string& path)
+{
+    pthread_mutex_lock(&m_lock);
+    for (int t = 0; t < e_param_udisk_emb; t++) {
+        if (s_slot[t] && s_slot[t]->m_path == path) {
+            delete s_slot[t];
+            s_slot[t] = nullptr;
+        }
+    }
+    pthread_mutex_unlock(&m_lock);
+}
+
 void user_xml::use_error_checking_locks()
 {
     pthread_mutexattr_t attr;
@@ -433,25 +495,5 @@ bool user_xml::save()
         log::d("user_xml::save() fail,no document,path=" + m_path);
         return false;
     }
-    xmlChar* buf = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(m_p_doc, &buf, &size, "UTF-8", 1);
-    if (!buf || size <= 0) {
-        if (buf)
-            xmlFree(buf);
-        log::d("user_xml::save() fail,cannot serialise,path=" + m_path);
-        return false;
-    }
-    const std::string bytes(reinterpret_cast<const char*>(buf), static_cast<size_t>(size));
-    xmlFree(buf);
-    // the twin first, then the file; each is replaced whole or left as it
-    // was, so a twin that cannot be written does not keep the file from
-    // taking the operator's changes
-    bool twin_ok = durable_replace(m_path + ".bak", bytes);
-    if (!twin_ok)
-        log::d("user_xml::save() fail,backup not written,path=" + m_path);
-    bool file_ok = durable_replace(m_path, bytes);
-    if (!file_ok)
-        log::d("user_xml::save() fail,path=" + m_path);
-    return twin_ok && file_ok;
+    return xml_save_with_twin(m_p_doc, m_path, "user_xml::save()");
 }

@@ -43,6 +43,24 @@ public:
     // import folder; one trailing '/' removed
     static void SetUdiskPath(const std::string& path);
 
+    // A new instance of the internal file of type read from folder_path, or
+    // from its ".bak" twin there when the file itself is missing or broken;
+    // null when both are (or the type has no internal file, the user file
+    // included). No lock, no slot: the caller owns and deletes it; deleting
+    // does not save. m_path is the path actually read.
+    static user_xml* load_xml_manual(int type, const std::string& folder_path);
+    // Copies onto target every attribute of source whose value differs
+    // (options are not compared); true when anything changed.
+    static bool sync_attributes(xml_node source, xml_node target);
+    // Copies source's "val" onto target when it is not empty and differs;
+    // true when it changed.
+    static bool sync_val_attr(xml_node source, xml_node target);
+
+    // Drops the kept instance of the internal file at this system path, so
+    // that the next Inst reads the file again (after it was repaired on
+    // disk). Takes the internal family: not while the caller holds it.
+    static void forget_file(const std::string& path);
+
     // ---- instance operations ----------------------------------------------
     xml_node find_node(const std::string& node_name);
     void add_tag(const std::string& tag);

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/qv_root.h"
+#include "uilt/durable_file.h"
 #include "uilt/log.h"
 
 namespace
@@ -143,4 +144,37 @@ xml::~xml()
 {
     if (m_p_doc)
         xmlFreeDoc(m_p_doc);
+}
+
+bool xml_dump(xmlDoc* doc, std::string* out)
+{
+    xmlChar* buf = nullptr;
+    int size = 0;
+    if (doc)
+        xmlDocDumpFormatMemoryEnc(doc, &buf, &size, "UTF-8", 1);
+    bool ok = buf && size > 0;
+    if (ok)
+        out->assign(reinterpret_cast<const char*>(buf), static_cast<size_t>(size));
+    if (buf)
+        xmlFree(buf);
+    return ok;
+}
+
+bool xml_save_with_twin(xmlDoc* doc, const std::string& sys_path, const char* who)
+{
+    std::string bytes;
+    if (!xml_dump(doc, &bytes)) {
+        log::d("%s fail,cannot serialise,path=%s", who, sys_path.c_str());
+        return false;
+    }
+    // the twin first, then the file; each is replaced whole or left as it
+    // was, so a twin that cannot be written does not keep the file from
+    // taking the change
+    bool twin_ok = durable_replace(sys_path + ".bak", bytes);
+    if (!twin_ok)
+        log::d("%s fail,backup not written,path=%s", who, sys_path.c_str());
+    bool file_ok = durable_replace(sys_path, bytes);
+    if (!file_ok)
+        log::d("%s fail,path=%s", who, sys_path.c_str());
+    return twin_ok && file_ok;
 }

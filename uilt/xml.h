@@ -40,6 +40,14 @@ public:
     std::string m_path;  // declared, stays empty
 };
 
+// The document formatted as UTF-8 (declaration line, one element a line,
+// children indented) into out; false when it cannot be serialised.
+bool xml_dump(xmlDoc* doc, std::string* out);
+// Writes the formatted document to "<sys_path>.bak" and then to sys_path,
+// each replaced whole and synchronised; the file is written even when its
+// twin could not be. False, logged under who, when either write failed.
+bool xml_save_with_twin(xmlDoc* doc, const std::string& sys_path, const char* who);
+
 // Initialises libxml2 once for the process and registers its clean-up at
 // exit. Called by every parse; safe from any thread.
 void xml_lib_init();

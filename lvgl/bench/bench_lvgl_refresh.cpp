@@ -1,15 +1,22 @@
-// Benchmark of the toolkit's refresh: a full-screen redraw of a screen of
-// about 100 widgets (labels, buttons with captions, images) and a small-area
-// update (one label's text), on the 800 x 1280 memory display. Prints the
-// mean and worst milliseconds; the full redraw should stay well under one
-// 30 ms refresh period on one core.
+// Benchmark of the toolkit's refresh on the 800 x 1280 memory display: a
+// composed screen of 100 buttons with labels, 10 images, 5 bars and 5 arcs
+// in the default theme. Prints, for a full redraw and for a one-label update
+// (setting a button's caption and refreshing), the median and 95th
+// percentile milliseconds, each also as a multiple of one memset of the
+// 4 MB frame timed in the same run (a figure that travels between
+// machines), and the resident memory of the process.
 //
-// Usage: bench_lvgl_refresh [rounds]
+// Usage: bench_lvgl_refresh [frames]   (at least 200)
 //
 // Threads: one (the toolkit's).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <malloc.h>
+#include <string>
 #include <vector>
 
 #include "lvgl/lvgl.h"
@@ -17,10 +24,34 @@
 namespace
 {
 
+const lv_coord_t kHor = 800, kVer = 1280;
+const int kMinFrames = 200;
+const double kFullTargetMemsets = 40;  // full redraw, in memsets of a frame
+const double kLabelTargetMs = 0.05;    // one-label update
+// This benchmark's private resident memory and heap footprint (the heap's
+// pages from the system: arena and mapped blocks) with the per-pixel blender
+// and no shadow cache; the two 4 MB frames of the display are most of both.
+// The private figure moves by a page or two from run to run (stack, heap
+// top), the heap footprint does not.
+const long kAnonBeforeKb = 8772;
+const long kHeapBeforeKb = 8388;
+
 double now_ms()
 {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+struct figures {
+    double median, p95;
+};
+
+figures summarise(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    size_t p95 = (n * 95 + 99) / 100;
+    return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v[p95 > 0 ? p95 - 1 : 0]};
 }
 
 std::vector<uint32_t> s_icon;
@@ -44,74 +75,153 @@ void make_icon()
     s_icon_dsc.data_size = (uint32_t)(s_icon.size() * 4);
 }
 
+// The composed screen; returns the caption the one-label update rewrites.
 lv_obj_t* build_screen()
 {
     lv_obj_t* scr = lv_scr_act();
     lv_obj_t* probe = nullptr;
-    for (int i = 0; i < 40; i++) {
+    for (int i = 0; i < 100; i++) {
         lv_obj_t* b = lv_btn_create(scr);
-        lv_obj_set_pos(b, (lv_coord_t)(20 + (i % 4) * 195), (lv_coord_t)(20 + (i / 4) * 70));
-        lv_obj_set_size(b, 180, 56);
+        lv_obj_set_pos(b, (lv_coord_t)(14 + (i % 5) * 156), (lv_coord_t)(10 + (i / 5) * 50));
+        lv_obj_set_size(b, 144, 40);
         lv_obj_t* l = lv_label_create(b);
         lv_label_set_text_fmt(l, "Button %d", i);
         lv_obj_center(l);
-    }
-    for (int i = 0; i < 40; i++) {
-        lv_obj_t* l = lv_label_create(scr);
-        lv_obj_set_pos(l, (lv_coord_t)(20 + (i % 2) * 400), (lv_coord_t)(730 + (i / 2) * 20));
-        lv_label_set_text_fmt(l, "Parameter %02d: value %d mm", i, i * 17);
-        if (i == 7)
+        if (i == 42)
             probe = l;
     }
-    for (int i = 0; i < 20; i++) {
+    for (int i = 0; i < 10; i++) {
         lv_obj_t* img = lv_img_create(scr);
         lv_img_set_src(img, &s_icon_dsc);
-        lv_obj_set_pos(img, (lv_coord_t)(20 + (i % 10) * 78), (lv_coord_t)(1140 + (i / 10) * 68));
+        lv_obj_set_pos(img, (lv_coord_t)(14 + i * 78), 1010);
+    }
+    for (int i = 0; i < 5; i++) {
+        lv_obj_t* bar = lv_bar_create(scr);
+        lv_obj_set_pos(bar, (lv_coord_t)(14 + i * 156), 1090);
+        lv_obj_set_size(bar, 144, 14);
+        lv_bar_set_value(bar, 20 + i * 15, LV_ANIM_OFF);
+    }
+    for (int i = 0; i < 5; i++) {
+        lv_obj_t* arc = lv_arc_create(scr);
+        lv_obj_set_pos(arc, (lv_coord_t)(14 + i * 156), 1122);
+        lv_obj_set_size(arc, 144, 144);
+        lv_arc_set_value(arc, (int16_t)(10 + i * 20));
     }
     return probe;
+}
+
+// One memset of the whole frame, the reference every figure is divided by.
+std::vector<double> time_memsets(lv_mem_disp_t* md, int n)
+{
+    std::vector<double> t;
+    size_t bytes = md->fb.size() * sizeof(lv_color_t);
+    for (int i = 0; i < n; i++) {
+        double t0 = now_ms();
+        memset(md->fb.data(), i & 0xFF, bytes);
+        asm volatile("" : : "r"(md->fb.data()) : "memory");
+        t.push_back(now_ms() - t0);
+    }
+    return t;
+}
+
+std::vector<double> time_full_redraws(int n)
+{
+    std::vector<double> t;
+    for (int i = 0; i < n; i++) {
+        lv_obj_invalidate(lv_scr_act());
+        double t0 = now_ms();
+        lv_refr_now(nullptr);
+        t.push_back(now_ms() - t0);
+    }
+    return t;
+}
+
+std::vector<double> time_label_updates(lv_obj_t* probe, int n)
+{
+    std::vector<double> t;
+    for (int i = 0; i < n; i++) {
+        double t0 = now_ms();
+        lv_label_set_text_fmt(probe, "Count %d", i % 1000);
+        lv_refr_now(nullptr);
+        t.push_back(now_ms() - t0);
+    }
+    return t;
+}
+
+// Resident kilobytes of this process, from /proc/self/status: private
+// (anonymous), file-backed (libraries and fonts, shared with other
+// processes) and the peak of the whole.
+struct resident {
+    long anon = -1, file = -1, peak = -1;
+};
+
+resident resident_kb()
+{
+    resident r;
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line)) {
+        if (line.rfind("RssAnon:", 0) == 0)
+            r.anon = atol(line.c_str() + 8);
+        else if (line.rfind("RssFile:", 0) == 0)
+            r.file = atol(line.c_str() + 8);
+        else if (line.rfind("VmHWM:", 0) == 0)
+            r.peak = atol(line.c_str() + 6);
+    }
+    return r;
+}
+
+void print_row(const char* what, const figures& f, double memset_ms)
+{
+    printf("%-28s median %8.3f ms (%6.2f memsets)   p95 %8.3f ms (%6.2f memsets)\n", what, f.median,
+           f.median / memset_ms, f.p95, f.p95 / memset_ms);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    int rounds = argc > 1 ? atoi(argv[1]) : 30;
-    if (rounds < 1)
-        rounds = 1;
+    int frames = argc > 1 ? atoi(argv[1]) : kMinFrames;
+    frames = std::max(frames, kMinFrames);
     lv_init();
-    lv_mem_disp_t* md = lv_mem_disp_create(800, 1280, 0);
+    lv_mem_disp_t* md = lv_mem_disp_create(kHor, kVer, 0);
     make_icon();
     lv_obj_t* probe = build_screen();
+    double t0 = now_ms();
     lv_refr_now(nullptr);
+    double first = now_ms() - t0;
 
-    double sum = 0, worst = 0;
-    for (int i = 0; i < rounds; i++) {
-        lv_obj_invalidate(lv_scr_act());
-        double t = now_ms();
-        lv_refr_now(nullptr);
-        double d = now_ms() - t;
-        sum += d;
-        worst = d > worst ? d : worst;
-    }
-    printf("full redraw 800x1280, 100 widgets: mean %.2f ms, worst %.2f ms (%d rounds)\n", sum / rounds,
-           worst, rounds);
-
-    double s_sum = 0, s_worst = 0;
-    int small_rounds = rounds * 10;
+    figures ref = summarise(time_memsets(md, frames));
+    figures full = summarise(time_full_redraws(frames));
     lv_mem_disp_clear_log(md);
+    figures label = summarise(time_label_updates(probe, frames * 5));
     uint64_t px = 0;
-    for (int i = 0; i < small_rounds; i++) {
-        lv_label_set_text_fmt(probe, "Parameter 07: value %d mm", i);
-        double t = now_ms();
-        lv_refr_now(nullptr);
-        double d = now_ms() - t;
-        s_sum += d;
-        s_worst = d > s_worst ? d : s_worst;
-    }
     for (const lv_area_t& a : md->flushed)
         px += lv_area_get_size(&a);
-    printf("small-area update (one label, %llu px a round): mean %.3f ms, worst %.3f ms (%d rounds)\n",
-           (unsigned long long)(px / (uint64_t)small_rounds), s_sum / small_rounds, s_worst, small_rounds);
+    px /= (uint64_t)(frames * 5);
+    figures ref2 = summarise(time_memsets(md, frames));
+    double memset_ms = std::min(ref.median, ref2.median);
+
+    printf("screen %dx%d: 100 buttons with labels, 10 images, 5 bars, 5 arcs\n", kHor, kVer);
+    printf("%-28s median %8.3f ms\n", "memset of the 4 MB frame", memset_ms);
+    printf("%-28s %8.3f ms (%.2f memsets)\n", "first redraw", first, first / memset_ms);
+    print_row("full redraw", full, memset_ms);
+    print_row("one-label update", label, memset_ms);
+    resident mem = resident_kb();
+    struct mallinfo2 mi = mallinfo2();
+    long heap_kb = (long)((mi.arena + mi.hblkhd) / 1024);
+    printf("%-28s %ld kB private (before: %ld kB), %ld kB file-backed, peak %ld kB\n", "resident memory",
+           mem.anon, kAnonBeforeKb, mem.file, mem.peak);
+    printf("%-28s %ld kB (before: %ld kB), %zu bytes in use\n", "heap footprint", heap_kb, kHeapBeforeKb,
+           mi.uordblks + mi.hblkhd);
+    printf("frames: %d full, %d label updates of %llu px each\n", frames, frames * 5, (unsigned long long)px);
+    bool full_ok = full.median / memset_ms <= kFullTargetMemsets;
+    bool label_ok = label.median < kLabelTargetMs;
+    bool mem_ok = heap_kb <= kHeapBeforeKb;
+    printf("targets: full redraw <= %.0f memsets: %s; one-label update < %.2f ms: %s; heap footprint <= "
+           "before: %s\n",
+           kFullTargetMemsets, full_ok ? "met" : "MISSED", kLabelTargetMs, label_ok ? "met" : "MISSED",
+           mem_ok ? "met" : "MISSED");
     lv_mem_disp_delete(md);
     lv_deinit();
     return 0;

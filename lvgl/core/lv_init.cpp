@@ -3,6 +3,7 @@
 // Threads: the toolkit's thread.
 #include "lv_init.h"
 
+#include "../draw/lv_draw_shadow.h"
 #include "../draw/lv_img_decoder.h"
 #include "../font/lv_font.h"
 #include "../font/lv_font_ft.h"
@@ -40,6 +41,7 @@ void lv_deinit(void)
     _lv_anim_core_deinit();
     _lv_timer_core_deinit();
     _lv_img_cache_deinit();
+    _lv_draw_shadow_cache_clear();
     _lv_theme_default_deinit();
     _lv_font_builtin_deinit();
     _lv_ft_deinit_all();

@@ -12,13 +12,14 @@
 static void mem_flush(lv_disp_drv_t* drv, const lv_area_t* area, lv_color_t* color_p)
 {
     auto* md = (lv_mem_disp_t*)drv->user_data;
-    lv_coord_t w = lv_area_get_width(area);
-    for (lv_coord_t y = area->y1; y <= area->y2; y++) {
-        if (y < 0 || y >= drv->ver_res)
-            continue;
-        for (lv_coord_t x = area->x1; x <= area->x2; x++) {
-            if (x >= 0 && x < drv->hor_res)
-                md->fb[(size_t)y * drv->hor_res + x] = color_p[(y - area->y1) * w + (x - area->x1)];
+    lv_area_t scr = {0, 0, (lv_coord_t)(drv->hor_res - 1), (lv_coord_t)(drv->ver_res - 1)};
+    lv_area_t vis;
+    if (_lv_area_intersect(&vis, area, &scr)) {
+        lv_coord_t w = lv_area_get_width(area);
+        size_t row_bytes = (size_t)lv_area_get_width(&vis) * sizeof(lv_color_t);
+        for (lv_coord_t y = vis.y1; y <= vis.y2; y++) {
+            const lv_color_t* src = color_p + (size_t)(y - area->y1) * w + (vis.x1 - area->x1);
+            memcpy(&md->fb[(size_t)y * drv->hor_res + vis.x1], src, row_bytes);
         }
     }
     md->flushed.push_back(*area);

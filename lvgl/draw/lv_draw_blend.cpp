@@ -1,33 +1,206 @@
-// Blending into straight-alpha 32-bit buffers.
+// Blending into straight-alpha 32-bit buffers, a span at a time.
+//
+// Over an opaque destination a channel becomes
+// (src * a + dst * (255 - a) + 127) / 255, computed as a multiply and
+// shifts on red and blue packed in one word and green in another; over a
+// translucent destination the general straight-alpha "over" divides by the
+// resulting alpha through a table of reciprocals. No loop divides.
 //
 // Threads: the toolkit's thread only (callers own the buffers).
-#include "lv_draw.h"
+#include "lv_draw_blend.h"
 
-void _lv_draw_blend_px(lv_color_t* dst, lv_color_t src, uint32_t a)
+#include <algorithm>
+#include <cstring>
+
+namespace
 {
-    if (a >= 255) {
-        dst->full = src.full | 0xFF000000u;
-        return;
+
+const uint32_t kOpaque = 0xFF000000u;
+const uint32_t kRedBlue = 0x00FF00FFu;
+
+// x / 255 rounded down, exact for 0 <= x <= 255 * 255.
+inline uint32_t div255_floor(uint32_t x)
+{
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// Coverage cov at opacity opa, as the per-pixel alpha.
+inline uint32_t scale_opa(uint32_t cov, uint32_t opa)
+{
+    return div255_floor(cov * opa);
+}
+
+// c at alpha a (0..255) over the opaque pixel d; the alpha byte of c is
+// ignored and the result is opaque.
+inline uint32_t mix_opaque(uint32_t c, uint32_t d, uint32_t a)
+{
+    uint32_t ia = 255 - a;
+    uint32_t rb = (c & kRedBlue) * a + (d & kRedBlue) * ia + 0x00800080u;
+    uint32_t g = ((c >> 8) & 0xFFu) * a + ((d >> 8) & 0xFFu) * ia + 0x80u;
+    rb = ((rb + ((rb >> 8) & kRedBlue)) >> 8) & kRedBlue;
+    g = (g + (g >> 8)) & 0xFF00u;
+    return kOpaque | rb | g;
+}
+
+// ceil(2^32 / d): n / d == (n * m[d]) >> 32 for every n <= 255 * d.
+struct reciprocals {
+    uint64_t m[256];
+    constexpr reciprocals() : m()
+    {
+        for (uint64_t d = 1; d < 256; d++)
+            m[d] = ((1ull << 32) + d - 1) / d;
     }
+};
+constexpr reciprocals s_recip;
+
+inline uint8_t div_small(uint32_t n, uint32_t d)
+{
+    return (uint8_t)((n * s_recip.m[d]) >> 32);
+}
+
+// Straight-alpha "over" of c at alpha a onto a pixel of any alpha.
+inline void over_any(lv_color_t* dst, lv_color_t c, uint32_t a)
+{
     if (a == 0)
         return;
     uint32_t da = dst->ch.alpha;
-    if (da == 255) {
-        uint32_t ia = 255 - a;
-        dst->ch.red = (uint8_t)((src.ch.red * a + dst->ch.red * ia + 127) / 255);
-        dst->ch.green = (uint8_t)((src.ch.green * a + dst->ch.green * ia + 127) / 255);
-        dst->ch.blue = (uint8_t)((src.ch.blue * a + dst->ch.blue * ia + 127) / 255);
+    if (a >= 255 || da == 255) {
+        dst->full = a >= 255 ? (c.full | kOpaque) : mix_opaque(c.full, dst->full, a);
         return;
     }
-    // General straight-alpha "over".
-    uint32_t dw = da * (255 - a) / 255;
+    uint32_t dw = div255_floor(da * (255 - a));
     uint32_t oa = a + dw;
-    if (oa == 0)
-        return;
-    dst->ch.red = (uint8_t)((src.ch.red * a + dst->ch.red * dw) / oa);
-    dst->ch.green = (uint8_t)((src.ch.green * a + dst->ch.green * dw) / oa);
-    dst->ch.blue = (uint8_t)((src.ch.blue * a + dst->ch.blue * dw) / oa);
+    dst->ch.red = div_small(c.ch.red * a + dst->ch.red * dw, oa);
+    dst->ch.green = div_small(c.ch.green * a + dst->ch.green * dw, oa);
+    dst->ch.blue = div_small(c.ch.blue * a + dst->ch.blue * dw, oa);
     dst->ch.alpha = (uint8_t)oa;
+}
+
+// True when every pixel of the span is opaque.
+bool span_opaque(const uint32_t* __restrict d, int32_t n)
+{
+    uint32_t acc = kOpaque;
+    for (int32_t i = 0; i < n; i++)
+        acc &= d[i];
+    return acc == kOpaque;
+}
+
+// The blending loops. Each takes the vectorised branch-free path when every
+// destination pixel of its run is opaque, else goes pixel by pixel.
+
+// c at the alpha mask[i] (times opa when opa < 255) over d[i].
+void mix_mask(lv_color_t* dst, const uint8_t* __restrict a, int32_t n, lv_color_t color, uint32_t opa)
+{
+    uint32_t* __restrict d = &dst->full;
+    uint32_t c = color.full;
+    if (!span_opaque(d, n)) {
+        for (int32_t i = 0; i < n; i++)
+            over_any(&dst[i], color, opa >= 255 ? a[i] : scale_opa(a[i], opa));
+    } else if (opa >= 255) {
+        for (int32_t i = 0; i < n; i++)
+            d[i] = mix_opaque(c, d[i], a[i]);
+    } else {
+        for (int32_t i = 0; i < n; i++)
+            d[i] = mix_opaque(c, d[i], scale_opa(a[i], opa));
+    }
+}
+
+// c at the alpha a over every pixel.
+void mix_const(lv_color_t* dst, int32_t n, lv_color_t color, uint32_t a)
+{
+    uint32_t* __restrict d = &dst->full;
+    if (a >= 255) {
+        std::fill_n(d, n, color.full | kOpaque);
+    } else if (!span_opaque(d, n)) {
+        for (int32_t i = 0; i < n; i++)
+            over_any(&dst[i], color, a);
+    } else {
+        uint32_t c = color.full;
+        for (int32_t i = 0; i < n; i++)
+            d[i] = mix_opaque(c, d[i], a);
+    }
+}
+
+// s[i] at its own alpha (or opaque) times opa over d[i].
+void mix_colours(lv_color_t* dst, const lv_color_t* src, int32_t n, uint32_t opa, bool own_alpha)
+{
+    uint32_t* __restrict d = &dst->full;
+    const uint32_t* __restrict s = &src->full;
+    if (!span_opaque(d, n)) {
+        for (int32_t i = 0; i < n; i++) {
+            uint32_t sa = own_alpha ? s[i] >> 24 : 255;
+            over_any(&dst[i], src[i], opa >= 255 ? sa : scale_opa(sa, opa));
+        }
+    } else if (!own_alpha) {
+        for (int32_t i = 0; i < n; i++)
+            d[i] = mix_opaque(s[i], d[i], opa);
+    } else if (opa >= 255) {
+        for (int32_t i = 0; i < n; i++)
+            d[i] = mix_opaque(s[i], d[i], s[i] >> 24);
+    } else {
+        for (int32_t i = 0; i < n; i++)
+            d[i] = mix_opaque(s[i], d[i], scale_opa(s[i] >> 24, opa));
+    }
+}
+
+// Coverage is looked at 8 values at a time: runs of clear chunks are
+// skipped, runs of full chunks filled, the rest mixed.
+const int32_t kChunk = 8;
+enum chunk_kind { e_clear, e_full, e_mixed };
+
+chunk_kind kind_at(const uint8_t* a, int32_t left)
+{
+    if (left < kChunk)
+        return e_mixed;
+    uint64_t w;
+    memcpy(&w, a, sizeof(w));
+    return w == 0 ? e_clear : (w == ~0ull ? e_full : e_mixed);
+}
+
+// Opacities of LV_OPA_MAX and more draw as cover.
+inline uint32_t eff_opa(lv_opa_t opa)
+{
+    return opa >= LV_OPA_MAX ? 255u : opa;
+}
+
+}  // namespace
+
+void _lv_draw_blend_px(lv_color_t* dst, lv_color_t src, uint32_t a)
+{
+    over_any(dst, src, a > 255 ? 255 : a);
+}
+
+void _lv_blend_fill_span(lv_color_t* dst, int32_t n, lv_color_t color, lv_opa_t opa)
+{
+    mix_const(dst, n, color, eff_opa(opa));
+}
+
+void _lv_blend_mask_span(lv_color_t* dst, const uint8_t* mask, int32_t n, lv_color_t color, lv_opa_t opa)
+{
+    uint32_t o = eff_opa(opa);
+    int32_t i = 0;
+    while (i < n) {
+        chunk_kind k = kind_at(mask + i, n - i);
+        int32_t j = LV_MIN(n, i + kChunk);
+        while (j < n && kind_at(mask + j, n - j) == k)
+            j = LV_MIN(n, j + kChunk);
+        if (k == e_mixed)
+            mix_mask(dst + i, mask + i, j - i, color, o);
+        else if (k == e_full)
+            mix_const(dst + i, j - i, color, o);
+        i = j;
+    }
+}
+
+void _lv_blend_img_span(lv_color_t* dst, const lv_color_t* src, int32_t n, lv_opa_t opa, bool src_alpha)
+{
+    uint32_t o = eff_opa(opa);
+    if (!src_alpha && o >= 255) {
+        for (int32_t i = 0; i < n; i++)
+            dst[i].full = src[i].full | kOpaque;
+        return;
+    }
+    mix_colours(dst, src, n, o, src_alpha);
 }
 
 bool _lv_draw_clip_to_buf(const lv_draw_ctx_t* ctx, const lv_area_t* area, lv_area_t* res)
@@ -49,17 +222,9 @@ void _lv_draw_fill(lv_draw_ctx_t* ctx, const lv_area_t* area, lv_color_t color, 
     lv_area_t a;
     if (opa <= LV_OPA_MIN || !_lv_draw_clip_to_buf(ctx, area, &a))
         return;
-    for (int32_t y = a.y1; y <= a.y2; y++) {
-        lv_color_t* row = _lv_draw_buf_row(ctx, y);
-        if (opa >= LV_OPA_MAX) {
-            uint32_t v = color.full | 0xFF000000u;
-            for (int32_t x = a.x1; x <= a.x2; x++)
-                row[x].full = v;
-        } else {
-            for (int32_t x = a.x1; x <= a.x2; x++)
-                _lv_draw_blend_px(&row[x], color, opa);
-        }
-    }
+    int32_t n = lv_area_get_width(&a);
+    for (int32_t y = a.y1; y <= a.y2; y++)
+        _lv_blend_fill_span(_lv_draw_buf_row(ctx, y) + a.x1, n, color, opa);
 }
 
 void _lv_draw_blend_mask(lv_draw_ctx_t* ctx, const lv_area_t* area, const uint8_t* mask, int32_t mask_stride,
@@ -68,15 +233,9 @@ void _lv_draw_blend_mask(lv_draw_ctx_t* ctx, const lv_area_t* area, const uint8_
     lv_area_t a;
     if (opa <= LV_OPA_MIN || !_lv_draw_clip_to_buf(ctx, area, &a))
         return;
+    int32_t n = lv_area_get_width(&a);
     for (int32_t y = a.y1; y <= a.y2; y++) {
-        lv_color_t* row = _lv_draw_buf_row(ctx, y);
-        const uint8_t* m = mask + (y - area->y1) * mask_stride - area->x1;
-        for (int32_t x = a.x1; x <= a.x2; x++) {
-            uint32_t cov = m[x];
-            if (cov == 0)
-                continue;
-            uint32_t al = opa >= LV_OPA_MAX ? cov : cov * opa / 255;
-            _lv_draw_blend_px(&row[x], color, al);
-        }
+        const uint8_t* m = mask + (y - area->y1) * mask_stride + (a.x1 - area->x1);
+        _lv_blend_mask_span(_lv_draw_buf_row(ctx, y) + a.x1, m, n, color, opa);
     }
 }

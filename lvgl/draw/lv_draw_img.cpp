@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "lv_draw.h"
+#include "lv_draw_blend.h"
 #include "lv_img_decoder.h"
 
 void lv_draw_img_dsc_init(lv_draw_img_dsc_t* dsc)
@@ -57,18 +58,17 @@ static void blit(lv_draw_ctx_t* ctx, const lv_draw_img_dsc_t* dsc, const lv_area
     lv_area_t b;
     if (!_lv_draw_clip_to_buf(ctx, &area, &b))
         return;
-    bool fast = img->header.cf == LV_IMG_CF_TRUE_COLOR_ALPHA && dsc->recolor_opa <= LV_OPA_MIN;
+    lv_img_cf_t cf = img->header.cf;
+    bool spans = (cf == LV_IMG_CF_TRUE_COLOR_ALPHA || cf == LV_IMG_CF_TRUE_COLOR) &&
+                 dsc->recolor_opa <= LV_OPA_MIN && ((uintptr_t)img->data % alignof(lv_color_t)) == 0;
+    int32_t n = lv_area_get_width(&b);
     for (int32_t y = b.y1; y <= b.y2; y++) {
         lv_color_t* row = _lv_draw_buf_row(ctx, y);
         int32_t sy = y - area.y1;
-        if (fast) {
-            const lv_color_t* s = (const lv_color_t*)img->data + (size_t)sy * img->header.w - area.x1;
-            for (int32_t x = b.x1; x <= b.x2; x++) {
-                uint32_t al = s[x].ch.alpha;
-                if (dsc->opa < LV_OPA_MAX)
-                    al = al * dsc->opa / 255;
-                _lv_draw_blend_px(&row[x], s[x], al);
-            }
+        if (spans) {
+            const lv_color_t* s =
+                (const lv_color_t*)img->data + (size_t)sy * img->header.w + (b.x1 - area.x1);
+            _lv_blend_img_span(row + b.x1, s, n, dsc->opa, cf == LV_IMG_CF_TRUE_COLOR_ALPHA);
         } else {
             for (int32_t x = b.x1; x <= b.x2; x++)
                 put(&row[x], src_px(img, x - area.x1, sy, dsc), dsc);

@@ -1,11 +1,15 @@
-// Rectangles: shadow, background (flat or gradient) and border, with
+// Rectangles: shadow (lv_draw_shadow.cpp), background (flat or gradient) and border, with
 // anti-aliased rounded corners. Square shapes are written exactly.
 //
 // Threads: the toolkit's thread only.
 #include <cairo.h>
 
+#include <vector>
+
 #include "lv_draw.h"
+#include "lv_draw_blend.h"
 #include "lv_draw_mask_a8.h"
+#include "lv_draw_shadow.h"
 
 void lv_draw_rect_dsc_init(lv_draw_rect_dsc_t* dsc)
 {
@@ -44,27 +48,29 @@ static lv_color_t grad_color(const lv_grad_dsc_t* g, int32_t pos, int32_t size)
     return lv_color_mix(g->stops[0].color, g->stops[1].color, mix);
 }
 
-static void draw_shadow(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv_area_t* coords,
-                        lv_coord_t r)
+// A horizontal gradient, a row of colours at a time; with a coverage mask m
+// (of the area vis) its values become the colours' alpha.
+static void hor_grad(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv_area_t* coords,
+                     const lv_area_t& vis, lv_mask_a8* m)
 {
-    if (dsc->shadow_width == 0 || dsc->shadow_opa <= LV_OPA_MIN)
+    lv_area_t b;
+    if (!_lv_draw_clip_to_buf(ctx, &vis, &b))
         return;
-    lv_area_t core = *coords;
-    lv_area_move(&core, dsc->shadow_ofs_x, dsc->shadow_ofs_y);
-    lv_area_increase(&core, dsc->shadow_spread, dsc->shadow_spread);
-    int blur = dsc->shadow_width / 2;
-    lv_area_t full = core;
-    lv_area_increase(&full, (lv_coord_t)(blur + 1), (lv_coord_t)(blur + 1));
-    lv_area_t vis;
-    if (!_lv_area_intersect(&vis, &full, ctx->clip_area))
-        return;
-    lv_mask_a8 m(full);
-    if (!m.ok())
-        return;
-    m.rounded_rect(core, r + dsc->shadow_spread);
-    cairo_fill(m.cr());
-    m.blur(LV_MAX(1, blur / 2));
-    m.blend(ctx, dsc->shadow_color, dsc->shadow_opa);
+    int32_t n = lv_area_get_width(&b);
+    std::vector<lv_color_t> colours((size_t)n), row((size_t)n);
+    for (int32_t i = 0; i < n; i++)
+        colours[(size_t)i] = grad_color(&dsc->bg_grad, b.x1 + i - coords->x1, lv_area_get_width(coords));
+    const uint8_t* d = m ? m->data() : nullptr;
+    for (int32_t y = b.y1; y <= b.y2; y++) {
+        const lv_color_t* src = colours.data();
+        if (m) {
+            const uint8_t* cov = d + (y - vis.y1) * m->stride() + (b.x1 - vis.x1);
+            for (int32_t i = 0; i < n; i++)
+                row[(size_t)i].full = (colours[(size_t)i].full & 0x00FFFFFFu) | ((uint32_t)cov[i] << 24);
+            src = row.data();
+        }
+        _lv_blend_img_span(_lv_draw_buf_row(ctx, y) + b.x1, src, n, dsc->bg_opa, m != nullptr);
+    }
 }
 
 static void draw_bg(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv_area_t* coords, lv_coord_t r)
@@ -76,24 +82,21 @@ static void draw_bg(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv_
         return;
     const lv_grad_dsc_t* g = &dsc->bg_grad;
     bool grad = g->dir != LV_GRAD_DIR_NONE && g->stops[0].color.full != g->stops[1].color.full;
-    lv_coord_t h = lv_area_get_height(coords), w = lv_area_get_width(coords);
+    lv_coord_t h = lv_area_get_height(coords);
     if (r == 0 && !grad) {
         _lv_draw_fill(ctx, coords, dsc->bg_color, dsc->bg_opa);
         return;
     }
-    if (r == 0) {
+    if (r == 0 && g->dir == LV_GRAD_DIR_VER) {
         lv_area_t line = *coords;
-        if (g->dir == LV_GRAD_DIR_VER) {
-            for (lv_coord_t y = vis.y1; y <= vis.y2; y++) {
-                line.y1 = line.y2 = y;
-                _lv_draw_fill(ctx, &line, grad_color(g, y - coords->y1, h), dsc->bg_opa);
-            }
-        } else {
-            for (lv_coord_t x = vis.x1; x <= vis.x2; x++) {
-                line.x1 = line.x2 = x;
-                _lv_draw_fill(ctx, &line, grad_color(g, x - coords->x1, w), dsc->bg_opa);
-            }
+        for (lv_coord_t y = vis.y1; y <= vis.y2; y++) {
+            line.y1 = line.y2 = y;
+            _lv_draw_fill(ctx, &line, grad_color(g, y - coords->y1, h), dsc->bg_opa);
         }
+        return;
+    }
+    if (r == 0) {
+        hor_grad(ctx, dsc, coords, vis, nullptr);
         return;
     }
     lv_mask_a8 m(vis);
@@ -103,21 +106,15 @@ static void draw_bg(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv_
     cairo_fill(m.cr());
     if (!grad) {
         m.blend(ctx, dsc->bg_color, dsc->bg_opa);
-        return;
-    }
-    const uint8_t* d = m.data();
-    if (g->dir == LV_GRAD_DIR_VER) {
+    } else if (g->dir == LV_GRAD_DIR_VER) {
+        const uint8_t* d = m.data();
         for (lv_coord_t y = vis.y1; y <= vis.y2; y++) {
             lv_area_t line = {vis.x1, y, vis.x2, y};
             _lv_draw_blend_mask(ctx, &line, d + (y - vis.y1) * m.stride(), m.stride(),
                                 grad_color(g, y - coords->y1, h), dsc->bg_opa);
         }
     } else {
-        for (lv_coord_t x = vis.x1; x <= vis.x2; x++) {
-            lv_area_t col = {x, vis.y1, x, vis.y2};
-            _lv_draw_blend_mask(ctx, &col, d + (x - vis.x1), m.stride(), grad_color(g, x - coords->x1, w),
-                                dsc->bg_opa);
-        }
+        hor_grad(ctx, dsc, coords, vis, &m);
     }
 }
 
@@ -171,7 +168,7 @@ void lv_draw_rect(lv_draw_ctx_t* draw_ctx, const lv_draw_rect_dsc_t* dsc, const 
     if (lv_area_get_height(coords) < 1 || lv_area_get_width(coords) < 1)
         return;
     lv_coord_t r = clamp_radius(coords, dsc->radius);
-    draw_shadow(draw_ctx, dsc, coords, r);
+    _lv_draw_shadow(draw_ctx, dsc, coords, r);
     draw_bg(draw_ctx, dsc, coords, r);
     draw_border(draw_ctx, dsc, coords, r);
     if (dsc->outline_width > 0 && dsc->outline_opa > LV_OPA_MIN) {

@@ -2,6 +2,11 @@
 #include "lv_test_env.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/qv_root.h"
 
 namespace lv_test
 {
@@ -128,6 +133,50 @@ bool write_png(const std::string& host_path, int w, int h, uint32_t argb)
         for (int x = 0; x < w; x++)
             px[(size_t)y * w + x].full = argb;
     return lv_png_write(host_path.c_str(), px.data(), w, h, w);
+}
+
+namespace
+{
+
+const int k_tolerance = 16;
+const double k_max_bad_fraction = 0.002;
+
+}  // namespace
+
+void check_screen(lv_mem_disp_t* disp, const std::string& ref_dir, const std::string& name)
+{
+    lv_refr_now(nullptr);
+    std::string ref = ref_dir + "/" + name + ".png";
+    const char* upd = getenv("LV_UPDATE_REFS");
+    if (upd && *upd == '1') {
+        ASSERT_TRUE(lv_mem_disp_write_png(disp, ref.c_str())) << ref;
+        return;
+    }
+    std::ifstream f(ref, std::ios::binary);
+    ASSERT_TRUE(f.good()) << "no reference " << ref << " (LV_UPDATE_REFS=1 makes it)";
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string bytes = ss.str();
+    lv_img_decoded want;
+    ASSERT_TRUE(lv_img_decode_png((const uint8_t*)bytes.data(), bytes.size(), &want)) << ref;
+    ASSERT_EQ(want.w, (uint32_t)disp->drv.hor_res);
+    ASSERT_EQ(want.h, (uint32_t)disp->drv.ver_res);
+    const lv_color_t* got = lv_mem_disp_get_fb(disp);
+    size_t bad = 0;
+    for (size_t i = 0; i < want.px.size(); i++) {
+        lv_color_t w;
+        w.full = want.px[i];
+        lv_color_t g = got[i];
+        if (std::abs(w.ch.red - g.ch.red) > k_tolerance || std::abs(w.ch.green - g.ch.green) > k_tolerance ||
+            std::abs(w.ch.blue - g.ch.blue) > k_tolerance)
+            bad++;
+    }
+    double frac = (double)bad / (double)want.px.size();
+    if (frac > k_max_bad_fraction) {
+        std::string actual = qv_root() + "/../" + name + ".actual.png";
+        lv_mem_disp_write_png(disp, actual.c_str());
+        ADD_FAILURE() << name << ": " << bad << " pixels differ (" << frac * 100 << " %), see " << actual;
+    }
 }
 
 }  // namespace lv_test

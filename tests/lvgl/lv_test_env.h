@@ -63,4 +63,17 @@ void record_cb(lv_event_t* e);
 // A PNG file of w x h pixels of one colour (or a pattern) at a host path.
 bool write_png(const std::string& host_path, int w, int h, uint32_t argb);
 
+// Compares what disp shows (refresh first) with the reference
+// <ref_dir>/<name>.png of the same size.
+//
+// Tolerance: a pixel matches when each of its channels is within 16 of the
+// reference; a screen passes when no more than 0.2 % of its pixels fail to
+// match (room for small rasteriser and font-hinting differences, far too
+// little for a moved, missing or recoloured widget). A failing screen is
+// written next to the test root as <name>.actual.png.
+//
+// Regenerating on purpose: run the test program with LV_UPDATE_REFS=1,
+// then look at the new pictures before committing them.
+void check_screen(lv_mem_disp_t* disp, const std::string& ref_dir, const std::string& name);
+
 }  // namespace lv_test

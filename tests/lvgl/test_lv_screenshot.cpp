@@ -1,70 +1,21 @@
 // Screenshot tests: composed screens compared with the reference PNGs kept
-// in tests/lvgl/ref/.
+// in tests/lvgl/ref/ (tolerance and regeneration: lv_test::check_screen).
 //
-// Tolerance: a pixel matches when each of its channels is within 16 of the
-// reference; a screen passes when no more than 0.2 % of its pixels fail to
-// match (room for small rasteriser and font-hinting differences, far too
-// little for a moved, missing or recoloured widget). A failing screen is
-// written next to the test root as <name>.actual.png.
-//
-// Regenerating on purpose: run the test program with LV_UPDATE_REFS=1, e.g.
+// Regenerating on purpose:
 //   LV_UPDATE_REFS=1 build/dev/tests/lvgl/test_lvgl --gtest_filter='Screenshot*'
 // then look at the new pictures before committing them.
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "lv_test_env.h"
 #include "lvgl/demo/lv_demo_screen.h"
-#include "platform/qv_root.h"
 
 using namespace lv_test;
 
 namespace
 {
 
-const int kTolerance = 16;
-const double kMaxBadFraction = 0.002;
-
 class Screenshot : public env
 {
 protected:
-    void check(const std::string& name)
-    {
-        refresh();
-        std::string ref = std::string(LV_TEST_REF_DIR) + "/" + name + ".png";
-        const char* upd = getenv("LV_UPDATE_REFS");
-        if (upd && *upd == '1') {
-            ASSERT_TRUE(lv_mem_disp_write_png(m_disp, ref.c_str())) << ref;
-            return;
-        }
-        std::ifstream f(ref, std::ios::binary);
-        ASSERT_TRUE(f.good()) << "no reference " << ref << " (LV_UPDATE_REFS=1 makes it)";
-        std::stringstream ss;
-        ss << f.rdbuf();
-        std::string bytes = ss.str();
-        lv_img_decoded want;
-        ASSERT_TRUE(lv_img_decode_png((const uint8_t*)bytes.data(), bytes.size(), &want)) << ref;
-        ASSERT_EQ(want.w, 800u);
-        ASSERT_EQ(want.h, 1280u);
-        const lv_color_t* got = lv_mem_disp_get_fb(m_disp);
-        size_t bad = 0;
-        for (size_t i = 0; i < want.px.size(); i++) {
-            lv_color_t w;
-            w.full = want.px[i];
-            lv_color_t g = got[i];
-            if (std::abs(w.ch.red - g.ch.red) > kTolerance ||
-                std::abs(w.ch.green - g.ch.green) > kTolerance ||
-                std::abs(w.ch.blue - g.ch.blue) > kTolerance)
-                bad++;
-        }
-        double frac = (double)bad / (double)want.px.size();
-        if (frac > kMaxBadFraction) {
-            std::string actual = qv_root() + "/../" + name + ".actual.png";
-            lv_mem_disp_write_png(m_disp, actual.c_str());
-            ADD_FAILURE() << name << ": " << bad << " pixels differ (" << frac * 100 << " %), see " << actual;
-        }
-    }
+    void check(const std::string& name) { check_screen(m_disp, LV_TEST_REF_DIR, name); }
 
     lv_obj_t* box(lv_coord_t x, lv_coord_t y, lv_coord_t w, lv_coord_t h)
     {

@@ -7,6 +7,7 @@
 
 #include "machine/qv_embinfo.h"
 #include "tests/common/test_root.h"
+#include "uilt/emb_path.h"
 
 namespace
 {
@@ -38,12 +39,6 @@ void expect_empty(const _EMB_INFO& info, int mem_No)
             expect = 1;
         ASSERT_EQ(b[i], expect) << "byte " << i;
     }
-}
-
-std::string s_path;
-std::string path_source()
-{
-    return s_path;
 }
 
 }  // namespace
@@ -113,29 +108,39 @@ TEST(EmbInfo, NamesWithoutTerminatorAreCut)
 TEST(EmbInfo, StartUpLoad)
 {
     auto info = filled(0x77);
-    // no record file known yet
-    g_p_emb_info_path = nullptr;
+    // no design selected yet
+    ASSERT_TRUE(set_emb_path(""));
     GetEmbInfo(info.get());
     expect_empty(*info, 0);
 
-    g_p_emb_info_path = path_source;
-    // a record without memory number is the empty record, whatever it holds
+    // the record is the sidecar of the design the path file names
+    ASSERT_TRUE(set_emb_path("/mnt/emb/cur.DST"));
+    EXPECT_EQ(qv_test::read_file("/opt/qv_emb_path.txt"), "/mnt/emb/cur.DST");
     auto rec = filled(0x33);
     rec->emb_base.mem_No = 0;
-    qv_test::write_file("/opt/cur.inf", raw(*rec));
-    s_path = "/opt/cur.inf";
+    qv_test::write_file("/mnt/emb/cur.DST.inf", raw(*rec));
     info = filled(0x77);
     GetEmbInfo(info.get());
+    // a record without memory number is the empty record, whatever it holds
     expect_empty(*info, 0);
 
     rec->emb_base.mem_No = 12;
-    qv_test::write_file("/opt/cur.inf", raw(*rec));
+    qv_test::write_file("/mnt/emb/cur.DST.inf", raw(*rec));
     GetEmbInfo(info.get());
     EXPECT_EQ(info->emb_base.mem_No, 12);
     EXPECT_EQ(info->color[10], 0x33);
 
-    s_path = "/opt/none.inf";
+    ASSERT_TRUE(set_emb_path("/mnt/emb/none.DST"));
     GetEmbInfo(info.get());
     expect_empty(*info, 0);
-    g_p_emb_info_path = nullptr;
+}
+
+TEST(emb_info, design_path_keeps_255_bytes)
+{
+    const std::string long_path = "/mnt/emb/" + std::string(291, 'a');
+    ASSERT_TRUE(set_emb_path(long_path));
+    EXPECT_EQ(get_emb_path(), long_path.substr(0, 255));
+    qv_test::write_file("/opt/qv_emb_path.txt", "");
+    EXPECT_EQ(get_emb_path(), "");
+    EXPECT_EQ(get_emb_info_path(), "");
 }

@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "link_fixture.h"
+#include "machine/qv_colortable.h"
+#include "machine/qv_embparam.h"
 #include "machine/qv_laser_color.h"
 #include "machine/qv_palette.h"
 #include "uilt/busy_hook.h"
+
+using link_test::bytes;
 
 namespace
 {
@@ -267,4 +271,30 @@ TEST_F(LinkLive, LaserTablesGoToTheBoard)
     EXPECT_GE(s_repaints, (int)s_slept.size());  // after every slice, and while waiting
     EXPECT_EQ(s_ui, (std::vector<std::string>{"blink pause", "busy show", "busy hide", "blink resume"}));
     g_p_sleep_us = real_sleep;
+}
+
+// The needle colour table: laser segments go out as needle 1 while no
+// needle is set for the laser.
+TEST_F(LinkLive, NeedleTableTurnsLaserSegmentsIntoNeedleOne)
+{
+    connect();
+    uint8_t colors[1000] = {0xF7, 0x02, 0xF7, 0x83};
+    struct row {
+        uint16_t laserneedle;
+        bytes head;
+    };
+    const row rows[] = {{0, {0x01, 0x02, 0x01, 0x83}}, {3, {0xF7, 0x02, 0xF7, 0x83}}};
+    for (const row& r : rows) {
+        board.clear_records();
+        g_laser_param.laserneedle = r.laserneedle;
+        SendEmbColorParamToBoard(colors, true);
+        const std::vector<qv_sim::sim_frame> p = board.payloads();
+        ASSERT_EQ(p.size(), 1u);
+        EXPECT_EQ(p[0].cmd1, 2);
+        EXPECT_EQ(p[0].cmd2, 12);
+        ASSERT_EQ(p[0].data.size(), 1000u);
+        EXPECT_EQ(bytes(p[0].data.begin(), p[0].data.begin() + 4), r.head) << r.laserneedle;
+        EXPECT_EQ(colors[0], 0xF7);  // the design's own sequence is left alone
+    }
+    g_laser_param.laserneedle = 0;
 }

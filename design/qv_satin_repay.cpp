@@ -1,0 +1,35 @@
+// Satin pull compensation.
+#include "design/qv_satin_repay.h"
+
+#include "design/qv_satin_repay_core.h"
+
+using namespace satin_impl;
+
+void InitRepayInfo(_REPAY* repay)
+{
+    repay->recx = 0;
+    repay->recy = 0;
+    repay->ifstrin = false;
+}
+
+void GetRepayPoint(int x1, int y1, int x2, int y2, int repair, int16_t xy[2])
+{
+    const move c = repay_point(x1, y1, x2, y2, repair);
+    xy[0] = (int16_t)c.x;
+    xy[1] = (int16_t)c.y;
+}
+
+bool JudgeStainStitchs(const repay_view& v, int64_t at, bool backwards)
+{
+    return zigzag(v, backwards ? at - 5 : at, 6, true);
+}
+
+bool JudgeStainStitchSingle(const repay_view& v, int offset, int64_t at)
+{
+    return zigzag(v, at + offset - 2, 3, false);
+}
+
+void GetRepayFromData(_REPAY* repay, int16_t xy[2], const repay_view& v, uint32_t at, int repair)
+{
+    repay_move(repay, xy, v, at, repair);
+}

@@ -1,0 +1,55 @@
+// ximg: a picture widget, an image object showing a PNG file of the
+// program's resource folders or an in-memory picture, and the picture
+// loader with which window roots and buttons build their pictures.
+//
+// Picture paths: a window picture is named relative to its window's
+// picture folder (xwin::dir_png), a shared picture relative to the program
+// folder (xobj::dir_app). The toolkit opens files on drive X: "X" followed
+// directly by the absolute system path.
+//
+// Threads: main-loop thread only.
+#pragma once
+
+#include <string>
+
+#include "lv_ctl/xobj.h"
+
+class ximg : public xobj
+{
+public:
+    explicit ximg(xobj* parent);
+    ~ximg() override;
+    static ximg* CreateSlef(xobj* parent);
+
+    // The common attributes, then the picture of "up_share_png" (a missing
+    // shared picture is logged, the load still succeeds) or of "up_png" (a
+    // missing window picture fails the load).
+    bool load(xml_node node, void* pdlg) override;
+    void lv_event_call(win_call*, uint32_t, uint32_t, void*) override {}
+    void set_state(_QV_STATE) override {}
+
+    // Shows the picture file at the system path; false (logged) when it is
+    // missing or cannot be decoded. The stored rectangle keeps its first
+    // corner and takes the picture's size.
+    bool load_png(const std::string& path);
+    // Shows an in-memory picture that the caller keeps alive while shown.
+    void set_dsc(const lv_img_dsc_t* d);
+    // The source last given to the toolkit: its copy of the file name after
+    // load_png, the caller's picture after set_dsc.
+    const void* lv_dsc() const { return m_lv_dsc; }
+    const void* get_dsc() const { return m_lv_dsc; }
+
+    // The picture loader: the first of the four attribute names (each may
+    // be empty) whose attribute is given in node names the picture; the
+    // first two are shared pictures, the last two window pictures of w. The
+    // new picture widget is made on parent, is not among parent's children
+    // and lies at parent's origin; the caller owns it. Null when no name
+    // applies or the picture does not load.
+    static ximg* load_png(xml_node node, xwin* w, xobj* parent, const char* up_share, const char* down_share,
+                          const char* up, const char* down);
+
+private:
+    bool m_b_real_load = false;
+    const void* m_lv_dsc = nullptr;
+    std::string m_path_png;
+};

@@ -1,0 +1,256 @@
+// Shadows of rectangles from a cache of blurred masks.
+//
+// A shadow is the rounded rectangle grown by the spread, filled by Cairo and
+// box-blurred (twice each way). Along a straight side every column (or row)
+// of that mask is the same, so a long side is kept as its two ends and one
+// middle pixel that repeats: a mask holds only what its corners and blur
+// need, however long the sides. Masks depend only on the shape, not on where
+// it is, so they are cached by (size, radius, spread, width) in a small
+// most-recently-used list.
+//
+// Threads: the toolkit's thread only.
+#include "lv_draw_shadow.h"
+
+#include <cmath>
+#include <cstring>
+#include <list>
+#include <vector>
+
+#include "lv_draw_blend.h"
+#include "lv_draw_mask_a8.h"
+
+namespace
+{
+
+const size_t kMaxEntries = 16;
+const size_t kMaxBytes = 256 * 1024;  // a bigger mask is made, drawn and dropped
+
+struct shadow_key {
+    lv_coord_t w, h;  // the object's size
+    lv_coord_t radius, spread, width;
+    bool operator==(const shadow_key& o) const
+    {
+        return w == o.w && h == o.h && radius == o.radius && spread == o.spread && width == o.width;
+    }
+};
+
+// One axis of a mask: len pixels drawn from stored ones; pixels [0, edge)
+// and the last edge pixels are kept, those between repeat pixel edge.
+struct shadow_axis {
+    int32_t len = 0, stored = 0, edge = 0;
+    int32_t map(int32_t i) const
+    {
+        if (stored == len || i < edge)
+            return i;
+        return i >= len - edge ? i - (len - stored) : edge;
+    }
+};
+
+struct shadow_mask {
+    shadow_key key;
+    shadow_axis x, y;
+    std::vector<uint8_t> px;  // x.stored * y.stored coverage values
+};
+
+struct shadow_cache {
+    std::list<shadow_mask> masks;  // most recently used first
+    size_t bytes = 0;
+    uint32_t hits = 0, misses = 0;
+};
+shadow_cache s_cache;
+
+std::vector<uint8_t> s_row;  // one expanded row of a mask
+
+// Geometry of a shape's blur: the margin around the grown rectangle and the
+// box radius of each pass.
+struct blur_geom {
+    int32_t margin, box;
+};
+
+blur_geom geom_of(const shadow_key& k)
+{
+    int32_t blur = k.width / 2;
+    return {blur + 1, LV_MAX(1, blur / 2)};
+}
+
+// An axis of core pixels (the grown rectangle) whose corners take corner
+// pixels: a side longer than both corners, both blur passes and a guard is
+// shortened.
+shadow_axis make_axis(int32_t core, int32_t corner, const blur_geom& g)
+{
+    shadow_axis a;
+    a.len = core + 2 * g.margin;
+    a.edge = g.margin + corner + 2 * g.box + 2;
+    a.stored = LV_MIN(a.len, 2 * a.edge + 1);
+    return a;
+}
+
+bool make_mask(const shadow_key& k, shadow_mask* sm)
+{
+    blur_geom g = geom_of(k);
+    int32_t cw = k.w + 2 * k.spread, ch = k.h + 2 * k.spread;
+    double rad = LV_MIN((double)(k.radius + k.spread), LV_MIN(cw, ch) / 2.0);
+    int32_t corner = rad > 0 ? (int32_t)std::ceil(rad) : 0;
+    sm->key = k;
+    sm->x = make_axis(cw, corner, g);
+    sm->y = make_axis(ch, corner, g);
+    lv_area_t area = {0, 0, (lv_coord_t)(sm->x.stored - 1), (lv_coord_t)(sm->y.stored - 1)};
+    lv_mask_a8 m(area);
+    if (!m.ok())
+        return false;
+    lv_area_t core = {(lv_coord_t)g.margin, (lv_coord_t)g.margin, (lv_coord_t)(sm->x.stored - g.margin - 1),
+                      (lv_coord_t)(sm->y.stored - g.margin - 1)};
+    m.rounded_rect(core, k.radius + k.spread);
+    cairo_fill(m.cr());
+    m.blur(g.box);
+    const uint8_t* d = m.data();
+    sm->px.resize((size_t)sm->x.stored * (size_t)sm->y.stored);
+    for (int32_t y = 0; y < sm->y.stored; y++)
+        memcpy(&sm->px[(size_t)y * sm->x.stored], d + (size_t)y * m.stride(), (size_t)sm->x.stored);
+    return true;
+}
+
+void trim_cache()
+{
+    while (!s_cache.masks.empty() && (s_cache.masks.size() > kMaxEntries || s_cache.bytes > kMaxBytes)) {
+        s_cache.bytes -= s_cache.masks.back().px.size();
+        s_cache.masks.pop_back();
+    }
+}
+
+// The mask of k from the cache, made (and kept when small enough) on a
+// miss; a mask too big to keep is made in *spare.
+const shadow_mask* get_mask(const shadow_key& k, shadow_mask* spare)
+{
+    for (auto it = s_cache.masks.begin(); it != s_cache.masks.end(); ++it) {
+        if (it->key == k) {
+            s_cache.masks.splice(s_cache.masks.begin(), s_cache.masks, it);
+            s_cache.hits++;
+            return &s_cache.masks.front();
+        }
+    }
+    s_cache.misses++;
+    if (!make_mask(k, spare))
+        return nullptr;
+    if (spare->px.size() > kMaxBytes)
+        return spare;
+    s_cache.bytes += spare->px.size();
+    s_cache.masks.push_front(std::move(*spare));
+    trim_cache();
+    return &s_cache.masks.front();
+}
+
+// Coverage of mask row sy for pixels [i1, i1 + n) of the full row.
+void expand_row(const shadow_mask& sm, int32_t sy, int32_t i1, int32_t n, uint8_t* out)
+{
+    const uint8_t* src = &sm.px[(size_t)sy * sm.x.stored];
+    const shadow_axis& ax = sm.x;
+    int32_t j = 0;
+    while (j < n) {
+        int32_t i = i1 + j;
+        int32_t run;
+        if (ax.stored == ax.len || i < ax.edge || i >= ax.len - ax.edge) {
+            int32_t seg_end = (ax.stored == ax.len || i >= ax.len - ax.edge) ? ax.len : ax.edge;
+            run = LV_MIN(n - j, seg_end - i);
+            memcpy(out + j, src + ax.map(i), (size_t)run);
+        } else {
+            run = LV_MIN(n - j, ax.len - ax.edge - i);
+            memset(out + j, src[ax.edge], (size_t)run);
+        }
+        if (run <= 0)
+            break;
+        j += run;
+    }
+}
+
+// Columns [*x1, *x2] of row y the opaque background of coords (radius r)
+// covers fully; *x1 > *x2 when none.
+void covered_cols(const lv_area_t* coords, lv_coord_t r, int32_t y, int32_t* x1, int32_t* x2)
+{
+    *x1 = 1;
+    *x2 = 0;
+    if (y < coords->y1 || y > coords->y2)
+        return;
+    bool side = y >= coords->y1 + r && y <= coords->y2 - r;
+    *x1 = side ? coords->x1 : coords->x1 + r;
+    *x2 = side ? coords->x2 : coords->x2 - r;
+}
+
+struct shadow_paint {
+    lv_color_t color;
+    lv_opa_t opa;
+    const lv_area_t* cover;  // the object when its background is opaque, else null
+    lv_coord_t radius;
+};
+
+void blend_mask(lv_draw_ctx_t* ctx, const shadow_mask& sm, const lv_area_t& full, const lv_area_t& vis,
+                const shadow_paint& p)
+{
+    int32_t n = lv_area_get_width(&vis);
+    int32_t i1 = vis.x1 - full.x1;
+    bool direct = sm.x.stored == sm.x.len;
+    if (!direct && s_row.size() < (size_t)n)
+        s_row.resize((size_t)n);
+    int32_t last_sy = -1;
+    for (int32_t y = vis.y1; y <= vis.y2; y++) {
+        int32_t sy = sm.y.map(y - full.y1);
+        const uint8_t* cov = &sm.px[(size_t)sy * sm.x.stored + (size_t)i1];
+        if (!direct) {
+            if (sy != last_sy)
+                expand_row(sm, sy, i1, n, s_row.data());
+            cov = s_row.data();
+            last_sy = sy;
+        }
+        int32_t cx1 = 1, cx2 = 0;
+        if (p.cover)
+            covered_cols(p.cover, p.radius, y, &cx1, &cx2);
+        lv_color_t* row = _lv_draw_buf_row(ctx, y);
+        int32_t a = vis.x1, b = cx1 > cx2 ? vis.x2 : LV_MIN(vis.x2, cx1 - 1);
+        if (a <= b)
+            _lv_blend_mask_span(row + a, cov + (a - vis.x1), b - a + 1, p.color, p.opa);
+        if (cx1 <= cx2 && LV_MAX(vis.x1, cx2 + 1) <= vis.x2) {
+            a = LV_MAX(vis.x1, cx2 + 1);
+            _lv_blend_mask_span(row + a, cov + (a - vis.x1), vis.x2 - a + 1, p.color, p.opa);
+        }
+    }
+}
+
+}  // namespace
+
+void _lv_draw_shadow(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv_area_t* coords, lv_coord_t r)
+{
+    if (dsc->shadow_width == 0 || dsc->shadow_opa <= LV_OPA_MIN)
+        return;
+    shadow_key k = {lv_area_get_width(coords), lv_area_get_height(coords), r, dsc->shadow_spread,
+                    dsc->shadow_width};
+    if (k.w + 2 * k.spread < 1 || k.h + 2 * k.spread < 1)
+        return;
+    blur_geom g = geom_of(k);
+    lv_area_t full;
+    full.x1 = (lv_coord_t)(coords->x1 + dsc->shadow_ofs_x - k.spread - g.margin);
+    full.y1 = (lv_coord_t)(coords->y1 + dsc->shadow_ofs_y - k.spread - g.margin);
+    full.x2 = (lv_coord_t)(full.x1 + k.w + 2 * (k.spread + g.margin) - 1);
+    full.y2 = (lv_coord_t)(full.y1 + k.h + 2 * (k.spread + g.margin) - 1);
+    lv_area_t vis;
+    if (!_lv_draw_clip_to_buf(ctx, &full, &vis))
+        return;
+    shadow_mask spare;
+    const shadow_mask* sm = get_mask(k, &spare);
+    if (!sm)
+        return;
+    bool opaque_bg = dsc->bg_opa >= LV_OPA_MAX;
+    blend_mask(ctx, *sm, full, vis, {dsc->shadow_color, dsc->shadow_opa, opaque_bg ? coords : nullptr, r});
+}
+
+lv_draw_shadow_cache_stats_t _lv_draw_shadow_cache_stats(void)
+{
+    return {(uint32_t)s_cache.masks.size(), (uint32_t)s_cache.bytes, s_cache.hits, s_cache.misses};
+}
+
+void _lv_draw_shadow_cache_clear(void)
+{
+    s_cache.masks.clear();
+    s_cache.bytes = 0;
+    s_cache.hits = s_cache.misses = 0;
+    std::vector<uint8_t>().swap(s_row);
+}
