@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "design/qv_embmemory.h"
 #include "design/qv_render.h"
 #include "design/qv_stitch.h"
 #include "design/qv_track.h"
@@ -89,4 +90,13 @@ void emb_draw_index_maps(const uint16_t* words, uint32_t nwords, const emb_exten
             pen[k] = b;
         }
     }
+}
+
+void buildembdrawmemory(const _COMBINE_INFO* combine_info, int if3D)
+{
+    if (!combine_info)
+        return;
+    const _COMBINE_COMPLETE_INFO& c = combine_info->complete_emb_info;
+    const uint32_t nwords = c.memory_totle < MEM_FILE_START_WORDS ? c.memory_totle : MEM_FILE_START_WORDS;
+    emb_draw_index_maps(MEM_FILE_START, nwords, {c.xplusa, c.xnegative, c.yplusa, c.ynegative}, if3D);
 }

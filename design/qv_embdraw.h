@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "design/qv_combine.h"
+
 struct emb_extent {
     uint16_t xplusa, xnegative, yplusa, ynegative;  // 0.1 mm from the start
 };
@@ -17,3 +19,7 @@ struct emb_extent {
 // Clears both maps and draws the nwords words (up to the end word) into
 // them: shaded lines with if3D = 1, else 1-pixel lines.
 void emb_draw_index_maps(const uint16_t* words, uint32_t nwords, const emb_extent& ext, int if3D);
+
+// Both maps of the working design (MEM_FILE_START) as the design builder
+// left it: its words and extents from the build's summary.
+void buildembdrawmemory(const _COMBINE_INFO* combine_info, int if3D);

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "design/qv_embmemory.h"
+#include "design/qv_framemove.h"
 #include "design/qv_outline_mode.h"
 #include "design/qv_sidecar.h"
+#include "design/qv_track.h"
 #include "design/qv_workdesign.h"
 #include "drivers/qv_gpio.h"
 #include "machine/qv_beep.h"
@@ -37,10 +40,29 @@ handover_ui g_handover_ui = {
     .update_screen = pop_standin::update_screen,
 };
 
+namespace
+{
+
+void rebuild_outline()
+{
+    Outline_RebuildFromCurrentDesign();
+}
+
+// The frame's displacement from the design's start to the current stitch.
+bool way_back(uint8_t record[20])
+{
+    _DSP_YUEKUANG r = {};
+    ResetEmbPos(MEM_FILE_START, &r);
+    memcpy(record, &r, sizeof(r));
+    return true;
+}
+
+}  // namespace
+
 handover_design g_handover_design = {
-    .rebuild_outline = nullptr,
-    .main_image = nullptr,
-    .way_back = nullptr,
+    .rebuild_outline = rebuild_outline,
+    .main_image = InitMemMainImageBase,
+    .way_back = way_back,
 };
 
 namespace

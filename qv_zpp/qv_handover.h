@@ -24,7 +24,8 @@ struct handover_ui {
 extern handover_ui g_handover_ui;
 
 // What the hand-over asks of the outline, the renderer and the frame moves
-// once they exist; a null entry is skipped.
+// (by default the outline rebuild, the hoop canvas rebuild and the position
+// of the current stitch); a null entry is skipped.
 struct handover_design {
     void (*rebuild_outline)();             // the outline of the loaded design
     void (*main_image)();                  // the main preview picture
