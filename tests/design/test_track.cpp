@@ -385,8 +385,14 @@ TEST_F(Track, GeneratedDesignRendersToPictures)
     _EMB_FRAME& hoop = g_frame_param[g_mac_state.get().frame_type];
     hoop.x_size = 150;
     hoop.y_size = 100;
-    emb_draw_index_maps(MEM_FILE_START, (uint32_t)n,
-                        {(uint16_t)e.xp, (uint16_t)e.xn, (uint16_t)e.yp, (uint16_t)e.yn}, 1);
+    _COMBINE_INFO built;  // as the design builder leaves its summary
+    InitCombineInfo(&built, MEM_FILE_START, MEM_FILE_START_SIZE);
+    built.complete_emb_info.memory_totle = (uint32_t)n;
+    built.complete_emb_info.xplusa = (uint16_t)head.xp;
+    built.complete_emb_info.xnegative = (uint16_t)head.xn;
+    built.complete_emb_info.yplusa = (uint16_t)head.yp;
+    built.complete_emb_info.ynegative = (uint16_t)head.yn;
+    buildembdrawmemory(&built, 1);
     // sewn to two thirds, then moved back to one half
     g_mac_state.update([&](_MAC_STATE& m) {
         m.stop_stitch = (uint32_t)(n * 2 / 3);
