@@ -2,7 +2,7 @@
 //
 // Start-up so far: logging, the global directories, the GPIO banks and the
 // beeper, the check and repair of the parameter files, every parameter
-// block loaded, the board link;
+// block loaded, the board link (the hand-over sends the laser colour tables);
 // then the headless job: the board sews the current design (the sample
 // design when there is none) to its end while the program reports progress.
 // QV_RUN_SECONDS (off the panel) limits how long the job may take.
@@ -10,7 +10,9 @@
 
 #include "drivers/qv_gpio.h"
 #include "machine/qv_beep.h"
+#include "machine/qv_laser_color.h"
 #include "machine/qv_paramblock.h"
+#include "machine/qv_paramdownload.h"
 #include "machine/qv_uartlink.h"
 #include "platform/qv_root.h"
 #include "qv_param_xml/param_repair.h"
@@ -50,6 +52,7 @@ int main(int argc, char** argv)
     gpio_init();
     BeepInit();
     load_parameter_blocks();
+    g_p_send_laser_color_param = SendLaserColorParam;
     uart_init();
 
     headless_job_options o;
