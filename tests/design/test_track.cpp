@@ -436,3 +436,27 @@ TEST_F(Track, GeneratedDesignRendersToPictures)
         blue += MEM_MAIN_MOVE_BASE[i] == BLUE;
     EXPECT_GT(blue, 20);
 }
+
+// A design record read from a file may hold zero colours, zero repeats and
+// a zero size: the track, the canvas and the preview draw all the same.
+TEST_F(Track, ZeroCountsInTheRecordDivideNothingByZero)
+{
+    load(s_design);
+    _EMB_BASE& b = g_emb_info.emb_base;
+    b.cur_colors = b.src_colors = 0;
+    b.xrepeat = b.yrepeat = 0;
+    g_emb_param.stitchnumber = 0;
+    g_frame_param[g_mac_state.get().frame_type] = {0, 0, 100, 50, 0, 0, 0, {}};
+    emb_draw_index_maps(MEM_FILE_START, (uint32_t)s_design.size(), {200, 0, 0, 100}, 1);
+    RealtimeDisplayTrack(6, TRACK_NO_LIMIT);
+    EXPECT_EQ(mid({0, 0}, {100, 0}), RED);
+    EXPECT_EQ(mid({200, 0}, {200, 100}), RED);  // one colour per copy: the sequence's first
+    InitMemMoveImageBase();
+    InitMemMainImageBase();
+    b.cur_xplusa = b.cur_xnegative = b.cur_yplusa = b.cur_ynegative = 0;
+    InitMemMainImageBase();
+    InitMemMoveImageBase();
+    g_frame_param[g_mac_state.get().frame_type] = {};  // a hoop of no size: the grid only
+    InitMemMoveImageBase();
+    EXPECT_EQ(MEM_MAIN_MOVE_BASE[13 * CANVAS_W + 5], GRID_COLOR);
+}
