@@ -39,6 +39,8 @@ const uint16_t k_no_point = 0xFFFF;
 const int k_jitter = 3;  // LVGL sees a move of an axis of 4 pixels or more
 const int k_spot_x1 = 201, k_spot_x2 = 399, k_spot_y1 = 1, k_spot_y2 = 64;
 const unsigned k_spot_wait_us = 1000 * 1000;
+const uint8_t k_gesture_min_velocity = 3;
+const uint8_t k_gesture_limit = 50;
 
 // x in bits 0-15, y in 16-31, sta in 32-39
 std::atomic<uint64_t> s_published{static_cast<uint64_t>(k_no_point) | static_cast<uint64_t>(k_no_point)
@@ -212,6 +214,20 @@ void lv_touch_read_cb(lv_indev_drv_t*, lv_indev_data_t* data)
         data->point.y = filtered(s_last.y, data->point.y);
     }
     data->state = LV_INDEV_STATE_PRESSED;
+}
+
+lv_indev_t* qv_touch_lv_register()
+{
+    static lv_indev_drv_t drv;
+    lv_indev_drv_init(&drv);
+    drv.type = LV_INDEV_TYPE_POINTER;
+    drv.read_cb = lv_touch_read_cb;
+    drv.gesture_min_velocity = k_gesture_min_velocity;
+    drv.gesture_limit = k_gesture_limit;
+    lv_indev_t* indev = lv_indev_drv_register(&drv);
+    if (indev)
+        lv_timer_set_period(lv_indev_get_read_timer(indev), QV_TOUCH_LV_READ_MS);
+    return indev;
 }
 
 // ---- detection and driver start -------------------------------------------------

@@ -64,6 +64,15 @@ void touchpad_get_xy(short* x, short* y);
 // LVGL's pointer read callback, with the 3-pixel jitter filter.
 void lv_touch_read_cb(lv_indev_drv_t* drv, lv_indev_data_t* data);
 
+// LVGL reads the touch as often as the touch thread samples it, so a touch
+// waits at most one refresh period before it is drawn.
+const uint32_t QV_TOUCH_LV_READ_MS = 1;
+// Registers the touch panel with LVGL as the panel does: a pointer read by
+// lv_touch_read_cb every QV_TOUCH_LV_READ_MS, gesture minimum velocity 3
+// and gesture limit 50. On the main-loop thread, after lv_init and the
+// display registration.
+lv_indev_t* qv_touch_lv_register();
+
 // The screenshot spot: while cut_screen (the main window's screenshot
 // switch) is 1, a stored touch at 201 <= x <= 399, 1 <= y <= 64 drains the
 // touches, calls take (the screenshot writer, 1 on success) and, after a

@@ -97,11 +97,9 @@ TEST_F(Touch, PressMoveReleaseReachesLvglAtThatPoint)
     use_capacitive();
     lv_init();
     lv_mem_disp_t* disp = lv_mem_disp_create(QV_SCREEN_W, QV_SCREEN_H, 0);
-    lv_indev_drv_t drv;
-    lv_indev_drv_init(&drv);
-    drv.type = LV_INDEV_TYPE_POINTER;
-    drv.read_cb = lv_touch_read_cb;
-    lv_indev_t* indev = lv_indev_drv_register(&drv);
+    lv_indev_t* indev = qv_touch_lv_register();
+    ASSERT_NE(indev, nullptr);
+    EXPECT_EQ(lv_indev_get_read_timer(indev)->period, QV_TOUCH_LV_READ_MS);
     lv_obj_t* btn = lv_btn_create(lv_scr_act());
     lv_obj_set_pos(btn, 300, 500);
     lv_obj_set_size(btn, 100, 100);
