@@ -2,6 +2,8 @@
 // the stored file, four taps that are accepted and saved, taps that start
 // over, the time-out fallback, the procedure run again for a bad file, and
 // the drawing primitives' corners.
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -213,6 +215,18 @@ TEST_F(Adjust, NoTapsTimeOutWithAFallback)
 
 TEST_F(Adjust, BadFileRunsTheProcedureAgain)
 {
+    // the screen as the operator sees it: the file mapped apart from the
+    // driver's own mapping, read while the procedure draws
+    int fd = open(qv_path("/dev/fb0").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    void* map = mmap(nullptr, QV_FB_PAGE_BYTES, PROT_READ, MAP_SHARED, fd, 0);
+    close(fd);
+    ASSERT_NE(map, MAP_FAILED);
+    const uint32_t* seen = static_cast<const uint32_t*>(map);
+    auto cross_arm = [seen](int i) {
+        const int x = k_cross[i][0] + 5, y = k_cross[i][1];
+        return __atomic_load_n(&seen[static_cast<size_t>(800 - x) * QV_FB_XRES + y], __ATOMIC_RELAXED);
+    };
     qv_test::write_file(file_path_adjust, "short");
     bool result = false;
     std::thread starting([&] { result = TP_Get_Adjdata(); });
@@ -222,16 +236,17 @@ TEST_F(Adjust, BadFileRunsTheProcedureAgain)
         return cond();
     };
     for (int i = 0; i < 4; i++) {
-        ASSERT_TRUE(wait_for([i] { return cross_arm(i) == QV_LCD_RED; })) << "cross " << i;
+        ASSERT_TRUE(wait_for([&] { return cross_arm(i) == QV_LCD_RED; })) << "cross " << i;
         const unsigned before = qv_adc_standin_conversions(CMD_RDX);
         qv_adc_standin_touch(raw_x(k_cross[i][0]), raw_y(k_cross[i][1]));
         ASSERT_TRUE(wait_for([before] { return qv_adc_standin_conversions(CMD_RDX) >= before + 10; }));
         qv_adc_standin_release();
         if (i < 3) {
-            ASSERT_TRUE(wait_for([i] { return cross_arm(i) == QV_LCD_WHITE; }));
+            ASSERT_TRUE(wait_for([&] { return cross_arm(i) == QV_LCD_WHITE; }));
         }
     }
     starting.join();
+    munmap(map, QV_FB_PAGE_BYTES);
     EXPECT_TRUE(result);
     EXPECT_EQ(qv_test::read_file(file_path_adjust).size(), 24u);
     EXPECT_TRUE(tp_load_adjdata());
