@@ -213,7 +213,7 @@ TEST_F(Adjust, NoTapsTimeOutWithAFallback)
     }
 }
 
-TEST_F(Adjust, BadFileRunsTheProcedureAgain)
+TEST_F(Adjust, BadFileRunsTheProcedureAgainWithoutTheTouchThreadSampling)
 {
     // the screen as the operator sees it: the file mapped apart from the
     // driver's own mapping, read while the procedure draws
@@ -228,6 +228,9 @@ TEST_F(Adjust, BadFileRunsTheProcedureAgain)
         return __atomic_load_n(&seen[static_cast<size_t>(800 - x) * QV_FB_XRES + y], __ATOMIC_RELAXED);
     };
     qv_test::write_file(file_path_adjust, "short");
+    // the touch thread runs on, but samples nothing while the procedure
+    // does: an interleaved reading would garble the converter's answers
+    ASSERT_TRUE(qv_touch_thread_start());
     bool result = false;
     std::thread starting([&] { result = TP_Get_Adjdata(); });
     auto wait_for = [](auto cond) {
@@ -248,7 +251,13 @@ TEST_F(Adjust, BadFileRunsTheProcedureAgain)
     starting.join();
     munmap(map, QV_FB_PAGE_BYTES);
     EXPECT_TRUE(result);
-    EXPECT_EQ(qv_test::read_file(file_path_adjust).size(), 24u);
+    const std::string file = qv_test::read_file(file_path_adjust);
+    ASSERT_EQ(file.size(), 24u);
+    float c[6];
+    memcpy(c, file.data(), sizeof(c));
+    const float want[6] = {0.25f, 0, -50, 0, 1.0f / 3, -100};
+    for (int i = 0; i < 6; i++)
+        EXPECT_NEAR(c[i], want[i], 1e-4) << i;
     EXPECT_TRUE(tp_load_adjdata());
 }
 

@@ -102,10 +102,13 @@ bool read_png(const std::string& path, int* w, int* h, std::vector<uint32_t>* px
 }
 
 int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-          const std::string& log_path)
+          const std::string& log_path, const std::string& input_path)
 {
     pid_t pid = fork();
     if (pid == 0) {
+        int in = input_path.empty() ? -1 : open(input_path.c_str(), O_RDONLY);
+        if (in >= 0)
+            dup2(in, STDIN_FILENO);
         int fd = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) {
             dup2(fd, STDOUT_FILENO);

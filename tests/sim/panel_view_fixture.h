@@ -30,9 +30,10 @@ bool read_tap(int* x, int* y, int timeout_ms);
 // A PNG file as 0xFFRRGGBB pixels; false when unreadable.
 bool read_png(const std::string& path, int* w, int* h, std::vector<uint32_t>* px);
 
-// Starts a program with arguments and extra environment; its pid.
+// Starts a program with arguments and extra environment, its output to a
+// log file and its input from a file or FIFO (none: inherited); its pid.
 int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-          const std::string& log_path);
+          const std::string& log_path, const std::string& input_path = "");
 // Waits for it to end within timeout_ms: its exit status, -1 on a time-out
 // (then it is killed).
 int wait_exit(int pid, int timeout_ms);

@@ -2,6 +2,9 @@
 // against the panel program's drivers: the PNG it writes is the page the
 // program panned to, and its taps arrive at the touch driver as the points
 // of the portrait screen.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "drivers/qv_fbdev.h"
@@ -153,4 +156,29 @@ TEST(PanelFrame, PortraitFromEitherQuarterTurn)
         qv_fbdev_deinit();
         g_disp_drv = QV_DISP_ROT_90;
     }
+}
+
+TEST(PanelViewer, MachineKeysReachTheSimulatedBoard)
+{
+    // the board reads its scenario lines from a FIFO that stays open here
+    const std::string fifo = qv_root() + "/.standin/board.in";
+    mkdir((qv_root() + "/.standin").c_str(), 0777);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    int keep = open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(keep, 0);
+    const std::string out = qv_path("/tmp/board.out");
+    int board = panel_view::spawn({QV_BOARD_SIM_PATH, "--root", qv_root()}, {}, out, fifo);
+    qv_test::write_file("/tmp/keys.txt", "key start 30\nkey right 30\n");
+    int viewer = panel_view::spawn({QV_PANEL_VIEWER_PATH, "--headless", "--script", qv_path("/tmp/keys.txt")},
+                                   {"QV_ROOT=" + qv_root()}, qv_path("/tmp/viewer.log"));
+    EXPECT_EQ(panel_view::wait_exit(viewer, 10000), 0) << qv_test::read_file("/tmp/viewer.log");
+    const std::string lines = "ok: key start 1\nok: key start 0\nok: key right 1\nok: key right 0\n";
+    for (int i = 0; i < 300 && qv_test::read_file("/tmp/board.out").find(lines) == std::string::npos; i++)
+        usleep(10 * 1000);
+    EXPECT_NE(qv_test::read_file("/tmp/board.out").find(lines), std::string::npos)
+        << qv_test::read_file("/tmp/board.out");
+    kill(board, SIGTERM);
+    EXPECT_EQ(panel_view::wait_exit(board, 5000), 0);
+    close(keep);
+    unlink(fifo.c_str());
 }
