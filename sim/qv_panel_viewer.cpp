@@ -11,6 +11,9 @@
 // scenario lines, a FIFO or file) to "$QV_ROOT/.standin/board.in". With
 // --headless the script runs, then --shot is written, and the program ends;
 // in a window the script runs beside it and F12 writes --shot.
+//
+// Threads: the main thread runs the window (or the headless script); a
+// script beside a window runs on a thread of its own.
 #include <unistd.h>
 
 #include <cstdio>
