@@ -32,6 +32,18 @@ uint16_t raw_y(int sy)
     return static_cast<uint16_t>(300 + 3 * sy);
 }
 
+// The file holds the six floats that invert the panel's readings.
+void expect_saved_calibration()
+{
+    const std::string file = qv_test::read_file(file_path_adjust);
+    ASSERT_EQ(file.size(), 24u);
+    float c[6];
+    memcpy(c, file.data(), sizeof(c));
+    const float want[6] = {0.25f, 0, -50, 0, 1.0f / 3, -100};
+    for (int i = 0; i < 6; i++)
+        EXPECT_NEAR(c[i], want[i], 1e-4) << i;
+}
+
 std::string floats(std::vector<float> c)
 {
     return std::string(reinterpret_cast<const char*>(c.data()), c.size() * sizeof(float));
@@ -144,13 +156,7 @@ TEST_F(Adjust, FourConsistentTapsAreSavedAsSixFloats)
     EXPECT_FALSE(g_b_adjust);
     EXPECT_EQ(count(QV_LCD_WHITE), QV_FB_PAGE_BYTES / 4);
 
-    const std::string file = qv_test::read_file(file_path_adjust);
-    ASSERT_EQ(file.size(), 24u);
-    float c[6];
-    memcpy(c, file.data(), sizeof(c));
-    const float want[6] = {0.25f, 0, -50, 0, 1.0f / 3, -100};
-    for (int i = 0; i < 6; i++)
-        EXPECT_NEAR(c[i], want[i], 1e-4) << i;
+    expect_saved_calibration();
     struct stat st;
     EXPECT_NE(stat(qv_path(std::string(file_path_adjust) + ".tmp").c_str(), &st), 0) << "replaced whole";
 
@@ -251,13 +257,7 @@ TEST_F(Adjust, BadFileRunsTheProcedureAgainWithoutTheTouchThreadSampling)
     starting.join();
     munmap(map, QV_FB_PAGE_BYTES);
     EXPECT_TRUE(result);
-    const std::string file = qv_test::read_file(file_path_adjust);
-    ASSERT_EQ(file.size(), 24u);
-    float c[6];
-    memcpy(c, file.data(), sizeof(c));
-    const float want[6] = {0.25f, 0, -50, 0, 1.0f / 3, -100};
-    for (int i = 0; i < 6; i++)
-        EXPECT_NEAR(c[i], want[i], 1e-4) << i;
+    expect_saved_calibration();
     EXPECT_TRUE(tp_load_adjdata());
 }
 
