@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "sim/qv_sim_keys.h"
+
 namespace qv_sim
 {
 
@@ -24,6 +26,7 @@ typedef scenario_result (*scenario_fn)(board& b, const scenario_args& a);
 struct scenario_cmd {
     const char* name;
     size_t argc;
+    size_t words;  // leading arguments taken as words, the others are integers
     scenario_fn run;
     const char* usage;  // the arguments, for the help text
 };
@@ -146,6 +149,20 @@ scenario_result pause(board&, const scenario_args& a)
     return scenario_result::ok;
 }
 
+// A machine key pressed (1) or released (0): its bit in the input or the
+// head-key word of the status.
+scenario_result press_key(board& b, const scenario_args& a)
+{
+    const machine_key* k = find_machine_key(a.text[0].c_str());
+    if (!k || (a.v[1] != 0 && a.v[1] != 1))
+        return scenario_result::bad;
+    b.update_status([&](sim_status& s) {
+        uint16_t& word = k->head ? s.mac_head_key : s.test_input;
+        word = static_cast<uint16_t>(a.v[1] ? word | k->bit : word & ~k->bit);
+    });
+    return scenario_result::ok;
+}
+
 scenario_result quit(board&, const scenario_args&)
 {
     return scenario_result::quit;
@@ -153,32 +170,33 @@ scenario_result quit(board&, const scenario_args&)
 
 // clang-format off
 const scenario_cmd k_commands[] = {
-    // name         args  handler                                           arguments
-    {"state",       1,    set_field<uint8_t,  &sim_status::mac_state>,      "N"},
-    {"stitch",      1,    set_field<uint32_t, &sim_status::cur_stitch>,     "N"},
-    {"stopstitch",  1,    set_field<uint32_t, &sim_status::stop_stitch>,    "N"},
-    {"request",     1,    set_field<uint32_t, &sim_status::ifsenddata>,     "N"},
-    {"special",     1,    set_field<uint8_t,  &sim_status::if_special>,     "N"},
-    {"input",       1,    set_field<uint16_t, &sim_status::test_input>,     "N"},
-    {"keys",        1,    set_field<uint16_t, &sim_status::mac_head_key>,   "N"},
-    {"needle",      1,    set_field<uint8_t,  &sim_status::cur_needle>,     "N"},
-    {"frame",       2,    set_frame,                                        "X Y"},
-    {"counters",    3,    set_counters,                                     "STITCH CUT POWER"},
-    {"version",     1,    set_version,                                      "XXXXXX"},
-    {"error",       1,    send_error,                                       "CODE"},
-    {"silent",      1,    set_silent,                                       "0|1"},
-    {"ignore",      1,    set_ignore,                                       "0|1"},
-    {"refuse",      1,    refuse,                                           "N"},
-    {"damage",      1,    damage,                                           "N"},
-    {"damageack",   1,    damage_ack,                                       "N"},
-    {"split",       2,    split,                                            "N MS"},
-    {"stream",      1,    set_stream,                                       "0|1"},
-    {"restart",     1,    restart,                                          "MS"},
-    {"speed",       1,    sew_speed,                                        "WORDS_PER_S"},
-    {"breakat",     1,    break_at,                                         "WORD"},
-    {"errorat",     2,    error_at,                                         "WORD CODE"},
-    {"sleep",       1,    pause,                                            "MS"},
-    {"quit",        0,    quit,                                             ""},
+    // name        args  words  handler                                           arguments
+    {"state",      1,    0,     set_field<uint8_t,  &sim_status::mac_state>,      "N"},
+    {"stitch",     1,    0,     set_field<uint32_t, &sim_status::cur_stitch>,     "N"},
+    {"stopstitch", 1,    0,     set_field<uint32_t, &sim_status::stop_stitch>,    "N"},
+    {"request",    1,    0,     set_field<uint32_t, &sim_status::ifsenddata>,     "N"},
+    {"special",    1,    0,     set_field<uint8_t,  &sim_status::if_special>,     "N"},
+    {"input",      1,    0,     set_field<uint16_t, &sim_status::test_input>,     "N"},
+    {"keys",       1,    0,     set_field<uint16_t, &sim_status::mac_head_key>,   "N"},
+    {"needle",     1,    0,     set_field<uint8_t,  &sim_status::cur_needle>,     "N"},
+    {"frame",      2,    0,     set_frame,                                        "X Y"},
+    {"counters",   3,    0,     set_counters,                                     "STITCH CUT POWER"},
+    {"version",    1,    0,     set_version,                                      "XXXXXX"},
+    {"error",      1,    0,     send_error,                                       "CODE"},
+    {"silent",     1,    0,     set_silent,                                       "0|1"},
+    {"ignore",     1,    0,     set_ignore,                                       "0|1"},
+    {"refuse",     1,    0,     refuse,                                           "N"},
+    {"damage",     1,    0,     damage,                                           "N"},
+    {"damageack",  1,    0,     damage_ack,                                       "N"},
+    {"split",      2,    0,     split,                                            "N MS"},
+    {"stream",     1,    0,     set_stream,                                       "0|1"},
+    {"restart",    1,    0,     restart,                                          "MS"},
+    {"speed",      1,    0,     sew_speed,                                        "WORDS_PER_S"},
+    {"breakat",    1,    0,     break_at,                                         "WORD"},
+    {"errorat",    2,    0,     error_at,                                         "WORD CODE"},
+    {"sleep",      1,    0,     pause,                                            "MS"},
+    {"key",        2,    1,     press_key,                                        "NAME 0|1"},
+    {"quit",       0,    0,     quit,                                             ""},
 };
 // clang-format on
 
@@ -215,7 +233,7 @@ scenario_result scenario_run(board& b, const std::string& line)
     if (a.text.size() != cmd->argc)
         return scenario_result::bad;
     a.v.resize(a.text.size());
-    for (size_t i = 0; i < a.text.size(); i++)
+    for (size_t i = cmd->words; i < a.text.size(); i++)
         if (!read_integer(a.text[i], &a.v[i]))
             return scenario_result::bad;
     return cmd->run(b, a);
@@ -226,7 +244,10 @@ std::string scenario_help()
     std::string out;
     for (const scenario_cmd& c : k_commands)
         out += std::string(c.name) + (*c.usage ? " " : "") + c.usage + "\n";
-    return out;
+    out += "key names:";
+    for (int i = 0; i < k_machine_key_count; i++)
+        out += std::string(" ") + k_machine_keys[i].name;
+    return out + "\n";
 }
 
 }  // namespace qv_sim

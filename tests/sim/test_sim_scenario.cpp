@@ -28,6 +28,10 @@ TEST(SimScenario, LinesSetTheStatusOrAreRefused)
         {"version 612345", scenario_result::ok,
          [](const sim_status& s) { return std::string(s.version, 6) == "612345"; }},
         {"keys 4", scenario_result::ok, [](const sim_status& s) { return s.mac_head_key == 4; }},
+        {"key start 1", scenario_result::ok, [](const sim_status& s) { return s.test_input == 0x100; }},
+        {"key stop 1", scenario_result::ok, [](const sim_status& s) { return s.test_input == 0x200; }},
+        {"key right 1", scenario_result::ok, [](const sim_status& s) { return s.mac_head_key == 0x80; }},
+        {"key shaft 1", scenario_result::ok, [](const sim_status& s) { return s.mac_head_key == 0x01; }},
         {"# state 9", scenario_result::ok, nullptr},
         {"", scenario_result::ok, nullptr},
         {"quit", scenario_result::quit, nullptr},
@@ -40,6 +44,10 @@ TEST(SimScenario, LinesSetTheStatusOrAreRefused)
         {"quit now", scenario_result::bad, nullptr},
         {"sleep -1", scenario_result::bad, nullptr},
         {"no such command", scenario_result::bad, nullptr},
+        {"key start", scenario_result::bad, nullptr},
+        {"key start 2", scenario_result::bad, nullptr},
+        {"key start on", scenario_result::bad, nullptr},
+        {"key 5 1", scenario_result::bad, nullptr},
     };
     for (const auto& r : rows) {
         qv_sim::board b;
@@ -51,4 +59,16 @@ TEST(SimScenario, LinesSetTheStatusOrAreRefused)
         else
             EXPECT_EQ(after.encode(), before.encode()) << r.line;
     }
+}
+
+TEST(SimScenario, MachineKeysArePressedAndReleasedOneByOne)
+{
+    qv_sim::board b;
+    for (const char* line : {"input 64", "key trim 1", "key up 1", "key start 1", "key trim 0"})
+        ASSERT_EQ(qv_sim::scenario_run(b, line), scenario_result::ok) << line;
+    EXPECT_EQ(b.status().mac_head_key, 0x10) << "up still held";
+    EXPECT_EQ(b.status().test_input, 0x100 | 64) << "other input bits kept";
+    ASSERT_EQ(qv_sim::scenario_run(b, "key start 0"), scenario_result::ok);
+    EXPECT_EQ(b.status().test_input, 64);
+    EXPECT_NE(qv_sim::scenario_help().find("key NAME 0|1"), std::string::npos);
 }
