@@ -41,6 +41,7 @@ public:
     bool set_db_id(int id);
     std::string txt() const { return m_txt; }
     DB_ID* db_id() const { return m_p_db_id; }
+    const txt_style_inf* style_inf() const { return m_p_style_inf; }
     void set_txt_color(lv_color_t c) { set_style_text_color(c); }
     void set_style_text_color(lv_color_t c);
     void set_style_text_font(const lv_font_t* f);

@@ -65,6 +65,7 @@ public:
     lv_obj_t* lv_lable() const { return m_p_lv_lable; }
     std::string txt() const { return m_txt; }
     DB_ID* db_id() const { return m_p_db_id; }
+    const txt_style_inf* style_inf() const { return m_p_style_inf; }
     void set_style_text_color(lv_color_t c);
     void set_style_text_font(const lv_font_t* f);
     void set_style_text_align(lv_text_align_t a);

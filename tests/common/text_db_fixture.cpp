@@ -37,6 +37,14 @@ void insert(sqlite3* db, const std::string& sql, const std::vector<std::string>&
     sqlite3_finalize(st);
 }
 
+std::string quoted(const std::string& name)
+{
+    std::string q = "\"";
+    for (char c : name)
+        q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
 void add_table(sqlite3* db, const std::string& name, const std::vector<text_row>& rows)
 {
     size_t langs = rows.empty() ? 1 : rows[0].texts.size();
@@ -47,7 +55,7 @@ void add_table(sqlite3* db, const std::string& name, const std::vector<text_row>
             marks += ", ?";
         }
     }
-    exec(db, "CREATE TABLE \"" + name + "\" (" + cols + ")");
+    exec(db, "CREATE TABLE " + quoted(name) + " (" + cols + ")");
     for (const text_row& r : rows) {
         std::vector<std::string> v{std::to_string(r.id)};
         v.insert(v.end(), r.texts.begin(), r.texts.end());
@@ -55,7 +63,7 @@ void add_table(sqlite3* db, const std::string& name, const std::vector<text_row>
             v.push_back(std::to_string(s));
         for (long f : r.fonts)
             v.push_back(std::to_string(f));
-        insert(db, "INSERT INTO \"" + name + "\" VALUES (" + marks + ")", v);
+        insert(db, "INSERT INTO " + quoted(name) + " VALUES (" + marks + ")", v);
     }
 }
 
