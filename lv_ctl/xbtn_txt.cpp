@@ -3,7 +3,6 @@
 // Threads: main-loop thread only.
 #include "lv_ctl/xbtn_txt.h"
 
-#include "lv_ctl/txt_style.h"
 #include "lv_ctl/xcaption.h"
 #include "lv_ctl/xfactory.h"
 
@@ -27,11 +26,12 @@ xbtn_txt* xbtn_txt::CreateSlef(xobj* parent)
 bool xbtn_txt::load(xml_node node, void* pdlg)
 {
     xbtn::load(node, pdlg);
-    if (!txt_db_id_usable(node))
+    txt_source src;
+    if (!caption_source(node, &src, &m_p_db_id))
         return false;
     m_p_lv_lable = lv_label_create(p_lv_self);
     add_look_styles(node, m_style_id, false);
-    m_p_style_inf = caption_apply(node, m_p_lv_lable, &m_txt);
+    m_p_style_inf = caption_apply(node, m_p_lv_lable, src, &m_txt);
     lv_obj_set_width(m_p_lv_lable, (lv_coord_t)w());
     set_state(QV_STATE_DEFAULT);
     return true;

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "drivers/qv_db_id.h"
 #include "lv_ctl/xbtn.h"
 
 struct txt_style_inf;
@@ -31,6 +32,7 @@ public:
 private:
     int16_t m_style_id[4] = {-1, -1, -1, -1};
     std::string m_txt;
+    DB_ID* m_p_db_id = nullptr;
     txt_style_inf* m_p_style_inf = nullptr;
     lv_obj_t* m_p_lv_lable = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "lv_ctl/xcolor.h"
 #include "lv_ctl/xfactory.h"
 #include "lv_ctl/ximg.h"
+#include "lv_ctl/xtxt.h"
 
 QV_REGISTER_WIDGET(ximgbtn);
 
@@ -79,12 +80,14 @@ bool ximgbtn::load(xml_node node, void* pdlg)
     xobj::load(node, pdlg);
     m_down_hold = xattr_is(node, "down_hold", "true", "false") ? QV_STATE_PRESSED : QV_STATE_DEFAULT;
     load_pictures(node);
-    if (!txt_db_id_usable(node))
+    txt_source src;
+    if (!caption_source(node, &src, &m_p_db_id))
         return false;
     m_p_lv_lable = lv_label_create(p_lv_self);
-    m_p_style_inf = caption_apply(node, m_p_lv_lable, &m_txt);
-    m_p_style_inf_pr = txt_style_create(m_p_style_inf->p_lv_font, m_p_style_inf->align,
-                                        to_color(xattr(node, "down_txt_color", "ffffff")));
+    m_p_style_inf = caption_apply(node, m_p_lv_lable, src, &m_txt);
+    txt_style_inf pressed(src.key, m_p_style_inf->align, to_color(xattr(node, "down_txt_color", "ffffff")),
+                          src.font);
+    m_p_style_inf_pr = xtxt::create_style(&pressed);
     lv_obj_add_style(m_p_lv_lable, &m_p_style_inf_pr->style, LV_PART_MAIN | LV_STATE_PRESSED);
     set_state(QV_STATE_DEFAULT);
     return true;

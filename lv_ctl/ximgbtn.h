@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "drivers/qv_db_id.h"
 #include "lv_ctl/xobj.h"
 
 class ximg;
@@ -49,6 +50,7 @@ private:
 
     ximg* m_img[_LV_IMGBTN_STATE_NUM][3] = {};
     std::string m_txt;
+    DB_ID* m_p_db_id = nullptr;
     txt_style_inf* m_p_style_inf = nullptr;
     lv_obj_t* m_p_lv_lable = nullptr;
     txt_style_inf* m_p_style_inf_pr = nullptr;

@@ -3,16 +3,18 @@
 // Threads: main-loop thread only.
 #include "lv_ctl/xlab.h"
 
-#include "lv_ctl/txt_style.h"
 #include "lv_ctl/xattr.h"
 #include "lv_ctl/xcolor.h"
 #include "lv_ctl/xfactory.h"
+#include "lv_ctl/xtxt.h"
+#include "uilt/log.h"
 
 QV_REGISTER_WIDGET(xlab);
 
 xlab::xlab(xobj* parent) : xobj(parent)
 {
     m_type = "xlab";
+    xtxt::lang_id();
     bind(lv_label_create(lv_parent_of(parent)));
     if (p_lv_self)
         lv_label_set_long_mode(p_lv_self, LV_LABEL_LONG_WRAP);
@@ -34,12 +36,20 @@ bool xlab::load(xml_node node, void*)
     Rect area = m_rect;
     if (!xattr_given(node, "rect") && p_parent)
         area = p_parent->rect();
-    if (!txt_db_id_usable(node))
-        return false;
-    const lv_font_t* font = txt_font_of(node, "22");
-    lv_text_align_t align = txt_align_of(xattr(node, "align"));
-    if (align == LV_TEXT_ALIGN_AUTO)
-        align = LV_TEXT_ALIGN_CENTER;
+    txt_source src;
+    int db_id = xattr_int(node, "db_id");
+    if (db_id > 0) {
+        const TXT_INF* rec = nullptr;
+        if (!txt_strict_entry(db_id, &m_p_db_id, &rec))
+            return false;
+        src = txt_source_of(*rec);
+    } else {
+        src = txt_source_of(node, "63");
+    }
+    std::string align_text = xattr(node, "align");
+    lv_text_align_t align = align_text == "left"    ? LV_TEXT_ALIGN_LEFT
+                            : align_text == "right" ? LV_TEXT_ALIGN_RIGHT
+                                                    : LV_TEXT_ALIGN_CENTER;
     const char* colour_attr[3] = {"up_txt_color", "down_txt_color", "dis_txt_color"};
     for (int i = 0; i < 3; i++) {
         if (xattr_given(node, colour_attr[i])) {
@@ -47,11 +57,12 @@ bool xlab::load(xml_node node, void*)
             m_b_txt_color[i] = true;
         }
     }
-    m_txt = xattr(node, "txt");
-    m_p_style_inf = txt_style_create(font, align, m_txt_color[0]);
+    m_txt = src.txt;
+    txt_style_inf key(src.key, align, m_txt_color[0], src.font);
+    m_p_style_inf = xtxt::create_style(&key);
     if (p_lv_self)
         lv_obj_add_style(p_lv_self, &m_p_style_inf->style, LV_PART_MAIN);
-    int32_t offset = (area.h() - lv_font_get_line_height(font)) / 2;
+    int32_t offset = (area.h() - lv_font_get_line_height(m_p_style_inf->lv_font())) / 2;
     area.translate(0, offset - 1);
     set_rect(area);
     set_txt(m_txt);
@@ -66,11 +77,34 @@ void xlab::set_state(_QV_STATE s)
         set_style_text_color(lv_color_hex(m_txt_color[s]));
 }
 
+void xlab::update_language(uint8_t lang)
+{
+    if (!m_p_db_id || !m_p_style_inf || lang >= m_p_db_id->langs())
+        return;
+    m_p_style_inf = txt_follow_record(p_lv_self, m_p_style_inf, m_p_db_id->at(lang));
+    set_txt(m_p_db_id->at(lang)->txt);
+}
+
 void xlab::set_txt(const std::string& t)
 {
     m_txt = t;
     if (p_lv_self)
         lv_label_set_text(p_lv_self, m_txt.c_str());
+}
+
+bool xlab::set_db_id(int id)
+{
+    DB_ID* e = qv_find_db_id(id);
+    const TXT_INF* rec = e ? txt_record_or_first(e, nullptr) : nullptr;
+    if (!rec) {
+        log::d("xlab::set_db_id db_id=%d,fail ", id);
+        return false;
+    }
+    m_p_db_id = e;
+    if (rec->p_lv_ft_inf)
+        m_p_style_inf = txt_follow_record(p_lv_self, m_p_style_inf, rec);
+    set_txt(rec->txt);
+    return true;
 }
 
 void xlab::set_style_text_color(lv_color_t c)

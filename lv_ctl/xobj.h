@@ -160,6 +160,9 @@ protected:
     // Places the toolkit object at the stored first corner relative to the
     // parent's.
     void place_lv();
+    // The common loader's "parent", "name", "rect" and "show", without the
+    // look.
+    void load_place(xml_node node);
     // The look of a button that latches with "down_hold" "true" on an input
     // event: down on press when it latches; on a click down when it
     // latches, else up; other codes change nothing.

@@ -52,6 +52,14 @@ void xobj::apply_look()
 bool xobj::load(xml_node node, void*)
 {
     obj_init(node);
+    read_look(node);
+    load_place(node);
+    apply_look();
+    return true;
+}
+
+void xobj::load_place(xml_node node)
+{
     std::string under = xattr(node, "parent");
     if (!under.empty()) {
         // the container being loaded: itself, its earlier children and their subtrees
@@ -62,16 +70,13 @@ bool xobj::load(xml_node node, void*)
             log::d("xobj::load() name = %s, parent==NULL ,warn !", m_name.c_str());
     }
     m_name = xattr(node, "name");
-    read_look(node);
     // after a move under another parent this places the widget relative to it
     m_rect.setRect(xattr(node, "rect", "0,0,0,0"));
     set_rect(m_rect);
-    apply_look();
     // the flag and the toolkit's hidden flag only: a window root being loaded
     // must not call its window's OnShow or OnHide before OnInit has run
     if (xattr_is(node, "show", "true", "true"))
         xobj::show();
     else
         xobj::hide();
-    return true;
 }

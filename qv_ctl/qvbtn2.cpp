@@ -150,6 +150,11 @@ void qvbtn2::set_txt(const std::string& t)
         m_p_txt2->set_txt(t);
 }
 
+bool qvbtn2::set_db_id(int db_id)
+{
+    return m_p_txt2 && m_p_txt2->set_db_id(db_id);
+}
+
 void qvbtn2::set_txt_color(lv_color_t c)
 {
     if (m_p_txt2)

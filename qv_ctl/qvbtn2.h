@@ -41,6 +41,9 @@ public:
 
     // Caption pass-throughs; nothing (or "") without a caption.
     void set_txt(const std::string& t);
+    // The caption's text from the text database in the current language;
+    // false without a caption or for a missing id.
+    bool set_db_id(int db_id);
     void set_txt_color(lv_color_t c);
     std::string txt() const;
     xlab* get_xlab() const { return m_p_txt2; }

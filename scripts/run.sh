@@ -15,8 +15,9 @@ build="$top/build/release"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF > /dev/null
 cmake --build "$build" -j"${QV_JOBS:-$(nproc)}"
 root=${QV_ROOT:-$(mktemp -d /tmp/qv_root_XXXXXX)}
-mkdir -p "$root/opt/QV3KA90N" "$root/mnt/emb" "$root/tmp" "$root/dev" "$root/etc"
-cp "$build/qv_zpp/QV3KA90N" "$root/opt/QV3KA90N/QV3KA90N"
+mkdir -p "$root/mnt/emb" "$root/tmp" "$root/dev" "$root/etc"
+# the program folder as on the panel: the program, its texts, fonts, pictures and layouts
+cmake --install "$build" --prefix "$root" > /dev/null
 echo "root: $root"
 
 # the simulated motion-control board on a pseudo-terminal at /dev/ttyO1

@@ -5,9 +5,12 @@
 #include <memory>
 #include <mutex>
 
+#include "drivers/qv_db_id.h"
 #include "lv_ctl/qv_style.h"
+#include "lv_ctl/ximg.h"
 #include "lv_ctl/xinclude.h"
 #include "lv_ctl/xlayer.h"
+#include "lv_ctl/xtxt.h"
 #include "platform/qv_root.h"
 #include "tests/common/test_root.h"
 #include "uilt/log.h"
@@ -81,6 +84,22 @@ void layout_env::SetUp()
     qv_style_init();
     xobj::dir_app = k_dir_app;
     qv_test::make_dirs(k_dir_app);
+    text_db_fixture::use_program_folder(k_dir_app);
+    xtxt::s_lang_id = 0;
+    use_texts({});
+}
+
+void layout_env::use_texts(const std::vector<text_db_fixture::text_row>& rows)
+{
+    drop_texts();
+    text_db_fixture::write_texts(rows);
+    qv_lv_font_and_db_id_init();
+}
+
+void layout_env::drop_texts()
+{
+    xtxt::release_styles();
+    qv_lv_font_and_db_id_deinit();
 }
 
 void layout_env::TearDown()
@@ -89,6 +108,9 @@ void layout_env::TearDown()
         delete r;
     m_roots.clear();
     Layer::delete_Inst();
+    drop_texts();
+    ximg::forget_shared();
+    xtxt::s_lang_id = -1;
     qv_style_deinit();
     log::set_observer(nullptr);
     env::TearDown();

@@ -1,5 +1,6 @@
 // Test environment of the widget layer: the toolkit's test environment with
-// the shared styles, the display layers, a program folder in the test root,
+// the shared styles, the display layers, a program folder in the test root
+// with the kit's fonts and a text database of the test's texts (language 0),
 // layout files written by the test, windows loaded as the shell loads them,
 // a recording window object and the log lines of each test.
 #pragma once
@@ -9,6 +10,7 @@
 
 #include "lv_ctl/win_call.h"
 #include "lv_ctl/xwin.h"
+#include "tests/common/text_db_fixture.h"
 #include "tests/lvgl/lv_test_env.h"
 
 namespace lv_ctl_test
@@ -74,6 +76,12 @@ protected:
     void drop_window(xwin* root);
     // Writes a picture of w x h pixels of one colour under the program folder.
     void write_picture(const std::string& rel, int w, int h, uint32_t argb);
+    // Rewrites the text database with these rows (table "tdbid_test", the
+    // kit's fonts) and loads fonts and texts afresh. No text widget may be
+    // alive.
+    void use_texts(const std::vector<text_db_fixture::text_row>& rows);
+    // Forgets the shared text styles, the fonts and the texts.
+    void drop_texts();
     // The number of log lines of this test holding text.
     int log_count(const std::string& text) const;
 
