@@ -50,8 +50,8 @@ struct code_table {
 
 constexpr code_table s_codes;
 
-// The three bytes of one record for the step (x, y), kind bits not set; a
-// coordinate outside -121..121 sets no bits.
+}  // namespace
+
 void get_code(int x, int y, uint8_t* b1, uint8_t* b2, uint8_t* b3)
 {
     static const code3 none{};
@@ -61,6 +61,9 @@ void get_code(int x, int y, uint8_t* b1, uint8_t* b2, uint8_t* b3)
     *b2 = cx.b[1] | cy.b[1];
     *b3 = cx.b[2] | cy.b[2];
 }
+
+namespace
+{
 
 uint8_t kind_bits(uint16_t code)
 {

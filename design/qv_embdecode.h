@@ -85,6 +85,10 @@ int CopyToMemory(int file_type, uint16_t** cursor, const uint16_t* limit, uint8_
 // header, unknown type), -2 when it does not fit into cap words.
 long read_design_image(int file_type, const uint8_t* file, uint32_t size, uint16_t* out, uint32_t cap);
 
+// The three bytes of one DST record for the step (x, y), kind bits not
+// set; a coordinate outside -121..121 sets no bits.
+void get_code(int x, int y, uint8_t* b1, uint8_t* b2, uint8_t* b3);
+
 // Encodes the stitch words from *start up to the end word (included) or up
 // to end into DST records at out and advances *start. Returns the number of
 // bytes written (the end record 00 00 F3 is followed by 0x1A).
