@@ -1,0 +1,110 @@
+// Screenshots of the page shown to the U-disk.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "design/qv_screenshot.h"
+#include "tests/common/test_root.h"
+
+namespace
+{
+
+int s_udisks = 0;
+uint32_t* s_page = nullptr;
+
+// Two pages of a framebuffer: pixel (x, y) of page p is 0xAARRGGBB with
+// blue = x % 256, green = y % 256, red = p, alpha 0x7F.
+struct framebuffer {
+    std::vector<uint32_t> pages[2];
+
+    framebuffer()
+    {
+        for (int p = 0; p < 2; p++) {
+            pages[p].resize(SCR_W * SCR_H);
+            for (int y = 0; y < SCR_H; y++)
+                for (int x = 0; x < SCR_W; x++)
+                    pages[p][(size_t)y * SCR_W + x] =
+                        0x7F000000u | (uint32_t)p << 16 | (y % 256) << 8 | (x % 256);
+        }
+    }
+};
+
+class Screenshot : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_udisks = 1;
+        s_page = fb.pages[0].data();
+        ScrSetSource({&s_page, [] { return s_udisks; }});
+        qv_test::make_dirs("/mnt/udisk");
+    }
+    void TearDown() override { ScrSetSource({nullptr, nullptr}); }
+
+    framebuffer fb;
+};
+
+// 14:05:09 UTC on some day
+const time_t AT_14_05_09 = 1700000000 - (1700000000 % 86400) + 14 * 3600 + 5 * 60 + 9;
+
+}  // namespace
+
+TEST_F(Screenshot, WithoutAUDiskNothingIsWritten)
+{
+    s_udisks = 0;
+    EXPECT_FALSE(ScrToBmpAt(AT_14_05_09));
+    EXPECT_EQ(qv_test::read_file("/mnt/udisk/14_05_09.bmp"), "");
+    ScrSetSource({nullptr, nullptr});
+    EXPECT_FALSE(ScrToBmpAt(AT_14_05_09));
+}
+
+TEST_F(Screenshot, PageShownBecomesABottomUpBmpNamedByTheTime)
+{
+    s_page = fb.pages[1].data();  // the second page is shown
+    ASSERT_TRUE(ScrToBmpAt(AT_14_05_09));
+    const std::string f = qv_test::read_file("/mnt/udisk/14_05_09.bmp");
+    ASSERT_EQ(f.size(), 3072054u);
+    _BMP_HEAD head;
+    _BMP_INFO info;
+    memcpy(&head, f.data(), 14);
+    memcpy(&info, f.data() + 14, 40);
+    EXPECT_EQ(std::string(head.type, 2), "BM");
+    EXPECT_EQ(head.size, 3072054u);
+    EXPECT_EQ(head.seek, 54u);
+    EXPECT_EQ(info.size, 40u);
+    EXPECT_EQ(info.w, 1280u);
+    EXPECT_EQ(info.h, 800u);
+    EXPECT_EQ(info.flag, 1);
+    EXPECT_EQ(info.bit, 24);
+    EXPECT_EQ(info.r1, 0u);
+    // the first pixel is the framebuffer's bottom-left one: blue, green, red
+    EXPECT_EQ(f.substr(54, 3), std::string("\x00\x1F\x01", 3));             // x 0, y 799
+    EXPECT_EQ(f.substr(54 + 3 * 1279, 3), std::string("\xFF\x1F\x01", 3));  // x 1279 (255 modulo 256)
+    EXPECT_EQ(f.substr(f.size() - 3), std::string("\xFF\x00\x01", 3));      // top-right last
+    EXPECT_TRUE(qv_test::log_has("s1=14,s2=40"));
+    // a second shot within the second replaces the first
+    s_page = fb.pages[0].data();
+    ASSERT_TRUE(ScrToBmpAt(AT_14_05_09));
+    const std::string again = qv_test::read_file("/mnt/udisk/14_05_09.bmp");
+    ASSERT_EQ(again.size(), 3072054u);
+    EXPECT_EQ(again[56], 0);  // red of page 0
+}
+
+TEST_F(Screenshot, UnwritableUDiskGivesFalse)
+{
+    // the mount point is gone
+    ASSERT_EQ(rename((qv_test::root() + "/mnt/udisk").c_str(), (qv_test::root() + "/mnt/udisk_gone").c_str()),
+              0);
+    EXPECT_FALSE(ScrToBmpAt(AT_14_05_09));
+    ASSERT_EQ(rename((qv_test::root() + "/mnt/udisk_gone").c_str(), (qv_test::root() + "/mnt/udisk").c_str()),
+              0);
+    // the U-disk fills up while writing: no half file is left
+    bool result = true;
+    ASSERT_TRUE(qv_test::with_file_size_limit(
+        100000, [] { return ScrToBmpAt(AT_14_05_09 + 1); }, &result));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(qv_test::read_file("/mnt/udisk/14_05_10.bmp"), "");
+    s_page = nullptr;  // the framebuffer is not mapped
+    EXPECT_FALSE(ScrToBmpAt(AT_14_05_09));
+}
