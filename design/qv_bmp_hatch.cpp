@@ -110,6 +110,36 @@ const _CStiPoint& sample_of(const _CStiPoint& last, const _CStiPoint& cur, float
     return edge ? cur : last;
 }
 
+bool within(float v, float hi)
+{
+    return v >= -CLIP_SLACK && v <= hi + CLIP_SLACK;
+}
+
+// One end of the diagonal through st and ed: p itself when its coordinate
+// along the axis (x when along_x) lies within the picture, else the line's
+// crossing with the edge at `edge` on that axis when it lies within the
+// picture. False when neither.
+bool clip_end(const _CStiPoint& p, const _CStiPoint& st, const _CStiPoint& ed, bool along_x, float edge,
+              float wd, float ht, _CStiPoint* out)
+{
+    const float pa = along_x ? p.x : p.y, lim_a = along_x ? wd : ht, lim_o = along_x ? ht : wd;
+    const float sa = along_x ? st.x : st.y, so = along_x ? st.y : st.x;
+    const float da = (along_x ? ed.x : ed.y) - sa, dor = (along_x ? ed.y : ed.x) - so;
+    float a, o;
+    if (within(pa, lim_a)) {
+        a = clampf(pa, 0, lim_a), o = clampf(along_x ? p.y : p.x, 0, lim_o);
+    } else {
+        if (std::fabs(da) <= 1e-6f)
+            return false;
+        o = so + (edge - sa) / da * dor;
+        if (!within(o, lim_o))
+            return false;
+        a = edge, o = clampf(o, 0, lim_o);
+    }
+    *out = {p.m_dir, along_x ? a : o, along_x ? o : a};
+    return true;
+}
+
 struct sweep {
     const _CCMYK* cmyk;
     _C16Point* pos;
@@ -315,29 +345,10 @@ int GetCrsPt(const RECT& rct, const _CStiPoint& st, const _CStiPoint& ed, _CStiP
              int lyr)
 {
     const float wd = (float)(rct.right - rct.left), ht = (float)(rct.bottom - rct.top);
-    auto within = [](float v, float hi) { return v >= -CLIP_SLACK && v <= hi + CLIP_SLACK; };
-    bool has1 = false, has2 = false;
-    if (within(st.x, wd)) {
-        *pt1 = {st.m_dir, clampf(st.x, 0, wd), clampf(st.y, 0, ht)};
-        has1 = true;
-    } else if (std::fabs(ed.x - st.x) > 1e-6f) {
-        const float y = st.y + (wd - st.x) / (ed.x - st.x) * (ed.y - st.y);
-        if (within(y, ht)) {
-            *pt1 = {st.m_dir, wd, clampf(y, 0, ht)};
-            has1 = true;
-        }
-    }
-    const float edge_y = lyr == BMP_LYR_CYAN ? 0 : ht;
-    if (within(ed.y, ht)) {
-        *pt2 = {ed.m_dir, clampf(ed.x, 0, wd), clampf(ed.y, 0, ht)};
-        has2 = true;
-    } else if (std::fabs(ed.y - st.y) > 1e-6f) {
-        const float x = st.x + (edge_y - st.y) / (ed.y - st.y) * (ed.x - st.x);
-        if (within(x, wd)) {
-            *pt2 = {ed.m_dir, clampf(x, 0, wd), edge_y};
-            has2 = true;
-        }
-    }
+    // pt1: st, or the crossing with the right edge; pt2: ed, or the crossing
+    // with the top edge (yellow) or the bottom edge (cyan)
+    const bool has1 = clip_end(st, st, ed, true, wd, wd, ht, pt1);
+    const bool has2 = clip_end(ed, st, ed, false, lyr == BMP_LYR_CYAN ? 0 : ht, wd, ht, pt2);
     if (!has1 && !has2)
         return 0;
     if (!has1)

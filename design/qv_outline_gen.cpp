@@ -64,6 +64,16 @@ void push_end(Vector2D& end, const Vector2D& centre_end, const Vector2D& fallbac
     end = centre_end.add(dir.normalize().mult(END_OFFSET));
 }
 
+// The angle between two vectors in radians; `degenerate` when either is
+// shorter than min_len.
+float angle_between(const Vector2D& v1, const Vector2D& v2, float min_len, float degenerate)
+{
+    const float l1 = v1.length(), l2 = v2.length();
+    if (l1 < min_len || l2 < min_len)
+        return degenerate;
+    return std::acos(std::min(1.0f, std::max(-1.0f, v1.dot(v2) / (l1 * l2))));
+}
+
 }  // namespace
 
 Vector2D Vector2D::div(float s) const
@@ -144,22 +154,12 @@ void OutlineGenerator::smoothNormals(Points& normals, const Points& tangents)
 
 float OutlineGenerator::calculateCurvature(const Vector2D& p1, const Vector2D& p2, const Vector2D& p3)
 {
-    const Vector2D d1 = p2.sub(p1), d2 = p3.sub(p2);
-    const float l1 = d1.length(), l2 = d2.length();
-    if (l1 < 0.001f || l2 < 0.001f)
-        return 0;
-    const float c = std::min(1.0f, std::max(-1.0f, d1.dot(d2) / (l1 * l2)));
-    return std::acos(c) / PI_F;
+    return angle_between(p2.sub(p1), p3.sub(p2), 0.001f, 0) / PI_F;
 }
 
 float OutlineGenerator::calculateAngle(const Vector2D& a, const Vector2D& b, const Vector2D& c)
 {
-    const Vector2D v1 = a.sub(b), v2 = c.sub(b);
-    const float l1 = v1.length(), l2 = v2.length();
-    if (l1 < 0.0001f || l2 < 0.0001f)
-        return 180;
-    const float cs = std::min(1.0f, std::max(-1.0f, v1.dot(v2) / (l1 * l2)));
-    return std::acos(cs) * 180 / PI_F;
+    return angle_between(a.sub(b), c.sub(b), 0.0001f, PI_F) * 180 / PI_F;
 }
 
 float OutlineGenerator::calculateCurvatureFactor(const Points& points, size_t i)

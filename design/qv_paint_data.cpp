@@ -54,15 +54,7 @@ _EmbStPoint* embst_list_tail(_EmbStPoint* head)
 
 void embst_append_node(_EmbStPoint*& head, _EmbStPoint* node)
 {
-    if (!node)
-        return;
-    if (!head) {
-        head = node;
-        return;
-    }
-    _EmbStPoint* tail = embst_list_tail(head);
-    tail->next = node;
-    node->prev = tail;
+    embst_concat(head, node);  // a node is a list of one
 }
 
 void embst_append_node(_EmbStPoint*& head, float x, float y, uint8_t func_type)
