@@ -64,13 +64,19 @@ bool same_point(const _CStiPoint& a, const _CStiPoint& b)
     return std::fabs(a.x - b.x) < SAME_POINT && std::fabs(a.y - b.y) < SAME_POINT;
 }
 
+// A coordinate in tenths, truncated, kept below the separator values.
+int16_t tenths(float v)
+{
+    return (int16_t)std::min(std::max(v * 10, -(float)BMP_POINT_LIMIT), (float)BMP_POINT_LIMIT);
+}
+
 // Writes one point; nullptr when the write position would reach the end.
 _C16Point* put(_C16Point* pos, const _C16Point* end, float x, float y)
 {
     if (!pos || pos + 1 >= end)
         return nullptr;
-    pos->x = (int16_t)(x * 10);
-    pos->y = (int16_t)(y * 10);
+    pos->x = tenths(x);
+    pos->y = tenths(y);
     return pos + 1;
 }
 

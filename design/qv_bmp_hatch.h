@@ -46,6 +46,10 @@ struct _C16Point {
 
 static_assert(sizeof(_C16Point) == 4, "point size");
 
+// Largest point coordinate written (tenths), below the separator points of
+// the point list (0x7F02, 0x7F08).
+constexpr int16_t BMP_POINT_LIMIT = 32500;
+
 constexpr int BMP_LEVELS = 6;
 
 // The six patterns of one orientation; pattern k (k + 2 points) is used for

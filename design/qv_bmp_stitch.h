@@ -19,9 +19,9 @@ constexpr int16_t BMP_SEP_END = 0x7F08;
 // The long-stitch limit in steps x 10 (1.5 steps), and the longest jump part.
 constexpr float BMP_LONG_STITCH_RT = 15;
 constexpr int BMP_JUMP_PART = 70;
-// Largest picture side: its points in tenths of a pixel stay below the
-// separators.
-constexpr uint32_t BMP_MAX_SIDE = 3250;
+// Largest picture side: its points in tenths of a pixel stay well below
+// the separators.
+constexpr uint32_t BMP_MAX_SIDE = 3000;
 
 // Hatches the CMYK picture described by g_bmp_param into the point buffer
 // stitch (room for sizeofstitch points, shared by the four layers and their

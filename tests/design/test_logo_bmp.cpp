@@ -51,18 +51,18 @@ TEST(LogoBmp, ScaledToFitWithTheBottomRowFirst)
     // 4 x 2: top row red green blue white, bottom row white blue green red
     qv_test::write_file("/mnt/emb/logo.z", z_file(1, 4, 2, {0, 1, 2, 3, 3, 2, 1, 0}, CLUT4));
     ASSERT_TRUE(ConvertLogoToBmp("/mnt/emb/logo.z", "/tmp/logo.bmp", 8, 8));
-    bmp b;
+    bmp b;  // packed: fields are compared by value (+)
     ASSERT_TRUE(read_bmp("/tmp/logo.bmp", &b));
-    EXPECT_EQ(b.h.bfType, 0x4D42);
-    EXPECT_EQ(b.h.biWidth, 8);
-    EXPECT_EQ(b.h.biHeight, 4);
-    EXPECT_EQ(b.h.bfSize, 54u + 8 * 4 * 4);
-    EXPECT_EQ(b.h.bfOffBits, 54u);
-    EXPECT_EQ(b.h.biSize, 40u);
-    EXPECT_EQ(b.h.biPlanes, 1);
-    EXPECT_EQ(b.h.biBitCount, 32);
-    EXPECT_EQ(b.h.biSizeImg, 8u * 4 * 4);
-    EXPECT_EQ(b.h.biComp, 0u);
+    EXPECT_EQ(+b.h.bfType, 0x4D42);
+    EXPECT_EQ(+b.h.biWidth, 8);
+    EXPECT_EQ(+b.h.biHeight, 4);
+    EXPECT_EQ(+b.h.bfSize, 54u + 8 * 4 * 4);
+    EXPECT_EQ(+b.h.bfOffBits, 54u);
+    EXPECT_EQ(+b.h.biSize, 40u);
+    EXPECT_EQ(+b.h.biPlanes, 1);
+    EXPECT_EQ(+b.h.biBitCount, 32);
+    EXPECT_EQ(+b.h.biSizeImg, 8u * 4 * 4);
+    EXPECT_EQ(+b.h.biComp, 0u);
     ASSERT_EQ(b.px.size(), 32u);
     const std::vector<uint32_t> bottom = {WHITE, WHITE, BLUE, BLUE, GREEN, GREEN, RED, RED};
     const std::vector<uint32_t> top = {RED, RED, GREEN, GREEN, BLUE, BLUE, WHITE, WHITE};
@@ -73,8 +73,8 @@ TEST(LogoBmp, ScaledToFitWithTheBottomRowFirst)
     // shrinking: 2 x 1 from every second pixel of the top row
     ASSERT_TRUE(ConvertLogoToBmp("/mnt/emb/logo.z", "/tmp/logo.bmp", 2, 8));
     ASSERT_TRUE(read_bmp("/tmp/logo.bmp", &b));
-    EXPECT_EQ(b.h.biWidth, 2);
-    EXPECT_EQ(b.h.biHeight, 1);
+    EXPECT_EQ(+b.h.biWidth, 2);
+    EXPECT_EQ(+b.h.biHeight, 1);
     EXPECT_EQ(b.px, (std::vector<uint32_t>{RED, BLUE}));
 }
 

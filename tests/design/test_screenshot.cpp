@@ -65,19 +65,19 @@ TEST_F(Screenshot, PageShownBecomesABottomUpBmpNamedByTheTime)
     ASSERT_TRUE(ScrToBmpAt(AT_14_05_09));
     const std::string f = qv_test::read_file("/mnt/udisk/14_05_09.bmp");
     ASSERT_EQ(f.size(), 3072054u);
-    _BMP_HEAD head;
+    _BMP_HEAD head;  // packed: fields are compared by value (+)
     _BMP_INFO info;
     memcpy(&head, f.data(), 14);
     memcpy(&info, f.data() + 14, 40);
     EXPECT_EQ(std::string(head.type, 2), "BM");
-    EXPECT_EQ(head.size, 3072054u);
-    EXPECT_EQ(head.seek, 54u);
-    EXPECT_EQ(info.size, 40u);
-    EXPECT_EQ(info.w, 1280u);
-    EXPECT_EQ(info.h, 800u);
-    EXPECT_EQ(info.flag, 1);
-    EXPECT_EQ(info.bit, 24);
-    EXPECT_EQ(info.r1, 0u);
+    EXPECT_EQ(+head.size, 3072054u);
+    EXPECT_EQ(+head.seek, 54u);
+    EXPECT_EQ(+info.size, 40u);
+    EXPECT_EQ(+info.w, 1280u);
+    EXPECT_EQ(+info.h, 800u);
+    EXPECT_EQ(+info.flag, 1);
+    EXPECT_EQ(+info.bit, 24);
+    EXPECT_EQ(+info.r1, 0u);
     // the first pixel is the framebuffer's bottom-left one: blue, green, red
     EXPECT_EQ(f.substr(54, 3), std::string("\x00\x1F\x01", 3));             // x 0, y 799
     EXPECT_EQ(f.substr(54 + 3 * 1279, 3), std::string("\xFF\x1F\x01", 3));  // x 1279 (255 modulo 256)
