@@ -4,8 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "design/qv_bmp_color.h"
 #include "design/qv_bmp_stitch.h"
 #include "design/qv_stitch.h"
+#include "lvgl/lvgl.h"
+#include "tests/common/picture_fixture.h"
 
 using words = std::vector<uint16_t>;
 
@@ -230,4 +233,42 @@ TEST(BmpStitch, PictureThatDoesNotFitMakesNoDesign)
                                   (uint32_t)out.size(), &info),
                   0);
     }
+}
+
+TEST(BmpStitch, DecodedPictureFileBecomesStitchesOfItsInk)
+{
+    // a cyan JPEG decoded by the toolkit's decoder (blue, green, red, alpha
+    // in memory): full cyan ink, no yellow or magenta
+    const int w = 60, h = 40;
+    const std::string file = picture_fixture::jpeg(w, h, 0x00FFFF);
+    lv_img_decoded pic;
+    ASSERT_TRUE(lv_img_decode_jpg((const uint8_t*)file.data(), file.size(), &pic));
+    ASSERT_EQ(pic.w, (uint32_t)w);
+    std::vector<uint8_t> work((const uint8_t*)pic.px.data(), (const uint8_t*)(pic.px.data() + pic.px.size()));
+    std::vector<uint8_t> sharp(work.size());
+    AdjustSaturation(work.data(), w, h, 4);
+    GaussianBlur(work.data(), w, h, 4, 10, sharp.data());
+    std::vector<_CCMYK> cmyk((size_t)w * h);
+    ImageToCmyk(sharp.data(), w, h, 4, cmyk.data());
+    EXPECT_GT(cmyk[(size_t)20 * w + 30].m_c, 240);
+    EXPECT_LT(cmyk[(size_t)20 * w + 30].m_y, 15);
+    // the cyan layer gets dense patterns, yellow plain running stitches
+    g_bmp_param = {w, h, 600, 20, 10.0f};
+    CreatStiSample(2);
+    std::vector<_C16Point> buf(50000);
+    const RECT r{0, 0, w, h};
+    const _C16Point* cyan =
+        GetLyrBmpCrs(cmyk.data(), buf.data(), buf.data() + buf.size(), r, BMP_LYR_CYAN, 2);
+    const _C16Point* yellow =
+        GetLyrBmpCrs(cmyk.data(), buf.data(), buf.data() + buf.size(), r, BMP_LYR_YELLOW, 2);
+    ASSERT_TRUE(cyan && yellow);
+    EXPECT_GT(cyan - buf.data(), 4 * (yellow - buf.data()));
+    std::vector<_C16Point> pts(100000);
+    words out(200000);
+    _EMB_INFO info;
+    InitEmbInfo(0, &info);
+    EXPECT_EQ(CreateBmpStitch(cmyk.data(), pts.data(), (uint32_t)pts.size(), out.data(), (uint32_t)out.size(),
+                              &info),
+              1);
+    EXPECT_EQ(info.emb_base.src_colors, 4);
 }
