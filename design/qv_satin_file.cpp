@@ -7,6 +7,7 @@
 
 #include "design/qv_render.h"
 #include "design/qv_satin_stitch.h"
+#include "design/qv_sidecar.h"
 #include "design/qv_stitch.h"
 #include "machine/qv_embinfo.h"
 #include "uilt/durable_file.h"
@@ -249,11 +250,6 @@ bool QvSatinStitch::writeInfFile(const std::string& dstPath, const uint16_t* stb
 
     std::unique_ptr<_EMB_INFO> info(new _EMB_INFO);
     InitEmbInfo(SIDECAR_MEM_NO, info.get());
-    const size_t slash = dstPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? "./" : dstPath.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? dstPath : dstPath.substr(slash + 1);
-    strncpy(info->filepath, folder.c_str(), EMB_INFO_PATH_SIZE - 1);
-    strncpy(info->filename, name.c_str(), EMB_INFO_PATH_SIZE - 1);
     _EMB_BASE& b = info->emb_base;
     b.cur_xplusa = b.src_xplusa = (uint16_t)fi.xp;
     b.cur_xnegative = b.src_xnegative = (uint16_t)fi.xn;
@@ -263,7 +259,10 @@ bool QvSatinStitch::writeInfFile(const std::string& dstPath, const uint16_t* stb
     b.cur_stitches = b.src_stitches = (uint32_t)fi.st;
     b.filesize = (uint32_t)(DST_HEADER_SIZE + records.size() + 1);  // the DST file's bytes
     memcpy(info->image, thumb.data(), thumb.size() * sizeof(uint32_t));
-    if (!durable_replace(dstPath + ".inf", std::string((const char*)info.get(), sizeof(_EMB_INFO)))) {
+    const size_t slash = dstPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "./" : dstPath.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? dstPath : dstPath.substr(slash + 1);
+    if (!write_emb_sidecar(folder.c_str(), name.c_str(), info.get())) {
         log::d("writeInfFile: failed, file=%s.inf", dstPath.c_str());
         return false;
     }

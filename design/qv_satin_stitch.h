@@ -95,8 +95,8 @@ public:
     static bool writeDstFile(const std::string& path, const uint16_t* stbuff, size_t total,
                              const _FLOWER_INFO& info);
     // Writes the sidecar dstPath + ".inf" durably: the design-info record
-    // with the thumbnail drawn in the run colours. False for no words or
-    // when writing fails.
+    // with the thumbnail drawn in the run colours. False for no words, a
+    // folder or name too long for the record, or when writing fails.
     static bool writeInfFile(const std::string& dstPath, const uint16_t* stbuff, size_t stTotal,
                              const _FLOWER_INFO& fi, const std::vector<uint32_t>& colorPalette);
 };
