@@ -7,25 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "drivers/qv_fbdev.h"
+#include "drivers/qv_usb.h"
 #include "platform/qv_root.h"
 #include "uilt/log.h"
 
 namespace
 {
-
-qv_scr_source s_source{nullptr, nullptr};
-
-// ---- the display drivers' state, read in this one place --------------------
-const uint32_t* shown_page()
-{
-    return s_source.page ? *s_source.page : nullptr;
-}
-
-bool udisk_mounted()
-{
-    return s_source.udisk_count && s_source.udisk_count() >= 1;
-}
-// -----------------------------------------------------------------------------
 
 std::string shot_name(time_t now)
 {
@@ -39,13 +27,13 @@ std::string shot_name(time_t now)
 bool write_shot(FILE* f, const uint32_t* page)
 {
     _BMP_HEAD head{{'B', 'M'}, SCR_BMP_SIZE, 0, 0, sizeof(_BMP_HEAD) + sizeof(_BMP_INFO)};
-    _BMP_INFO info{sizeof(_BMP_INFO), SCR_W, SCR_H, 1, 24, 0, 0, 0, 0, 0, 0};
+    _BMP_INFO info{sizeof(_BMP_INFO), QV_FB_XRES, QV_FB_YRES, 1, 24, 0, 0, 0, 0, 0, 0};
     if (fwrite(&head, sizeof(head), 1, f) != 1 || fwrite(&info, sizeof(info), 1, f) != 1)
         return false;
-    uint8_t row[SCR_W * 3];
-    for (int y = SCR_H - 1; y >= 0; y--) {
-        const uint8_t* src = (const uint8_t*)(page + (size_t)y * SCR_W);
-        for (int x = 0; x < SCR_W; x++)
+    uint8_t row[QV_FB_XRES * 3];
+    for (int y = QV_FB_YRES - 1; y >= 0; y--) {
+        const uint8_t* src = (const uint8_t*)(page + (size_t)y * QV_FB_XRES);
+        for (int x = 0; x < QV_FB_XRES; x++)
             memcpy(row + 3 * x, src + 4 * x, 3);  // blue, green, red
         if (fwrite(row, sizeof(row), 1, f) != 1)
             return false;
@@ -55,11 +43,6 @@ bool write_shot(FILE* f, const uint32_t* page)
 
 }  // namespace
 
-void ScrSetSource(const qv_scr_source& src)
-{
-    s_source = src;
-}
-
 bool ScrToBmp()
 {
     return ScrToBmpAt(time(nullptr));
@@ -67,10 +50,10 @@ bool ScrToBmp()
 
 bool ScrToBmpAt(time_t now)
 {
-    if (!udisk_mounted())
+    if (qv_udisk_tol() < 1)
         return false;
     log::d("s1=%d,s2=%d", (int)sizeof(_BMP_HEAD), (int)sizeof(_BMP_INFO));
-    const uint32_t* page = shown_page();
+    const uint32_t* page = plcd_cur;  // the page shown may change meanwhile
     if (!page)
         return false;
     const std::string name = shot_name(now), path = qv_path(name);

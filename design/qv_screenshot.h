@@ -4,13 +4,15 @@
 // day in UTC, "/mnt/udisk/HH_MM_SS.bmp".
 //
 // Threads: the touch-scan thread calls ScrToBmp while the main loop draws
-// into the other page and may switch pages; the page shown is read without
-// a lock. ScrSetSource is called once at start-up.
+// into the other page and may switch pages; the page shown (plcd_cur of the
+// framebuffer driver) is read without a lock.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+
+#include "platform/qv_fb_seam.h"
 
 #pragma pack(push, 1)
 struct _BMP_HEAD {
@@ -34,23 +36,11 @@ static_assert(sizeof(_BMP_HEAD) == 14, "bmp file header size");
 static_assert(sizeof(_BMP_INFO) == 40, "bmp info header size");
 static_assert(offsetof(_BMP_INFO, bit) == 14, "bmp info header layout");
 
-constexpr int SCR_W = 1280;  // the framebuffer page
-constexpr int SCR_H = 800;
-constexpr uint32_t SCR_BMP_SIZE = sizeof(_BMP_HEAD) + sizeof(_BMP_INFO) + SCR_W * SCR_H * 3;
-
-// Where the screen is read: the display drivers' pointer to the page shown
-// (it changes when pages are switched) and their count of mounted
-// U-disks. Set from the drivers' side at start-up; unset, there is no
-// screen and no U-disk.
-struct qv_scr_source {
-    uint32_t* const* page;
-    int (*udisk_count)();
-};
-void ScrSetSource(const qv_scr_source& src);
+constexpr uint32_t SCR_BMP_SIZE = sizeof(_BMP_HEAD) + sizeof(_BMP_INFO) + QV_FB_XRES * QV_FB_YRES * 3;
 
 // Writes the screenshot, replacing a file of the same name (not synced).
-// False when no U-disk is mounted, there is no page or the file cannot be
-// written whole.
+// Every rotation mode gets the whole page. False when no U-disk is mounted,
+// the framebuffer is not mapped or the file cannot be written whole.
 bool ScrToBmp();
 // The same at a given time.
 bool ScrToBmpAt(time_t now);
