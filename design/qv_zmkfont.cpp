@@ -9,12 +9,6 @@
 #include "platform/qv_root.h"
 #include "uilt/log.h"
 
-// clang-format off
-const char g_zmk_font_names[ZMK_FONT_KINDS][ZMK_FONT_NAME_SLOT] = {
-    "ZMKN_0", "ZMKN_1", "ZMKN_2", "ZMKN_3", "ZMKN_4", "ZMKN_5", "ZMKN_6", "ZMKN_7",
-    "ZMK_CHI", "ZMK_ARA", "ZMK_RUS",
-};
-// clang-format on
 
 namespace
 {

@@ -37,7 +37,12 @@ constexpr int ZMK_FONT_KINDS = 11;
 constexpr int ZMK_FONT_NAME_SLOT = 10;
 
 // File name of each kind, without extension.
-extern const char g_zmk_font_names[ZMK_FONT_KINDS][ZMK_FONT_NAME_SLOT];
+// clang-format off
+inline constexpr char g_zmk_font_names[ZMK_FONT_KINDS][ZMK_FONT_NAME_SLOT] = {
+    "ZMKN_0", "ZMKN_1", "ZMKN_2", "ZMKN_3", "ZMKN_4", "ZMKN_5", "ZMKN_6", "ZMKN_7",
+    "ZMK_CHI", "ZMK_ARA", "ZMK_RUS",
+};
+// clang-format on
 
 // The file header; the layout builder reads the same bytes as FONT_FILE_HEADER.
 struct CEFontHeader {
