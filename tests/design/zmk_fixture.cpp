@@ -111,10 +111,7 @@ std::string font_file(int high, const std::vector<glyph_entry>& glyphs)
 
 void setup_memory()
 {
-    static bool done = false;
-    if (!done)
-        init_zmk_mem(s_mem, sizeof(s_mem), s_load_mem, sizeof(s_load_mem));
-    done = true;
+    init_zmk_mem(s_mem, sizeof(s_mem), s_load_mem, sizeof(s_load_mem));
 }
 
 std::string generated_fonts()

@@ -40,7 +40,7 @@ struct glyph_entry {
 };
 std::string font_file(int high, const std::vector<glyph_entry>& glyphs);
 
-// The lettering work memory, set up once for the whole test program.
+// The lettering work memory of the tests, set up afresh.
 void setup_memory();
 
 // The generated fonts in the root's lettering font folder; returns that
