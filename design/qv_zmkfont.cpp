@@ -9,7 +9,6 @@
 #include "platform/qv_root.h"
 #include "uilt/log.h"
 
-
 namespace
 {
 

@@ -73,7 +73,7 @@ struct build {
 float size_factor(int kind)
 {
     return kind >= 0 && kind < (int)(sizeof(s_size_factor) / sizeof(s_size_factor[0])) ? s_size_factor[kind]
-                                                                                      : s_size_factor[0];
+                                                                                       : s_size_factor[0];
 }
 
 void set_parameters(build& b, const _ZMK_PARAM& p, float zoom_fix)
@@ -137,7 +137,8 @@ bool has_glyph(const build& b, uint16_t code)
 // Whole blocks of the assembly area to the design area; false when full.
 bool flush(build& b, bool all)
 {
-    const uint32_t bytes = all ? b.tail : (b.tail > FLUSH_BLOCK ? (b.tail - 1) / FLUSH_BLOCK * FLUSH_BLOCK : 0);
+    const uint32_t bytes =
+        all ? b.tail : (b.tail > FLUSH_BLOCK ? (b.tail - 1) / FLUSH_BLOCK * FLUSH_BLOCK : 0);
     if (b.dlen + bytes > ZMK_EMB_BUFF_SIZE) {
         log::d("BuildFontFlower_new: design larger than %u bytes", ZMK_EMB_BUFF_SIZE);
         return false;
@@ -267,7 +268,8 @@ void walk(const build& b, _ZMK_EMB* emb)
 bool centre(build& b, _ZMK_EMB* emb)
 {
     const int32_t xn = abs(emb->xn), xp = abs(emb->xp), yn = abs(emb->yn), yp = abs(emb->yp);
-    const POINT target{xn - (xp + xn) / 2 - (xn < emb->xp ? 1 : 0), yn - (yp + yn) / 2 - (yn < emb->yp ? 1 : 0)};
+    const POINT target{xn - (xp + xn) / 2 - (xn < emb->xp ? 1 : 0),
+                       yn - (yp + yn) / 2 - (yn < emb->yp ? 1 : 0)};
     uint8_t* jumps = g_zmk_temp1_buff;
     const long j = zmk_jump_records(POINT{0, 0}, target, jumps, ZMK_LIST_BUFF_SIZE);
     if (j < 0 || b.dlen + (uint32_t)j > ZMK_EMB_BUFF_SIZE)

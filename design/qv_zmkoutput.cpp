@@ -18,7 +18,7 @@ _ZMK_EMB g_zmk_emb;
 namespace
 {
 
-constexpr int ZMK_COUNT_LAST = 29;   // last digit of a character image's point count
+constexpr int ZMK_COUNT_LAST = 29;  // last digit of a character image's point count
 constexpr int ZMK_COUNT_FIRST = 23;
 constexpr int OUTLINE_PASSES = 3;
 constexpr uint8_t NO_LINK = 255;
@@ -91,7 +91,8 @@ void TransRelativlyToStitch(int func, int rx, int ry, uint8_t* record)
         words[n++] = ST_JUMP;
     else if (func == ZMK_FUNC_COLOR)
         words[n++] = ST_COLOR;
-    const bool fits_x = rx >= -ST_MAX_STEP && rx <= ST_MAX_STEP, fits_y = ry >= -ST_MAX_STEP && ry <= ST_MAX_STEP;
+    const bool fits_x = rx >= -ST_MAX_STEP && rx <= ST_MAX_STEP,
+               fits_y = ry >= -ST_MAX_STEP && ry <= ST_MAX_STEP;
     words[n++] = st_move(fits_x ? rx : 0, fits_y ? ry : 0);
     uint16_t* start = words;
     DecodeToDstFile(&start, words + n, record, 3);

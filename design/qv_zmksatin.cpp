@@ -182,7 +182,8 @@ bool GetContourData(const SPOINTS* stitch, int stitchnum, SPOINTS* contour, floa
 {
     SPOINTS* side1 = (SPOINTS*)g_zmk_ctrl1_buff;
     SPOINTS* side2 = (SPOINTS*)g_zmk_ctrl2_buff;
-    if (!SpointsAfterMove(stitch, stitchnum, side1, 1, step) || !SpointsAfterMove(stitch, stitchnum, side2, 0, step))
+    if (!SpointsAfterMove(stitch, stitchnum, side1, 1, step) ||
+        !SpointsAfterMove(stitch, stitchnum, side2, 0, step))
         return false;
     const int pairs = stitchnum / 2;
     for (int i = 0; i < pairs; i++) {

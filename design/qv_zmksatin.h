@@ -14,14 +14,14 @@
 
 // Per-character build parameters, filled by the layout builder.
 struct MAC_MEM_INFO {
-    int32_t ch_num;   // characters in this build step, always 1
-    float orig;       // the font's m_High, font units
-    float high;       // the size m_High takes on the fabric, mm
-    float density;    // satin spacing (the running stitch length of the outline font), mm
-    float concour;    // underlay inset from the column edges, mm
-    float repair;     // pull compensation added to each satin end, mm
-    uint16_t str;     // the character code being built
-    int32_t ft_len;   // byte length of the glyph record
+    int32_t ch_num;       // characters in this build step, always 1
+    float orig;           // the font's m_High, font units
+    float high;           // the size m_High takes on the fabric, mm
+    float density;        // satin spacing (the running stitch length of the outline font), mm
+    float concour;        // underlay inset from the column edges, mm
+    float repair;         // pull compensation added to each satin end, mm
+    uint16_t str;         // the character code being built
+    int32_t ft_len;       // byte length of the glyph record
     const uint8_t* font;  // the glyph record
 };
 

@@ -49,7 +49,7 @@ struct stroke_px {
     std::vector<pt> c;
     std::vector<double> r;
     std::vector<pt> core;  // the centreline between its nodes, without the ends drawn out
-    int a = -1;  // node at the start, and at the end (a loop: the same)
+    int a = -1;            // node at the start, and at the end (a loop: the same)
     int b = -1;
     // nodes the stroke runs through (a junction it crosses): index into core, node
     std::vector<std::pair<size_t, int>> via;

@@ -16,10 +16,10 @@ namespace zmkgen
 namespace
 {
 
-constexpr double SEWN_COST = 3;          // running over a sewn column costs more
-constexpr double PART_SWITCH = 100000;   // another part of the glyph only when this one is done
-constexpr double LEAD_TOL = 1.0;         // pixels, simplification of lead paths
-constexpr double MIN_LEAD = 1.0;         // pixels; shorter lead paths are left out
+constexpr double SEWN_COST = 3;         // running over a sewn column costs more
+constexpr double PART_SWITCH = 100000;  // another part of the glyph only when this one is done
+constexpr double LEAD_TOL = 1.5;        // pixels, simplification of lead paths
+constexpr double MIN_LEAD = 1.0;        // pixels; shorter lead paths are left out
 
 // A piece of a centreline between two nodes: the ways lead paths can take.
 struct arc {
@@ -129,8 +129,8 @@ size_t nearest_vertex(const std::vector<pt>& c, pt p)
     return best;
 }
 
-choice next_column(const skeleton& sk, const std::vector<arc>& arcs, const std::vector<uint8_t>& sewn, int node,
-                   pt at)
+choice next_column(const skeleton& sk, const std::vector<arc>& arcs, const std::vector<uint8_t>& sewn,
+                   int node, pt at)
 {
     std::vector<double> d;
     std::vector<hop> via;
@@ -146,7 +146,8 @@ choice next_column(const skeleton& sk, const std::vector<arc>& arcs, const std::
             c.stroke = (int)i;
             c.forward = dir == 0;
             const int start = c.forward ? s.a : s.b;
-            const pt p = s.closed ? s.c[(c.seam = nearest_vertex(s.c, at))] : (c.forward ? s.c.front() : s.c.back());
+            const pt p =
+                s.closed ? s.c[(c.seam = nearest_vertex(s.c, at))] : (c.forward ? s.c.front() : s.c.back());
             c.routed = node >= 0 && !s.closed && d[start] < std::numeric_limits<double>::infinity();
             c.cost = c.routed ? d[start] : dist(at, p) + (node >= 0 ? PART_SWITCH : 0);
             if (c.cost < best.cost)

@@ -29,7 +29,10 @@ struct frame {
         return {(x - left_units) * fu_per_unit * condense, bottom - y * fu_per_unit};
     }
     // a point of the raster (pixels, y down) in lettering font units
-    pt px_to_fu(pt p) const { return units_to_fu((p.x + x0) / (px_per_unit * condense), (rows - p.y + y0) / px_per_unit); }
+    pt px_to_fu(pt p) const
+    {
+        return units_to_fu((p.x + x0) / (px_per_unit * condense), (rows - p.y + y0) / px_per_unit);
+    }
 };
 
 // The glyph's contours as closed cubic chains (3k+1 points, the last the

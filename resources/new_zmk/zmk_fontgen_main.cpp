@@ -18,20 +18,20 @@ using namespace zmkgen;
 namespace
 {
 
-constexpr double EM = 1000;          // m_High of every font
-constexpr double REF_PX = 160;       // raster height of the reference letter
-constexpr int PAD = 3;               // blank pixels around a raster
-constexpr double LETTER = 0.72;      // the builder's scale: height x factor x 0.72
+constexpr double EM = 1000;           // m_High of every font
+constexpr double REF_PX = 160;        // raster height of the reference letter
+constexpr int PAD = 3;                // blank pixels around a raster
+constexpr double LETTER = 0.72;       // the builder's scale: height x factor x 0.72
 constexpr double WIDE_SCRIPT = 1.35;  // and x 1.35 for Chinese, Arabic and Cyrillic
 
 enum class cover { latin, cyrillic, arabic, chinese };
 
 struct kind_spec {
-    const char* face;   // key of the font file
-    bool outline;       // the running-outline font
-    double factor;      // the builder's size factor for the kind
-    double wide;        // 1.35 for kinds 8 to 10
-    double condense;    // extra horizontal scale
+    const char* face;  // key of the font file
+    bool outline;      // the running-outline font
+    double factor;     // the builder's size factor for the kind
+    double wide;       // 1.35 for kinds 8 to 10
+    double condense;   // extra horizontal scale
     cover chars;
     uint32_t ref;  // the letter whose height is the nominal letter height
 };
@@ -59,8 +59,8 @@ struct range {
 const range s_ascii[] = {{0x21, 0x7E}};
 const range s_latin[] = {{0x21, 0x7E}, {0xA1, 0xAC}, {0xAE, 0xFF}, {0x100, 0x17F}, {0x20AC, 0x20AC}};
 const range s_cyrillic[] = {{0x21, 0x7E}, {0x400, 0x45F}, {0x490, 0x491}};
-const range s_arabic[] = {{0x21, 0x7E}, {0x60C, 0x60C}, {0x61B, 0x61F}, {0x621, 0x64A},
-                          {0x660, 0x669}, {0xFE70, 0xFEFC}};
+const range s_arabic[] = {{0x21, 0x7E},   {0x60C, 0x60C}, {0x61B, 0x61F},
+                          {0x621, 0x64A}, {0x660, 0x669}, {0xFE70, 0xFEFC}};
 const range s_chinese_marks[] = {{0x3001, 0x3002}, {0xFF01, 0xFF01}, {0xFF0C, 0xFF0C}, {0xFF1F, 0xFF1F}};
 
 void add(std::vector<uint32_t>& codes, const range* r, size_t n)

@@ -100,9 +100,8 @@ std::vector<std::vector<pt>> contours_of(FT_Outline* outline, const frame& fr)
         start_leftmost(c);
         out.push_back(c);
     }
-    std::sort(out.begin(), out.end(), [](const std::vector<pt>& a, const std::vector<pt>& b) {
-        return min_x(a) < min_x(b);
-    });
+    std::sort(out.begin(), out.end(),
+              [](const std::vector<pt>& a, const std::vector<pt>& b) { return min_x(a) < min_x(b); });
     return out;
 }
 

@@ -18,11 +18,11 @@ const int DX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 const int DY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 const double PI = 3.14159265358979;
 
-constexpr double SPUR_FACTOR = 1.6;      // spurs shorter than this many junction half-widths go
-constexpr double CORNER_TURN = 50;       // degrees; sharper turns split a centreline
-constexpr double SIMPLIFY_TOL = 0.6;     // pixels
-constexpr double JUNCTION_REACH = 1.1;   // half-widths around a junction that take the width beyond
-constexpr double STRAIGHT_ON = 0.75;     // cosine: edges this opposite run on through a junction
+constexpr double SPUR_FACTOR = 1.6;     // spurs shorter than this many junction half-widths go
+constexpr double CORNER_TURN = 50;      // degrees; sharper turns split a centreline
+constexpr double SIMPLIFY_TOL = 1.0;    // pixels
+constexpr double JUNCTION_REACH = 1.1;  // half-widths around a junction that take the width beyond
+constexpr double STRAIGHT_ON = 0.75;    // cosine: edges this opposite run on through a junction
 
 struct grid {
     int w, h;
@@ -37,12 +37,23 @@ struct grid {
 
 // ---- thinning ----------------------------------------------------------------------------------
 
+// Zhang-Suen thinning. Only pixels on the edge of what is left can go, so
+// each round looks at the last round's candidates and at what the removed
+// pixels uncovered.
 void zhang_suen(grid& g)
 {
-    std::vector<int> cand, del;
-    for (int i = 0; i < g.w * g.h; i++)
-        if (g.v[i])
-            cand.push_back(i);
+    std::vector<int> cand, del, next;
+    std::vector<uint8_t> queued(g.v.size(), 0);
+    for (int i = 0; i < g.w * g.h; i++) {
+        int n[8], b = 0;
+        if (!g.v[i])
+            continue;
+        g.nb(i % g.w, i / g.w, n);
+        for (int k = 0; k < 8; k++)
+            b += n[k];
+        if (b < 8)
+            cand.push_back(i), queued[i] = 1;
+    }
     for (bool changed = true; changed;) {
         changed = false;
         for (int pass = 0; pass < 2; pass++) {
@@ -67,8 +78,20 @@ void zhang_suen(grid& g)
             for (int i : del)
                 g.v[i] = 0;
             changed = changed || !del.empty();
+            next.clear();
+            for (int i : cand)
+                if (g.v[i])
+                    next.push_back(i);
+            for (int i : del) {
+                for (int k = 0; k < 8; k++) {
+                    const int x = i % g.w + DX[k], y = i / g.w + DY[k];
+                    const int q = y * g.w + x;
+                    if (g.get(x, y) && !queued[q])
+                        next.push_back(q), queued[q] = 1;
+                }
+            }
+            cand.swap(next);
         }
-        cand.erase(std::remove_if(cand.begin(), cand.end(), [&](int i) { return !g.v[i]; }), cand.end());
     }
 }
 
@@ -109,7 +132,9 @@ void edt_1d(const double* f, int n, int stride, double* d, std::vector<int>& v, 
 {
     const double INF = 1e30;
     auto fv = [&](int q) { return f[(size_t)q * stride]; };
-    auto cross = [&](int q, int p) { return ((fv(q) + (double)q * q) - (fv(p) + (double)p * p)) / (2.0 * (q - p)); };
+    auto cross = [&](int q, int p) {
+        return ((fv(q) + (double)q * q) - (fv(p) + (double)p * p)) / (2.0 * (q - p));
+    };
     int k = 0;
     v[0] = 0;
     z[0] = -INF;
@@ -274,12 +299,17 @@ void trace_edges(graph& G)
                 trace_from(G, p, q);
                 continue;
             }
-            const std::pair<int, int> ab{std::min(G.cluster[p], G.cluster[q]), std::max(G.cluster[p], G.cluster[q])};
+            const std::pair<int, int> ab{std::min(G.cluster[p], G.cluster[q]),
+                                         std::max(G.cluster[p], G.cluster[q])};
             if (std::find(direct.begin(), direct.end(), ab) != direct.end())
                 continue;
             direct.push_back(ab);
-            G.edges.push_back(edge{ab.first, ab.second, {G.nodes[ab.first], G.nodes[ab.second]},
-                                   {G.node_r[ab.first], G.node_r[ab.second]}, true, {}});
+            G.edges.push_back(edge{ab.first,
+                                   ab.second,
+                                   {G.nodes[ab.first], G.nodes[ab.second]},
+                                   {G.node_r[ab.first], G.node_r[ab.second]},
+                                   true,
+                                   {}});
         }
     }
     for (int s = 0; s < n; s++) {
@@ -502,7 +532,8 @@ std::vector<size_t> corners(const std::vector<pt>& p, const std::vector<double>&
     for (size_t i = 1; i + 1 < p.size(); i++)
         if (t[i] >= CORNER_TURN && dist(p[i], p.front()) >= reach(i) && dist(p[i], p.back()) >= reach(i))
             order.push_back(i);
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return t[a] > t[b] || (t[a] == t[b] && a < b); });
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return t[a] > t[b] || (t[a] == t[b] && a < b); });
     std::vector<size_t> at;
     for (size_t i : order) {
         bool apart = true;

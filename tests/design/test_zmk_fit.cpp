@@ -36,8 +36,10 @@ protected:
     {
         setup_memory();
         // 'I' a column 100 x 700 units, 'W' a wider one
-        const std::string i = satin_glyph({{{}, chain({{0, 300}, {0, 1000}}), chain({{100, 300}, {100, 1000}})}});
-        const std::string w = satin_glyph({{{}, chain({{0, 300}, {0, 1000}}), chain({{450, 300}, {450, 1000}})}});
+        const std::string i =
+            satin_glyph({{{}, chain({{0, 300}, {0, 1000}}), chain({{100, 300}, {100, 1000}})}});
+        const std::string w =
+            satin_glyph({{{}, chain({{0, 300}, {0, 1000}}), chain({{450, 300}, {450, 1000}})}});
         qv_test::write_file(k_dir + "ZMKN_0", font_file(1000, {{'I', i}, {'W', w}}));
         ASSERT_TRUE(load_zmk_file_ex_new(k_dir, 0));
         s_lines.clear();
@@ -94,7 +96,8 @@ TEST_F(zmk_fit, the_search_reaches_the_wanted_width)
         // the design area holds the build that was measured last
         EXPECT_EQ(design_bytes(size).substr(size - 4), std::string("\x00\x00\xF3\x1A", 4));
         EXPECT_TRUE(has_prefix(lines(), "[fit] e1 z=")) << target;
-        EXPECT_EQ(lines().back(), "[fit] out h=" + std::to_string(width(f)) + " size=" + std::to_string(size));
+        EXPECT_EQ(lines().back(),
+                  "[fit] out h=" + std::to_string(width(f)) + " size=" + std::to_string(size));
     }
 }
 

@@ -98,8 +98,9 @@ TEST(zmk_font, a_failed_load_keeps_the_font_that_was_loaded)
 TEST(zmk_font, a_plain_font_is_used_as_stored_and_a_scrambled_one_is_restored)
 {
     setup_memory();
-    const std::string plain = font_file(1000, {{'A', outline_glyph({corners({{1, 2}, {30, 40}, {5, 60}})})},
-                                               {'B', satin_glyph({{{}, chain({{0, 0}, {0, 500}}), chain({{90, 0}, {90, 500}})}})}});
+    const std::string plain =
+        font_file(1000, {{'A', outline_glyph({corners({{1, 2}, {30, 40}, {5, 60}})})},
+                         {'B', satin_glyph({{{}, chain({{0, 0}, {0, 500}}), chain({{90, 0}, {90, 500}})}})}});
     qv_test::write_file(k_dir + "ZMKN_4", plain);
     ASSERT_TRUE(load_zmk_file_ex_new(k_dir, 4));
     EXPECT_EQ(std::string((const char*)get_zmk_file(), plain.size()), plain);

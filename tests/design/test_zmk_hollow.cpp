@@ -48,7 +48,7 @@ TEST(zmk_hollow, a_smooth_contour_is_sewn_at_even_steps)
     for (int i = 0; i < 5; i++)
         EXPECT_NEAR(p[i].x, 2.0f * i, 1e-3) << i;
     EXPECT_TRUE(p.size() == 6 || p.size() == 7);  // 10 itself when the sum reaches it exactly
-    EXPECT_NEAR(p.back().x, 10, 1e-4);             // then the last control point
+    EXPECT_NEAR(p.back().x, 10, 1e-4);            // then the last control point
     for (const SPOINTS& q : p)
         EXPECT_EQ(q.func_type, 0);
 }

@@ -24,14 +24,16 @@ const std::string k_dir = "/opt/QV3KA90N/resources/new_zmk/";
 std::string satin_font()
 {
     const std::string i = satin_glyph({{{}, chain({{0, 300}, {0, 1000}}), chain({{100, 300}, {100, 1000}})}});
-    const std::string v = satin_glyph({{{}, chain({{0, 300}, {150, 1000}}), chain({{100, 300}, {250, 1000}})},
-                                       {{}, chain({{150, 1000}, {300, 300}}), chain({{250, 1000}, {400, 300}})}});
+    const std::string v =
+        satin_glyph({{{}, chain({{0, 300}, {150, 1000}}), chain({{100, 300}, {250, 1000}})},
+                     {{}, chain({{150, 1000}, {300, 300}}), chain({{250, 1000}, {400, 300}})}});
     return font_file(1000, {{'I', i}, {'V', v}});
 }
 
 std::string outline_font()
 {
-    return font_file(1000, {{'O', outline_glyph({corners({{0, 300}, {500, 300}, {500, 1000}, {0, 1000}, {0, 300}})})}});
+    return font_file(
+        1000, {{'O', outline_glyph({corners({{0, 300}, {500, 300}, {500, 1000}, {0, 1000}, {0, 300}})})}});
 }
 
 struct built {
@@ -265,7 +267,8 @@ TEST_F(zmk_layout, a_slanted_text_keeps_its_gaps_as_if_upright)
     const auto r = runs(build(p).words);
     ASSERT_EQ(r.size(), 2u);
     // the second starts the plain width after the first's left edge plus the gap
-    const int plain = max_x(runs(build(request(u"I", 0)).words)[0]) - min_x(runs(build(request(u"I", 0)).words)[0]);
+    const int plain =
+        max_x(runs(build(request(u"I", 0)).words)[0]) - min_x(runs(build(request(u"I", 0)).words)[0]);
     EXPECT_NEAR(min_x(r[1]) - min_x(r[0]), plain + 50, 2);
 }
 

@@ -1,5 +1,6 @@
 // Lettering designs from the generated fonts: read back by our own DST
-// reader and drawn to a picture.
+// reader into the same stitches, and drawn to a picture in which the
+// letters stand apart. QV_ZMK_PNG_DIR=<folder> keeps the pictures to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include "design/qv_embdecode.h"
 #include "design/qv_stitch.h"
 #include "design/qv_zmklayout.h"
+#include "platform/qv_root.h"
 #include "tests/common/test_root.h"
 #include "tests/design/zmk_fixture.h"
 
@@ -19,24 +21,64 @@ namespace
 struct sample {
     int kind;
     std::u16string text;
-    const char* png;
+    int gap;
+    int letters;  // separate letters in the picture, 0 for joined script
 };
 
 // clang-format off
 const sample s_samples[] = {
-    {0,  u"Hello",    "zmk_kind0.png"},
-    {1,  u"Serif",    "zmk_kind1.png"},
-    {2,  u"Mono",     "zmk_kind2.png"},
-    {3,  u"Outline",  "zmk_kind3.png"},
-    {4,  u"Light",    "zmk_kind4.png"},
-    {5,  u"Roman",    "zmk_kind5.png"},
-    {6,  u"Typewr",   "zmk_kind6.png"},
-    {7,  u"Narrow",   "zmk_kind7.png"},
-    {8,  u"中国人民", "zmk_kind8.png"},
-    {9,  u"سلام",     "zmk_kind9.png"},
-    {10, u"Привет",   "zmk_kind10.png"},
+    {0,  u"Hello",    20, 5},
+    {1,  u"Serif",    20, 5},
+    {2,  u"Mono",     20, 4},
+    {3,  u"Outline",  20, 7},
+    {4,  u"Light",    20, 5},
+    {5,  u"Roman",    20, 5},
+    {6,  u"Typewr",   20, 6},
+    {7,  u"Narrow",   20, 6},
+    {8,  u"中国人民", 20, 4},
+    {9,  u"\uFEE1\uFE8E\uFEE0\uFEB3", 0, 0},  // a word in shaped forms, in the order it is seen
+    {10, u"Привет",   20, 6},
+    {0,  u"Ünïcødé 42", 20, 9},
 };
 // clang-format on
+
+// Runs of picture columns that hold ink.
+int ink_runs(const picture& pic)
+{
+    int runs = 0;
+    bool in = false;
+    for (int x = 0; x < pic.w; x++) {
+        bool ink = false;
+        for (int y = 0; y < pic.h && !ink; y++)
+            ink = pic.px[(size_t)y * pic.w + x] != 0xFFFFFFFF;
+        runs += ink && !in;
+        in = ink;
+    }
+    return runs;
+}
+
+struct walked {
+    long moves = 0;
+    int x = 0, y = 0, xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    int largest = 0;
+};
+
+walked walk(const std::vector<uint16_t>& words)
+{
+    walked w;
+    for (size_t i = 0; i < words.size() && words[i] != ST_END; i++) {
+        if (st_is_code(words[i]))
+            i++;
+        int16_t xy[2];
+        GetXYFromData(words[i], xy);
+        w.moves++;
+        w.x += xy[0], w.y += xy[1];
+        w.xmin = std::min(w.xmin, w.x), w.xmax = std::max(w.xmax, w.x);
+        w.ymin = std::min(w.ymin, w.y), w.ymax = std::max(w.ymax, w.y);
+        w.largest = std::max({w.largest, std::abs((int)xy[0]), std::abs((int)xy[1])});
+    }
+    return w;
+}
 
 }  // namespace
 
@@ -44,21 +86,45 @@ TEST(zmk_letters, designs_of_the_generated_fonts_read_back_and_draw)
 {
     setup_memory();
     const std::string dir = generated_fonts();
-    const char* out = getenv("QV_ZMK_PNG_DIR");
+    const char* keep = getenv("QV_ZMK_PNG_DIR");
+    int n = 0;
     for (const sample& s : s_samples) {
         ASSERT_TRUE(load_zmk_file_ex_new(dir, s.kind)) << s.kind;
         _ZMK_PARAM p = request(s.text, s.kind);
-        p.gap = 20;
+        p.gap = (uint16_t)s.gap;
         _ZMK_EMB emb{};
         const uint32_t size = BuildFontFlower_new(p, &emb, 1.0f);
-        ASSERT_GT(size, 512u) << s.kind;
+        ASSERT_GT(size, 516u) << s.kind;
         const std::string file = design_bytes(size);
-        std::vector<uint16_t> words(size);
-        const long n = read_design_image(FILE_DST, (const uint8_t*)file.data(), size, words.data(), size);
-        ASSERT_GT(n, 0) << s.kind;
-        words.resize(n);
+
+        _FLOWER_INFO info;
+        ASSERT_EQ(JudgeDstDsbHead((const uint8_t*)file.data(), &info), 1) << s.kind;
+        std::vector<uint16_t> words(2 * size);
+        const long got =
+            read_design_image(FILE_DST, (const uint8_t*)file.data(), size, words.data(), 2 * size);
+        ASSERT_GT(got, 0) << s.kind;
+        words.resize(got);
+        EXPECT_EQ(words.back(), ST_END);
+        // one move a record, ending where the header says, inside its extents
+        const walked w = walk(words);
+        EXPECT_EQ(w.moves, (long)(size - 516) / 3) << s.kind;
+        EXPECT_EQ(w.x, emb.lastx);
+        EXPECT_EQ(w.y, emb.lasty);
+        EXPECT_EQ(w.xmax, info.xp);
+        EXPECT_EQ(-w.xmin, info.xn);
+        EXPECT_EQ(w.ymax, info.yp);
+        EXPECT_EQ(-w.ymin, info.yn);
+        EXPECT_LE(w.largest, ST_MAX_STEP);
+        EXPECT_EQ(info.st, emb.st);
+
         const picture pic = draw_stitches(words, 1200, 400);
-        if (out)
-            EXPECT_TRUE(write_png(std::string(out) + "/" + s.png, pic));
+        if (s.letters) {
+            EXPECT_EQ(ink_runs(pic), s.letters) << s.kind;
+        }
+        const std::string png = "zmk_" + std::to_string(n++) + "_kind" + std::to_string(s.kind) + ".png";
+        EXPECT_TRUE(write_png(qv_path("/tmp/" + png), pic));
+        if (keep) {
+            EXPECT_TRUE(write_png(std::string(keep) + "/" + png, pic));
+        }
     }
 }

@@ -148,7 +148,8 @@ TEST(zmk_output, an_empty_glyph_gives_a_character_image_without_a_count)
     RECT box;
     SPOINTS orig{};
     int count = -1;
-    const int size = trans_sti_to_dst(&op, image.data(), &f, &e, &count, &box, 2, &orig, 1, SPOINTS{255, 0, 0});
+    const int size =
+        trans_sti_to_dst(&op, image.data(), &f, &e, &count, &box, 2, &orig, 1, SPOINTS{255, 0, 0});
     EXPECT_EQ(size, 516);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(std::string((const char*)&image[23], 7), "       ");

@@ -130,7 +130,8 @@ TEST(zmk_satin, a_converging_rail_gets_shortened_stitches_80_and_64_percent)
     int n1 = 0, n2 = 0;
     const int n = Satin2(r1.data(), r2.data(), 2, 2, 0.5f, out.data(), s1.data(), s2.data(), &n1, &n2);
     ASSERT_GE(n, 30);
-    const float want[] = {0.8f, 0.64f, 0.8f, 0.64f, 0.8f, 0.64f, 1.0f, 0.8f, 0.64f, 0.8f, 0.64f, 0.8f, 0.64f, 1.0f};
+    const float want[] = {0.8f, 0.64f, 0.8f, 0.64f, 0.8f, 0.64f, 1.0f,
+                          0.8f, 0.64f, 0.8f, 0.64f, 0.8f, 0.64f, 1.0f};
     for (int k = 0; k < 14; k++) {
         const SPOINTS& g = out[2 * (k + 1)];
         const SPOINTS& f = out[2 * (k + 1) + 1];

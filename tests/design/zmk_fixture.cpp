@@ -202,7 +202,8 @@ picture draw_stitches(const std::vector<uint16_t>& words, int width, int height)
         y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
     }
     const double margin = 10;
-    const double k = std::min((width - 2 * margin) / std::max(1, x1 - x0), (height - 2 * margin) / std::max(1, y1 - y0));
+    const double k =
+        std::min((width - 2 * margin) / std::max(1, x1 - x0), (height - 2 * margin) / std::max(1, y1 - y0));
     auto px = [&](int x) { return margin + (x - x0) * k; };
     auto py = [&](int y) { return height - margin - (y - y0) * k; };
     int cx = 0, cy = 0;
