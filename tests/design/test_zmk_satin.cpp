@@ -41,6 +41,19 @@ MAC_MEM_INFO info(float high, float density, float concour, float repair)
     return op;
 }
 
+// The satin step on two rails of two points each, density 0.5 mm.
+struct satin_run {
+    list out = list(100), s1 = list(10), s2 = list(10);
+    int n = 0, n1 = 0, n2 = 0;
+};
+
+satin_run satin(const list& r1, const list& r2)
+{
+    satin_run r;
+    r.n = Satin2(r1.data(), r2.data(), 2, 2, 0.5f, r.out.data(), r.s1.data(), r.s2.data(), &r.n1, &r.n2);
+    return r;
+}
+
 // The points of a glyph record, ratio 0.01 mm per font unit.
 list generate(const std::string& rec, const MAC_MEM_INFO& op)
 {
@@ -110,9 +123,9 @@ TEST(zmk_curve, arc_length_lookups)
 TEST(zmk_satin, equal_rails_give_pairs_a_density_apart_on_both)
 {
     const list r1 = pts({{0, 0}, {0, 10}}), r2 = pts({{3, 0}, {3, 10}});
-    list out(100), s1(10), s2(10);
-    int n1 = 0, n2 = 0;
-    const int n = Satin2(r1.data(), r2.data(), 2, 2, 0.5f, out.data(), s1.data(), s2.data(), &n1, &n2);
+    const satin_run run = satin(r1, r2);
+    const list& out = run.out;
+    const int n = run.n;
     ASSERT_EQ(n, 42);  // the starts, then 20 steps
     for (int i = 0; i < n; i += 2) {
         EXPECT_FLOAT_EQ(out[i].x, 0) << i;  // rail 1 first
@@ -126,9 +139,9 @@ TEST(zmk_satin, a_converging_rail_gets_shortened_stitches_80_and_64_percent)
 {
     // rail 2 is a tenth as long: the follower advances 0.05 a step
     const list r1 = pts({{0, 0}, {10, 0}}), r2 = pts({{0, 5}, {1, 5}});
-    list out(100), s1(10), s2(10);
-    int n1 = 0, n2 = 0;
-    const int n = Satin2(r1.data(), r2.data(), 2, 2, 0.5f, out.data(), s1.data(), s2.data(), &n1, &n2);
+    const satin_run run = satin(r1, r2);
+    const list& out = run.out;
+    const int n = run.n;
     ASSERT_GE(n, 30);
     const float want[] = {0.8f, 0.64f, 0.8f, 0.64f, 0.8f, 0.64f, 1.0f,
                           0.8f, 0.64f, 0.8f, 0.64f, 0.8f, 0.64f, 1.0f};
@@ -144,14 +157,14 @@ TEST(zmk_satin, a_converging_rail_gets_shortened_stitches_80_and_64_percent)
 TEST(zmk_satin, a_rail_that_runs_out_hands_back_the_rest_of_both)
 {
     const list r1 = pts({{0, 0}, {0, 1.2f}}), r2 = pts({{3, 0}, {3, 1.0f}});
-    list out(100), s1(10), s2(10);
-    int n1 = 0, n2 = 0;
-    const int n = Satin2(r1.data(), r2.data(), 2, 2, 0.5f, out.data(), s1.data(), s2.data(), &n1, &n2);
+    const satin_run run = satin(r1, r2);
+    const list& out = run.out;
+    const int n = run.n;
     EXPECT_EQ(n, 6);
-    ASSERT_EQ(n1, 2);
-    ASSERT_EQ(n2, 2);
-    EXPECT_NEAR(s1[0].y, 1.0f, 1e-5);  // from the last pair on
-    EXPECT_NEAR(s2[0].y, 1.0f / 1.2f * 1.0f, 1e-5);
+    ASSERT_EQ(run.n1, 2);
+    ASSERT_EQ(run.n2, 2);
+    EXPECT_NEAR(run.s1[0].y, 1.0f, 1e-5);  // from the last pair on
+    EXPECT_NEAR(run.s2[0].y, 1.0f / 1.2f, 1e-5);
 }
 
 TEST(zmk_satin, the_underlay_step_follows_the_letter_size)
