@@ -10,13 +10,23 @@
 #include <set>
 #include <string>
 
-#include "design/qv_zmkfont.h"
 #include "zmk_fontgen_face.h"
 
 using namespace zmkgen;
 
 namespace
 {
+
+// The font file: a 512-byte header (u32 fields: font, size, map entries,
+// coordinate, em height, width, type, scrambling), a map of 8-byte entries
+// (code, position) and the glyph records.
+constexpr size_t HEADER = 512;
+constexpr size_t HEADER_FONT = 0, HEADER_SIZE = 4, HEADER_CHARS = 8, HEADER_HIGH = 16, HEADER_WIDTH = 20,
+                 HEADER_TYPE = 24;
+constexpr size_t FILE_MAX = 1048576;  // the font area of the panel
+constexpr size_t MAP_MAX = 4096;
+constexpr size_t GLYPH_MAX = 32768;
+constexpr int KINDS = 11;
 
 constexpr double EM = 1000;           // m_High of every font
 constexpr double REF_PX = 160;        // raster height of the reference letter
@@ -27,7 +37,8 @@ constexpr double WIDE_SCRIPT = 1.35;  // and x 1.35 for Chinese, Arabic and Cyri
 enum class cover { latin, cyrillic, arabic, chinese };
 
 struct kind_spec {
-    const char* face;  // key of the font file
+    const char* name;  // the font file
+    const char* face;  // key of the outline font
     bool outline;      // the running-outline font
     double factor;     // the builder's size factor for the kind
     double wide;       // 1.35 for kinds 8 to 10
@@ -37,18 +48,18 @@ struct kind_spec {
 };
 
 // clang-format off
-const kind_spec s_kinds[ZMK_FONT_KINDS] = {
-    /* 0 */ {"sans_bold",  false, 2.2214,    1,           1,   cover::latin,    'H'},
-    /* 1 */ {"serif_bold", false, 2.385,     1,           1,   cover::latin,    'H'},
-    /* 2 */ {"mono_bold",  false, 2.123,     1,           1,   cover::latin,    'H'},
-    /* 3 */ {"sans_bold",  true,  1.9,       1,           1,   cover::latin,    'H'},
-    /* 4 */ {"sans",       false, 1.91,      1,           1,   cover::latin,    'H'},
-    /* 5 */ {"serif",      false, 3.173428,  1,           1,   cover::latin,    'H'},
-    /* 6 */ {"mono",       false, 3.6616483, 1,           1,   cover::latin,    'H'},
-    /* 7 */ {"sans_bold",  false, 2.309,     1,           0.8, cover::latin,    'H'},
-    /* 8 */ {"cjk",        false, 1.388,     WIDE_SCRIPT, 1,   cover::chinese,  0x56FD},
-    /* 9 */ {"arabic",     false, 2.2214,    WIDE_SCRIPT, 1,   cover::arabic,   0x0627},
-    /* 10 */ {"sans_bold", false, 2.2214,    WIDE_SCRIPT, 1,   cover::cyrillic, 'H'},
+const kind_spec s_kinds[KINDS] = {
+    /* 0 */  {"ZMKN_0",  "sans_bold",  false, 2.2214,    1,           1,   cover::latin,    'H'},
+    /* 1 */  {"ZMKN_1",  "serif_bold", false, 2.385,     1,           1,   cover::latin,    'H'},
+    /* 2 */  {"ZMKN_2",  "mono_bold",  false, 2.123,     1,           1,   cover::latin,    'H'},
+    /* 3 */  {"ZMKN_3",  "sans_bold",  true,  1.9,       1,           1,   cover::latin,    'H'},
+    /* 4 */  {"ZMKN_4",  "sans",       false, 1.91,      1,           1,   cover::latin,    'H'},
+    /* 5 */  {"ZMKN_5",  "serif",      false, 3.173428,  1,           1,   cover::latin,    'H'},
+    /* 6 */  {"ZMKN_6",  "mono",       false, 3.6616483, 1,           1,   cover::latin,    'H'},
+    /* 7 */  {"ZMKN_7",  "sans_bold",  false, 2.309,     1,           0.8, cover::latin,    'H'},
+    /* 8 */  {"ZMK_CHI", "cjk",        false, 1.388,     WIDE_SCRIPT, 1,   cover::chinese,  0x56FD},
+    /* 9 */  {"ZMK_ARA", "arabic",     false, 2.2214,    WIDE_SCRIPT, 1,   cover::arabic,   0x0627},
+    /* 10 */ {"ZMK_RUS", "sans_bold",  false, 2.2214,    WIDE_SCRIPT, 1,   cover::cyrillic, 'H'},
 };
 // clang-format on
 
@@ -265,20 +276,19 @@ std::vector<uint8_t> glyph(const face& fc, const kind_spec& k, double ref_units,
 bool write_font(const std::string& path, int kind, bool outline,
                 const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& glyphs)
 {
-    std::vector<uint8_t> file(ZMK_HEADER_SIZE + 8 * glyphs.size(), 0);
-    for (const auto& g : glyphs) {
-        const FONT_MAP_TABLE e{(int32_t)g.first, (int32_t)file.size()};
-        memcpy(&file[ZMK_HEADER_SIZE + 8 * (&g - &glyphs[0])], &e, 8);
-        file.insert(file.end(), g.second.begin(), g.second.end());
+    std::vector<uint8_t> file(HEADER + 8 * glyphs.size(), 0);
+    auto put = [&](size_t at, uint32_t v) { memcpy(&file[at], &v, 4); };
+    for (size_t i = 0; i < glyphs.size(); i++) {
+        put(HEADER + 8 * i, glyphs[i].first);
+        put(HEADER + 8 * i + 4, (uint32_t)file.size());
+        file.insert(file.end(), glyphs[i].second.begin(), glyphs[i].second.end());
     }
-    CEFontHeader h{};
-    h.m_Font = (uint32_t)kind;
-    h.m_Size = (uint32_t)file.size();
-    h.m_CharNum = (uint32_t)glyphs.size();
-    h.m_High = (uint32_t)EM;
-    h.m_Width = (uint32_t)EM;
-    h.m_Type = outline ? 1 : 2;
-    memcpy(file.data(), &h, sizeof(h));
+    put(HEADER_FONT, (uint32_t)kind);
+    put(HEADER_SIZE, (uint32_t)file.size());
+    put(HEADER_CHARS, (uint32_t)glyphs.size());
+    put(HEADER_HIGH, (uint32_t)EM);
+    put(HEADER_WIDTH, (uint32_t)EM);
+    put(HEADER_TYPE, outline ? 1 : 2);
     FILE* f = fopen(path.c_str(), "wb");
     if (!f)
         return false;
@@ -306,24 +316,24 @@ bool make_kind(FT_Library lib, const std::map<std::string, std::string>& fonts, 
     FT_Outline_Get_CBox(&fc.f->glyph->outline, &rb);
     const double ref_units = (double)(rb.yMax - rb.yMin);
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> glyphs;
-    size_t size = ZMK_HEADER_SIZE, cjk = 0;
+    size_t size = HEADER, cjk = 0;
     for (uint32_t code : codes_of(k.chars, hanzi)) {
         std::vector<uint8_t> rec = glyph(fc, k, ref_units, code);
-        if (rec.size() <= 4 || rec.size() > ZMK_GLYPH_MAX)
+        if (rec.size() <= 4 || rec.size() > GLYPH_MAX)
             continue;
-        if (size + 8 + rec.size() > ZMK_FILE_BUFF_SIZE || glyphs.size() + 1 > ZMK_MAP_MAX)
+        if (size + 8 + rec.size() > FILE_MAX || glyphs.size() + 1 > MAP_MAX)
             break;
         size += 8 + rec.size();
         cjk += code >= 0x4E00 && code <= 0x9FFF;
         glyphs.push_back({code, std::move(rec)});
     }
-    const std::string file = out + "/" + g_zmk_font_names[kind];
+    const std::string file = out + "/" + k.name;
     if (!write_font(file, kind, k.outline, glyphs)) {
         fprintf(stderr, "zmk_fontgen: cannot write %s\n", file.c_str());
         return false;
     }
-    printf("%-8s %4zu characters (%zu hanzi), %7zu bytes, from %s\n", g_zmk_font_names[kind], glyphs.size(),
-           cjk, size, path->second.c_str());
+    printf("%-8s %4zu characters (%zu hanzi), %7zu bytes, from %s\n", k.name, glyphs.size(), cjk, size,
+           path->second.c_str());
     return true;
 }
 
@@ -351,7 +361,7 @@ int main(int argc, char** argv)
     if (FT_Init_FreeType(&lib) != 0)
         return 2;
     int rc = 0;
-    for (int kind = 0; kind < ZMK_FONT_KINDS && rc == 0; kind++)
+    for (int kind = 0; kind < KINDS && rc == 0; kind++)
         rc = make_kind(lib, fonts, kind, hanzi, argv[1]) ? 0 : 1;
     FT_Done_FreeType(lib);
     return rc;

@@ -158,9 +158,7 @@ TEST(zmk_satin, a_rail_that_runs_out_hands_back_the_rest_of_both)
 {
     const list r1 = pts({{0, 0}, {0, 1.2f}}), r2 = pts({{3, 0}, {3, 1.0f}});
     const satin_run run = satin(r1, r2);
-    const list& out = run.out;
-    const int n = run.n;
-    EXPECT_EQ(n, 6);
+    EXPECT_EQ(run.n, 6);
     ASSERT_EQ(run.n1, 2);
     ASSERT_EQ(run.n2, 2);
     EXPECT_NEAR(run.s1[0].y, 1.0f, 1e-5);  // from the last pair on
