@@ -6,6 +6,8 @@
 // the stroke centrelines, the distance to the edge their half-widths; the
 // two rails of each column are the centreline offset by the half-width on
 // either side. Outline glyphs are the glyph's contours as cubic chains.
+//
+// Threads: a single-threaded build tool.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // by code (glyphs whose geometry is known).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -242,8 +243,8 @@ TEST_F(zmk_layout, a_slant_moves_points_by_their_height_above_the_reference_line
     for (const auto& r : rows) {
         std::string rec = outline_glyph({{{100, 900}, {100, 1000}, {100, 1100}, {100, 900}}});
         ShapeAt(ZMK_STROKE_OUTLINE, (uint8_t*)&rec[0], r.angle, 1000);
-        int16_t w[16];
-        memcpy(w, rec.data(), sizeof(w));
+        int16_t w[16] = {};
+        memcpy(w, rec.data(), std::min(sizeof(w), rec.size()));
         EXPECT_EQ(w[4], r.above) << r.angle;
         EXPECT_EQ(w[7], r.on) << r.angle;
         EXPECT_EQ(w[10], r.below) << r.angle;
@@ -252,8 +253,8 @@ TEST_F(zmk_layout, a_slant_moves_points_by_their_height_above_the_reference_line
     // a satin glyph: lead path and both rails
     std::string rec = satin_glyph({{{{0, 900}}, {{0, 900}}, {{0, 900}}}});
     ShapeAt(ZMK_STROKE_SATIN, (uint8_t*)&rec[0], 45, 1000);
-    int16_t w[12];
-    memcpy(w, rec.data(), sizeof(w));
+    int16_t w[16] = {};
+    memcpy(w, rec.data(), std::min(sizeof(w), rec.size()));
     EXPECT_EQ(w[4], 100);
     EXPECT_EQ(w[8], 100);
     EXPECT_EQ(w[11], 100);
