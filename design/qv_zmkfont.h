@@ -18,7 +18,7 @@
 #include <string>
 
 #include "design/qv_zmkcurve.h"
-#include "machine/qv_other.h"
+#include "machine/qv_rect.h"
 
 enum E_FONT_TYPE {
     e_zmk0 = 0,

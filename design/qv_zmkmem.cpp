@@ -76,7 +76,7 @@ void place(_ZMK_IMAGE* im, uint8_t* area, uint32_t room, int xs, int ys, uint16_
     memset(area, 0, (size_t)bytes);
     im->img_addr = (uint32_t*)area;
     im->img_size = (uint32_t)bytes;
-    im->scr_rect = RECT{0, 0, xs - 1, ys - 1};
+    SetRect(&im->scr_rect, 0, 0, xs - 1, ys - 1);
     const float inf = INFINITY;
     const float xrate = embx ? (float)(xs - 4) / embx : inf;
     const float yrate = emby ? (float)(ys - 4) / emby : inf;

@@ -12,7 +12,7 @@
 
 #include "design/qv_zmkcurve.h"
 #include "design/qv_zmksatin.h"
-#include "machine/qv_other.h"
+#include "machine/qv_rect.h"
 
 // One entry of a character's stitch list: kind (0 stitch, 1 jump), 0.1 mm;
 // absolute positions first, relative moves after conversion.

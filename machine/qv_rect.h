@@ -14,6 +14,12 @@ typedef struct _RECT {
     int32_t bottom;
 } RECT;
 
+// A point of the same coordinates.
+typedef struct _POINT {
+    int32_t x;
+    int32_t y;
+} POINT;
+
 // The rectangle spanned by two corners, stored with left <= right and
 // top <= bottom whichever way round they are given.
 void SetRect(RECT* rect, int32_t xleft, int32_t ytop, int32_t xright, int32_t ybottom);
