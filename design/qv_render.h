@@ -19,12 +19,7 @@
 
 #include <cstdint>
 
-#include "machine/qv_rect.h"
-
-typedef struct _POINT {
-    int32_t x;
-    int32_t y;
-} POINT;
+#include "machine/qv_rect.h"  // RECT and POINT
 
 constexpr int CANVAS_W = 610;
 constexpr int CANVAS_H = 410;
