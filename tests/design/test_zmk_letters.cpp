@@ -1,6 +1,6 @@
 // Lettering designs from the generated fonts: read back by our own DST
 // reader into the same stitches, and drawn to a picture in which the
-// letters stand apart. QV_ZMK_PNG_DIR=<folder> keeps the pictures to look at.
+// letters stand apart. QV_CANVAS_PNG_DIR=<folder> keeps the pictures to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,8 +9,8 @@
 #include "design/qv_embdecode.h"
 #include "design/qv_stitch.h"
 #include "design/qv_zmklayout.h"
-#include "platform/qv_root.h"
 #include "tests/common/test_root.h"
+#include "tests/design/canvas_png.h"
 #include "tests/design/zmk_fixture.h"
 
 using namespace zmk_fixture;
@@ -86,7 +86,6 @@ TEST(zmk_letters, designs_of_the_generated_fonts_read_back_and_draw)
 {
     setup_memory();
     const std::string dir = generated_fonts();
-    const char* keep = getenv("QV_ZMK_PNG_DIR");
     int n = 0;
     for (const sample& s : s_samples) {
         ASSERT_TRUE(load_zmk_file_ex_new(dir, s.kind)) << s.kind;
@@ -121,10 +120,7 @@ TEST(zmk_letters, designs_of_the_generated_fonts_read_back_and_draw)
         if (s.letters) {
             EXPECT_EQ(ink_runs(pic), s.letters) << s.kind;
         }
-        const std::string png = "zmk_" + std::to_string(n++) + "_kind" + std::to_string(s.kind) + ".png";
-        EXPECT_TRUE(write_png(qv_path("/tmp/" + png), pic));
-        if (keep) {
-            EXPECT_TRUE(write_png(std::string(keep) + "/" + png, pic));
-        }
+        const std::string png = "zmk_" + std::to_string(n++) + "_kind" + std::to_string(s.kind);
+        EXPECT_TRUE(canvas_png::write_argb(png, pic.px.data(), pic.w, pic.h));
     }
 }

@@ -1,7 +1,5 @@
 #include "tests/design/zmk_fixture.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -213,34 +211,6 @@ picture draw_stitches(const std::vector<uint16_t>& words, int width, int height)
         cx = v.x, cy = v.y;
     }
     return pic;
-}
-
-bool write_png(const std::string& path, const picture& pic)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && !setjmp(png_jmpbuf(png));
-    if (ok) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, pic.w, pic.h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<uint8_t> row((size_t)pic.w * 4);
-        for (int y = 0; y < pic.h; y++) {
-            for (int x = 0; x < pic.w; x++) {
-                const uint32_t c = pic.px[(size_t)y * pic.w + x];
-                row[4 * x] = (uint8_t)(c >> 16), row[4 * x + 1] = (uint8_t)(c >> 8);
-                row[4 * x + 2] = (uint8_t)c, row[4 * x + 3] = (uint8_t)(c >> 24);
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
-    return fclose(f) == 0 && ok;
 }
 
 }  // namespace zmk_fixture

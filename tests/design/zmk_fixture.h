@@ -64,6 +64,4 @@ struct picture {
 // left out, scaled to fit width x height pixels with a margin.
 picture draw_stitches(const std::vector<uint16_t>& words, int width, int height);
 
-bool write_png(const std::string& path, const picture& pic);
-
 }  // namespace zmk_fixture
