@@ -1,16 +1,10 @@
 #include "qv_param_xml/param_repair.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
 #include "platform/qv_root.h"
 #include "qv_param_xml/param_xml_gen.h"
 #include "uilt/busy_hook.h"
 #include "uilt/durable_file.h"
+#include "uilt/fs_opt.h"
 #include "uilt/log.h"
 #include "uilt/popup_hook.h"
 #include "uilt/user_xml.h"
@@ -56,25 +50,13 @@ const generator_row k_generators[] = {
 
 const char* const k_notice_head = "Param error! ";
 
-// Readable and writable by everyone, as the shipped files are; chmod(2), so
-// no shell sees the path.
-void open_to_everyone(const std::string& path)
-{
-    if (chmod(qv_path(path).c_str(), 0777) != 0)
-        log::d("chmod 777 %s failed: %s", path.c_str(), strerror(errno));
-}
-
-// Copies a file whole and durably; false, logged, when it fails.
+// Copies a file whole and durably, open to everyone; false, logged, when it fails.
 bool copy_file(const std::string& from, const std::string& to)
 {
-    std::ifstream in(qv_path(from), std::ios::binary);
-    std::stringstream bytes;
-    if (!in.is_open() || !(bytes << in.rdbuf()) || in.bad()) {
-        log::d("copy %s -> %s: cannot read", from.c_str(), to.c_str());
+    if (!durable_copy(from, to)) {
+        log::d("copy %s -> %s failed", from.c_str(), to.c_str());
         return false;
     }
-    if (!durable_replace(to, bytes.str()))
-        return false;
     open_to_everyone(to);
     return true;
 }

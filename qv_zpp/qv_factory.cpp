@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/qv_root.h"
+#include "uilt/durable_file.h"
 #include "uilt/log.h"
 
 namespace
@@ -37,6 +38,20 @@ char zero_for_nul(char c)
 
 }  // namespace
 
+uint32_t str_to_id(uint32_t year, uint32_t month, uint32_t day, uint32_t number)
+{
+    log::d("s=%d", static_cast<int>(sizeof(ID)));
+    return (year & 0x7F) | (month & 0x0F) << 7 | (day & 0x1F) << 11 | (number & 0xFF) << 16;
+}
+
+void id_to_str(uint32_t id, uint32_t* year, uint32_t* month, uint32_t* day, uint32_t* number)
+{
+    *year = id & 0x7F;
+    *month = id >> 7 & 0x0F;
+    *day = id >> 11 & 0x1F;
+    *number = id >> 16 & 0xFF;
+}
+
 bool read_qv_factory_id(ID* id)
 {
     return id && read_raw(k_id_file, id, sizeof(*id));
@@ -45,6 +60,30 @@ bool read_qv_factory_id(ID* id)
 bool read_qv_factory(_qv_factory* f)
 {
     return f && read_raw(k_type_file, f, sizeof(*f));
+}
+
+bool write_qv_factory_id(const ID* id)
+{
+    if (!id || (id->month == 0 && id->day == 0))
+        return false;
+    return durable_replace(k_id_file, std::string(reinterpret_cast<const char*>(id), sizeof(*id)));
+}
+
+bool write_qv_factory(const _qv_factory* f)
+{
+    return f && durable_replace(k_type_file, std::string(reinterpret_cast<const char*>(f), sizeof(*f)));
+}
+
+bool b_factory_id_show()
+{
+    ID id;
+    return !read_qv_factory_id(&id);
+}
+
+bool b_factory_show()
+{
+    _qv_factory f;
+    return !read_qv_factory(&f);
 }
 
 std::string get_device_code_string()

@@ -1,37 +1,9 @@
 #include "qv_zpp/qv_gob.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "platform/qv_root.h"
-#include "uilt/log.h"
+#include "uilt/fs_opt.h"
 
 qv_gob g;
-
-namespace
-{
-
-// mkdir -p of the mapped folder with file-system calls (no shell sees the
-// path), then its permissions opened to everyone.
-void make_open_folder(const std::string& dir)
-{
-    const std::string p = qv_path(dir);
-    for (size_t i = 1; i <= p.size(); i++) {
-        if (i < p.size() && p[i] != '/')
-            continue;
-        if (p[i - 1] == '/')
-            continue;
-        if (mkdir(p.substr(0, i).c_str(), 0777) != 0 && errno != EEXIST) {
-            log::d("make_open_folder: cannot create %s", p.substr(0, i).c_str());
-            return;
-        }
-    }
-    if (chmod(p.c_str(), 0777) != 0)
-        log::d("make_open_folder: cannot open the permissions of %s", p.c_str());
-}
-
-}  // namespace
 
 void qv_gob::get_process_dir(int, char** argv)
 {

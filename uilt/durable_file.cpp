@@ -20,9 +20,9 @@ bool fail(const char* step, const std::string& path, int err)
     return false;
 }
 
-bool write_synced(const std::string& tmp, const std::string& data, mode_t mode, bool keep_mode)
+bool write_synced(const std::string& tmp, const std::string& data, mode_t mode, bool set_mode)
 {
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, set_mode ? (mode & 0600) : 0666);
     if (fd < 0)
         return fail("open", tmp, errno);
     FILE* f = fdopen(fd, "wb");
@@ -40,7 +40,7 @@ bool write_synced(const std::string& tmp, const std::string& data, mode_t mode, 
         ok = false, step = "flush", err = errno;
     } else if (fdatasync(fd) != 0) {
         ok = false, step = "fdatasync", err = errno;
-    } else if (keep_mode && fchmod(fd, mode) != 0) {
+    } else if (set_mode && fchmod(fd, mode) != 0) {
         ok = false, step = "fchmod", err = errno;
     } else if (fsync(fd) != 0) {
         ok = false, step = "fsync", err = errno;
@@ -71,15 +71,12 @@ bool sync_folder(const std::string& path)
     return true;
 }
 
-}  // namespace
-
-bool durable_replace(const std::string& sys_path, const std::string& data)
+// The new bytes to "<path>.tmp", renamed over the file, the folder synced.
+bool replace_with(const std::string& sys_path, const std::string& data, mode_t mode, bool set_mode)
 {
     const std::string path = qv_path(sys_path);
     const std::string tmp = path + ".tmp";
-    struct stat st;
-    bool keep_mode = stat(path.c_str(), &st) == 0;
-    if (!write_synced(tmp, data, keep_mode ? (st.st_mode & 07777) : 0, keep_mode))
+    if (!write_synced(tmp, data, mode, set_mode))
         return false;
     if (rename(tmp.c_str(), path.c_str()) != 0) {
         int err = errno;
@@ -87,4 +84,42 @@ bool durable_replace(const std::string& sys_path, const std::string& data)
         return fail("rename", path, err);
     }
     return sync_folder(path);
+}
+
+}  // namespace
+
+bool durable_replace(const std::string& sys_path, const std::string& data)
+{
+    struct stat st;
+    bool keep_mode = stat(qv_path(sys_path).c_str(), &st) == 0;
+    return replace_with(sys_path, data, keep_mode ? (st.st_mode & 07777) : 0, keep_mode);
+}
+
+bool durable_replace_mode(const std::string& sys_path, const std::string& data, unsigned mode)
+{
+    return replace_with(sys_path, data, static_cast<mode_t>(mode & 07777), true);
+}
+
+bool durable_copy(const std::string& from_sys, const std::string& to_sys)
+{
+    const std::string from = qv_path(from_sys);
+    int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int err = errno;
+        if (fd >= 0)
+            close(fd);
+        return fail("read source", from, err);
+    }
+    std::string data;
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof(buf))) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0)
+            data.append(buf, static_cast<size_t>(n));
+    int err = errno;
+    close(fd);
+    if (n < 0)
+        return fail("read source", from, err);
+    return replace_with(to_sys, data, st.st_mode & 07777, true);
 }

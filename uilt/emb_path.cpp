@@ -1,6 +1,7 @@
 #include "uilt/emb_path.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/qv_root.h"
 #include "uilt/durable_file.h"
@@ -32,4 +33,54 @@ std::string get_emb_info_path()
 {
     std::string path = get_emb_path();
     return path.empty() ? path : path + ".inf";
+}
+
+namespace
+{
+
+// The element's line as the parameter store writes it: name, empty default,
+// then the value up to the closing sequence.
+const char* const k_legacy_start = "<当前花版文件路径 default=\"\" val=\"";
+const char* const k_legacy_end = "\"/>\n";
+const long k_legacy_file_max = 204800;
+
+bool read_small_file(const std::string& sys_path, std::string* out)
+{
+    FILE* f = fopen(qv_path(sys_path).c_str(), "rb");
+    if (!f)
+        return false;
+    bool ok = fseek(f, 0, SEEK_END) == 0;
+    long size = ok ? ftell(f) : -1;
+    ok = ok && size >= 0 && size < k_legacy_file_max && fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        out->resize(static_cast<size_t>(size));
+        ok = fread(&(*out)[0], 1, out->size(), f) == out->size();
+    }
+    fclose(f);
+    return ok;
+}
+
+}  // namespace
+
+std::string clear_emb_path(const std::string& xml_path)
+{
+    std::string text;
+    if (xml_path.find("/param_user.xml") == std::string::npos || !read_small_file(xml_path, &text))
+        return "";
+    size_t start = text.find(k_legacy_start);
+    if (start == std::string::npos)
+        return "";
+    start += strlen(k_legacy_start);
+    size_t end = text.find(k_legacy_end, start);
+    if (end == std::string::npos || end == start)
+        return "";
+    const std::string value = text.substr(start, end - start);
+    // a value never spans lines or attributes: the element was not written
+    // as expected, and cutting to a later element's end would break the file
+    if (value.find_first_of("\"\n") != std::string::npos)
+        return "";
+    log::d("data=%s", value.c_str());
+    if (!durable_replace(xml_path, text.substr(0, start) + text.substr(end)))
+        log::d("clear_emb_path() fail,path=%s", xml_path.c_str());
+    return value;
 }

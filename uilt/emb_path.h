@@ -21,3 +21,10 @@ bool set_emb_path(const std::string& path);
 std::string get_emb_path();
 // The record file of the stored design; empty when there is none.
 std::string get_emb_info_path();
+// Takes the design path that older programs kept in the user parameter file
+// (the element "当前花版文件路径", one line as the parameter store writes it)
+// out of the file at the system path xml_path: the value is emptied in the
+// file (rewritten whole and synced) and returned. Empty, the file untouched,
+// for a path not naming "/param_user.xml", a file of 204,800 bytes or more,
+// or no value.
+std::string clear_emb_path(const std::string& xml_path);

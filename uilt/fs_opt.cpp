@@ -2,6 +2,7 @@
 #include "uilt/fs_opt.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -13,6 +14,7 @@
 
 #include "platform/qv_root.h"
 #include "uilt/img_probe.h"
+#include "uilt/log.h"
 #include "uilt/shell.h"
 
 namespace
@@ -282,4 +284,26 @@ bool compare_filinfo_mtime_desc(const FILINFO& a, const FILINFO& b)
     if (int o = by_time(a, b, true))
         return o < 0;
     return name_nocase(a, b) < 0;
+}
+
+bool open_to_everyone(const std::string& sys_path)
+{
+    if (chmod(qv_path(sys_path).c_str(), 0777) == 0)
+        return true;
+    log::d("chmod 777 %s failed: %s", sys_path.c_str(), strerror(errno));
+    return false;
+}
+
+bool make_open_folder(const std::string& sys_dir)
+{
+    const std::string p = qv_path(sys_dir);
+    for (size_t i = 1; i <= p.size(); i++) {
+        if ((i < p.size() && p[i] != '/') || p[i - 1] == '/')
+            continue;
+        if (mkdir(p.substr(0, i).c_str(), 0777) != 0 && errno != EEXIST) {
+            log::d("make_open_folder: cannot create %s: %s", p.substr(0, i).c_str(), strerror(errno));
+            return false;
+        }
+    }
+    return open_to_everyone(sys_dir);
 }

@@ -84,3 +84,10 @@ std::string ensure_lowercase_extension(std::string path);
 // in for. Returns 0 or -1 with errno set.
 typedef int (*fs_rename_fn)(const char* from, const char* to);
 void fs_set_rename(fs_rename_fn fn);
+
+// Readable, writable and runnable by everyone (the parameter files and
+// their folders are shipped so), with chmod(2); false, logged, on failure.
+bool open_to_everyone(const std::string& sys_path);
+// mkdir -p of the folder with mkdir(2), then open_to_everyone; no shell sees
+// the path. False, logged, when a level cannot be made.
+bool make_open_folder(const std::string& sys_dir);

@@ -3,8 +3,8 @@
 #include <easylogging++.h>
 #include <execinfo.h>
 #include <pthread.h>
-#include <sys/time.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -323,9 +323,9 @@ bool log::exportTo(const char* target_dir)
 
 unsigned ms()
 {
-    struct timeval tv;
-    gettimeofday(&tv, nullptr);
-    return ms_at(tv.tv_sec, tv.tv_usec);
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ms_at(ts.tv_sec, ts.tv_nsec / 1000);
 }
 
 unsigned ms_at(long sec, long usec)

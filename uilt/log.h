@@ -50,10 +50,23 @@ private:
     static void dfmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 };
 
-// Millisecond clock for short intervals: (seconds % 1000) * 1000 + ms.
-// Wraps every 1,000 s and jumps when the clock is set.
+// Millisecond clock for short intervals: (seconds % 1000) * 1000 + ms of
+// a clock that setting the time of day does not move. Wraps every 1,000 s:
+// take every elapsed time from it with ms_elapsed.
 unsigned ms();
-// The same clock for a given time of day.
+// The same clock for a given time.
 unsigned ms_at(long sec, long usec);
+// Milliseconds from the stamp since to the stamp now (both of ms()), across
+// the wrap: a later stamp is always 0 to 999,999 ms after an earlier one.
+constexpr unsigned MS_WRAP = 1000000u;
+inline unsigned ms_elapsed_at(unsigned now, unsigned since)
+{
+    return (now % MS_WRAP + MS_WRAP - since % MS_WRAP) % MS_WRAP;
+}
+// Milliseconds since the stamp since.
+inline unsigned ms_elapsed(unsigned since)
+{
+    return ms_elapsed_at(ms(), since);
+}
 
 extern bool g_is_console_enabled;

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <vector>
+
 #include "platform/qv_root.h"
 #include "qv_zpp/qv_factory.h"
 #include "tests/common/test_root.h"
@@ -63,4 +65,33 @@ TEST(DeviceCode, ProductionRecordBitFields)
     EXPECT_EQ(id.number, 7u);
     unlink(qv_path("/mnt/factory/qv_factory_id.dat").c_str());
     EXPECT_FALSE(read_qv_factory_id(&id));
+}
+
+TEST(DeviceCode, IdentityRecordsWrittenByTheEditor)
+{
+    uint32_t y, m, d, n;
+    id_to_str(str_to_id(25, 9, 23, 7), &y, &m, &d, &n);
+    EXPECT_EQ(std::vector<uint32_t>({y, m, d, n}), std::vector<uint32_t>({25, 9, 23, 7}));
+    EXPECT_EQ(str_to_id(127, 15, 31, 255), 0xFFFFFFu);
+
+    qv_test::make_dirs("/mnt/factory");
+    unlink(qv_path("/mnt/factory/qv_factory_id.dat").c_str());
+    unlink(qv_path("/mnt/factory/qv_factory.dat").c_str());
+    EXPECT_TRUE(b_factory_id_show());
+    EXPECT_TRUE(b_factory_show());
+    ID none = {};
+    EXPECT_FALSE(write_qv_factory_id(&none)) << "no date";
+    EXPECT_FALSE(write_qv_factory_id(nullptr));
+    EXPECT_TRUE(b_factory_id_show());
+
+    ID id = {};
+    id.year = 25, id.month = 9, id.day = 23, id.number = 7;
+    ASSERT_TRUE(write_qv_factory_id(&id));
+    _qv_factory f = {{'A', 'B'}, {'j', 'y'}, {'0', '1'}};
+    ASSERT_TRUE(write_qv_factory(&f));
+    EXPECT_EQ(qv_test::read_file("/mnt/factory/qv_factory_id.dat"), id_bytes(25, 9, 23, 7));
+    EXPECT_EQ(qv_test::read_file("/mnt/factory/qv_factory.dat"), "ABjy01");
+    EXPECT_FALSE(b_factory_id_show());
+    EXPECT_FALSE(b_factory_show());
+    EXPECT_EQ(get_device_code_string(), "ABjy01P9N007");
 }

@@ -229,6 +229,20 @@ TEST(Log, MillisecondClockWrapsEvery1000Seconds)
     EXPECT_EQ(ms_at(1700000123, 456789), 123456u);
 }
 
+TEST(Log, ElapsedMillisecondsAcrossTheWrap)
+{
+    struct {
+        unsigned since, now, elapsed;
+    } cases[] = {
+        {1000, 1500, 500}, {999990, 10, 20},  // across the wrap: not a huge or negative time
+        {999999, 0, 1},    {42, 42, 0},      {0, 999999, 999999},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ms_elapsed_at(c.now, c.since), c.elapsed) << c.since << " -> " << c.now;
+    unsigned t0 = ms();
+    EXPECT_LT(ms_elapsed(t0), 1000u);
+}
+
 // ---- crash handler: a child of this program raises SIGSEGV -------------
 
 TEST(LogCrashChild, RaisesSegv)
