@@ -1,0 +1,336 @@
+// The main loop: one pass hands over to a board that has just answered,
+// delivers the messages, paints the topmost element, maps the machine's
+// keys to messages and board commands, shows a pending system error,
+// streams the next design block and runs the toolkit's timers.
+//
+// Threads: main-loop thread. The machine state is read once per pass as
+// one snapshot; the system error code is taken with one atomic exchange.
+#include <unistd.h>
+
+#include "lv_ctl/xwin.h"
+#include "machine/qv_beep.h"
+#include "machine/qv_board_protocol.h"
+#include "machine/qv_boardcmd.h"
+#include "machine/qv_embparam.h"
+#include "machine/qv_syserror.h"
+#include "qv_win/win.h"
+#include "qv_zpp/qv_app.h"
+#include "qv_zpp/qv_gob.h"
+#include "qv_zpp/qv_msg.h"
+#include "uilt/log.h"
+
+namespace
+{
+
+// ---- machine keys -----------------------------------------------------------
+
+const uint16_t k_start_key = 1u << 8;  // bits of test_input
+const uint16_t k_stop_key = 1u << 9;
+
+// head-key bits of mac_head_key
+const uint16_t k_head_1 = 0x01;  // level keys: act while held
+const uint16_t k_head_2 = 0x02;
+const uint16_t k_head_3 = 0x04;  // acts on release
+// the four edge keys, once per press: the frame moves until all are released
+struct edge_key {
+    uint16_t bit;
+    uint8_t cmd_val;
+};
+const edge_key k_edge_keys[] = {{0x10, 5}, {0x20, 6}, {0x40, 7}, {0x80, 8}};
+
+// board commands of the head keys: class, command, data, length
+struct key_cmd {
+    uint8_t cls, cmd;
+    uint32_t data;
+    uint16_t len;
+};
+const key_cmd k_cmd_head_1 = {4, 7, 100, 2};
+const key_cmd k_cmd_head_2 = {4, 5, 0, 0};
+const key_cmd k_cmd_head_3 = {4, 13, 0, 0};
+const uint8_t k_cls_frame = 8;  // frame moves (8, 1..4), stopped by (8, 128)
+const uint8_t k_cmd_frame_stop = 128;
+
+bool busy(const _MAC_STATE& st)
+{
+    return st.mac_state == MAC_STATE_RUNNING || st.mac_state == MAC_STATE_MOVING;
+}
+
+void send(const key_cmd& c)
+{
+    SendSingleToBoardCmd(c.cls, c.cmd, c.data, c.len, true);
+}
+
+// the messages of the start and stop keys by embroidery method
+const uint32_t k_start_msg[] = {MSG_PARAM1_TO_APP_NORMAL_EMB_START, MSG_PARAM1_TO_APP_HIGT_SPEED_EMB_START,
+                                MSG_PARAM1_TO_APP_LOW_SPEED_EMB_START};
+const uint32_t k_stop_msg[] = {MSG_PARAM1_TO_APP_NORMAL_EMB_STOP, MSG_PARAM1_TO_APP_HIGT_SPEED_EMB_STOP,
+                               MSG_PARAM1_TO_APP_LOW_SPEED_EMB_STOP};
+const uint8_t k_methods = 3;
+
+// ---- system errors ----------------------------------------------------------
+
+const uint8_t k_sys_error_max = 214;
+const int k_error_text_base = 60000;
+
+enum error_action : uint8_t {
+    act_none,
+    act_motor_reset,    // (4, 26) and (4, 27), waited, when xymotormode is 1 or 2
+    act_cmd_confirmed,  // the row's command when the popup was confirmed
+    act_close_speaker,  // the completion beep ends when confirmed
+    act_break,          // the thread-break popup instead of a message
+    act_board_timeout,  // not shown once right after a board firmware update
+};
+
+struct error_row {
+    uint8_t first, last;  // the codes of the row
+    e_pop_type pop;
+    error_action action;
+    uint8_t cls, cmd;  // act_cmd_confirmed, data 0, length 0
+    bool wait;
+};
+
+// clang-format off
+// the first row holding the code; a code of no row gets the error popup
+const error_row k_error_rows[] = {
+    // first last  popup        action              class cmd  wait
+    {3,    4,    e_err,       act_motor_reset,    0,    0,   true},
+    {6,    6,    e_err,       act_cmd_confirmed,  4,    8,   true},
+    {13,   13,   e_err,       act_cmd_confirmed,  4,    8,   true},
+    {8,    8,    e_err,       act_cmd_confirmed,  4,    20,  false},
+    {14,   14,   e_err,       act_cmd_confirmed,  4,    21,  false},
+    {29,   29,   e_err,       act_cmd_confirmed,  4,    0,   true},
+    {35,   35,   e_break,     act_break,          0,    0,   false},
+    {36,   36,   e_err,       act_close_speaker,  0,    0,   false},
+    {206,  206,  e_err,       act_board_timeout,  0,    0,   false},
+    {200,  202,  e_auto_hide, act_none,           0,    0,   false},
+    {204,  205,  e_auto_hide, act_none,           0,    0,   false},
+    {207,  207,  e_auto_hide, act_none,           0,    0,   false},
+    {209,  214,  e_auto_hide, act_none,           0,    0,   false},
+};
+const error_row k_error_default = {1,  199,  e_err,       act_none,           0,    0,   false};
+// clang-format on
+
+const error_row& error_row_of(uint8_t code)
+{
+    for (const error_row& r : k_error_rows)
+        if (code >= r.first && code <= r.last)
+            return r;
+    return k_error_default;
+}
+
+const uint8_t k_cls_op = 4;
+const uint8_t k_cmd_x_motor_reset = 26;
+const uint8_t k_cmd_y_motor_reset = 27;
+
+}  // namespace
+
+// ---- the pass -----------------------------------------------------------------
+
+void qv_app::do_while(bool* exit)
+{
+    while (!*exit)
+        loop_pass();
+    log::d("qv_app do_while exit");
+}
+
+void qv_app::loop_pass()
+{
+    if (m_pass_sleep_us)
+        usleep(m_pass_sleep_us);
+    handler_tmr();
+    handler_msg();
+    handler_paint();
+    const _MAC_STATE st = g_mac_state.get();
+    detect_thread_break(st);
+    handler_key(st);
+    handler_system_error();
+    lv_timer_handler();
+    mouse_switch_layer();
+}
+
+void qv_app::handler_msg()
+{
+    qv_msg_hander();
+}
+
+void qv_app::handler_paint()
+{
+    if (!m_pop_stack.empty() && m_pop_stack.back()) {
+        m_pop_stack.back()->p_call->OnPaint();
+    } else if (m_p_inf_pop) {
+        m_p_inf_pop->p_call->OnPaint();
+    } else if (m_p_inf_top) {
+        m_p_inf_top->p_call->OnPaint();
+    } else if (m_p_inf_win) {
+        m_p_inf_win->p_xwin->paint();
+    }
+}
+
+bool qv_app::overlay_current() const
+{
+    return m_p_inf_top || m_p_inf_pop || !m_pop_stack.empty();
+}
+
+void qv_app::detect_thread_break(const _MAC_STATE& st)
+{
+    bool entered = st.mac_state == MAC_STATE_BREAK_LINE && m_last_mac_state != MAC_STATE_BREAK_LINE;
+    m_last_mac_state = st.mac_state;
+    if (!entered)
+        return;
+    log::d("[main] thread break at stitch %u", st.cur_stitch);
+    g_sys_error.store(ERROR_EMB_BREAK_LINE);
+}
+
+// ---- machine keys -------------------------------------------------------------
+
+void qv_app::handler_key(const _MAC_STATE& st)
+{
+    if (overlay_current())
+        return;
+    const uint8_t method = st.emb_method < k_methods ? st.emb_method : 0;
+    if (st.test_input & k_start_key) {
+        b_start_dowm = true;
+        if (busy(st) && !b_start_busy_sent) {
+            b_start_busy_sent = true;
+            PostMsgToApp(MSG_PARAM1_TO_APP_NORMAL_EMB_START_DOWN, 0, nullptr);
+        }
+    } else if (b_start_dowm) {
+        b_start_dowm = false;
+        b_start_busy_sent = false;
+        if (method != 0)
+            PostMsgToApp(k_start_msg[method], 0, nullptr);
+        else if (busy(st))
+            PostMsgToApp(MSG_PARAM1_TO_APP_NORMAL_EMB_START_UP, 0, nullptr);
+        else if (st.mac_state != MAC_STATE_PREPARE)
+            PostMsgToApp(k_start_msg[0], 0, nullptr);
+    }
+    if (st.test_input & k_stop_key) {
+        b_stop_dowm = true;
+    } else if (b_stop_dowm) {
+        b_stop_dowm = false;
+        PostMsgToApp(k_stop_msg[method], 0, nullptr);
+    }
+    head_keys(st);
+}
+
+void qv_app::head_keys(const _MAC_STATE& st)
+{
+    bool* latch[] = {&b_10_status, &b_20_status, &b_40_status, &b_80_status};
+    const uint16_t keys = st.mac_head_key;
+    if (keys & k_head_1) {
+        g_cmd_val = 1;
+    } else if (keys & k_head_2) {
+        g_cmd_val = 2;
+    } else if (keys & k_head_3) {
+        g_cmd_val = 3;
+    } else if (keys == 0) {
+        if (g_cmd_val >= 5 && g_cmd_val <= 8) {
+            g_cmd_val = 0;
+            b_cancel_status = true;
+            for (bool* l : latch)
+                *l = false;
+        } else if (g_cmd_val == 3) {
+            b_cancel_status = true;
+        }
+    } else {
+        for (size_t i = 0; i < 4; i++) {
+            if (!(keys & k_edge_keys[i].bit))
+                continue;
+            if (!*latch[i]) {
+                *latch[i] = true;
+                g_cmd_val = k_edge_keys[i].cmd_val;
+            }
+            break;
+        }
+    }
+
+    if (g_cmd_val == 1 && !busy(st)) {
+        send(k_cmd_head_1);
+        g_cmd_val = 0;
+    } else if (g_cmd_val == 2 && !busy(st)) {
+        send(k_cmd_head_2);
+        g_cmd_val = 0;
+    } else if (g_cmd_val == 3 && b_cancel_status) {
+        send(k_cmd_head_3);
+        g_cmd_val = 0;
+        b_cancel_status = false;
+    } else if (g_cmd_val >= 5 && g_cmd_val <= 8 && !b_frame_status && !busy(st)) {
+        SendSingleToBoardCmd(k_cls_frame, static_cast<uint8_t>(g_cmd_val - 4), 0, 0, true);
+        b_frame_status = true;
+    }
+    if (b_frame_status && b_cancel_status) {
+        b_frame_status = false;
+        b_cancel_status = false;
+        SendSingleToBoardCmd(k_cls_frame, k_cmd_frame_stop, 0, 0, true);
+    }
+}
+
+// ---- system errors ------------------------------------------------------------
+
+void qv_app::handler_system_error()
+{
+    call_pop_sudden();
+    call_pop_net();
+    const uint8_t code = g_sys_error.exchange(0);
+    if (code == 0)
+        return;
+    if (code > k_sys_error_max) {
+        log::d("[SYS_ERR] unknown system error %u cleared, not shown", code);
+        return;
+    }
+    const error_row& r = error_row_of(code);
+    if (r.action == act_board_timeout && g.b_dsp_update_ok) {
+        g.b_dsp_update_ok = false;
+        return;
+    }
+    if (r.action == act_break) {
+        show_pop(e_break);
+        return;
+    }
+    const bool confirmed = show_pop(r.pop, k_error_text_base + code);
+    switch (r.action) {
+    case act_motor_reset:
+        if (g_mac_param.xymotormode == 1 || g_mac_param.xymotormode == 2) {
+            SendSingleToBoardCmd(k_cls_op, k_cmd_x_motor_reset, 0, 0, true);
+            SendSingleToBoardCmd(k_cls_op, k_cmd_y_motor_reset, 0, 0, true);
+        }
+        break;
+    case act_cmd_confirmed:
+        if (confirmed)
+            SendSingleToBoardCmd(r.cls, r.cmd, 0, 0, r.wait);
+        break;
+    case act_close_speaker:
+        if (confirmed)
+            CloseSpeaker();
+        break;
+    default: break;
+    }
+}
+
+// ---- the mouse cursor ---------------------------------------------------------
+
+void qv_app::mouse_switch_layer()
+{
+    if (!m_p_cursor)
+        return;
+    struct {
+        xobj* layer;
+        uint8_t num;
+        const char* line;
+        lv_obj_t* parent;
+    } const steps[] = {
+        {Layer::sys(), 1, "switch cursor to sys", lv_layer_sys()},
+        {Layer::top(), 2, "switch cursor to top", lv_layer_top()},
+        {Layer::act(), 0, "switch cursor to act", lv_scr_act()},
+    };
+    for (const auto& s : steps) {
+        if (!s.layer || !s.layer->b_show())
+            continue;
+        if (mouse_layer_num != s.num) {
+            log::d(s.line);
+            mouse_layer_num = s.num;
+            lv_obj_set_parent(m_p_cursor, s.parent);
+        }
+        return;
+    }
+}
