@@ -106,15 +106,3 @@ std::string get_device_code_string()
     }
     return s;
 }
-
-bool b_factory_id_show()
-{
-    ID id;
-    return !read_qv_factory_id(&id);
-}
-
-bool b_factory_show()
-{
-    _qv_factory f;
-    return !read_qv_factory(&f);
-}

@@ -50,7 +50,3 @@ bool b_factory_show();
 // Twelve characters from both records ("000000000000" without them).
 std::string get_device_code_string();
 
-// True when the production record cannot be read: the identity editor is due.
-bool b_factory_id_show();
-// True when the type record file cannot be opened.
-bool b_factory_show();
