@@ -65,6 +65,9 @@ public:
     // every parameter block, the board link.
     void init();
     void deinit();
+    // Points the lower layers' hooks (the hand-over's popups and window
+    // switch, the parameter-repair notice) at this object.
+    void bind_ui_hooks();
 
     // ---- window loading ---------------------------------------------------
     // Loads the selected project(s) of the window list. False when a
@@ -109,6 +112,8 @@ public:
     bool show_pop(e_pop_type kind, const std::string& text) { return show_pop(kind, text.c_str()); }
     void hide_pop(e_pop_type kind);
     bool has_blocking_pop() const { return !m_pop_stack.empty(); }
+    // A popup, a blocking popup or a top overlay is current.
+    bool overlay_current() const;
 
     // ---- small services ---------------------------------------------------
     // The beeper, only while the key sound is on.
@@ -165,8 +170,6 @@ private:
     // The thread break: the machine state turning to 3 raises error 35 once,
     // whichever window is current.
     void detect_thread_break(const _MAC_STATE& st);
-    // A popup, a blocking popup or a top overlay is current.
-    bool overlay_current() const;
     // The key step's head-key action.
     void head_keys(const _MAC_STATE& st);
 

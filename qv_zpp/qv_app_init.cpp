@@ -11,7 +11,9 @@
 #include "machine/qv_uartlink.h"
 #include "platform/qv_ifaddr_seam.h"
 #include "qv_zpp/qv_app.h"
+#include "qv_zpp/qv_handover.h"
 #include "uilt/log.h"
+#include "uilt/popup_hook.h"
 
 namespace
 {
@@ -25,6 +27,46 @@ void lv_cb_prinf(const char* line)
     log::d(line);
 }
 
+// The hand-over's popups and window switch through the application object.
+bool ui_popup_current()
+{
+    return app && app->overlay_current();
+}
+
+void ui_show_busy()
+{
+    if (app)
+        app->show_pop(e_gif);
+}
+
+void ui_hide_busy()
+{
+    if (app)
+        app->hide_pop(e_gif);
+}
+
+bool ui_ask(int text_id)
+{
+    return app && app->show_pop(e_tip, text_id);
+}
+
+void ui_show_win(const char* name)
+{
+    if (app)
+        app->show_win(name);
+}
+
+void ui_update_screen()
+{
+    if (app)
+        app->update_lv_hander();
+}
+
+bool ui_show_text(int kind, const std::string& text)
+{
+    return app && app->show_pop(static_cast<e_pop_type>(kind), text);
+}
+
 }  // namespace
 
 void qv_app::init()
@@ -34,6 +76,12 @@ void qv_app::init()
     qv_style_init();
     powerup_init_param();
     uart_init();
+}
+
+void qv_app::bind_ui_hooks()
+{
+    g_handover_ui = {ui_popup_current, ui_show_busy, ui_hide_busy, ui_ask, ui_show_win, ui_update_screen};
+    g_p_show_pop = ui_show_text;
 }
 
 void qv_app::deinit()

@@ -7,15 +7,18 @@
 // one snapshot; the system error code is taken with one atomic exchange.
 #include <unistd.h>
 
+#include "design/qv_outline_mode.h"
 #include "lv_ctl/xwin.h"
 #include "machine/qv_beep.h"
 #include "machine/qv_board_protocol.h"
 #include "machine/qv_boardcmd.h"
 #include "machine/qv_embparam.h"
+#include "machine/qv_embstream.h"
 #include "machine/qv_syserror.h"
 #include "qv_win/win.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_gob.h"
+#include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_msg.h"
 #include "uilt/log.h"
 
@@ -34,9 +37,10 @@ const uint16_t k_head_3 = 0x04;  // acts on release
 // the four edge keys, once per press: the frame moves until all are released
 struct edge_key {
     uint16_t bit;
-    uint8_t cmd_val;
+    uint8_t cmd_val;  // the pending action; its jog is cmd_val - 4
 };
 const edge_key k_edge_keys[] = {{0x10, 5}, {0x20, 6}, {0x40, 7}, {0x80, 8}};
+const uint8_t k_edge_to_jog = 4;
 
 // board commands of the head keys: class, command, data, length
 struct key_cmd {
@@ -44,11 +48,9 @@ struct key_cmd {
     uint32_t data;
     uint16_t len;
 };
-const key_cmd k_cmd_head_1 = {4, 7, 100, 2};
-const key_cmd k_cmd_head_2 = {4, 5, 0, 0};
-const key_cmd k_cmd_head_3 = {4, 13, 0, 0};
-const uint8_t k_cls_frame = 8;  // frame moves (8, 1..4), stopped by (8, 128)
-const uint8_t k_cmd_frame_stop = 128;
+const key_cmd k_cmd_head_1 = {CMD1_OPERATE, OP_SHAFT_TO_ANGLE, 100, 2};
+const key_cmd k_cmd_head_2 = {CMD1_OPERATE, OP_TRIM, 0, 0};
+const key_cmd k_cmd_head_3 = {CMD1_OPERATE, OP_JOG_SPEED, 0, 0};
 
 bool busy(const _MAC_STATE& st)
 {
@@ -92,22 +94,22 @@ struct error_row {
 // clang-format off
 // the first row holding the code; a code of no row gets the error popup
 const error_row k_error_rows[] = {
-    // first last  popup        action              class cmd  wait
-    {3,    4,    e_err,       act_motor_reset,    0,    0,   true},
-    {6,    6,    e_err,       act_cmd_confirmed,  4,    8,   true},
-    {13,   13,   e_err,       act_cmd_confirmed,  4,    8,   true},
-    {8,    8,    e_err,       act_cmd_confirmed,  4,    20,  false},
-    {14,   14,   e_err,       act_cmd_confirmed,  4,    21,  false},
-    {29,   29,   e_err,       act_cmd_confirmed,  4,    0,   true},
-    {35,   35,   e_break,     act_break,          0,    0,   false},
-    {36,   36,   e_err,       act_close_speaker,  0,    0,   false},
-    {206,  206,  e_err,       act_board_timeout,  0,    0,   false},
-    {200,  202,  e_auto_hide, act_none,           0,    0,   false},
-    {204,  205,  e_auto_hide, act_none,           0,    0,   false},
-    {207,  207,  e_auto_hide, act_none,           0,    0,   false},
-    {209,  214,  e_auto_hide, act_none,           0,    0,   false},
+    // first last  popup        action              class         command               wait
+    {3,    4,    e_err,       act_motor_reset,    0,            0,                    true},
+    {6,    6,    e_err,       act_cmd_confirmed,  CMD1_OPERATE, OP_CHANGE_NEEDLE,     true},
+    {13,   13,   e_err,       act_cmd_confirmed,  CMD1_OPERATE, OP_CHANGE_NEEDLE,     true},
+    {8,    8,    e_err,       act_cmd_confirmed,  CMD1_OPERATE, OP_TRIMMER_CONFIRMED, false},
+    {14,   14,   e_err,       act_cmd_confirmed,  CMD1_OPERATE, OP_HOOK_CONFIRMED,    false},
+    {29,   29,   e_err,       act_cmd_confirmed,  CMD1_OPERATE, OP_TO_ORIGIN,         true},
+    {35,   35,   e_break,     act_break,          0,            0,                    false},
+    {36,   36,   e_err,       act_close_speaker,  0,            0,                    false},
+    {206,  206,  e_err,       act_board_timeout,  0,            0,                    false},
+    {200,  202,  e_auto_hide, act_none,           0,            0,                    false},
+    {204,  205,  e_auto_hide, act_none,           0,            0,                    false},
+    {207,  207,  e_auto_hide, act_none,           0,            0,                    false},
+    {209,  214,  e_auto_hide, act_none,           0,            0,                    false},
 };
-const error_row k_error_default = {1,  199,  e_err,       act_none,           0,    0,   false};
+const error_row k_error_default = {1,  199,  e_err,       act_none,           0,            0,                    false};
 // clang-format on
 
 const error_row& error_row_of(uint8_t code)
@@ -117,10 +119,6 @@ const error_row& error_row_of(uint8_t code)
             return r;
     return k_error_default;
 }
-
-const uint8_t k_cls_op = 4;
-const uint8_t k_cmd_x_motor_reset = 26;
-const uint8_t k_cmd_y_motor_reset = 27;
 
 }  // namespace
 
@@ -137,6 +135,7 @@ void qv_app::loop_pass()
 {
     if (m_pass_sleep_us)
         usleep(m_pass_sleep_us);
+    connect_dsb_init();
     handler_tmr();
     handler_msg();
     handler_paint();
@@ -144,6 +143,7 @@ void qv_app::loop_pass()
     detect_thread_break(st);
     handler_key(st);
     handler_system_error();
+    SendDynamicFile(Outline_GetActiveFileData(), Outline_GetActiveStreamWords());
     lv_timer_handler();
     mouse_switch_layer();
 }
@@ -255,13 +255,13 @@ void qv_app::head_keys(const _MAC_STATE& st)
         g_cmd_val = 0;
         b_cancel_status = false;
     } else if (g_cmd_val >= 5 && g_cmd_val <= 8 && !b_frame_status && !busy(st)) {
-        SendSingleToBoardCmd(k_cls_frame, static_cast<uint8_t>(g_cmd_val - 4), 0, 0, true);
+        SendSingleToBoardCmd(CMD1_JOG, static_cast<uint8_t>(g_cmd_val - k_edge_to_jog), 0, 0, true);
         b_frame_status = true;
     }
     if (b_frame_status && b_cancel_status) {
         b_frame_status = false;
         b_cancel_status = false;
-        SendSingleToBoardCmd(k_cls_frame, k_cmd_frame_stop, 0, 0, true);
+        SendSingleToBoardCmd(CMD1_JOG, JOG_STOP, 0, 0, true);
     }
 }
 
@@ -291,8 +291,8 @@ void qv_app::handler_system_error()
     switch (r.action) {
     case act_motor_reset:
         if (g_mac_param.xymotormode == 1 || g_mac_param.xymotormode == 2) {
-            SendSingleToBoardCmd(k_cls_op, k_cmd_x_motor_reset, 0, 0, true);
-            SendSingleToBoardCmd(k_cls_op, k_cmd_y_motor_reset, 0, 0, true);
+            SendSingleToBoardCmd(CMD1_OPERATE, OP_X_ALARM_CLEARED, 0, 0, true);
+            SendSingleToBoardCmd(CMD1_OPERATE, OP_Y_ALARM_CLEARED, 0, 0, true);
         }
         break;
     case act_cmd_confirmed:

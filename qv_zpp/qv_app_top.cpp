@@ -4,7 +4,9 @@
 // Threads: main-loop thread.
 #include <unistd.h>
 
+#include "design/qv_outline_mode.h"
 #include "lv_ctl/xwin.h"
+#include "machine/qv_embstream.h"
 #include "qv_top/top.h"
 #include "qv_zpp/qv_app.h"
 #include "uilt/log.h"
@@ -43,6 +45,7 @@ bool qv_app::show_top(const std::string& name)
             handler_msg();
             handler_paint();
             handler_system_error();
+            SendDynamicFile(Outline_GetActiveFileData(), Outline_GetActiveStreamWords());
             lv_timer_handler();
         }
         log::d("show_top do_while exit");

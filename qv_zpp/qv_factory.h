@@ -49,4 +49,3 @@ bool b_factory_show();
 
 // Twelve characters from both records ("000000000000" without them).
 std::string get_device_code_string();
-
