@@ -1,12 +1,9 @@
-// Entry point of the panel program.
-//
-// Start-up so far: logging, the global directories, the GPIO banks and the
-// beeper, the check and repair of the parameter files, every parameter
-// block loaded, the board link (the hand-over sends the laser colour tables);
-// then the headless job: the board sews the current design (the sample
-// design when there is none) to its end while the program reports progress.
-// QV_RUN_SECONDS (off the panel) limits how long the job may take.
+// Entry point of the panel program: the parallel start-up, the windows of
+// the window list and the main loop (qv_startup.h). Off the panel,
+// "--headless-job" runs the board's road without a screen instead: the
+// sample design sewn to its end while the program reports progress.
 #include <cstdlib>
+#include <cstring>
 
 #include "drivers/qv_gpio.h"
 #include "machine/qv_beep.h"
@@ -18,16 +15,17 @@
 #include "qv_param_xml/param_repair.h"
 #include "qv_zpp/qv_gob.h"
 #include "qv_zpp/qv_headless_job.h"
+#include "qv_zpp/qv_startup.h"
 #include "uilt/log.h"
 
 namespace
 {
 
-// Seconds the job may take, by default two minutes.
+// Seconds the headless job may take, by default two minutes.
 unsigned run_seconds()
 {
     const char* s = getenv("QV_RUN_SECONDS");
-    return s && !qv_on_panel() ? static_cast<unsigned>(strtoul(s, nullptr, 10)) : 120;
+    return s ? static_cast<unsigned>(strtoul(s, nullptr, 10)) : 120;
 }
 
 // The parameter files checked and repaired, then every block loaded.
@@ -39,22 +37,17 @@ void load_parameter_blocks()
     powerup_init_param();
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int headless_job_main(char** argv)
 {
     log::init();
-    if (!qv_on_panel())
-        log::setConsoleOutput(false);  // the job's own lines are the console's; the log file has the rest
-    g.get_process_dir(argc, argv);
+    log::setConsoleOutput(false);  // the job's own lines are the console's; the log file has the rest
+    g.get_process_dir(0, argv);
     log::d("[main] %s started, program folder %s", g.project_name.c_str(), g.dir_app.c_str());
-
     gpio_init();
     BeepInit();
     load_parameter_blocks();
     g_p_send_laser_color_param = SendLaserColorParam;
     uart_init();
-
     headless_job_options o;
     o.limit_seconds = run_seconds();
     const int rc = headless_job_run(o);
@@ -62,4 +55,13 @@ int main(int argc, char** argv)
     uart_deinit();
     log::flush();
     return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && strcmp(argv[1], "--headless-job") == 0 && !qv_on_panel())
+        return headless_job_main(argv);
+    return qv_startup_main(argc, argv);
 }

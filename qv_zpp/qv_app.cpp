@@ -131,7 +131,7 @@ xwin_inf* qv_app::create_window(const std::string& class_name, const std::string
     inf->p_call = dynamic_cast<win*>(made.get());
     if (inf->p_call) {
         made.release();
-        inf->p_xwin = load_xwin(xobj::dir_app + path, inf->p_call);
+        inf->p_xwin = load_xwin(path, inf->p_call);
     }
     if (!inf->p_call || !inf->p_xwin) {
         log::d("xwin name=%s,p_inf->p_xwin=%p,p_inf->p_call=%p", class_name.c_str(), (void*)inf->p_xwin,
@@ -157,7 +157,7 @@ bool qv_app::load_project(xml_node project)
             return;
         if (auto* bar = dynamic_cast<pop_bar*>(get_win(k_progress_popup)))
             bar->set_pos(static_cast<uint32_t>(index));
-        if (create_window(n.tag(), n.attr("path", "")))
+        if (create_window(n.tag(), xobj::dir_app + n.attr("path", "")))
             lv_timer_handler();
         else
             ok = false;

@@ -76,7 +76,8 @@ public:
     bool load_project(xml_node project);
     // The root widget of a layout file bound to p_call, or null.
     xwin* load_xwin(const std::string& path, win* p_call);
-    // One window loaded by class name and layout path, ahead of the list.
+    // One window loaded by class name and layout file (a full path), ahead
+    // of the list.
     void load_xwin_ex(const std::string& path, const std::string& class_name);
     // The number of windows of the selected project (the last one of that name).
     int get_xwin_total(const std::string& path);
@@ -129,7 +130,7 @@ public:
     static void tp_clear();
 
     // ---- main loop --------------------------------------------------------
-    // Runs passes until *exit becomes true.
+    // Runs passes until *exit becomes true (or m_run_limit_ms have passed).
     void do_while(bool* exit);
     // One pass of the main loop.
     void loop_pass();
@@ -162,10 +163,12 @@ public:
 
     // Sleep of one main-loop pass.
     unsigned m_pass_sleep_us = 100;
+    // Off the panel: the main loop ends after this long (0: never).
+    unsigned m_run_limit_ms = 0;
 
 private:
-    // Creates, loads, links and initialises one window; null on failure
-    // (logged, nothing kept).
+    // Creates, loads (path: the layout file), links and initialises one
+    // window; null on failure (logged, nothing kept).
     xwin_inf* create_window(const std::string& class_name, const std::string& path);
     // The thread break: the machine state turning to 3 raises error 35 once,
     // whichever window is current.

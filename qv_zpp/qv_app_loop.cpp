@@ -7,6 +7,8 @@
 // one snapshot; the system error code is taken with one atomic exchange.
 #include <unistd.h>
 
+#include <chrono>
+
 #include "design/qv_outline_mode.h"
 #include "lv_ctl/xwin.h"
 #include "machine/qv_beep.h"
@@ -126,8 +128,13 @@ const error_row& error_row_of(uint8_t code)
 
 void qv_app::do_while(bool* exit)
 {
-    while (!*exit)
+    const auto start = std::chrono::steady_clock::now();
+    while (!*exit) {
         loop_pass();
+        if (m_run_limit_ms &&
+            std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(m_run_limit_ms))
+            *exit = true;
+    }
     log::d("qv_app do_while exit");
 }
 

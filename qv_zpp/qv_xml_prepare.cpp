@@ -147,6 +147,11 @@ void refresh_param_bak(const std::string& dir)
 void prepare_param_folders()
 {
     add_new_xml(g.dir_param);
+    complete_param_sets();
+}
+
+void complete_param_sets()
+{
     if (!have_folder_param(g.dir_param))
         copy_param_xml(g.dir_app, g.dir_param);
     if (!have_folder_param_bak(g.dir_param))

@@ -33,10 +33,12 @@ void copy_param_xml(const std::string& dir_src, const std::string& dir_des);
 void copy_user_xml(const std::string& dir_src, const std::string& dir_des);
 // Every "*.xml" of dir gets a fresh ".bak" copy.
 void refresh_param_bak(const std::string& dir);
-// Steps 1 to 4 of the start-up preparation on g's folders: add missing
-// files, copy the whole set when one is still missing, fresh twins when one
-// twin is missing, the user files when missing.
+// The start-up preparation on g's folders: add_new_xml, then
+// complete_param_sets.
 void prepare_param_folders();
+// The whole parameter set copied when a file is still missing, fresh twins
+// when a twin is missing, the user files when one is missing.
+void complete_param_sets();
 
 // Every file of dir tested: a broken ".xml" is restored from a good twin, a
 // broken twin refreshed from a good file. True when at least one ".xml"

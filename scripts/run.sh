@@ -29,7 +29,7 @@ for _ in $(seq 50); do [ -e "$root/dev/ttyO1" ] && break; sleep 0.1; done
 
 # the program runs from its place in the tree, as on the panel
 rc=0
-QV_ROOT="$root" QV_RUN_SECONDS=${QV_RUN_SECONDS:-120} "$root/opt/QV3KA90N/QV3KA90N" |
+QV_ROOT="$root" QV_RUN_SECONDS=${QV_RUN_SECONDS:-120} "$root/opt/QV3KA90N/QV3KA90N" --headless-job |
     tee "$root/tmp/job.out" || rc=$?
 echo "exit status: $rc"
 for _ in $(seq 20); do grep -q '^sewn:' "$root/tmp/board_sim.out" && break; sleep 0.1; done

@@ -112,14 +112,13 @@ bool shell::cmd_ex(const char* line, char* out, int out_size)
     return true;
 }
 
-int shell::run(const std::vector<std::string>& argv, const std::string* input)
+namespace
 {
-    if (argv.empty())
-        return -1;
-    lock_guard lock;
-    int in_pipe[2] = {-1, -1};
-    if (input && pipe2(in_pipe, O_CLOEXEC) != 0)
-        return -1;
+
+// fork and exec of argv[0] (a stand-in off the panel) with its arguments;
+// in_fd, when not -1, becomes the child's standard input.
+pid_t spawn(const std::vector<std::string>& argv, int in_fd)
+{
     std::vector<char*> args;
     const std::string program = qv_standin_program(argv[0]);
     args.push_back(const_cast<char*>(program.c_str()));
@@ -128,11 +127,25 @@ int shell::run(const std::vector<std::string>& argv, const std::string* input)
     args.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        if (input)
-            dup2(in_pipe[0], STDIN_FILENO);
+        if (in_fd >= 0)
+            dup2(in_fd, STDIN_FILENO);
         execvp(args[0], args.data());
         _exit(127);
     }
+    return pid;
+}
+
+}  // namespace
+
+int shell::run(const std::vector<std::string>& argv, const std::string* input)
+{
+    if (argv.empty())
+        return -1;
+    lock_guard lock;
+    int in_pipe[2] = {-1, -1};
+    if (input && pipe2(in_pipe, O_CLOEXEC) != 0)
+        return -1;
+    pid_t pid = spawn(argv, in_pipe[0]);
     if (input) {
         close(in_pipe[0]);
         if (pid > 0) {
@@ -150,4 +163,36 @@ int shell::run(const std::vector<std::string>& argv, const std::string* input)
     if (rc != 0)
         log::d("shell::run: %s ended with %d", argv[0].c_str(), rc);
     return rc;
+}
+
+pid_t shell::start(const std::vector<std::string>& argv)
+{
+    if (argv.empty())
+        return -1;
+    pid_t pid = spawn(argv, -1);
+    if (pid < 0)
+        log::d("shell::start: cannot start %s", argv[0].c_str());
+    return pid;
+}
+
+int shell::wait_child(pid_t pid, int timeout_ms)
+{
+    if (pid <= 0)
+        return -1;
+    const int step_us = 5000;
+    for (int waited_us = 0;; waited_us += step_us) {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (r < 0)
+            return -1;
+        if (waited_us >= timeout_ms * 1000)
+            break;
+        usleep(step_us);
+    }
+    log::d("shell::wait_child: %d did not end in %d ms; stopped", static_cast<int>(pid), timeout_ms);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <pthread.h>
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -34,6 +35,12 @@ public:
     // on standard input; the exit status, -1 when it cannot start. A failure
     // logs the program name only, never the arguments.
     static int run(const std::vector<std::string>& argv, const std::string* input = nullptr);
+    // The same without the command lock and without waiting: the child's id,
+    // -1 when it cannot start. Reap it with wait_child.
+    static pid_t start(const std::vector<std::string>& argv);
+    // Waits up to timeout_ms for a child of start(): its exit status; -1 when
+    // it cannot be waited for or did not end in time (it is then killed).
+    static int wait_child(pid_t pid, int timeout_ms);
 
     static pthread_mutex_t s_lock_cmd;
 };

@@ -42,7 +42,7 @@ protected:
         m_app = new qv_app();
         app = m_app;
         write_layout("top_trace/top_trace.xml", k_layout);
-        m_app->load_xwin_ex("top_trace/top_trace.xml", "top_trace");
+        m_app->load_xwin_ex(std::string(lv_ctl_test::k_dir_app) + "top_trace/top_trace.xml", "top_trace");
         ASSERT_NE(m_app->get_win_inf("top_trace"), nullptr);
         overlay = static_cast<top_trace*>(m_app->get_win("top_trace"));
         InitEmbInfo(1, &g_emb_info);

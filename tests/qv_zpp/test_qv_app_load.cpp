@@ -164,7 +164,7 @@ TEST_F(AppLoad, ListsThatLoadNothing)
 
 TEST_F(AppLoad, WindowsLoadedFirstAreSkippedAndTheProgressFollows)
 {
-    m_app->load_xwin_ex("b/b.xml", "win_load_b");
+    m_app->load_xwin_ex(std::string(lv_ctl_test::k_dir_app) + "b/b.xml", "win_load_b");
     EXPECT_EQ(loaded(), (std::vector<std::string>{"win_load_b"}));
     EXPECT_TRUE(load(window_list("panel", project("panel", k_a + k_b + k_c))));
     EXPECT_EQ(loaded(), (std::vector<std::string>{"win_load_b", "win_load_a", "pop_load_c"}));

@@ -1,6 +1,8 @@
 // The shell runner: results, failure logging, output capture bounds, the
 // one lock, and the argument-vector runner.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <thread>
@@ -115,4 +117,23 @@ TEST(ShellRun, ArgumentsAndInputReachTheProgramUnread)
     EXPECT_EQ(text.find("p@ss"), std::string::npos);
     EXPECT_EQ(shell::run({}), -1);
     EXPECT_EQ(shell::run({"/no/such/tool"}), 127);
+}
+
+TEST(ShellStart, ChildrenRunBesideTheLockAndAreStoppedWhenLate)
+{
+    // the command lock is held by a long command: start() does not wait for it
+    std::thread busy([] { shell::cmd("sleep 0.5"); });
+    usleep(50000);
+    pid_t quick = shell::start({"sh", "-c", "exit 3"});
+    ASSERT_GT(quick, 0);
+    EXPECT_EQ(shell::wait_child(quick, 400), 3) << "ended while the lock was held";
+    busy.join();
+
+    pid_t late = shell::start({"sleep", "30"});
+    ASSERT_GT(late, 0);
+    EXPECT_EQ(shell::wait_child(late, 50), -1);
+    EXPECT_NE(kill(late, 0), 0) << "stopped and reaped";
+    EXPECT_TRUE(qv_test::log_has("did not end in 50 ms; stopped"));
+    EXPECT_EQ(shell::start({}), -1);
+    EXPECT_EQ(shell::wait_child(-1, 10), -1);
 }

@@ -1,0 +1,383 @@
+// The program entry and its parallel start-up (see qv_startup.h).
+//
+// Threads: the main thread runs qv_startup_main; the three start-up
+// threads run proc1, proc2 and proc3 and end; the LVGL tick thread runs for
+// the whole run.
+#include "qv_zpp/qv_startup.h"
+
+#include <malloc.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "drivers/qv_gpio.h"
+#include "lv_ctl/xobj.h"
+#include "machine/qv_beep.h"
+#include "platform/qv_root.h"
+#include "qv_param_xml/param_repair.h"
+#include "qv_pop/pop_bar.h"
+#include "qv_zpp/qv_app.h"
+#include "qv_zpp/qv_factory.h"
+#include "qv_zpp/qv_gob.h"
+#include "qv_zpp/qv_handover.h"
+#include "qv_zpp/qv_ver.h"
+#include "qv_zpp/qv_xml_prepare.h"
+#include "uilt/CSql.h"
+#include "uilt/CThread.h"
+#include "uilt/emb_path.h"
+#include "uilt/log.h"
+#include "uilt/shell.h"
+#include "uilt/wifi_dat.h"
+
+const char* const HANDSHAKE_FILE = "/tmp/qv_app_is_ready";
+
+namespace
+{
+
+// ---- start-up timing ----------------------------------------------------------
+
+const unsigned k_flash_partitions = 15;
+const unsigned k_factory_to_emb_ms = 4000;  // between the two volumes
+const unsigned k_emb_attach_ms = 6000;      // the second attach runs meanwhile
+const unsigned k_emb_settle_ms = 300;
+const unsigned k_driver_settle_ms = 200;
+const unsigned k_usb_settle_ms = 100;
+// how long a volume tool may take before start-up goes on without it
+const int k_tool_timeout_ms = 20000;
+const size_t k_df_buffer = 5000;
+
+unsigned sleep_percent()
+{
+    const char* s = getenv("QV_STARTUP_SLEEP_PERCENT");
+    return s && !qv_on_panel() ? static_cast<unsigned>(strtoul(s, nullptr, 10)) : 100;
+}
+
+// ---- failures ---------------------------------------------------------------
+
+std::atomic<bool> s_start_failed{false};
+
+// A start-up thread's body with its exception guard.
+template <class F>
+void* guarded(const char* who, F body)
+{
+    try {
+        body();
+    } catch (const std::exception& e) {
+        log::d("[main] %s failed: %s", who, e.what());
+        s_start_failed = true;
+    } catch (...) {
+        log::d("[main] %s failed", who);
+        s_start_failed = true;
+    }
+    return nullptr;
+}
+
+[[noreturn]] void end_failed(const char* why)
+{
+    log::d("[main] %s; the program ends so that it is started again", why);
+    log::flush();
+    _exit(EXIT_FAILURE);
+}
+
+// ---- service threads ----------------------------------------------------------
+
+CThread* thr_lv_heart = nullptr;
+std::atomic<bool> s_lv_heart_stop{false};
+
+void* thr_lv_heart_cb(void*)
+{
+    while (!s_lv_heart_stop) {
+        usleep(1000);
+        lv_tick_inc(1);
+    }
+    return nullptr;
+}
+
+void stop_lv_heart()
+{
+    if (!thr_lv_heart)
+        return;
+    s_lv_heart_stop = true;
+    thr_lv_heart->exit();
+    delete thr_lv_heart;
+    thr_lv_heart = nullptr;
+}
+
+// ---- the flash volumes ----------------------------------------------------------
+
+// A volume tool run without a shell, waited for up to its time limit.
+void run_tool(const std::vector<std::string>& argv)
+{
+    shell::wait_child(shell::start(argv), k_tool_timeout_ms);
+}
+
+std::string ubi_dev(int ubi_id, const char* tail)
+{
+    return qv_path("/dev/ubi" + std::to_string(ubi_id) + tail);
+}
+
+void make_mount_folder(const std::string& folder)
+{
+    if (mkdir(qv_path(folder).c_str(), 0777) != 0 && errno != EEXIST)
+        log::d("[main] cannot make %s: %s", folder.c_str(), strerror(errno));
+}
+
+// ---- proc1 --------------------------------------------------------------------
+
+// The values older programs kept in the parameter files move to their own files.
+void migrate_state_files()
+{
+    clear_emb_path(g.dir_user + "param_user.xml.bak");
+    const std::string path = clear_emb_path(g.dir_user + "param_user.xml");
+    if (!path.empty())
+        set_emb_path(path);
+    const std::string name = clear_wifi_name();
+    if (!name.empty())
+        set_wifi(name, clear_wifi_key());
+}
+
+void start_parameters_and_app()
+{
+    log::d("proc1 s");
+    log::d("proc1 add_new_xml s");
+    add_new_xml(g.dir_param);
+    log::d("proc1 have_folder s");
+    complete_param_sets();
+    log::d("proc1 have_folder e");
+    migrate_state_files();
+    log::d("proc1 app xml check s");
+    xml_check_init();
+    startup_check_file_xml(g.dir_param, dir_param_fn, 13);
+    startup_check_file_xml(g.dir_user, dir_user_fn, 1);
+    log::d("app xml check e");
+    gpio_init();
+    BeepInit();
+    log::d("proc1 app->init() s");
+    app = new qv_app();
+    app->init();
+    log::d("proc1 app->init()  e");
+    log::d("proc1 e");
+}
+
+// ---- proc2 --------------------------------------------------------------------
+
+void start_clock_and_usb()
+{
+    shell::run({"/sbin/rmmod", "gpiortc"});
+    shell::run({"/sbin/insmod", qv_path("/opt/gpiortc.ko")});
+    startup_sleep_ms(k_driver_settle_ms);
+    shell::run({"hwclock", "-s", "-u"});
+    startup_sleep_ms(k_driver_settle_ms);
+    time_t now = time(nullptr);
+    struct tm utc;
+    gmtime_r(&now, &utc);
+    log::d("[RTC] After hwclock -s -u: %04d-%02d-%02d %02d:%02d:%02d", utc.tm_year + 1900, utc.tm_mon + 1,
+           utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    startup_sleep_ms(k_usb_settle_ms);
+}
+
+// ---- the main thread ------------------------------------------------------------
+
+unsigned run_seconds()
+{
+    const char* s = getenv("QV_RUN_SECONDS");
+    return s && !qv_on_panel() ? static_cast<unsigned>(strtoul(s, nullptr, 10)) : 0;
+}
+
+void load_windows()
+{
+    log::d("---------------- win_main load s ----------------");
+    app->load_xwin_ex(g.dir_app + "win_main/win_main.xml", "win_main");
+    app->show_win("win_main");
+    log::d("---------------- win_main load e ----------------");
+    app->load_xwin_ex(g.dir_app + "pop_bar/pop_bar.xml", "pop_bar");
+    if (auto* bar = dynamic_cast<pop_bar*>(app->get_win("pop_bar"))) {
+        bar->set_range(static_cast<uint32_t>(app->get_xwin_total(g.dir_app + "app.xml") - 1));
+        app->show_pop(e_bar);
+    }
+    if (!app->load_ui(g.dir_app + "app.xml"))
+        log::d("[main] some windows of the window list were left out");
+    log::d("---------------- app.xml load finish ----------------");
+}
+
+void log_free_space()
+{
+    std::vector<char> out(k_df_buffer, '\0');
+    shell::cmd_ex("/bin/df -h", out.data(), static_cast<int>(out.size()));
+    log::d("remainning memory：\n%s", out.data());
+}
+
+void first_screen()
+{
+    if (b_factory_id_show()) {
+        app->show_win("win_factory");
+        return;
+    }
+    if (app->first_win != "win_main")
+        app->show_win(app->first_win);
+    connect_dsb_init_load();
+}
+
+// The main loop, limited off the panel by QV_RUN_SECONDS; then the end of
+// the run.
+void run_main_loop()
+{
+    log::d("qv_app do_while entry");
+    xml_recovery_notice();
+    app->m_run_limit_ms = run_seconds() * 1000;
+    app->do_while(&app->b_exit);
+    stop_lv_heart();
+    app->release_ui();
+    app->deinit();
+    malloc_trim(0);
+}
+
+int start_and_run(char** argv)
+{
+    pthread_t thread1, thread2, thread3;
+    pthread_create(&thread1, nullptr, proc1, argv);
+    pthread_create(&thread2, nullptr, proc2, argv);
+    pthread_create(&thread3, nullptr, proc3, argv);
+    pthread_join(thread1, nullptr);
+    if (s_start_failed || !app)
+        end_failed("the application object did not start");
+    app->bind_ui_hooks();
+    load_windows();
+    pthread_join(thread2, nullptr);
+    log::d("---------------- thread2 finish ----------------");
+    pthread_join(thread3, nullptr);
+    log_free_space();
+    log::d("---------------- thread3 finish ----------------");
+    if (s_start_failed)
+        end_failed("a start-up thread failed");
+    if (!thr_lv_heart)
+        thr_lv_heart = new CThread(thr_lv_heart_cb, nullptr);
+    app->hide_pop(e_bar);
+    app->update_lv_hander();
+    create_handshake_signal();
+    first_screen();
+    run_main_loop();
+    return 0;
+}
+
+}  // namespace
+
+void startup_sleep_ms(unsigned ms)
+{
+    const unsigned scaled =
+        static_cast<unsigned>(static_cast<unsigned long long>(ms) * sleep_percent() / 100);
+    if (scaled)
+        usleep(scaled * 1000);
+}
+
+int get_disk_tol()
+{
+    FILE* f = fopen(qv_path("/proc/mtd").c_str(), "r");
+    if (!f)
+        return 0;
+    int n = 0;
+    char line[256];
+    bool line_start = true;
+    while (fgets(line, sizeof(line), f)) {
+        if (line_start && strncmp(line, "mtd", 3) == 0)
+            n++;
+        line_start = strchr(line, '\n') != nullptr;  // a longer line goes on in the next piece
+    }
+    fclose(f);
+    return n;
+}
+
+int mount_disk(int mtd_id, int ubi_id, const std::string& ubi_name, const std::string& folder)
+{
+    const std::string ctrl = qv_path("/dev/ubi_ctrl");
+    const std::string mtd = std::to_string(mtd_id);
+    const std::vector<std::string> mkvol = {"ubimkvol", ubi_dev(ubi_id, ""), "-N", ubi_name, "-m"};
+    const std::vector<std::string> mount = {"mount", "-t", "ubifs", ubi_dev(ubi_id, "_0"), qv_path(folder)};
+    if (mtd_id == 12) {
+        run_tool({"ubiattach", ctrl, "-m", mtd});
+        run_tool(mkvol);
+        run_tool(mount);
+    } else if (mtd_id == 13) {
+        log::d("---------------- mount %s s ----------------", folder.c_str());
+        pid_t attach = shell::start({"ubiattach", ctrl, "-m", mtd});
+        startup_sleep_ms(k_emb_attach_ms);
+        shell::wait_child(attach, k_tool_timeout_ms);
+        run_tool(mkvol);
+        run_tool(mount);
+        startup_sleep_ms(k_emb_settle_ms);
+        log::d("---------------- mount %s e ----------------", folder.c_str());
+    }
+    return 0;
+}
+
+void create_handshake_signal()
+{
+    FILE* f = fopen(qv_path(HANDSHAKE_FILE).c_str(), "wb");
+    if (!f) {
+        log::d("Error: Failed to create handshake file!");
+        return;
+    }
+    bool ok = fwrite("ready", 1, 5, f) == 5;
+    if (fclose(f) != 0 || !ok) {
+        log::d("Error: Failed to create handshake file!");
+        return;
+    }
+    log::d("Handshake file created: /tmp/qv_app_is_ready");
+}
+
+void* proc1(void*)
+{
+    return guarded("proc1", start_parameters_and_app);
+}
+
+void* proc2(void*)
+{
+    return guarded("proc2", start_clock_and_usb);
+}
+
+void* proc3(void*)
+{
+    return guarded("proc3", [] {
+        log::d("proc3 s");
+        if (get_disk_tol() == static_cast<int>(k_flash_partitions)) {
+            make_mount_folder("/mnt/factory");
+            mount_disk(12, 1, "factory", "/mnt/factory");
+            startup_sleep_ms(k_factory_to_emb_ms);
+            make_mount_folder("/mnt/emb");
+            mount_disk(13, 2, "emb", "/mnt/emb");
+        }
+        log::d("proc3 e");
+    });
+}
+
+int qv_startup_main(int, char** argv)
+{
+    log::init();
+    if (!qv_on_panel())
+        log::setConsoleOutput(false);  // off the panel the log file holds every line
+    log::d("main() -> ver1=%s", g_p_str_version);
+    log::d("hello");
+    g.get_process_dir(0, argv);
+    xobj::dir_app = g.dir_app;
+    CSql::set_db_dir(g.dir_db);
+    log::d("proc1 sync_other_file s");
+    sync_other_file();
+    try {
+        return start_and_run(argv);
+    } catch (const std::exception& e) {
+        log::d("[main] exception: %s", e.what());
+    } catch (...) {
+        log::d("[main] unknown exception");
+    }
+    end_failed("the user interface stopped");
+}
