@@ -1,0 +1,101 @@
+// Start-up steps in the test root: the flash partition count, the volume
+// commands issued through the tool stand-ins, and the handshake file.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/qv_root.h"
+#include "qv_zpp/qv_startup.h"
+#include "tests/common/test_root.h"
+
+namespace
+{
+
+// A "/proc/mtd" listing of n partitions, each name padded to pad characters.
+std::string mtd_listing(int n, size_t pad = 0)
+{
+    std::string s = "dev:    size   erasesize  name\n";
+    for (int i = 0; i < n; i++)
+        s += "mtd" + std::to_string(i) + ": 00020000 00020000 \"part" + std::to_string(i) +
+             std::string(pad, 'x') + "\"\n";
+    return s;
+}
+
+std::vector<std::string> volume_calls()
+{
+    std::vector<std::string> out;
+    for (const std::string& c : qv_test::standin_calls())
+        if (c.rfind("ubi", 0) == 0 || c.rfind("mount", 0) == 0)
+            out.push_back(c);
+    return out;
+}
+
+class Startup : public ::testing::Test
+{
+protected:
+    void SetUp() override { setenv("QV_STARTUP_SLEEP_PERCENT", "0", 1); }
+    void TearDown() override { unsetenv("QV_STARTUP_SLEEP_PERCENT"); }
+};
+
+}  // namespace
+
+TEST_F(Startup, FlashPartitionsCountedOverTheWholeListing)
+{
+    struct {
+        std::string listing;
+        int partitions;
+    } cases[] = {
+        {mtd_listing(15), 15},
+        {mtd_listing(14), 14},
+        {mtd_listing(16), 16},
+        {mtd_listing(15, 200), 15},  // past 2,000 bytes
+        {mtd_listing(3) + "nand: mtd rescan \"mtdx\"\n", 3},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        qv_test::write_file("/proc/mtd", c.listing);
+        EXPECT_EQ(get_disk_tol(), c.partitions) << c.listing.substr(0, 80);
+    }
+    unlink(qv_path("/proc/mtd").c_str());
+    EXPECT_EQ(get_disk_tol(), 0);
+}
+
+TEST_F(Startup, FifteenPartitionsMountBothVolumesThroughTheTools)
+{
+    qv_test::write_file("/proc/mtd", mtd_listing(15));
+    proc3(nullptr);
+    const std::string r = qv_test::root();
+    EXPECT_EQ(volume_calls(), (std::vector<std::string>{
+                                  "ubiattach " + r + "/dev/ubi_ctrl -m 12",
+                                  "ubimkvol " + r + "/dev/ubi1 -N factory -m",
+                                  "mount -t ubifs " + r + "/dev/ubi1_0 " + r + "/mnt/factory",
+                                  "ubiattach " + r + "/dev/ubi_ctrl -m 13",
+                                  "ubimkvol " + r + "/dev/ubi2 -N emb -m",
+                                  "mount -t ubifs " + r + "/dev/ubi2_0 " + r + "/mnt/emb",
+                              }));
+    EXPECT_EQ(access(qv_path("/mnt/factory").c_str(), F_OK), 0);
+    EXPECT_TRUE(qv_test::log_has("proc3 e"));
+}
+
+TEST_F(Startup, OtherPartitionCountsMountNothing)
+{
+    for (int n : {14, 16}) {
+        qv_test::write_file("/proc/mtd", mtd_listing(n));
+        proc3(nullptr);
+        EXPECT_TRUE(volume_calls().empty()) << n;
+    }
+}
+
+TEST_F(Startup, HandshakeFile)
+{
+    create_handshake_signal();
+    EXPECT_EQ(qv_test::read_file(HANDSHAKE_FILE), "ready");
+    EXPECT_TRUE(qv_test::log_has("Handshake file created: /tmp/qv_app_is_ready"));
+    unlink(qv_path(HANDSHAKE_FILE).c_str());
+    qv_test::make_dirs(HANDSHAKE_FILE);  // a folder in its place: the file cannot be made
+    create_handshake_signal();
+    EXPECT_TRUE(qv_test::log_has("Error: Failed to create handshake file!"));
+}
