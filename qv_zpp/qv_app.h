@@ -192,6 +192,13 @@ private:
 
 extern qv_app* app;
 
+// The display and touch registration of init, and its end.
+void qv_hal_init();
+void qv_hal_deinit();
+extern lv_disp_t* g_lv_disp;
+extern lv_disp_drv_t g_lv_disp_drv;
+extern lv_indev_t* g_lv_indev_tp;
+
 // The emergency-stop and network-transfer popups: each returns at once
 // while its condition is absent, else runs until it ends.
 void call_pop_sudden();

@@ -1,17 +1,27 @@
 // The application object's start: the toolkit, the shared styles, the
-// display and input drivers, fonts and texts, the parameter blocks and the
-// board link; the screen push of a window switch; interface addresses.
+// display and touch registration (the whole portrait screen in one draw
+// buffer, turned by the flush), fonts and texts, the parameter blocks and
+// the board link; the screen push of a window switch; the lower layers'
+// hooks; interface addresses.
 //
 // Threads: init on the first start-up thread; the rest on the main-loop
 // thread.
 #include <cstring>
+#include <vector>
 
+#include "drivers/qv_db_id.h"
+#include "drivers/qv_fbdev.h"
+#include "drivers/qv_mouse.h"
+#include "drivers/qv_touch.h"
+#include "drivers/qv_touch_cap.h"
+#include "drivers/qv_usb.h"
 #include "lv_ctl/qv_style.h"
 #include "machine/qv_paramblock.h"
 #include "machine/qv_uartlink.h"
 #include "platform/qv_ifaddr_seam.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_handover.h"
+#include "qv_zpp/qv_msg.h"
 #include "uilt/log.h"
 #include "uilt/popup_hook.h"
 
@@ -21,6 +31,11 @@ namespace
 // the toolkit's clock step that makes its refresh due at once
 const uint32_t k_refresh_step_ms = 30;
 const size_t k_ip_text = 16;
+const uint32_t k_dpi = 130;
+
+// one draw buffer of the whole portrait screen
+std::vector<lv_color_t> s_draw_px;
+lv_disp_draw_buf_t s_draw_buf;
 
 void lv_cb_prinf(const char* line)
 {
@@ -67,13 +82,51 @@ bool ui_show_text(int kind, const std::string& text)
     return app && app->show_pop(static_cast<e_pop_type>(kind), text);
 }
 
+// The mouse's coming and going, told by the hot-plug layer.
+void usb_app_msg(uint32_t param1, int32_t param2)
+{
+    qv_post_to_app(app, param1, static_cast<uint32_t>(param2), nullptr);
+}
+
 }  // namespace
+
+lv_disp_t* g_lv_disp = nullptr;
+lv_disp_drv_t g_lv_disp_drv;
+lv_indev_t* g_lv_indev_tp = nullptr;
+
+void qv_hal_init()
+{
+    s_draw_px.assign(static_cast<size_t>(QV_SCREEN_W) * QV_SCREEN_H, lv_color_t());
+    lv_disp_draw_buf_init(&s_draw_buf, s_draw_px.data(), nullptr, static_cast<uint32_t>(s_draw_px.size()));
+    lv_disp_drv_init(&g_lv_disp_drv);
+    g_lv_disp_drv.hor_res = QV_SCREEN_W;
+    g_lv_disp_drv.ver_res = QV_SCREEN_H;
+    g_lv_disp_drv.draw_buf = &s_draw_buf;
+    g_lv_disp_drv.flush_cb = fbdev_flush;
+    g_lv_disp_drv.sw_rotate = 1;  // the flush turns the screen
+    g_lv_disp_drv.rotated = LV_DISP_ROT_NONE;
+    g_lv_disp_drv.dpi = k_dpi;
+    g_lv_disp = lv_disp_drv_register(&g_lv_disp_drv);
+    qv_disp_load_rotation();
+    g_lv_indev_tp = qv_touch_lv_register();
+}
+
+void qv_hal_deinit()
+{
+    qv_usb_deinit();
+    qv_tp_deinit();
+    qv_tp_stop_driver(tp_dev.touchtype);
+    qv_fbdev_deinit();
+}
 
 void qv_app::init()
 {
     lv_log_register_print_cb(lv_cb_prinf);
     lv_init();
     qv_style_init();
+    qv_hal_init();
+    if (!qv_lv_font_and_db_id_init())
+        log::d("[main] fonts or texts did not load; texts show in the built-in font or not at all");
     powerup_init_param();
     uart_init();
 }
@@ -82,23 +135,32 @@ void qv_app::bind_ui_hooks()
 {
     g_handover_ui = {ui_popup_current, ui_show_busy, ui_hide_busy, ui_ask, ui_show_win, ui_update_screen};
     g_p_show_pop = ui_show_text;
+    qv_usb_set_app_msg_hook(usb_app_msg);
 }
 
 void qv_app::deinit()
 {
     uart_deinit();
+    qv_hal_deinit();
+    qv_lv_font_and_db_id_deinit();
     qv_style_deinit();
 }
 
 void qv_app::update_lv_hander()
 {
     b_show_win = true;
+    qv_fbdev_draw_to_back(true);
     lv_tick_inc(k_refresh_step_ms);
     lv_timer_handler();
+    qv_fbdev_draw_to_back(false);
     b_show_win = false;
+    qv_fbdev_switch_page();
 }
 
-void qv_app::tp_clear() {}
+void qv_app::tp_clear()
+{
+    qv_tp_clear();
+}
 
 char* qv_app::get_ip(const char* dev, char* ip_buf)
 {

@@ -20,9 +20,17 @@
 #include <string>
 #include <vector>
 
+#include "drivers/qv_fbdev.h"
 #include "drivers/qv_gpio.h"
+#include "drivers/qv_mouse.h"
+#include "drivers/qv_touch.h"
+#include "drivers/qv_touch_adjust.h"
+#include "drivers/qv_touch_cap.h"
+#include "drivers/qv_touch_thread.h"
+#include "drivers/qv_usb.h"
 #include "lv_ctl/xobj.h"
 #include "machine/qv_beep.h"
+#include "platform/qv_panel_standin.h"
 #include "platform/qv_root.h"
 #include "qv_param_xml/param_repair.h"
 #include "qv_pop/pop_bar.h"
@@ -55,6 +63,17 @@ const unsigned k_usb_settle_ms = 100;
 // how long a volume tool may take before start-up goes on without it
 const int k_tool_timeout_ms = 20000;
 const size_t k_df_buffer = 5000;
+// how long the window loading waits for the framebuffer to be opened
+const int k_fb_wait_ms = 10000;
+
+typedef std::chrono::steady_clock clk;
+const clk::time_point s_started = clk::now();
+
+unsigned ms_since_start()
+{
+    return static_cast<unsigned>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(clk::now() - s_started).count());
+}
 
 unsigned sleep_percent()
 {
@@ -65,6 +84,8 @@ unsigned sleep_percent()
 // ---- failures ---------------------------------------------------------------
 
 std::atomic<bool> s_start_failed{false};
+// the second start-up thread has opened the framebuffer (or failed to)
+std::atomic<bool> s_fb_opened{false};
 
 // A start-up thread's body with its exception guard.
 template <class F>
@@ -162,6 +183,11 @@ void start_parameters_and_app()
     log::d("app xml check e");
     gpio_init();
     BeepInit();
+    const uint8_t tp_type = qv_tp_type();
+    qv_tp_start_driver(tp_type);
+    startup_sleep_ms(k_driver_settle_ms);
+    if (tp_type & TP_CAPACITIVE)
+        qv_tp_init();
     log::d("proc1 app->init() s");
     app = new qv_app();
     app->init();
@@ -173,6 +199,8 @@ void start_parameters_and_app()
 
 void start_clock_and_usb()
 {
+    qv_fbdev_init();
+    s_fb_opened = true;
     shell::run({"/sbin/rmmod", "gpiortc"});
     shell::run({"/sbin/insmod", qv_path("/opt/gpiortc.ko")});
     startup_sleep_ms(k_driver_settle_ms);
@@ -183,7 +211,9 @@ void start_clock_and_usb()
     gmtime_r(&now, &utc);
     log::d("[RTC] After hwclock -s -u: %04d-%02d-%02d %02d:%02d:%02d", utc.tm_year + 1900, utc.tm_mon + 1,
            utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    qv_usb_init();
     startup_sleep_ms(k_usb_settle_ms);
+    qv_mount_udisk();
 }
 
 // ---- the main thread ------------------------------------------------------------
@@ -194,8 +224,30 @@ unsigned run_seconds()
     return s && !qv_on_panel() ? static_cast<unsigned>(strtoul(s, nullptr, 10)) : 0;
 }
 
+// The flush of the main window's first whole frame, for the start-up timing.
+void first_frame_mark()
+{
+    xwin_inf* cur = app ? app->get_cur_win_inf() : nullptr;
+    if (!cur || cur->name != "win_main")
+        return;
+    log::d("[STARTUP] first frame of win_main flushed after %u ms", ms_since_start());
+    qv_fbdev_set_last_flush_hook(nullptr);
+}
+
+// The window loading draws only once the second start-up thread has opened
+// the framebuffer, so that no flush meets the pages being set.
+void wait_for_framebuffer()
+{
+    for (int waited = 0; !s_fb_opened && waited < k_fb_wait_ms; waited++)
+        usleep(1000);
+    if (!s_fb_opened)
+        end_failed("the framebuffer was not opened");
+}
+
 void load_windows()
 {
+    wait_for_framebuffer();
+    qv_fbdev_set_last_flush_hook(first_frame_mark);
     log::d("---------------- win_main load s ----------------");
     app->load_xwin_ex(g.dir_app + "win_main/win_main.xml", "win_main");
     app->show_win("win_main");
@@ -217,6 +269,14 @@ void log_free_space()
     log::d("remainning memory：\n%s", out.data());
 }
 
+// The touch calibration of the resistive panel, then the touch thread.
+void start_touch()
+{
+    if (!(tp_dev.touchtype & TP_CAPACITIVE))
+        TP_Get_Adjdata();
+    qv_touch_thread_start();
+}
+
 void first_screen()
 {
     if (b_factory_id_show()) {
@@ -236,6 +296,7 @@ void run_main_loop()
     xml_recovery_notice();
     app->m_run_limit_ms = run_seconds() * 1000;
     app->do_while(&app->b_exit);
+    qv_touch_thread_stop();
     stop_lv_heart();
     app->release_ui();
     app->deinit();
@@ -260,11 +321,14 @@ int start_and_run(char** argv)
     log::d("---------------- thread3 finish ----------------");
     if (s_start_failed)
         end_failed("a start-up thread failed");
+    qv_mouse_init();
     if (!thr_lv_heart)
         thr_lv_heart = new CThread(thr_lv_heart_cb, nullptr);
     app->hide_pop(e_bar);
     app->update_lv_hander();
     create_handshake_signal();
+    log::d("[STARTUP] handshake after %u ms", ms_since_start());
+    start_touch();
     first_screen();
     run_main_loop();
     return 0;
@@ -369,6 +433,8 @@ int qv_startup_main(int, char** argv)
     log::d("hello");
     g.get_process_dir(0, argv);
     xobj::dir_app = g.dir_app;
+    if (!qv_on_panel() && !qv_panel_standin_setup())
+        log::d("[main] the panel's stand-in devices could not be laid out");
     CSql::set_db_dir(g.dir_db);
     log::d("proc1 sync_other_file s");
     sync_other_file();
