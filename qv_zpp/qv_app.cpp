@@ -249,6 +249,7 @@ void qv_app::show_win(const std::string& name)
             break;
         }
     }
+    log::d("[WIN] show_win %s%s", name.c_str(), m_p_inf_win ? "" : ", not loaded: no window shown");
     if (m_p_inf_win)
         update_lv_hander();
     tp_clear();

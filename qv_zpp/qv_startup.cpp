@@ -259,6 +259,7 @@ void load_windows()
     }
     if (!app->load_ui(g.dir_app + "app.xml"))
         log::d("[main] some windows of the window list were left out");
+    log::d("[main] %u windows loaded", static_cast<unsigned>(app->windows().size()));
     log::d("---------------- app.xml load finish ----------------");
 }
 
