@@ -163,6 +163,9 @@ public:
 
     // Sleep of one main-loop pass.
     unsigned m_pass_sleep_us = 100;
+    // The main window's shown page, for the pass trace while a mouse moves
+    // (set by the main window; null: 0).
+    unsigned (*sub_view_of)() = nullptr;
     // Off the panel: the main loop ends after this long (0: never).
     unsigned m_run_limit_ms = 0;
 
@@ -191,6 +194,9 @@ private:
 };
 
 extern qv_app* app;
+
+// The shortest main-loop pass that is logged while the mouse moves.
+constexpr unsigned MAIN_LOOP_MOUSE_TRACE_MIN_MS = 6;
 
 // The display and touch registration of init, and its end.
 void qv_hal_init();

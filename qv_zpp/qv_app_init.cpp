@@ -146,9 +146,14 @@ void qv_app::deinit()
     qv_style_deinit();
 }
 
+// The hidden page is drawn whole before it is shown: it may lack what was
+// drawn on the shown page since the last switch, and with nothing pending
+// the switch would show a stale page.
 void qv_app::update_lv_hander()
 {
     b_show_win = true;
+    if (lv_disp_get_default())
+        lv_obj_invalidate(lv_scr_act());
     qv_fbdev_draw_to_back(true);
     lv_tick_inc(k_refresh_step_ms);
     lv_timer_handler();

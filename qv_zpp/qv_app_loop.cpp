@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "design/qv_outline_mode.h"
+#include "drivers/qv_mouse.h"
 #include "lv_ctl/xwin.h"
 #include "machine/qv_beep.h"
 #include "machine/qv_board_protocol.h"
@@ -23,6 +24,7 @@
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_msg.h"
 #include "uilt/log.h"
+#include "uilt/tstr.h"
 
 namespace
 {
@@ -138,21 +140,84 @@ void qv_app::do_while(bool* exit)
     log::d("qv_app do_while exit");
 }
 
+namespace
+{
+
+// The time of each step of a pass while a mouse is present.
+enum loop_step { st_sleep, st_tmr, st_msg, st_paint, st_key, st_err, st_send, st_lv, st_count };
+
+struct pass_trace {
+    bool on;
+    unsigned start;
+    unsigned spent[st_count] = {};
+    unsigned last;
+    short x0 = 0, y0 = 0;
+
+    explicit pass_trace(bool mouse) : on(mouse), start(mouse ? ms() : 0), last(start)
+    {
+        if (on)
+            qv_mouse_get_act_pos(&x0, &y0);
+    }
+    void mark(loop_step s)
+    {
+        if (!on)
+            return;
+        const unsigned now = ms();
+        spent[s] = ms_elapsed_at(now, last);
+        last = now;
+    }
+    void report(lv_obj_t* cursor, unsigned sub_view) const
+    {
+        short x1 = 0, y1 = 0;
+        if (!on)
+            return;
+        qv_mouse_get_act_pos(&x1, &y1);
+        const unsigned total = ms_elapsed_at(last, start);
+        if ((x1 == x0 && y1 == y0) || total < MAIN_LOOP_MOUSE_TRACE_MIN_MS)
+            return;
+        const char* head = "[LOOP_MOUSE] total=%ums sleep=%u tmr=%u msg=%u paint=%u key=%u err=%u send=%u "
+                           "lv+layer=%u sub=%u pos=(%d,%d)->(%d,%d)";
+        std::string line =
+            tprintf(head, total, spent[st_sleep], spent[st_tmr], spent[st_msg], spent[st_paint],
+                    spent[st_key], spent[st_err], spent[st_send], spent[st_lv], sub_view, x0, y0, x1, y1);
+        if (!cursor) {
+            log::d(line + " cursor=null");
+            return;
+        }
+        lv_area_t a;
+        lv_obj_get_coords(cursor, &a);
+        log::d(line + tprintf(" cursor=(%d,%d)-(%d,%d) parent=%p", a.x1, a.y1, a.x2, a.y2,
+                              static_cast<void*>(lv_obj_get_parent(cursor))));
+    }
+};
+
+}  // namespace
+
 void qv_app::loop_pass()
 {
+    pass_trace trace(b_have_usb_mouse());
     if (m_pass_sleep_us)
         usleep(m_pass_sleep_us);
+    trace.mark(st_sleep);
     connect_dsb_init();
     handler_tmr();
+    trace.mark(st_tmr);
     handler_msg();
+    trace.mark(st_msg);
     handler_paint();
+    trace.mark(st_paint);
     const _MAC_STATE st = g_mac_state.get();
     detect_thread_break(st);
     handler_key(st);
+    trace.mark(st_key);
     handler_system_error();
+    trace.mark(st_err);
     SendDynamicFile(Outline_GetActiveFileData(), Outline_GetActiveStreamWords());
+    trace.mark(st_send);
     lv_timer_handler();
     mouse_switch_layer();
+    trace.mark(st_lv);
+    trace.report(m_p_cursor, sub_view_of ? sub_view_of() : 0);
 }
 
 void qv_app::handler_msg()

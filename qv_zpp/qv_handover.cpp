@@ -161,12 +161,19 @@ void special_state()
     }
 }
 
+// The main window, unless an identity window is due (it stays in front
+// until the identity is stored).
+void show_main_unless_identity_due()
+{
+    if (!b_factory_id_show() && !b_factory_show())
+        g_handover_ui.show_win("win_main");
+}
+
 void finish()
 {
     hide_busy();
     g_handover_ui.update_screen();
-    if (!b_factory_id_show() && !b_factory_show())
-        g_handover_ui.show_win("win_main");
+    show_main_unless_identity_due();
     open_speaker(2, 6, 8);
 }
 
@@ -300,7 +307,7 @@ void connect_dsb_init()
         after_reload();
         hide_busy();
     }
-    g_handover_ui.show_win("win_main");
+    show_main_unless_identity_due();
 }
 
 void connect_dsb_init_load()

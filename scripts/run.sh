@@ -1,49 +1,91 @@
 #!/bin/bash
-# Builds the panel program and runs the main job in a temporary root tree:
-# the simulated board starts on its pseudo-terminal, the program makes its
-# sample design (when none is current), hands it over to the board, and the
-# board sews it to its end while the program prints the progress; a thread
-# break and a board error on the way are taken up again as an operator
-# would. The job ends by itself; QV_RUN_SECONDS (default 120) limits it.
+# Builds the panel program and runs it in a temporary root tree beside the
+# simulated motion-control board.
+#
+#   scripts/run.sh                 the panel program, as it starts on the panel
+#   scripts/run.sh --headless-job  the board's road without a screen (below)
+#
+# The panel program: the install step lays the program folder out under the
+# root, the simulated board starts on its pseudo-terminal, the program
+# starts, loads every window of its window list and shows the first screen.
+# With a display the panel viewer opens (the mouse is the finger, S and X
+# the machine's start and stop keys) and the run ends when its window is
+# closed; without one the program runs for QV_RUN_SECONDS (default 5), a
+# screenshot of the panel is written and its path printed.
+#
+# The headless job: the program makes its sample design (when none is
+# current), hands it over to the board, and the board sews it to its end
+# while the program prints the progress; a thread break and a board error on
+# the way are taken up again as an operator would. The job ends by itself;
+# QV_RUN_SECONDS (default 120) limits it. QV_SEW_SPEED sets the board's speed
+# in stitch words a second (2000).
+#
 # The tree is kept and its path printed; QV_ROOT=<dir> picks another one.
-# QV_SEW_SPEED sets the board's speed in stitch words a second (2000);
-# QV_JOBS the number of parallel build jobs (all processors by default).
+# QV_JOBS sets the number of parallel build jobs (all processors by default).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+mode=panel
+[ "${1:-}" = "--headless-job" ] && mode=job
 "$top/scripts/deps.sh"
 build="$top/build/release"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF > /dev/null
 cmake --build "$build" -j"${QV_JOBS:-$(nproc)}"
 root=${QV_ROOT:-$(mktemp -d /tmp/qv_root_XXXXXX)}
-mkdir -p "$root/mnt/emb" "$root/tmp" "$root/dev" "$root/etc"
-# the program folder as on the panel: the program, its texts, fonts, pictures and layouts
+mkdir -p "$root/mnt/emb" "$root/tmp" "$root/dev" "$root/etc" "$root/proc" "$root/.standin"
 cmake --install "$build" --prefix "$root" > /dev/null
 echo "root: $root"
+program="$root/opt/QV3KA90N/QV3KA90N"
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+wait_for_board() {
+    for _ in $(seq 50); do [ -e "$root/dev/ttyO1" ] && break; sleep 0.1; done
+}
 
-# the simulated motion-control board on a pseudo-terminal at /dev/ttyO1
-printf 'breakat 1500\nerrorat 3000 21\n' |
-    "$build/sim/qv_board_sim" --root "$root" --speed "${QV_SEW_SPEED:-2000}" > "$root/tmp/board_sim.out" 2>&1 &
-sim=$!
-trap 'kill $sim 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [ -e "$root/dev/ttyO1" ] && break; sleep 0.1; done
-
-# the program runs from its place in the tree, as on the panel
-rc=0
-QV_ROOT="$root" QV_RUN_SECONDS=${QV_RUN_SECONDS:-120} "$root/opt/QV3KA90N/QV3KA90N" --headless-job |
-    tee "$root/tmp/job.out" || rc=$?
-echo "exit status: $rc"
-for _ in $(seq 20); do grep -q '^sewn:' "$root/tmp/board_sim.out" && break; sleep 0.1; done
-kill $sim 2>/dev/null || true
-echo "---- simulated board"
-grep -v '^rx ' "$root/tmp/board_sim.out" || true
-# the stream the board put together from the blocks it was sent, against the design
-design=$(sed -n 's/.*design \([0-9]*\) words, [0-9]* colours, hash \([0-9a-f]*\)$/\1 \2/p' "$root/tmp/job.out")
-board=$(sed -n 's/^sewn: stream \([0-9]*\) words hash \([0-9a-f]*\);.*/\1 \2/p' "$root/tmp/board_sim.out")
-if [ -n "$design" ] && [ "$design" = "$board" ]; then
-    echo "the board's stream equals the design ($design)"
-else
-    echo "the board's stream ($board) differs from the design ($design)"
-    [ $rc -eq 0 ] && rc=1
+if [ "$mode" = job ]; then
+    printf 'breakat 1500\nerrorat 3000 21\n' |
+        "$build/sim/qv_board_sim" --root "$root" --speed "${QV_SEW_SPEED:-2000}" > "$root/tmp/board_sim.out" 2>&1 &
+    pids+=($!)
+    wait_for_board
+    rc=0
+    QV_ROOT="$root" QV_RUN_SECONDS=${QV_RUN_SECONDS:-120} "$program" --headless-job |
+        tee "$root/tmp/job.out" || rc=$?
+    echo "exit status: $rc"
+    for _ in $(seq 20); do grep -q '^sewn:' "$root/tmp/board_sim.out" && break; sleep 0.1; done
+    echo "---- simulated board"
+    grep -v '^rx ' "$root/tmp/board_sim.out" || true
+    # the stream the board put together from the blocks it was sent, against the design
+    design=$(sed -n 's/.*design \([0-9]*\) words, [0-9]* colours, hash \([0-9a-f]*\)$/\1 \2/p' "$root/tmp/job.out")
+    board=$(sed -n 's/^sewn: stream \([0-9]*\) words hash \([0-9a-f]*\);.*/\1 \2/p' "$root/tmp/board_sim.out")
+    if [ -n "$design" ] && [ "$design" = "$board" ]; then
+        echo "the board's stream equals the design ($design)"
+    else
+        echo "the board's stream ($board) differs from the design ($design)"
+        [ $rc -eq 0 ] && rc=1
+    fi
+    echo "---- log: $(ls "$root"/opt/*.log)"
+    exit $rc
 fi
-echo "---- log: $(ls "$root"/opt/*.log)"
+
+# the board reads its scenario lines (the viewer's keys among them) from a FIFO
+fifo="$root/.standin/board.in"
+[ -p "$fifo" ] || mkfifo "$fifo"
+exec 3<> "$fifo"
+"$build/sim/qv_board_sim" --root "$root" < "$fifo" > "$root/tmp/board_sim.out" 2>&1 &
+pids+=($!)
+wait_for_board
+
+rc=0
+if [ -n "${DISPLAY:-}" ]; then
+    QV_ROOT="$root" "$program" &
+    pids+=($!)
+    "$build/sim/qv_panel_viewer" --root "$root" --board "$fifo" --shot "$root/tmp/panel.png" || rc=$?
+else
+    QV_ROOT="$root" QV_RUN_SECONDS=${QV_RUN_SECONDS:-5} "$program" || rc=$?
+    echo "exit status: $rc"
+    "$build/sim/qv_panel_viewer" --root "$root" --headless --shot "$root/tmp/panel.png" || rc=$?
+    echo "screenshot: $root/tmp/panel.png"
+fi
+log=$(ls -t "$root"/opt/*.log | head -1)
+grep -E '\[STARTUP\]|\[main\] [0-9]+ windows|show_win' "$log" | cut -c25- || true
+echo "---- log: $log"
 exit $rc
