@@ -10,8 +10,7 @@
 //    start-up and after 1,000 window switches, and the time of a switch.
 //
 //   bench_startup [switches]
-#include <fcntl.h>
-#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +27,7 @@
 #include "platform/qv_panel_standin.h"
 #include "platform/qv_root.h"
 #include "qv_param_xml/param_repair.h"
+#include "sim/qv_panel_run.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_gob.h"
 #include "qv_zpp/qv_xml_prepare.h"
@@ -43,46 +43,6 @@ const char* const k_program = QV_PROGRAM;
 const char* const k_board = QV_BOARD_SIM;
 const char* const k_stage = QV_STAGE_ROOT;
 const double k_target_first_frame_ms = 1500;
-
-pid_t start(const std::vector<std::string>& argv, const std::vector<std::string>& env)
-{
-    pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    for (const std::string& e : env)
-        putenv(const_cast<char*>(e.c_str()));
-    int null_fd = open("/dev/null", O_RDWR);
-    dup2(null_fd, 0);
-    dup2(null_fd, 1);
-    dup2(null_fd, 2);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-}
-
-std::string read_host(const std::string& path)
-{
-    std::string out;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        char buf[65536];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            out.append(buf, n);
-        fclose(f);
-    }
-    return out;
-}
-
-void write_host(const std::string& path, const std::string& data)
-{
-    if (FILE* f = fopen(path.c_str(), "wb")) {
-        fwrite(data.data(), 1, data.size(), f);
-        fclose(f);
-    }
-}
 
 // The number after marker in the log, -1 when missing.
 long logged_ms(const std::string& log, const std::string& marker)
@@ -101,30 +61,21 @@ struct startup_times {
 startup_times run_program(const std::string& root, unsigned sleep_percent)
 {
     startup_times t;
-    shell::run({"mkdir", "-p", root + "/tmp", root + "/dev", root + "/proc", root + "/mnt/factory"});
-    shell::run({"cp", "-a", std::string(k_stage) + "/.", root});
-    shell::run({"cp", k_program, root + "/opt/QV3KA90N/QV3KA90N"});
-    std::string mtd = "dev:    size   erasesize  name\n";
-    for (int i = 0; i < 15; i++)
-        mtd += "mtd" + std::to_string(i) + ": 00100000 00020000 \"part" + std::to_string(i) + "\"\n";
-    write_host(root + "/proc/mtd", mtd);
-    write_host(root + "/mnt/factory/qv_factory.dat", "ABjy01");
-    write_host(root + "/mnt/factory/qv_factory_id.dat", std::string("\x99\xBC\x07\x00", 4));
-    pid_t board = start({k_board, "--root", root}, {});
-    for (int i = 0; i < 200 && access((root + "/dev/ttyO1").c_str(), F_OK) != 0; i++)
-        usleep(10000);
+    if (!qv_sim::lay_out_panel_root(root, k_stage, k_program, 15, true))
+        return t;
+    pid_t board = qv_sim::start_board_program(k_board, root);
     const std::string ready = root + "/tmp/qv_app_is_ready";
     const clk::time_point t0 = clk::now();
-    pid_t program = start(
-        {root + "/opt/QV3KA90N/QV3KA90N"},
-        {"QV_ROOT=" + root, "QV_RUN_SECONDS=1", "QV_STARTUP_SLEEP_PERCENT=" + std::to_string(sleep_percent)});
+    pid_t program = qv_sim::start_process({root + "/opt/QV3KA90N/QV3KA90N"},
+                                          {"QV_ROOT=" + root, "QV_RUN_SECONDS=1",
+                                           "QV_STARTUP_SLEEP_PERCENT=" + std::to_string(sleep_percent)});
     while (access(ready.c_str(), F_OK) != 0 && clk::now() - t0 < std::chrono::seconds(60))
         usleep(500);
     t.handshake_ms = std::chrono::duration<double, std::milli>(clk::now() - t0).count();
-    waitpid(program, nullptr, 0);
+    qv_sim::wait_process(program, 60);
     kill(board, SIGTERM);
-    waitpid(board, nullptr, 0);
-    const std::string log = read_host(root + "/opt/ABjy01P9N007.log");
+    qv_sim::wait_process(board, 10);
+    const std::string log = qv_sim::read_host_file(root + "/opt/ABjy01P9N007.log");
     t.own_handshake_ms = logged_ms(log, "[STARTUP] handshake after ");
     t.own_first_frame_ms = logged_ms(log, "[STARTUP] first frame of win_main flushed after ");
     return t;
@@ -132,7 +83,7 @@ startup_times run_program(const std::string& root, unsigned sleep_percent)
 
 long rss_kib()
 {
-    const std::string status = read_host("/proc/self/status");
+    const std::string status = qv_sim::read_host_file("/proc/self/status");
     size_t p = status.find("VmRSS:");
     return p == std::string::npos ? -1 : strtol(status.c_str() + p + 6, nullptr, 10);
 }

@@ -36,6 +36,13 @@ int post(_Target_Type type, _Target target, uint32_t param1, uint32_t param2, vo
     return 0;
 }
 
+_Target target_win(win* p_win)
+{
+    _Target t;
+    t.p_win = p_win;
+    return t;
+}
+
 _msg* take_front()
 {
     hold h;
@@ -73,9 +80,7 @@ void deliver(const _msg& m)
 
 int qv_post_to_win(win* p_win, uint32_t param1, uint32_t param2, void* p_void)
 {
-    _Target t;
-    t.p_win = p_win;
-    return post(to_win, t, param1, param2, p_void);
+    return post(to_win, target_win(p_win), param1, param2, p_void);
 }
 
 int qv_post_to_app(void* p_app, uint32_t param1, uint32_t param2, void* p_void)
@@ -87,9 +92,7 @@ int qv_post_to_app(void* p_app, uint32_t param1, uint32_t param2, void* p_void)
 
 int qv_post_from_lv(win* p_win, uint32_t param1, uint32_t param2, void* p_void)
 {
-    _Target t;
-    t.p_win = p_win;
-    return post(from_lv, t, param1, param2, p_void);
+    return post(from_lv, target_win(p_win), param1, param2, p_void);
 }
 
 int qv_post_to_obj(xobj* p_obj, uint32_t param1, uint32_t param2, void* p_void)

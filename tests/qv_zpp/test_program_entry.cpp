@@ -2,22 +2,18 @@
 // root of its own beside the simulated board, starts as on the panel, and
 // the test looks at its log, at what went through the tool stand-ins and at
 // the screen it left on the framebuffer.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <signal.h>
 
-#include <chrono>
 #include <cstdint>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/qv_root.h"
 #include "sim/qv_panel_frame.h"
+#include "sim/qv_panel_run.h"
 #include "tests/common/test_root.h"
-#include "uilt/shell.h"
 
 namespace
 {
@@ -25,69 +21,6 @@ namespace
 const char* const k_program = QV_PROGRAM;
 const char* const k_board = QV_BOARD_SIM;
 const char* const k_stage = QV_STAGE_ROOT;
-
-// Starts a program with extra environment and standard input from /dev/null.
-pid_t start(const std::vector<std::string>& argv, const std::vector<std::string>& env)
-{
-    pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    for (const std::string& e : env)
-        putenv(const_cast<char*>(e.c_str()));
-    int null_fd = open("/dev/null", O_RDWR);
-    dup2(null_fd, 0);
-    dup2(null_fd, 1);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-}
-
-// Exit status, or -1 when it did not end within the time.
-int wait_for(pid_t pid, int seconds)
-{
-    for (int i = 0; i < seconds * 20; i++) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        usleep(50000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
-
-std::string read_host(const std::string& path)
-{
-    std::string out;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return out;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    fclose(f);
-    return out;
-}
-
-void write_host(const std::string& path, const std::string& data)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(data.data(), 1, data.size(), f);
-    fclose(f);
-}
-
-std::string mtd_listing(int n)
-{
-    std::string s = "dev:    size   erasesize  name\n";
-    for (int i = 0; i < n; i++)
-        s += "mtd" + std::to_string(i) + ": 00100000 00020000 \"part" + std::to_string(i) + "\"\n";
-    return s;
-}
 
 struct panel_run {
     std::string root;  // host path of the run's own root
@@ -110,32 +43,19 @@ panel_run run_program(const run_setup& s)
 {
     panel_run r;
     r.root = qv_test::root() + "/" + s.name;
-    EXPECT_EQ(shell::run({"mkdir", "-p", r.root + "/tmp", r.root + "/dev", r.root + "/proc",
-                          r.root + "/mnt/factory"}),
-              0);
-    EXPECT_EQ(shell::run({"cp", "-a", std::string(k_stage) + "/.", r.root}), 0);
-    EXPECT_EQ(shell::run({"cp", k_program, r.root + "/opt/QV3KA90N/QV3KA90N"}), 0);
-    write_host(r.root + "/proc/mtd", mtd_listing(s.partitions));
-    if (s.identity) {
-        write_host(r.root + "/mnt/factory/qv_factory.dat", "ABjy01");
-        const uint16_t date = 25 | 9 << 7 | 23 << 11;
-        write_host(r.root + "/mnt/factory/qv_factory_id.dat",
-                   std::string{static_cast<char>(date & 0xFF), static_cast<char>(date >> 8), 7, 0});
-    }
+    EXPECT_TRUE(qv_sim::lay_out_panel_root(r.root, k_stage, k_program, s.partitions, s.identity));
     if (s.broken_layout)
-        write_host(r.root + "/opt/QV3KA90N/" + s.broken_layout, "<xwin name=\"broken\"");
+        qv_sim::write_host_file(r.root + "/opt/QV3KA90N/" + s.broken_layout, "<xwin name=\"broken\"");
 
-    pid_t board = start({k_board, "--root", r.root}, {});
-    for (int i = 0; i < 100 && access((r.root + "/dev/ttyO1").c_str(), F_OK) != 0; i++)
-        usleep(20000);
-    pid_t program = start({r.root + "/opt/QV3KA90N/QV3KA90N"},
-                          {"QV_ROOT=" + r.root, "QV_RUN_SECONDS=1", "QV_STARTUP_SLEEP_PERCENT=0"});
-    r.status = wait_for(program, 120);
+    pid_t board = qv_sim::start_board_program(k_board, r.root);
+    pid_t program = qv_sim::start_process({r.root + "/opt/QV3KA90N/QV3KA90N"},
+                                          {"QV_ROOT=" + r.root, "QV_RUN_SECONDS=1", "QV_STARTUP_SLEEP_PERCENT=0"});
+    r.status = qv_sim::wait_process(program, 120);
     kill(board, SIGTERM);
-    wait_for(board, 10);
+    qv_sim::wait_process(board, 10);
 
-    r.log = read_host(r.root + (s.identity ? "/opt/ABjy01P9N007.log" : "/opt/000000000000.log"));
-    const std::string calls = read_host(r.root + "/.standin/calls.log");
+    r.log = qv_sim::read_host_file(r.root + (s.identity ? "/opt/ABjy01P9N007.log" : "/opt/000000000000.log"));
+    const std::string calls = qv_sim::read_host_file(r.root + "/.standin/calls.log");
     for (size_t a = 0, b; (b = calls.find('\n', a)) != std::string::npos; a = b + 1)
         r.calls.push_back(calls.substr(a, b - a));
 
@@ -178,7 +98,7 @@ TEST(ProgramEntry, StartsLikeThePanelAndShowsTheMainWindow)
 {
     panel_run r = run_program({"main", true, 15, nullptr});
     ASSERT_EQ(r.status, 0) << r.log;
-    EXPECT_EQ(read_host(r.root + "/tmp/qv_app_is_ready"), "ready");
+    EXPECT_EQ(qv_sim::read_host_file(r.root + "/tmp/qv_app_is_ready"), "ready");
     // every window of the list was built before the handshake
     EXPECT_LT(pos(r.log, "app.xml load finish"), pos(r.log, "Handshake file created: /tmp/qv_app_is_ready"));
     EXPECT_NE(r.log.find("[main] 35 windows loaded"), std::string::npos);
@@ -213,7 +133,7 @@ TEST(ProgramEntry, WithoutIdentityTheIdentityWindowComesFirst)
     // also: a window whose layout is broken is left out, and the panel still comes up
     panel_run r = run_program({"factory", false, 14, "win_set/win_set.xml"});
     ASSERT_EQ(r.status, 0) << r.log;
-    EXPECT_EQ(read_host(r.root + "/tmp/qv_app_is_ready"), "ready");
+    EXPECT_EQ(qv_sim::read_host_file(r.root + "/tmp/qv_app_is_ready"), "ready");
     EXPECT_LT(pos(r.log, "xwin name=win_set,"), pos(r.log, "app.xml load finish"));
     EXPECT_LT(pos(r.log, "app.xml load finish"), pos(r.log, "Handshake file created"));
     EXPECT_LT(pos(r.log, "Handshake file created"), pos(r.log, "[WIN] show_win win_factory"));
@@ -229,5 +149,5 @@ TEST(ProgramEntry, SixteenPartitionsMountNothing)
     panel_run r = run_program({"sixteen", true, 16, nullptr});
     ASSERT_EQ(r.status, 0) << r.log;
     EXPECT_TRUE(volume_calls(r).empty());
-    EXPECT_EQ(read_host(r.root + "/tmp/qv_app_is_ready"), "ready");
+    EXPECT_EQ(qv_sim::read_host_file(r.root + "/tmp/qv_app_is_ready"), "ready");
 }

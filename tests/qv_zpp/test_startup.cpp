@@ -9,20 +9,11 @@
 
 #include "platform/qv_root.h"
 #include "qv_zpp/qv_startup.h"
+#include "sim/qv_panel_run.h"
 #include "tests/common/test_root.h"
 
 namespace
 {
-
-// A "/proc/mtd" listing of n partitions, each name padded to pad characters.
-std::string mtd_listing(int n, size_t pad = 0)
-{
-    std::string s = "dev:    size   erasesize  name\n";
-    for (int i = 0; i < n; i++)
-        s += "mtd" + std::to_string(i) + ": 00020000 00020000 \"part" + std::to_string(i) +
-             std::string(pad, 'x') + "\"\n";
-    return s;
-}
 
 std::vector<std::string> volume_calls()
 {
@@ -48,11 +39,11 @@ TEST_F(Startup, FlashPartitionsCountedOverTheWholeListing)
         std::string listing;
         int partitions;
     } cases[] = {
-        {mtd_listing(15), 15},
-        {mtd_listing(14), 14},
-        {mtd_listing(16), 16},
-        {mtd_listing(15, 200), 15},  // past 2,000 bytes
-        {mtd_listing(3) + "nand: mtd rescan \"mtdx\"\n", 3},
+        {qv_sim::mtd_listing(15), 15},
+        {qv_sim::mtd_listing(14), 14},
+        {qv_sim::mtd_listing(16), 16},
+        {qv_sim::mtd_listing(15, 200), 15},  // past 2,000 bytes
+        {qv_sim::mtd_listing(3) + "nand: mtd rescan \"mtdx\"\n", 3},
         {"", 0},
     };
     for (const auto& c : cases) {
@@ -65,7 +56,7 @@ TEST_F(Startup, FlashPartitionsCountedOverTheWholeListing)
 
 TEST_F(Startup, FifteenPartitionsMountBothVolumesThroughTheTools)
 {
-    qv_test::write_file("/proc/mtd", mtd_listing(15));
+    qv_test::write_file("/proc/mtd", qv_sim::mtd_listing(15));
     proc3(nullptr);
     const std::string r = qv_test::root();
     EXPECT_EQ(volume_calls(), (std::vector<std::string>{
@@ -83,7 +74,7 @@ TEST_F(Startup, FifteenPartitionsMountBothVolumesThroughTheTools)
 TEST_F(Startup, OtherPartitionCountsMountNothing)
 {
     for (int n : {14, 16}) {
-        qv_test::write_file("/proc/mtd", mtd_listing(n));
+        qv_test::write_file("/proc/mtd", qv_sim::mtd_listing(n));
         proc3(nullptr);
         EXPECT_TRUE(volume_calls().empty()) << n;
     }
