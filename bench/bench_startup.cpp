@@ -27,10 +27,10 @@
 #include "platform/qv_panel_standin.h"
 #include "platform/qv_root.h"
 #include "qv_param_xml/param_repair.h"
-#include "sim/qv_panel_run.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_gob.h"
 #include "qv_zpp/qv_xml_prepare.h"
+#include "sim/qv_panel_run.h"
 #include "uilt/CSql.h"
 #include "uilt/shell.h"
 
@@ -66,9 +66,9 @@ startup_times run_program(const std::string& root, unsigned sleep_percent)
     pid_t board = qv_sim::start_board_program(k_board, root);
     const std::string ready = root + "/tmp/qv_app_is_ready";
     const clk::time_point t0 = clk::now();
-    pid_t program = qv_sim::start_process({root + "/opt/QV3KA90N/QV3KA90N"},
-                                          {"QV_ROOT=" + root, "QV_RUN_SECONDS=1",
-                                           "QV_STARTUP_SLEEP_PERCENT=" + std::to_string(sleep_percent)});
+    pid_t program = qv_sim::start_process(
+        {root + "/opt/QV3KA90N/QV3KA90N"},
+        {"QV_ROOT=" + root, "QV_RUN_SECONDS=1", "QV_STARTUP_SLEEP_PERCENT=" + std::to_string(sleep_percent)});
     while (access(ready.c_str(), F_OK) != 0 && clk::now() - t0 < std::chrono::seconds(60))
         usleep(500);
     t.handshake_ms = std::chrono::duration<double, std::milli>(clk::now() - t0).count();

@@ -439,8 +439,13 @@ int qv_startup_main(int, char** argv)
     CSql::set_db_dir(g.dir_db);
     log::d("proc1 sync_other_file s");
     sync_other_file();
+    return run_or_end([argv] { return start_and_run(argv); });
+}
+
+int run_or_end(const std::function<int()>& body)
+{
     try {
-        return start_and_run(argv);
+        return body();
     } catch (const std::exception& e) {
         log::d("[main] exception: %s", e.what());
     } catch (...) {

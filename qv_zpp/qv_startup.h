@@ -16,6 +16,7 @@
 // the bodies of the three start-up threads.
 #pragma once
 
+#include <functional>
 #include <string>
 
 extern const char* const HANDSHAKE_FILE;
@@ -36,3 +37,7 @@ void create_handshake_signal();
 
 // A fixed start-up sleep of ms milliseconds (scaled off the panel).
 void startup_sleep_ms(unsigned ms);
+
+// The body's result; an exception escaping it is logged and ends the
+// program at once with a failure status.
+int run_or_end(const std::function<int()>& body);

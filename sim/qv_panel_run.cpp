@@ -5,8 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace qv_sim
@@ -16,8 +16,8 @@ std::string mtd_listing(int n, size_t pad)
 {
     std::string s = "dev:    size   erasesize  name\n";
     for (int i = 0; i < n; i++)
-        s += "mtd" + std::to_string(i) + ": 00100000 00020000 \"part" + std::to_string(i) + std::string(pad, 'x') +
-             "\"\n";
+        s += "mtd" + std::to_string(i) + ": 00100000 00020000 \"part" + std::to_string(i) +
+             std::string(pad, 'x') + "\"\n";
     return s;
 }
 
@@ -100,8 +100,9 @@ bool lay_out_panel_root(const std::string& root, const std::string& stage, const
     if (identity) {
         const uint16_t date = 25 | 9 << 7 | 23 << 11;  // 2025-09-23, number 7
         ok = write_host_file(root + "/mnt/factory/qv_factory.dat", "ABjy01") && ok;
-        ok = write_host_file(root + "/mnt/factory/qv_factory_id.dat",
-                             std::string{static_cast<char>(date & 0xFF), static_cast<char>(date >> 8), 7, 0}) &&
+        ok = write_host_file(
+                 root + "/mnt/factory/qv_factory_id.dat",
+                 std::string{static_cast<char>(date & 0xFF), static_cast<char>(date >> 8), 7, 0}) &&
              ok;
     }
     return ok;

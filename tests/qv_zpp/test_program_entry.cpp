@@ -48,8 +48,9 @@ panel_run run_program(const run_setup& s)
         qv_sim::write_host_file(r.root + "/opt/QV3KA90N/" + s.broken_layout, "<xwin name=\"broken\"");
 
     pid_t board = qv_sim::start_board_program(k_board, r.root);
-    pid_t program = qv_sim::start_process({r.root + "/opt/QV3KA90N/QV3KA90N"},
-                                          {"QV_ROOT=" + r.root, "QV_RUN_SECONDS=1", "QV_STARTUP_SLEEP_PERCENT=0"});
+    pid_t program =
+        qv_sim::start_process({r.root + "/opt/QV3KA90N/QV3KA90N"},
+                              {"QV_ROOT=" + r.root, "QV_RUN_SECONDS=1", "QV_STARTUP_SLEEP_PERCENT=0"});
     r.status = qv_sim::wait_process(program, 120);
     kill(board, SIGTERM);
     qv_sim::wait_process(board, 10);

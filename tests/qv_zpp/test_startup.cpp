@@ -2,7 +2,10 @@
 // commands issued through the tool stand-ins, and the handshake file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <stdexcept>
 
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "qv_zpp/qv_startup.h"
 #include "sim/qv_panel_run.h"
 #include "tests/common/test_root.h"
+#include "uilt/log.h"
 
 namespace
 {
@@ -89,4 +93,26 @@ TEST_F(Startup, HandshakeFile)
     qv_test::make_dirs(HANDSHAKE_FILE);  // a folder in its place: the file cannot be made
     create_handshake_signal();
     EXPECT_TRUE(qv_test::log_has("Error: Failed to create handshake file!"));
+}
+
+// ---- a child of this program whose user interface throws ----------------
+
+TEST(StartupChild, ThrowingStepEndsTheProgram)
+{
+    if (!getenv("QV_THROW_CHILD"))
+        GTEST_SKIP() << "runs as a child of StartupFailure";
+    run_or_end([]() -> int { throw std::runtime_error("no window could be built"); });
+    log::d("still running after the exception");
+}
+
+TEST(StartupFailure, AnExceptionIsLoggedAndEndsTheProgramWithAFailureStatus)
+{
+    int status = qv_test::run_self("StartupChild.*", {"QV_THROW_CHILD=1"}, "/tmp/throw.err");
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), EXIT_FAILURE);
+    EXPECT_TRUE(qv_test::log_has("[main] exception: no window could be built"));
+    EXPECT_TRUE(
+        qv_test::log_has("[main] the user interface stopped; the program ends so that it is started again"));
+    EXPECT_FALSE(qv_test::log_has("still running after the exception"));
+    EXPECT_EQ(run_or_end([] { return 7; }), 7);
 }
