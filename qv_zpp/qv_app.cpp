@@ -69,11 +69,20 @@ xwin_inf::~xwin_inf()
 
 qv_app::qv_app() = default;
 
-// The program never ends its application object; a test does.
 qv_app::~qv_app()
 {
-    for (xwin_inf* inf : m_v)
-        delete inf;
+    release_windows();
+}
+
+void qv_app::release_windows()
+{
+    m_p_inf_win = m_p_inf_pop = m_p_inf_top = nullptr;
+    m_pop_stack.clear();
+    // the latest first: a window shows the shared blocks of windows loaded
+    // before it, and their widgets report to the window that built them
+    for (auto it = m_v.rbegin(); it != m_v.rend(); ++it)
+        delete *it;
+    m_v.clear();
 }
 
 // ---- messages ---------------------------------------------------------------

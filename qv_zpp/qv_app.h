@@ -83,7 +83,10 @@ public:
     int get_xwin_total(const std::string& path);
     bool release_xwin(const std::string&) { return false; }
     bool release_project(const std::string&) { return false; }
+    // The display layers destroyed (after release_windows).
     void release_ui();
+    // Every window, popup and overlay destroyed, at the end of a run.
+    void release_windows();
 
     // ---- windows ----------------------------------------------------------
     // Makes the act-layer window of that class current (none when it is not

@@ -299,8 +299,12 @@ void run_main_loop()
     app->do_while(&app->b_exit);
     qv_touch_thread_stop();
     stop_lv_heart();
+    app->release_windows();
     app->release_ui();
     app->deinit();
+    delete app;
+    app = nullptr;
+    lv_deinit();
     malloc_trim(0);
 }
 
