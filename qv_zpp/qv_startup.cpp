@@ -30,6 +30,8 @@
 #include "drivers/qv_usb.h"
 #include "lv_ctl/xobj.h"
 #include "machine/qv_beep.h"
+#include "machine/qv_laser_color.h"
+#include "machine/qv_paramdownload.h"
 #include "platform/qv_panel_standin.h"
 #include "platform/qv_root.h"
 #include "qv_param_xml/param_repair.h"
@@ -188,6 +190,7 @@ void start_parameters_and_app()
     startup_sleep_ms(k_driver_settle_ms);
     if (tp_type & TP_CAPACITIVE)
         qv_tp_init();
+    g_p_send_laser_color_param = SendLaserColorParam;  // the hand-over sends the laser tables
     log::d("proc1 app->init() s");
     app = new qv_app();
     app->init();
