@@ -61,6 +61,15 @@ bool eventually(F cond, int timeout_ms = 3000)
     return true;
 }
 
+// The board reports a changed status; true once the published machine
+// state shows it (arrived tells).
+template <class Change, class Arrived>
+bool board_reports(qv_sim::board& b, Change change, Arrived arrived)
+{
+    b.update_status(change);
+    return eventually([&] { return arrived(g_mac_state.get()); });
+}
+
 using qv_test::log_has;
 using qv_test::log_text;
 

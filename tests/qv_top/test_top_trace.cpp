@@ -67,17 +67,18 @@ protected:
     }
     void report(uint8_t state, int32_t x, int32_t y, uint8_t frame)
     {
-        board.update_status([&](qv_sim::sim_status& s) {
-            s.mac_state = state;
-            s.abs_frame_x = x;
-            s.abs_frame_y = y;
-            s.frame_type = frame;
-        });
-        ASSERT_TRUE(link_test::eventually([&] {
-            _MAC_STATE st = g_mac_state.get();
-            return st.mac_state == state && st.abs_frame_x == x && st.abs_frame_y == y &&
-                   st.frame_type == frame;
-        }));
+        ASSERT_TRUE(link_test::board_reports(
+            board,
+            [&](qv_sim::sim_status& s) {
+                s.mac_state = state;
+                s.abs_frame_x = x;
+                s.abs_frame_y = y;
+                s.frame_type = frame;
+            },
+            [&](const _MAC_STATE& st) {
+                return st.mac_state == state && st.abs_frame_x == x && st.abs_frame_y == y &&
+                       st.frame_type == frame;
+            }));
     }
     std::vector<std::string> board_cmds()
     {

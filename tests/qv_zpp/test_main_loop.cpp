@@ -44,17 +44,18 @@ protected:
     // The board reports the state; the loop runs once it has arrived.
     void report(uint8_t state, uint8_t method, uint16_t input, uint16_t head = 0)
     {
-        board.update_status([&](qv_sim::sim_status& s) {
-            s.mac_state = state;
-            s.emb_method = method;
-            s.test_input = input;
-            s.mac_head_key = head;
-        });
-        ASSERT_TRUE(link_test::eventually([&] {
-            _MAC_STATE st = g_mac_state.get();
-            return st.mac_state == state && st.emb_method == method && st.test_input == input &&
-                   st.mac_head_key == head;
-        }));
+        ASSERT_TRUE(link_test::board_reports(
+            board,
+            [&](qv_sim::sim_status& s) {
+                s.mac_state = state;
+                s.emb_method = method;
+                s.test_input = input;
+                s.mac_head_key = head;
+            },
+            [&](const _MAC_STATE& st) {
+                return st.mac_state == state && st.emb_method == method && st.test_input == input &&
+                       st.mac_head_key == head;
+            }));
     }
     void passes(int n)
     {

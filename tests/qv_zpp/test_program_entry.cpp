@@ -14,6 +14,7 @@
 #include "sim/qv_panel_frame.h"
 #include "sim/qv_panel_run.h"
 #include "tests/common/test_root.h"
+#include "tests/qv_zpp/volume_calls.h"
 
 namespace
 {
@@ -81,11 +82,7 @@ size_t pos(const std::string& text, const std::string& what)
 
 std::vector<std::string> volume_calls(const panel_run& r)
 {
-    std::vector<std::string> out;
-    for (const std::string& c : r.calls)
-        if (c.rfind("ubi", 0) == 0 || c.rfind("mount -t ubifs", 0) == 0)
-            out.push_back(c);
-    return out;
+    return volume_test::volume_calls(r.calls);
 }
 
 uint32_t px(const panel_run& r, int x, int y)
@@ -106,15 +103,7 @@ TEST(ProgramEntry, StartsLikeThePanelAndShowsTheMainWindow)
     EXPECT_EQ(r.log.find("xwin name="), std::string::npos) << "no window failed";
     EXPECT_EQ(r.log.find("[WIN] show_win win_factory"), std::string::npos);
     // the flash volumes, through the tool stand-ins
-    const std::string root = r.root;
-    EXPECT_EQ(volume_calls(r), (std::vector<std::string>{
-                                   "ubiattach " + root + "/dev/ubi_ctrl -m 12",
-                                   "ubimkvol " + root + "/dev/ubi1 -N factory -m",
-                                   "mount -t ubifs " + root + "/dev/ubi1_0 " + root + "/mnt/factory",
-                                   "ubiattach " + root + "/dev/ubi_ctrl -m 13",
-                                   "ubimkvol " + root + "/dev/ubi2 -N emb -m",
-                                   "mount -t ubifs " + root + "/dev/ubi2_0 " + root + "/mnt/emb",
-                               }));
+    EXPECT_EQ(volume_calls(r), volume_test::both_volumes(r.root));
     // the board was handed its parameters, and the loop ran to the end
     EXPECT_LT(pos(r.log, "Handshake file created"), pos(r.log, "qv_app do_while entry"));
     pos(r.log, "qv_app do_while exit");

@@ -14,6 +14,7 @@
 #include "qv_zpp/qv_startup.h"
 #include "sim/qv_panel_run.h"
 #include "tests/common/test_root.h"
+#include "tests/qv_zpp/volume_calls.h"
 #include "uilt/log.h"
 
 namespace
@@ -21,11 +22,7 @@ namespace
 
 std::vector<std::string> volume_calls()
 {
-    std::vector<std::string> out;
-    for (const std::string& c : qv_test::standin_calls())
-        if (c.rfind("ubi", 0) == 0 || c.rfind("mount", 0) == 0)
-            out.push_back(c);
-    return out;
+    return volume_test::volume_calls(qv_test::standin_calls());
 }
 
 class Startup : public ::testing::Test
@@ -62,15 +59,7 @@ TEST_F(Startup, FifteenPartitionsMountBothVolumesThroughTheTools)
 {
     qv_test::write_file("/proc/mtd", qv_sim::mtd_listing(15));
     proc3(nullptr);
-    const std::string r = qv_test::root();
-    EXPECT_EQ(volume_calls(), (std::vector<std::string>{
-                                  "ubiattach " + r + "/dev/ubi_ctrl -m 12",
-                                  "ubimkvol " + r + "/dev/ubi1 -N factory -m",
-                                  "mount -t ubifs " + r + "/dev/ubi1_0 " + r + "/mnt/factory",
-                                  "ubiattach " + r + "/dev/ubi_ctrl -m 13",
-                                  "ubimkvol " + r + "/dev/ubi2 -N emb -m",
-                                  "mount -t ubifs " + r + "/dev/ubi2_0 " + r + "/mnt/emb",
-                              }));
+    EXPECT_EQ(volume_calls(), volume_test::both_volumes(qv_test::root()));
     EXPECT_EQ(access(qv_path("/mnt/factory").c_str(), F_OK), 0);
     EXPECT_TRUE(qv_test::log_has("proc3 e"));
 }
