@@ -113,6 +113,9 @@ void redraw(window_state& s, panel_io& io, std::vector<uint32_t>& px)
 
 bool open_window(window_state& s, double scale)
 {
+    // every click is a finger on the panel, also the one that gives the
+    // window the focus (else it is dropped when both arrive together)
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return false;
     const int w = static_cast<int>(PANEL_W * scale + 0.5), h = static_cast<int>(PANEL_H * scale + 0.5);

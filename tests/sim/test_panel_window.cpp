@@ -83,7 +83,8 @@ protected:
         m_viewer =
             panel_view::spawn({QV_PANEL_VIEWER_PATH, "--scale", "0.5", "--board", qv_path("/tmp/board.in")},
                               {"QV_ROOT=" + qv_root(), "DISPLAY=" + m_display}, qv_path("/tmp/viewer.log"));
-        m_window = first_line(xdo("search --sync --name 'QV3KA90N panel'"));
+        // mapped, else the first click may go to the window below it
+        m_window = first_line(xdo("search --sync --onlyvisible --name 'QV3KA90N panel'"));
         ASSERT_FALSE(m_window.empty()) << qv_test::read_file("/tmp/viewer.log");
     }
     std::string xdo(const std::string& args) const
