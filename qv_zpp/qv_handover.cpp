@@ -71,6 +71,12 @@ namespace
 constexpr unsigned k_boot_answer_us = 200000;  // the board normally answers within this
 constexpr uint16_t k_way_back_bytes = 20;
 
+void boot_sleep(unsigned us)
+{
+    usleep(us);
+}
+
+handover_boot_wait_fn s_boot_wait = boot_sleep;
 bool s_draw_emb = false;  // the no-board design load has been done
 uint32_t s_cnt = 0;       // passes without the board's answer
 bool s_busy_shown = false;
@@ -284,6 +290,11 @@ void boot_reload()
 
 }  // namespace
 
+void handover_set_boot_wait(handover_boot_wait_fn fn)
+{
+    s_boot_wait = fn ? fn : boot_sleep;
+}
+
 void connect_dsb_reset()
 {
     s_draw_emb = false;
@@ -314,7 +325,7 @@ void connect_dsb_init_load()
 {
     Outline_InitContext();
     InitOprationParam(LINK_CONNECTING);
-    usleep(k_boot_answer_us);
+    s_boot_wait(k_boot_answer_us);
     const std::string path = boot_design_record();
     if (g_output_sci.cmd_type != LINK_ANSWERED)
         return;

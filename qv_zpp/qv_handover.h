@@ -40,6 +40,10 @@ constexpr uint32_t HANDOVER_NO_BOARD_PASSES = 200;
 void connect_dsb_init();
 // The boot hand-over.
 void connect_dsb_init_load();
+// The boot hand-over's pause for the board's first answer (a sleep of us
+// microseconds by default); tests may replace it, null restores the sleep.
+typedef void (*handover_boot_wait_fn)(unsigned us);
+void handover_set_boot_wait(handover_boot_wait_fn fn);
 // Forgets the passes counted without a board and the no-board load done
 // (a new run).
 void connect_dsb_reset();

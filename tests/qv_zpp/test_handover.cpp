@@ -89,10 +89,15 @@ protected:
         ASSERT_TRUE(board.open());
         ASSERT_TRUE(board.start());
         board.set_sew_speed(2000);
+        // the board answers the boot hand-over however loaded the machine
+        handover_set_boot_wait([](unsigned) {
+            eventually([] { return g_output_sci.cmd_type.load() == LINK_ANSWERED; }, 10000);
+        });
         uart_init();
     }
     void TearDown() override
     {
+        handover_set_boot_wait(nullptr);
         uart_deinit();
         board.close();
     }
@@ -152,10 +157,10 @@ TEST_F(Handover, TheBoardSewsTheStreamedDesignToItsEndThroughAPulledLink)
     std::thread puller([&] {
         if (!eventually([&] { return board.status().cur_stitch >= 1400; }, 20000))
             return;
+        // silent until the link gives the board up, however slow its ticks
         board.set_silent(true);
-        usleep(1600 * 1000);
+        pulled = eventually([] { return g_output_sci.cmd_type.load() == LINK_LOST; }, 20000);
         board.set_silent(false);
-        pulled = true;
     });
     char* text = nullptr;
     size_t text_len = 0;
@@ -201,7 +206,9 @@ TEST_F(Handover, TheBoardSewsTheStreamedDesignToItsEndThroughAPulledLink)
         seen_downloads += f.cmd1 == 2 && f.cmd2 == 0;
         if (seen_downloads < 2 || f.cmd1 != 3 || f.cmd2 != 1)
             continue;
-        for (uint32_t b = 1; b + 1 < w.size() / 256 && standing_block < 0; b++) {
+        // the board stalls where its ring ran out, up to the design's last
+        // (partial) block; words past the design go as zeros
+        for (uint32_t b = 1; 256 * b < w.size() && standing_block < 0; b++) {
             std::vector<uint16_t> slots(768, 0);
             for (uint32_t n = b - 1; n <= b + 1; n++)
                 for (uint32_t i = 0; i < 256 && 256 * n + i < w.size(); i++)
