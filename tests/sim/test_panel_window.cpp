@@ -1,6 +1,7 @@
 // The panel viewer's window under a virtual X server (Xvfb), driven by
 // xdotool as a person would: a click at a point of the window arrives at the
-// panel program's touch driver as that point of the portrait screen, keys
+// panel program's touch driver as that point of the portrait screen (also
+// the click that gives the window the focus), keys
 // reach the simulated board's input as key lines, and the X display shows
 // the page the program panned to, following each pan.
 #include <poll.h>
@@ -146,6 +147,20 @@ TEST_F(PanelWindow, ClicksKeysAndThePannedPage)
         EXPECT_EQ(x, c.x) << c.wx << "," << c.wy;
         EXPECT_EQ(y, c.y) << c.wx << "," << c.wy;
     }
+
+    // a click that gives the window the focus presses too: the viewer,
+    // stopped meanwhile, takes the focus change and the click in one batch
+    const std::string root = first_line(xdo("search --maxdepth 0 --name ''"));
+    ASSERT_FALSE(root.empty());
+    kill(m_viewer, SIGSTOP);
+    const std::string said = first_line(xdo("windowfocus --sync " + root + " windowfocus --sync " + m_window +
+                                            " mousemove --window " + m_window + " 200 100 click 1"));
+    kill(m_viewer, SIGCONT);
+    ASSERT_EQ(said, "");
+    int fx = -1, fy = -1;
+    ASSERT_TRUE(panel_view::read_tap(&fx, &fy, 5000)) << "the focus click was dropped";
+    EXPECT_EQ(fx, 400);
+    EXPECT_EQ(fy, 200);
 
     EXPECT_TRUE(shows(1)) << differing(1) << " pixels differ from the panned page";
     ASSERT_TRUE(qv_fbdev_switch_page());
