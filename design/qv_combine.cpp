@@ -32,9 +32,80 @@ constexpr int k_word_min_y = -126;  // y -127 would make the word read as a code
 // most words one decoded word becomes in the staging area: a split of the
 // longest step the scales allow (255 %, turned by 45 degrees) into 4 parts
 constexpr uint32_t k_stage_per_word = 9;
+// most output words one staged move becomes: a move split in two halves
+// with a jump code in front
+constexpr uint32_t k_out_per_word = 3;
 
 uint16_t* const s_stage = combinefile_memory;
-uint8_t s_pairs[COMBINEFILE_MEMORY_WORDS];  // satin pair flags of the staged words
+// satin pair flags of the staged words, and a 0 behind the last one
+uint8_t s_pairs[COMBINEFILE_MEMORY_WORDS + 1];
+
+// A move word's component byte as a number, and a number of -127..127 as
+// that byte.
+struct component_tables {
+    int8_t value[256];
+    uint8_t byte[2 * k_word_max + 1];
+    constexpr component_tables() : value(), byte()
+    {
+        for (int b = 0; b < 256; b++)
+            value[b] = (int8_t)(b & 0x80 ? -(b & 0x7F) : (b & 0x7F));
+        for (int v = -k_word_max; v <= k_word_max; v++)
+            byte[v + k_word_max] = st_component(v);
+    }
+};
+constexpr component_tables s_comp;
+
+inline uint16_t move_word(int x, int y)
+{
+    return (uint16_t)(s_comp.byte[y + k_word_max] << 8 | s_comp.byte[x + k_word_max]);
+}
+
+// The builder's form of an input's transform: the orientation becomes the
+// order in which a move word's bytes are read and the signs of the scale
+// factors (it is linear, so the steps can be turned before they are added).
+struct step_transform {
+    bool swap;       // x and y trade places
+    int64_t zx, zy;  // scale with the orientation's signs, 12 fraction bits
+    int64_t s, c;    // rotation, 12 fraction bits
+    bool rotate;
+
+    // The transformed point of the absolute position (ax, ay).
+    void apply(int32_t ax, int32_t ay, int32_t* x, int32_t* y) const
+    {
+        *x = combine_shift_fix(ax * zx);
+        *y = combine_shift_fix(ay * zy);
+        if (rotate) {
+            const int64_t px = *x, py = *y;
+            *x = combine_shift_fix(px * c - py * s);
+            *y = combine_shift_fix(px * s + py * c);
+        }
+    }
+};
+
+struct orientation {
+    bool swap;
+    int8_t sx, sy;
+};
+
+// clang-format off
+const orientation s_orientations[8] = {
+    {false,  1,  1},  // 0: (x, y)
+    {true,  -1,  1},  // 1: (-y, x)
+    {false, -1, -1},  // 2: (-x, -y)
+    {true,   1, -1},  // 3: (y, -x)
+    {false, -1,  1},  // 4: (-x, y)
+    {true,  -1, -1},  // 5: (-y, -x)
+    {false,  1, -1},  // 6: (x, -y)
+    {true,   1,  1},  // 7: (y, x)
+};
+// clang-format on
+
+step_transform step_transform_of(const _COMBINE_FLOWER* f)
+{
+    const combine_transform t = combine_transform_of(f);
+    const orientation o = s_orientations[f->dir < 8 ? f->dir : 0];
+    return step_transform{o.swap, (int64_t)o.sx * t.zx, (int64_t)o.sy * t.zy, t.s, t.c, t.rotate};
+}
 
 struct extents {
     int32_t max_x = 0, min_x = 0, max_y = 0, min_y = 0;
@@ -57,7 +128,6 @@ struct build {
     uint16_t colors = 1;
     _REPAY repay;
     extents all;
-    uint16_t last_code = 0;  // the code word just written, owner of the next move
 
     bool put(uint16_t w)
     {
@@ -70,22 +140,16 @@ struct build {
 
 struct input {
     _COMBINE_FLOWER* f;
-    combine_transform t;
+    step_transform t;
     int repair;
-    int32_t ax = 0, ay = 0;  // untransformed absolute position
-    int32_t tx = 0, ty = 0;  // last transformed point
+    int32_t ax = 0, ay = 0;  // untransformed absolute position, turned
     int32_t ox = 0, oy = 0;  // compensated position: the input's end point
     extents ext;
-    bool pending_jump = false;
     uint16_t carry[2];
     bool carried = false;
-    bool last_move = false;  // the last staged word was a move, (last_x, last_y)
-    int last_x = 0, last_y = 0;
     uint32_t staged = 0;  // words in the staging area
     uint32_t done = 0;    // of them worked into the output
     bool end_staged = false;
-    uint32_t new_moves = 0;  // moves and colours staged, not yet counted in the build
-    uint16_t new_colors = 0;
 };
 
 int clamp(int v, int lo, int hi)
@@ -107,24 +171,32 @@ bool overflow()
 
 // ---- transform stage ---------------------------------------------------------------------------
 
-// The staging area never runs out of room: transform_block makes sure a
-// whole block fits before it starts. Each staged word gets its satin pair
-// flags with the word before it.
-inline void stage_code(input& in, uint16_t w)
-{
-    s_pairs[in.staged] = 0;
-    s_stage[in.staged++] = w;
-    in.last_move = false;
-}
+// The staging cursor, a local of the block's loop. The staging area never
+// runs out of room: transform_block makes sure a whole block fits before it
+// starts. Each staged move gets its satin pair flags with the move before
+// it; after a code word the move before counts as (0, 0), whose pair flags
+// show no flip, which no satin test passes.
+struct stager {
+    uint16_t* w;
+    uint8_t* p;
+    int last_x, last_y;
 
-inline void stage_move(input& in, int x, int y)
-{
-    s_pairs[in.staged] = in.last_move ? repay_pair_flags_of(in.last_x, in.last_y, x, y) : 0;
-    s_stage[in.staged++] = st_move(x, y);
-    in.last_move = true;
-    in.last_x = x;
-    in.last_y = y;
-}
+    void code(uint16_t c)
+    {
+        *p++ = 0;
+        *w++ = c;
+        last_x = last_y = 0;
+    }
+    void move(int x, int y)
+    {
+        *p++ = repay_pair_flags_of(last_x, last_y, x, y);
+        *w++ = move_word(x, y);
+        last_x = x;
+        last_y = y;
+    }
+    // A jump code came last: the next step is a jump.
+    bool pending_jump() const { return w > s_stage && w[-1] == ST_JUMP; }
+};
 
 // Parts of a long step: k - 1 parts p and the remainder r, all within the
 // limit (k is 3 unless the scale makes even thirds too long).
@@ -137,83 +209,118 @@ int split_parts(int ax, int ay)
 }
 
 // A step too long for one move word: jumps of p, then the remainder, which
-// takes over the code that preceded the step (or stays a jump).
-void stage_split(input& in, int sx, int sy)
+// takes over the code that preceded the step (or stays a jump). Returns the
+// code words staged. Out of line, the block's loop keeps its registers.
+__attribute__((noinline)) uint32_t stage_split(stager& st, int sx, int sy)
 {
     const int ax = abs(sx), ay = abs(sy), k = split_parts(ax, ay);
     const int gx = sx < 0 ? -1 : 1, gy = sy < 0 ? -1 : 1;
     const int px = gx * (ax / k), py = gy * (ay / k);
     const int rx = gx * (ax - (k - 1) * (ax / k)), ry = gy * (ay - (k - 1) * (ay / k));
+    const uint16_t* from = st.w;
+    const bool pending_jump = st.pending_jump();
     uint16_t remembered = 0;
-    if (!in.pending_jump) {
-        if (in.staged > 0 && st_is_code(s_stage[in.staged - 1])) {
-            remembered = s_stage[in.staged - 1];
-            s_stage[in.staged - 1] = ST_JUMP;  // a code for a code: its pair flags stay
+    if (!pending_jump) {
+        if (st.w > s_stage && st_is_code(st.w[-1])) {
+            remembered = st.w[-1];
+            st.w[-1] = ST_JUMP;  // a code for a code: its pair flags stay
         } else {
-            stage_code(in, ST_JUMP);
+            st.code(ST_JUMP);
         }
     }
-    stage_move(in, px, py);
+    st.move(px, py);
     for (int i = 1; i < k - 1; i++) {
-        stage_code(in, ST_JUMP);
-        stage_move(in, px, py);
+        st.code(ST_JUMP);
+        st.move(px, py);
     }
-    const uint16_t last = in.pending_jump ? ST_JUMP : remembered;
+    const uint16_t last = pending_jump ? ST_JUMP : remembered;
     if (last)
-        stage_code(in, last);
-    stage_move(in, rx, ry);
-    in.new_moves += k;
-    in.pending_jump = false;
+        st.code(last);
+    st.move(rx, ry);
+    return (uint32_t)(st.w - from) - k;
 }
 
-inline void transform_move(input& in, uint16_t w)
+// |v| above the limit (one unsigned comparison)
+inline bool too_long(int v)
 {
-    const int mx = w & 0x7F, my = (w >> 8) & 0x7F;
-    in.ax += w & 0x80 ? -mx : mx;
-    in.ay += w & 0x8000 ? -my : my;
-    int32_t x = in.ax, y = in.ay;
-    combine_transform_apply(in.t, &x, &y);
-    const int sx = x - in.tx, sy = y - in.ty;
-    in.tx = x;
-    in.ty = y;
-    // |sx| or |sy| above the limit (one unsigned comparison each)
-    if ((unsigned)(sx + COMBINE_MAX_STEP) > 2u * COMBINE_MAX_STEP ||
-        (unsigned)(sy + COMBINE_MAX_STEP) > 2u * COMBINE_MAX_STEP) {
-        stage_split(in, sx, sy);
-        return;
-    }
-    in.new_moves++;
-    in.pending_jump = false;
-    stage_move(in, sx, sy);
+    return (unsigned)(v + COMBINE_MAX_STEP) > 2u * COMBINE_MAX_STEP;
 }
 
-bool transform_block(build& b, input& io, const uint16_t* words, uint32_t n)
+// The words of a block: each move is added to the absolute position, the
+// position transformed, and the step from the last transformed point staged
+// (so rounding never accumulates). Codes are rare: the moves and colours
+// are counted from them. The state lives in locals for the loop, which is
+// made once for each way of reading a move word and with and without a
+// rotation.
+template <bool swap, bool rotate>
+const uint16_t* stage_words(build& b, input& in, stager& out, const uint16_t* words, const uint16_t* end)
 {
-    if (io.staged + (uint64_t)n * k_stage_per_word > COMBINEFILE_MEMORY_WORDS) {
-        log::d("CFTM: staging area full (%u words and %u more)", io.staged, n);
-        return false;
-    }
-    // a copy of the state that no store into the staging area can touch,
-    // so that it stays in registers
-    input in = io;
-    for (uint32_t i = 0; i < n && !in.end_staged; i++) {
-        const uint16_t w = words[i];
+    stager st = out;
+    const step_transform t = in.t;
+    int32_t ax = in.ax, ay = in.ay, tx, ty;
+    t.apply(ax, ay, &tx, &ty);
+    uint32_t codes = 0;
+    const uint16_t* const first = st.w;
+    for (; words < end; words++) {
+        const uint16_t w = words[0];
         if (!st_is_code(w)) {
-            transform_move(in, w);
+            ax += s_comp.value[swap ? w >> 8 : w & 0xFF];
+            ay += s_comp.value[swap ? w & 0xFF : w >> 8];
+            int32_t x = combine_shift_fix(ax * t.zx), y = combine_shift_fix(ay * t.zy);
+            if (rotate) {
+                const int64_t px = x, py = y;
+                x = combine_shift_fix(px * t.c - py * t.s);
+                y = combine_shift_fix(px * t.s + py * t.c);
+            }
+            const int sx = x - tx, sy = y - ty;
+            tx = x;
+            ty = y;
+            if (too_long(sx) || too_long(sy)) {
+                stager at = st;  // st itself never leaves the registers
+                codes += stage_split(at, sx, sy);
+                st = at;
+            } else {
+                st.move(sx, sy);
+            }
             continue;
         }
-        if (w == ST_END)
+        st.code(w);
+        codes++;
+        b.colors = (uint16_t)(b.colors + (w == ST_COLOR));
+        if (w == ST_END) {
             in.end_staged = true;
-        else if (w == ST_COLOR)
-            in.new_colors++;
-        in.pending_jump = w == ST_JUMP;
-        stage_code(in, w);
+            break;
+        }
     }
-    b.moves += in.new_moves;
-    b.colors = (uint16_t)(b.colors + in.new_colors);
-    in.new_moves = 0;
-    in.new_colors = 0;
-    io = in;
+    b.moves += (uint32_t)(st.w - first) - codes;
+    in.ax = ax;
+    in.ay = ay;
+    out = st;
+    return words;
+}
+
+bool transform_block(build& b, input& in, const uint16_t* words, uint32_t n)
+{
+    if (in.staged + (uint64_t)n * k_stage_per_word > COMBINEFILE_MEMORY_WORDS) {
+        log::d("CFTM: staging area full (%u words and %u more)", in.staged, n);
+        return false;
+    }
+    if (in.end_staged)
+        return true;
+    // the move staged last, (0, 0) after a code
+    const uint16_t last = in.staged ? s_stage[in.staged - 1] : ST_JUMP;
+    const bool move = !st_is_code(last);
+    stager st{s_stage + in.staged, s_pairs + in.staged, move ? s_comp.value[last & 0xFF] : 0,
+              move ? s_comp.value[last >> 8] : 0};
+    const uint16_t* end = words + n;
+    if (in.t.swap)
+        in.t.rotate ? stage_words<true, true>(b, in, st, words, end)
+                    : stage_words<true, false>(b, in, st, words, end);
+    else
+        in.t.rotate ? stage_words<false, true>(b, in, st, words, end)
+                    : stage_words<false, false>(b, in, st, words, end);
+    *st.p = 0;
+    in.staged = (uint32_t)(st.w - s_stage);
     return true;
 }
 
@@ -224,69 +331,193 @@ bool fits_word(int x, int y)
     return abs(x) <= k_word_max && y <= k_word_max && y >= k_word_min_y;
 }
 
-// A compensated move too long for one word goes out in two halves, split as
-// the transform splits: the first half a jump, the code it had on the second.
-bool write_move(build& b, int x, int y)
+// The repair stage's position: the next staged word, the output cursor,
+// the compensated position and the extents of the input.
+struct repair_state {
+    uint32_t at;
+    uint16_t* cur;
+    int32_t ox, oy;
+    extents ext;
+
+    void moved(int x, int y)
+    {
+        ox += x;
+        oy += y;
+        ext.add(ox, oy);
+    }
+};
+
+// Copies the moves that go out as staged, from `at` up to stop: no satin
+// column is open and none may open at them. Stops at the first other word.
+// Out of line, with the state in registers.
+__attribute__((noinline)) void copy_moves(repair_state& r, uint32_t stop)
 {
-    if (fits_word(x, y))
-        return b.put(st_move(x, y));
-    const int hx = x / 2, hy = y / 2;
-    const uint16_t code = b.last_code;  // written just before this move
-    b.moves++;
-    if (code == 0)
-        return b.put(ST_JUMP) && b.put(st_move(hx, hy)) && b.put(st_move(x - hx, y - hy));
-    b.cur[-1] = ST_JUMP;
-    return b.put(st_move(hx, hy)) && b.put(code) && b.put(st_move(x - hx, y - hy));
+    repair_state s = r;
+    for (; s.at < stop; s.at++) {
+        const uint16_t w = s_stage[s.at];
+        if (st_is_code(w) || satin_impl::may_open(s_pairs[s.at + 1]))
+            break;
+        s.moved(s_comp.value[w & 0xFF], s_comp.value[w >> 8]);
+        *s.cur++ = w;
+    }
+    r = s;
 }
 
-inline bool work_word(build& b, input& in, _REPAY& repay, const repay_view& staged)
+// The compensation vectors of the last repair met; kept between builds.
+satin_impl::repay_table s_repay_table;
+
+const satin_impl::repay_table& repay_table_of(int repair)
 {
-    const uint16_t w = s_stage[in.done];
-    if (st_is_code(w)) {
-        if (!b.put(w))
-            return overflow();
-        b.last_code = w;
-        in.done++;
+    satin_impl::repay_table& t = s_repay_table;
+    if (!t.filled || t.repair != repair)
+        t.fill(repair);
+    return t;
+}
+
+// A compensated move too long for one word goes out in two halves, split as
+// the transform splits: the first half a jump, the code that was written
+// just before the move on the second. The new output cursor, or null when
+// the halves do not fit.
+__attribute__((noinline)) uint16_t* put_halves(build& b, uint16_t* cur, int x, int y)
+{
+    const int hx = x / 2, hy = y / 2;
+    const uint16_t code = cur > b.begin && st_is_code(cur[-1]) ? cur[-1] : 0;
+    const uint16_t words[3] = {code ? st_move(hx, hy) : ST_JUMP, code ? code : st_move(hx, hy),
+                               st_move(x - hx, y - hy)};
+    b.moves++;
+    if (code)
+        cur[-1] = ST_JUMP;
+    for (uint16_t w : words) {
+        if (cur >= b.end)
+            return nullptr;
+        *cur++ = w;
+    }
+    return cur;
+}
+
+// A compensated move into the output: one word, or two halves.
+__attribute__((always_inline)) inline bool put_move(build& b, repair_state& r, int x, int y)
+{
+    if (fits_word(x, y)) {
+        if (r.cur >= b.end)
+            return false;
+        *r.cur++ = move_word(x, y);
         return true;
     }
-    int16_t xy[2];
-    GetXYFromData(w, xy);
-    const bool satin = repay.ifstrin || satin_impl::may_open(staged, in.done);
-    if (satin)
-        satin_impl::repay_move(&repay, xy, staged, in.done, in.repair);
-    in.ox += xy[0];
-    in.oy += xy[1];
-    in.ext.add(in.ox, in.oy);
-    if (!(satin ? write_move(b, xy[0], xy[1]) : b.put(w)))  // an untouched move goes out as staged
-        return overflow();
-    b.last_code = 0;
-    in.done++;
+    uint16_t* const cur = put_halves(b, r.cur, x, y);
+    if (!cur)
+        return false;
+    r.cur = cur;
     return true;
+}
+
+// Works the moves of an open satin column from `at` up to stop, the output
+// having room for all of them; stops at the first code word, or after the
+// move that leaves the column. Out of line, with the state in registers.
+__attribute__((noinline)) void work_column(build& b, const input& in, repair_state& r, _REPAY& repay,
+                                           uint32_t stop)
+{
+    const satin_impl::repay_table& t = repay_table_of(in.repair);
+    const repay_view staged{s_stage, in.staged, s_pairs};
+    repair_state s = r;
+    int rx = repay.recx, ry = repay.recy;
+    bool open = true;
+    for (; open && s.at < stop; s.at++) {
+        const uint16_t w = s_stage[s.at];
+        if (st_is_code(w))
+            break;
+        int x = s_comp.value[w & 0xFF], y = s_comp.value[w >> 8];
+        satin_impl::move c;
+        if (x == 0 && y == 0) {
+            // a zero move keeps the column as it is
+        } else if (satin_impl::column_step(staged, s.at, x, y, t, &c)) {
+            x += c.x - rx;
+            y += c.y - ry;
+            rx = c.x;
+            ry = c.y;
+        } else {
+            x -= rx;
+            y -= ry;
+            rx = ry = 0;
+            open = false;
+        }
+        s.moved(x, y);
+        put_move(b, s, x, y);
+    }
+    repay.recx = (int16_t)rx;
+    repay.recy = (int16_t)ry;
+    repay.ifstrin = open;
+    r = s;
+}
+
+// One staged word into the output, checked for room: a code as it is, a
+// move through the satin compensation where a column is open or may open.
+bool work_word(build& b, const input& in, repair_state& r, _REPAY& repay)
+{
+    const uint16_t w = s_stage[r.at];
+    if (st_is_code(w)) {
+        if (r.cur >= b.end)
+            return false;
+        *r.cur++ = w;
+        r.at++;
+        return true;
+    }
+    int16_t xy[2] = {s_comp.value[w & 0xFF], s_comp.value[w >> 8]};
+    if (repay.ifstrin || satin_impl::may_open(s_pairs[r.at + 1]))
+        satin_impl::repay_move(&repay, xy, repay_view{s_stage, in.staged, s_pairs}, r.at,
+                               repay_table_of(in.repair));
+    r.moved(xy[0], xy[1]);
+    if (!put_move(b, r, xy[0], xy[1]))
+        return false;
+    r.at++;
+    return true;
+}
+
+// Works the staged words from `done` up to limit (or the end word) into the
+// output: runs of moves for which the output has room, and the words
+// between them (codes, the move that opens a column, moves near the end of
+// the output) one by one.
+bool work_words(build& b, input& in, uint32_t limit)
+{
+    // locals that no call can touch, so that they stay in registers
+    repair_state r{in.done, b.cur, in.ox, in.oy, in.ext};
+    _REPAY repay = b.repay;
+    bool ok = true;
+    while (r.at < limit) {
+        const uint64_t room = (uint64_t)(b.end - r.cur);
+        repair_state run = r;
+        if (!repay.ifstrin) {
+            copy_moves(run, room < limit - r.at ? r.at + (uint32_t)room : limit);
+        } else {
+            _REPAY column = repay;
+            const uint64_t moves = room / k_out_per_word;
+            work_column(b, in, run, column, moves < limit - r.at ? r.at + (uint32_t)moves : limit);
+            repay = column;
+        }
+        r = run;
+        if (r.at >= limit)
+            break;
+        const uint16_t w = s_stage[r.at];
+        if (!(ok = work_word(b, in, r, repay)) || w == ST_END)
+            break;
+    }
+    b.repay = repay;
+    b.cur = r.cur;
+    in.ox = r.ox;
+    in.oy = r.oy;
+    in.ext = r.ext;
+    in.done = r.at;
+    return ok || overflow();
 }
 
 // Works the staged words while more than the look-ahead remain (all of them
 // once the end word is staged), then moves the window.
-bool work_words(build& b, input& in)
-{
-    // copies of the state that the satin call cannot touch, so that they stay in registers
-    build bl = b;
-    input il = in;
-    _REPAY repay = b.repay;
-    const repay_view staged{s_stage, il.staged, s_pairs};
-    bool ok = true;
-    while (il.done < il.staged && (il.end_staged || il.staged - il.done > k_lookahead)) {
-        if (!(ok = work_word(bl, il, repay, staged)) || s_stage[il.done - 1] == ST_END)
-            break;
-    }
-    bl.repay = repay;
-    b = bl;
-    in = il;
-    return ok;
-}
-
 bool repair_stage(build& b, input& in)
 {
-    if (!work_words(b, in))
+    const uint32_t limit = in.end_staged                       ? in.staged
+                           : in.staged - in.done > k_lookahead ? in.staged - k_lookahead
+                                                               : in.done;
+    if (!work_words(b, in, limit))
         return false;
     if (in.end_staged)
         return true;
@@ -296,7 +527,7 @@ bool repair_stage(build& b, input& in)
     }
     const uint32_t drop = in.done > k_lookbehind ? in.done - k_lookbehind : 0;
     memmove(s_stage, s_stage + drop, (in.staged - drop) * sizeof(uint16_t));
-    memmove(s_pairs, s_pairs + drop, in.staged - drop);
+    memmove(s_pairs, s_pairs + drop, in.staged - drop + 1);
     in.staged -= drop;
     in.done -= drop;
     return true;
@@ -466,7 +697,7 @@ int CombineFlowerToMemory(_COMBINE_FLOWER* flowers, _COMBINE_INFO* info, uint16_
         }
         input in;
         in.f = f;
-        in.t = combine_transform_of(f);
+        in.t = step_transform_of(f);
         in.repair = clamp(f->repair + level, k_repair_min, k_repair_max);
         if (!read_input(b, in, k + 1 == count))
             return ERROR_NO_SPACE_IN_MEMORY;

@@ -5,6 +5,18 @@
 
 using namespace satin_impl;
 
+void repay_table::fill(int r)
+{
+    for (int ax = 0; ax <= k_table_reach; ax++)
+        for (int ay = 0; ay <= k_table_reach; ay++) {
+            const move m = repay_point(0, 0, ax, ay, r);
+            c[ax][ay][0] = (int8_t)m.x;
+            c[ax][ay][1] = (int8_t)m.y;
+        }
+    filled = true;
+    repair = r;
+}
+
 void InitRepayInfo(_REPAY* repay)
 {
     repay->recx = 0;
@@ -31,5 +43,5 @@ bool JudgeStainStitchSingle(const repay_view& v, int offset, int64_t at)
 
 void GetRepayFromData(_REPAY* repay, int16_t xy[2], const repay_view& v, uint32_t at, int repair)
 {
-    repay_move(repay, xy, v, at, repair);
+    repay_move(repay, xy, v, at, [repair](int dx, int dy) { return repay_point(0, 0, dx, dy, repair); });
 }

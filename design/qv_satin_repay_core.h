@@ -45,7 +45,7 @@ inline move decode(uint16_t w)
 // n moves from `first` on that zig-zag in x (or else in y); every pair is a
 // satin step when all_pairs, else only the last one. Words outside the
 // staged ones are no moves.
-inline bool zigzag(const repay_view& v, int64_t first, int n, bool all_pairs)
+__attribute__((always_inline)) inline bool zigzag(const repay_view& v, int64_t first, int n, bool all_pairs)
 {
     if (first < 0 || first + n > (int64_t)v.count)
         return false;
@@ -103,8 +103,56 @@ inline move repay_point(int x1, int y1, int x2, int y2, int repair)
     return move{dx < 0 ? -cx : cx, dy < 0 ? -cy : cy};
 }
 
-// GetRepayFromData.
-inline void repay_move(_REPAY* repay, int16_t xy[2], const repay_view& v, uint32_t at, int repair)
+// The compensation vectors of every stitch within the length limit for one
+// repair, as repay_point gives them, worked out once: a look-up for the
+// builder, which compensates every stitch of a column.
+constexpr int k_table_reach = 100;  // longest component within the length limit
+struct repay_table {
+    bool filled = false;
+    int repair = 0;
+    int8_t c[k_table_reach + 1][k_table_reach + 1][2];
+
+    // The vectors of stitches with components of 0 to k_table_reach.
+    void fill(int r);
+
+    // repay_point(0, 0, dx, dy, repair): the vector only depends on the
+    // magnitudes, and takes the signs of the stitch.
+    move operator()(int dx, int dy) const
+    {
+        const int ax = abs(dx), ay = abs(dy);
+        if (ax > k_table_reach || ay > k_table_reach)
+            return move{0, 0};
+        const int cx = c[ax][ay][0], cy = c[ax][ay][1];
+        return move{dx < 0 ? -cx : cx, dy < 0 ? -cy : cy};
+    }
+};
+
+// Inside an open column: the compensation vector of the move (x, y) at
+// `at`, or false when the move leaves the column. comp(dx, dy) gives the
+// vector of the stitch (dx, dy) (repay_point from (0, 0), or a repay_table
+// of it).
+template <class Comp>
+__attribute__((always_inline)) inline bool column_step(const repay_view& v, uint32_t at, int x, int y,
+                                                       const Comp& comp, move* c)
+{
+    if (zigzag(v, (int64_t)at - 1, 3, false)) {
+        // this stitch and the next form a satin step: along the mean of this
+        // stitch and the reversed next one
+        const move next = decode(v.words[at + 1]);
+        *c = comp(x - (x + next.x) / 2, y - (y + next.y) / 2);
+        return true;
+    }
+    if (zigzag(v, (int64_t)at - 2, 3, false)) {
+        *c = comp(x, y);  // the column ends with this stitch
+        return true;
+    }
+    return false;
+}
+
+// GetRepayFromData, with comp as for column_step.
+template <class Comp>
+__attribute__((always_inline)) inline void repay_move(_REPAY* repay, int16_t xy[2], const repay_view& v,
+                                                      uint32_t at, const Comp& comp)
 {
     const int x = xy[0], y = xy[1];
     if (x == 0 && y == 0)
@@ -114,15 +162,8 @@ inline void repay_move(_REPAY* repay, int16_t xy[2], const repay_view& v, uint32
         if (!zigzag(v, at, 6, true))
             return;
         repay->ifstrin = true;
-        c = repay_point(0, 0, x, y, repair);
-    } else if (zigzag(v, (int64_t)at - 1, 3, false)) {
-        // this stitch and the next form a satin step: along the mean of this
-        // stitch and the reversed next one
-        const move next = decode(v.words[at + 1]);
-        c = repay_point((x + next.x) / 2, (y + next.y) / 2, x, y, repair);
-    } else if (zigzag(v, (int64_t)at - 2, 3, false)) {
-        c = repay_point(0, 0, x, y, repair);  // the column ends with this stitch
-    } else {
+        c = comp(x, y);
+    } else if (!column_step(v, at, x, y, comp, &c)) {
         xy[0] = (int16_t)(x - repay->recx);
         xy[1] = (int16_t)(y - repay->recy);
         repay->recx = repay->recy = 0;
@@ -135,15 +176,13 @@ inline void repay_move(_REPAY* repay, int16_t xy[2], const repay_view& v, uint32
     repay->recy = (int16_t)c.y;
 }
 
-// False when no satin column can start at `at`: the move there and the next
-// one are no satin step (the first test JudgeStainStitchs makes, inline for
-// the builder's every word).
-inline bool may_open(const repay_view& v, uint32_t at)
+// False when the pair flags of a move and the next one are no satin step,
+// so that no satin column can start at the move (the first test
+// JudgeStainStitchs makes, inline for the builder's every word).
+inline bool may_open(uint8_t pair)
 {
-    if (at + 1 >= v.count)
-        return false;
-    const uint8_t f = v.pairs ? v.pairs[at + 1] : repay_pair_flags(v.words[at], v.words[at + 1]);
-    return (f & (PAIR_MOVES | PAIR_SHORT)) == (PAIR_MOVES | PAIR_SHORT) && (f & (PAIR_FLIP_X | PAIR_FLIP_Y));
+    return (pair & (PAIR_MOVES | PAIR_SHORT)) == (PAIR_MOVES | PAIR_SHORT) &&
+           (pair & (PAIR_FLIP_X | PAIR_FLIP_Y));
 }
 
 }  // namespace satin_impl

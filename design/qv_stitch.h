@@ -31,12 +31,12 @@ inline bool st_is_sequin_drop(uint16_t word)
 }
 
 // One sign-and-magnitude component byte; |v| must be at most 127.
-inline uint8_t st_component(int v)
+constexpr uint8_t st_component(int v)
 {
     return v < 0 ? (uint8_t)(0x80 | -v) : (uint8_t)v;
 }
 
-inline uint16_t st_move(int x, int y)
+constexpr uint16_t st_move(int x, int y)
 {
     return (uint16_t)(st_component(y) << 8 | st_component(x));
 }
