@@ -7,11 +7,11 @@ using namespace satin_impl;
 
 void repay_table::fill(int r)
 {
-    for (int ax = 0; ax <= k_table_reach; ax++)
-        for (int ay = 0; ay <= k_table_reach; ay++) {
-            const move m = repay_point(0, 0, ax, ay, r);
-            c[ax][ay][0] = (int8_t)m.x;
-            c[ax][ay][1] = (int8_t)m.y;
+    for (int dx = -k_table_reach; dx <= k_table_reach; dx++)
+        for (int dy = -k_table_reach; dy <= k_table_reach; dy++) {
+            const move m = repay_point(0, 0, dx, dy, r);
+            c[dx + k_table_reach][dy + k_table_reach][0] = (int8_t)m.x;
+            c[dx + k_table_reach][dy + k_table_reach][1] = (int8_t)m.y;
         }
     filled = true;
     repair = r;

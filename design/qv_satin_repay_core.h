@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "design/qv_satin_repay.h"
+#include "design/qv_stitch.h"
 
 namespace satin_impl
 {
@@ -38,8 +39,7 @@ struct move {
 
 inline move decode(uint16_t w)
 {
-    const int x = w & 0x7F, y = (w >> 8) & 0x7F;
-    return move{w & 0x80 ? -x : x, w & 0x8000 ? -y : y};
+    return move{st_value(w), st_value(w >> 8)};
 }
 
 // n moves from `first` on that zig-zag in x (or else in y); every pair is a
@@ -110,20 +110,19 @@ constexpr int k_table_reach = 100;  // longest component within the length limit
 struct repay_table {
     bool filled = false;
     int repair = 0;
-    int8_t c[k_table_reach + 1][k_table_reach + 1][2];
+    int8_t c[2 * k_table_reach + 1][2 * k_table_reach + 1][2];
 
-    // The vectors of stitches with components of 0 to k_table_reach.
+    // The vectors of stitches with components of -k_table_reach to
+    // k_table_reach.
     void fill(int r);
 
-    // repay_point(0, 0, dx, dy, repair): the vector only depends on the
-    // magnitudes, and takes the signs of the stitch.
+    // repay_point(0, 0, dx, dy, repair).
     move operator()(int dx, int dy) const
     {
-        const int ax = abs(dx), ay = abs(dy);
-        if (ax > k_table_reach || ay > k_table_reach)
+        const unsigned ix = (unsigned)(dx + k_table_reach), iy = (unsigned)(dy + k_table_reach);
+        if (ix > 2 * k_table_reach || iy > 2 * k_table_reach)
             return move{0, 0};
-        const int cx = c[ax][ay][0], cy = c[ax][ay][1];
-        return move{dx < 0 ? -cx : cx, dy < 0 ? -cy : cy};
+        return move{c[ix][iy][0], c[ix][iy][1]};
     }
 };
 

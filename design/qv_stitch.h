@@ -41,6 +41,33 @@ constexpr uint16_t st_move(int x, int y)
     return (uint16_t)(st_component(y) << 8 | st_component(x));
 }
 
+// A component byte as a number, for every byte, and the byte of every
+// number of -127..127: the loops that go through whole designs look them up.
+struct st_component_table {
+    int8_t value[256];
+    uint8_t byte[255];
+    constexpr st_component_table() : value(), byte()
+    {
+        for (int b = 0; b < 256; b++)
+            value[b] = (int8_t)(b & 0x80 ? -(b & 0x7F) : (b & 0x7F));
+        for (int v = -127; v <= 127; v++)
+            byte[v + 127] = st_component(v);
+    }
+};
+inline constexpr st_component_table st_components{};
+
+// x or y of a move word from its byte.
+inline int st_value(unsigned byte)
+{
+    return st_components.value[byte & 0xFF];
+}
+
+// st_move by look-up; |x| and |y| at most 127.
+inline uint16_t st_move_word(int x, int y)
+{
+    return (uint16_t)(st_components.byte[(unsigned)(y + 127)] << 8 | st_components.byte[(unsigned)(x + 127)]);
+}
+
 // x and y of a move word; meaningless for a code word.
 inline void GetXYFromData(uint16_t word, int16_t* xy)
 {

@@ -355,6 +355,50 @@ TEST_F(Combine, AFullOutputFailsWith200AndNeverWritesPastItsEnd)
     munmap(mem, all + page);
 }
 
+TEST_F(Combine, ASatinDesignFillsAnyOutputWithTheStartOfItsStream)
+{
+    // columns whose compensated leaving stitch needs two halves, once after a
+    // stitch and once after a colour change; the second input turned
+    std::vector<stitch> s = {{kind::stitch, 0, 20}};
+    const auto column = [&s] {
+        for (int i = 0; i < 12; i++)
+            s.push_back({kind::stitch, i % 2 ? -96 : 96, 4});
+    };
+    column();
+    s.push_back({kind::stitch, 121, 0});
+    s.push_back({kind::jump, 5, 0});
+    column();
+    s.push_back({kind::color, 121, 0});
+    s.push_back({kind::stitch, 10, 10});
+    const std::string f = dst_file(s);
+    served sv;
+    sv.files = {{"S.DST", f}};
+    std::vector<_COMBINE_FLOWER> in = {input("S.DST", f), input("S.DST", f)};
+    for (_COMBINE_FLOWER& i : in)
+        i.repair = 8;
+    in[1].dir = 1;
+    in[1].xspace = 300;
+    const combine_fixture::result whole = build(sv, in);
+    ASSERT_EQ(whole.rc, 0);
+    // each stitch leaving a column is 128 long and goes out as two halves of 64
+    EXPECT_EQ(std::count(whole.out.begin(), whole.out.end(), st_move(64, 0)), 4);
+    EXPECT_EQ(std::count(whole.out.begin(), whole.out.end(), st_move(0, 64)), 4);
+    const size_t page = (size_t)sysconf(_SC_PAGESIZE), n_all = whole.out.size();
+    ASSERT_LE(n_all * 2, page);
+    uint8_t* mem =
+        (uint8_t*)mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mem, MAP_FAILED);
+    ASSERT_EQ(mprotect(mem + page, page, PROT_NONE), 0);  // any write past the output faults
+    for (size_t n = 1; n <= n_all; n++) {
+        uint16_t* out = (uint16_t*)(mem + page) - n;
+        served room;
+        room.files = sv.files;
+        ASSERT_EQ(combine_fixture::build_into(room, in, out, n), n < n_all ? 200 : 0) << n;
+        ASSERT_TRUE(std::equal(out, out + n, whole.out.begin())) << n << " words";
+    }
+    munmap(mem, 2 * page);
+}
+
 TEST_F(Combine, AnInputWithoutAnEndRecordStillEndsAndCompletes)
 {
     std::vector<stitch> s;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "design/qv_satin_repay.h"
+#include "design/qv_satin_repay_core.h"
 #include "design/qv_stitch.h"
 #include "machine/qv_embparam.h"
 #include "tests/design/combine_fixture.h"
@@ -182,4 +183,21 @@ TEST(Satin, CompensationIsTheSinglePrecisionQuotientForEveryStitchItMeets)
         }
     }
     EXPECT_GT(checked, 100000);
+}
+
+TEST(Satin, TheBuildersTableGivesTheVectorOfEveryStitch)
+{
+    // every repair the builder passes, every stitch a column can hold
+    satin_impl::repay_table t;
+    for (int r = -3; r <= 8; r++) {
+        t.fill(r);
+        for (int dx = -130; dx <= 130; dx++) {
+            for (int dy = -130; dy <= 130; dy++) {
+                int16_t c[2];
+                GetRepayPoint(0, 0, dx, dy, r, c);
+                const satin_impl::move m = t(dx, dy);
+                ASSERT_TRUE(m.x == c[0] && m.y == c[1]) << dx << "," << dy << " repair " << r;
+            }
+        }
+    }
 }
