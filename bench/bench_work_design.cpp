@@ -1,8 +1,9 @@
 // bench_work_design: building the working design from a generated
 // 1,000,000-stitch DST file turned by 30 degrees, scaled to 120 % and
-// repeated 2 x 2, against decoding the same file into stitch words in the
-// same run. Prints the build's milliseconds and stitches a second and its
-// time as a multiple of decoding the same four inputs (target: within 4).
+// repeated 2 x 2, against decoding the same four inputs into stitch words,
+// one after another, in the same run. Prints the build's milliseconds and
+// stitches a second and its time as a multiple of the decoding (target:
+// within 4).
 //
 //   bench_work_design [stitches, default 1000000] [runs, default 3]
 #include <stdlib.h>
@@ -87,6 +88,19 @@ _EMB_BASE work_base(const _FLOWER_INFO& d, size_t size)
     return b;
 }
 
+// Decodes the file once for every input, each into its own stretch of
+// words, as the build puts each input after the one before: the words of
+// one input, or -1.
+long decode_inputs(const std::string& file, std::vector<uint16_t>& words, uint32_t inputs)
+{
+    const uint32_t each = (uint32_t)(words.size() / inputs);
+    long n = -1;
+    for (uint32_t i = 0; i < inputs; i++)
+        n = read_design_image(FILE_DST, reinterpret_cast<const uint8_t*>(file.data()), (uint32_t)file.size(),
+                              words.data() + (size_t)i * each, each);
+    return n;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -105,14 +119,14 @@ int main(int argc, char** argv)
         return 1;
     }
     g_emb_param.satincomplevel = 1;
-    static std::vector<uint16_t> words(stitches * 2 + 16);
+    _EMB_BASE b = work_base(d, bytes.size());
+    const uint32_t inputs = b.xrepeat * b.yrepeat;
+    static std::vector<uint16_t> words((size_t)inputs * (stitches * 2 + 16));
     double decode_ms = 1e30, build_ms = 1e30;
     long decoded = 0;
-    _EMB_BASE b = work_base(d, bytes.size());
     for (int r = 0; r < runs; r++) {
         clk::time_point t0 = clk::now();
-        decoded = read_design_image(FILE_DST, reinterpret_cast<const uint8_t*>(bytes.data()),
-                                    (uint32_t)bytes.size(), words.data(), (uint32_t)words.size());
+        decoded = decode_inputs(bytes, words, inputs);
         decode_ms = std::min(decode_ms, ms_since(t0));
         b = work_base(d, bytes.size());
         t0 = clk::now();
@@ -123,17 +137,16 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const uint32_t inputs = b.xrepeat * b.yrepeat;
     printf("design: %u stitches, %zu bytes, %ld words decoded\n", stitches, bytes.size(), decoded);
-    printf("decode into words (reference): %.1f ms, %.0f stitches/s\n", decode_ms,
-           stitches / (decode_ms / 1000));
+    printf("decode into words (reference), the %u inputs: %.1f ms, %.0f stitches/s\n", inputs, decode_ms,
+           inputs * stitches / (decode_ms / 1000));
     printf("build, 30 degrees, 120 %%, 2 x 2 repeat, satin repair 2: %.1f ms, %.0f input stitches/s; "
            "%u words, %u stitches out\n",
            build_ms, inputs * stitches / (build_ms / 1000), b.memory_totle, b.cur_stitches);
-    const double ratio = build_ms / (inputs * decode_ms);
+    const double ratio = build_ms / decode_ms;
     printf("build / decoding the same %u inputs: %.2f (target: within 4) %s\n", inputs, ratio,
            ratio <= 4.0 ? "ok" : "OVER");
-    printf("build / decoding the file once: %.2f\n", build_ms / decode_ms);
+    printf("build / decoding the file once: %.2f\n", inputs * build_ms / decode_ms);
     qv_remove_tree(root);
     return 0;
 }
