@@ -127,7 +127,7 @@ inline bool too_long(int v)
 // Stages the words of a block. The state lives in locals for the loop,
 // which is made once for each way of reading a move word and with and
 // without a rotation; the moves are counted as the words staged less the
-// codes among them, which are few.
+// codes among them, which are few (counted in memory, off the registers).
 template <bool swap, bool rotate>
 void stage_words(build& b, input& in, stager& out, const uint16_t* words, const uint16_t* end)
 {
@@ -135,8 +135,6 @@ void stage_words(build& b, input& in, stager& out, const uint16_t* words, const 
     const step_transform t = in.t;
     int32_t ax = in.ax, ay = in.ay, tx, ty;
     t.apply(ax, ay, &tx, &ty, rotate);
-    uint32_t codes = 0;
-    const uint16_t* const first = st.w;
     for (; words < end; words++) {
         const uint16_t w = words[0];
         if (!st_is_code(w)) {
@@ -149,7 +147,7 @@ void stage_words(build& b, input& in, stager& out, const uint16_t* words, const 
             ty = y;
             if (too_long(sx) || too_long(sy)) {
                 stager at = st;  // st itself never leaves the registers
-                codes += stage_split(at, sx, sy);
+                b.moves -= stage_split(at, sx, sy);
                 st = at;
             } else {
                 st.move(sx, sy);
@@ -157,14 +155,14 @@ void stage_words(build& b, input& in, stager& out, const uint16_t* words, const 
             continue;
         }
         st.code(w);
-        codes++;
+        b.moves--;
         b.colors = (uint16_t)(b.colors + (w == ST_COLOR));
         if (w == ST_END) {
             in.end_staged = true;
             break;
         }
     }
-    b.moves += (uint32_t)(st.w - first) - codes;
+    b.moves += (uint32_t)(st.w - g_stage) - in.staged;
     in.ax = ax;
     in.ay = ay;
     out = st;
