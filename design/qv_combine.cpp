@@ -203,7 +203,7 @@ int CombineFlowerToMemory(_COMBINE_FLOWER* flowers, _COMBINE_INFO* info, uint16_
         }
         input in;
         in.f = f;
-        in.t = step_transform_of(f);
+        transform_begin(in, f);
         in.repair = clamp(f->repair + level, k_repair_min, k_repair_max);
         if (!read_input(b, in, k + 1 == count))
             return ERROR_NO_SPACE_IN_MEMORY;

@@ -21,9 +21,11 @@ constexpr uint32_t k_lookahead = 6;   // unworked words that wait for the next b
 constexpr uint32_t k_lookbehind = 6;  // worked words kept in front of them
 constexpr int k_word_max = 127;       // largest component a move word holds
 constexpr int k_word_min_y = -126;    // y -127 would make the word read as a code
-// most words one decoded word becomes in the staging area: a split of the
-// longest step the scales allow (255 %, turned by 45 degrees) into 4 parts
-constexpr uint32_t k_stage_per_word = 9;
+// most parts a long step is split into: the longest step the scales allow
+// (255 %, turned by 45 degrees) needs 4
+constexpr int k_split_most = 4;
+// most words one decoded word becomes in the staging area: such a split
+constexpr uint32_t k_stage_per_word = 2 * k_split_most + 1;
 // most output words one staged move becomes: a move split in two halves
 // with a jump code in front
 constexpr uint32_t k_out_per_word = 3;
@@ -55,9 +57,6 @@ struct step_transform {
         }
     }
 };
-
-// The transform of an input in the builder's form.
-step_transform step_transform_of(const _COMBINE_FLOWER* f);
 
 struct extents {
     int32_t max_x = 0, min_x = 0, max_y = 0, min_y = 0;
@@ -104,8 +103,12 @@ struct input {
     bool end_staged = false;
 };
 
-// Stages the n decoded words of a block (up to the end word); false when
-// the staging area cannot take them.
+// Sets the input's transform from its orientation, scale and angle, before
+// its first block.
+void transform_begin(input& in, const _COMBINE_FLOWER* f);
+
+// Stages the n decoded words of a block (up to the end word); false, after
+// the log line, when the staging area cannot take them.
 bool transform_block(build& b, input& in, const uint16_t* words, uint32_t n);
 
 // Works the staged words into the output while more than the look-ahead

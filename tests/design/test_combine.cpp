@@ -294,6 +294,54 @@ TEST_F(Combine, ATurnedInputTurnsItsStitches)
     EXPECT_EQ(r.out, (words{st_move(0, 10), ST_JUMP, st_move(20, 0), ST_END}));
 }
 
+TEST_F(Combine, EveryStepNearAndFarIsTheTransformOfItsPoints)
+{
+    // stitches about the start, a run of 80s taking the needle 108 m away,
+    // and stitches there: every output step is the difference of the
+    // transformed points, whatever way the builder works them out
+    std::vector<stitch> s;
+    uint32_t seed = 7;
+    const auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return (int)((seed >> 16) % (2 * range + 1)) - range;
+    };
+    for (int i = 0; i < 300; i++)
+        s.push_back({kind::stitch, next(80), next(80)});
+    for (int i = 0; i < 13500; i++)
+        s.push_back({kind::stitch, 80, i % 3 - 1});
+    for (int i = 0; i < 300; i++)
+        s.push_back({kind::stitch, next(80), next(80)});
+    const std::string f = dst_file(s);
+    const struct {
+        uint8_t dir, xrate, yrate;
+        uint16_t angle;
+    } rows[] = {{0, 100, 100, 0}, {5, 73, 91, 30}, {2, 100, 100, 217}, {7, 50, 50, 45}, {3, 100, 60, 0}};
+    for (const auto& row : rows) {
+        served sv;
+        sv.files = {{"F.DST", f}};
+        _COMBINE_FLOWER in = input("F.DST", f);
+        in.dir = row.dir;
+        in.xrate = row.xrate;
+        in.yrate = row.yrate;
+        in.angle = row.angle;
+        const combine_fixture::result r = build(sv, {in}, 1 << 16);
+        ASSERT_EQ(r.rc, 0);
+        words want;
+        int32_t ax = 0, ay = 0, lx = 0, ly = 0;
+        for (const stitch& st : s) {
+            ax += st.x;
+            ay += st.y;
+            int32_t x = ax, y = ay;
+            CombineCoorConvert(&x, &y, &in);
+            want.push_back(st_move(x - lx, y - ly));
+            lx = x;
+            ly = y;
+        }
+        want.push_back(ST_END);
+        EXPECT_EQ(r.out, want) << "dir " << (int)row.dir << " angle " << row.angle;
+    }
+}
+
 TEST_F(Combine, EveryRefusedRequestEndsTheBuildAtOnce)
 {
     const std::string f = dst_file({{kind::stitch, 1, 1}});
