@@ -112,8 +112,8 @@ int split_parts(int ax, int ay)
 // A step too long for one move word: jumps of p, then the remainder, which
 // takes over the code that preceded the step (or stays a jump). Returns the
 // number of code words it staged, or -1 for a step longer than any the
-// scales make (positions millions of metres away wrap round), which would
-// not fit the room made for the block. Out of line, so that the block's
+// scales make (the transformed points of positions some 84 km away wrap
+// round), which would not fit the room made for the block. Out of line, so that the block's
 // loop keeps its registers.
 __attribute__((noinline)) int stage_split(stager& st, int sx, int sy)
 {
@@ -152,7 +152,7 @@ __attribute__((noinline)) int stage_split(stager& st, int sx, int sy)
 // |v| above the limit (one unsigned comparison)
 inline bool too_long(int v)
 {
-    return (unsigned)(v + COMBINE_MAX_STEP) > 2u * COMBINE_MAX_STEP;
+    return (unsigned)v + COMBINE_MAX_STEP > 2u * COMBINE_MAX_STEP;
 }
 
 // The steps of a block from its absolute positions, each point transformed
