@@ -2,8 +2,11 @@
 // maps, the hoop canvas and the hoop preview) in milliseconds, the live
 // track's step per status reply in microseconds, and the convex outline in
 // milliseconds. Best of several rounds, one core.
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -21,7 +24,7 @@ namespace
 {
 
 constexpr uint32_t k_stitches = 1000000;
-constexpr int k_rounds = 5;
+int k_rounds = 5;                               // the first argument sets it
 constexpr int k_passes = 10;                    // colours, one pass of the field each
 constexpr int k_width = 3000, k_height = 2000;  // 300 x 200 mm
 
@@ -45,21 +48,22 @@ void go(std::vector<uint16_t>& w, int dx, int dy, uint16_t code = 0)
 }
 
 // One pass over the 300 x 200 mm field: tatami rows of 3 mm stitches, or
-// satin columns 6 mm wide, n stitches, then a jump back to the start.
+// satin columns 6 mm wide side by side, n stitches, then a jump back to the
+// start.
 void pass(std::vector<uint16_t>& w, bool satin, uint32_t n)
 {
-    int x = 0, y = 0, dir = 1;
+    int x = 0, y = 0, dir = 1, column = 0;
     for (uint32_t i = 0; i < n; i++) {
         int dx, dy;
         if (satin) {
-            dx = 60 * dir;
-            dy = 1;
-            dir = -dir;
-            if (y + dy > k_height) {
-                go(w, 0, -y, ST_JUMP);  // the next column from the bottom
+            if (y + 1 > k_height) {  // the next column, from the bottom
+                column = column + 120 > k_width ? 0 : column + 60;
+                go(w, column - x, -y, ST_JUMP);
+                x = column;
                 y = 0;
-                dx = x + 120 > k_width ? -x : 60;
             }
+            dx = x == column ? 60 : -60;
+            dy = 1;
         } else {
             dx = 30 * dir;
             dy = 0;
@@ -105,37 +109,56 @@ uint32_t make_design()
     return (uint32_t)w.size();
 }
 
-template <class F>
-double best_ms(F fn)
+double cpu_ms()
 {
-    double best = 1e9;
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// The best of the rounds in wall-clock time and in the thread's CPU time,
+// which a loaded machine disturbs less.
+struct figure {
+    double wall = 1e9, cpu = 1e9;
+};
+
+template <class F>
+figure best_ms(F fn)
+{
+    figure best;
     for (int r = 0; r < k_rounds; r++) {
         auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpu_ms();
         fn();
-        const double t = ms_since(t0);
-        best = t < best ? t : best;
+        const double t = ms_since(t0), c = cpu_ms() - c0;
+        best.wall = t < best.wall ? t : best.wall;
+        best.cpu = c < best.cpu ? c : best.cpu;
     }
     return best;
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1 && atoi(argv[1]) > 0)
+        k_rounds = atoi(argv[1]);
     log::setConsoleOutput(false);
     InitMacState(&g_mac_state);
     const uint32_t nwords = make_design();
     const emb_extent ext = {(uint16_t)k_width, 0, (uint16_t)k_height, 0};
     printf("design: %u stitch words, %d colours, %d x %d (0.1 mm)\n", nwords, k_passes, k_width, k_height);
 
-    const double maps = best_ms([&] { emb_draw_index_maps(MEM_FILE_START, nwords, ext, 1); });
-    const double canvas = best_ms([] { InitMemMainImageBase(); });
-    const double preview = best_ms([] { InitMemMoveImageBase(); });
+    const figure maps = best_ms([&] { emb_draw_index_maps(MEM_FILE_START, nwords, ext, 1); });
+    const figure canvas = best_ms([] { InitMemMainImageBase(); });
+    const figure preview = best_ms([] { InitMemMoveImageBase(); });
     printf("preview: index maps %.2f ms, hoop canvas %.2f ms, hoop preview %.2f ms, total %.2f ms (target < "
            "30 ms)\n",
-           maps, canvas, preview, maps + canvas + preview);
-    const double thin = best_ms([&] { emb_draw_index_maps(MEM_FILE_START, nwords, ext, 0); });
-    printf("index maps with 1-pixel lines: %.2f ms\n", thin);
+           maps.wall, canvas.wall, preview.wall, maps.wall + canvas.wall + preview.wall);
+    printf("  CPU:   index maps %.2f ms, hoop canvas %.2f ms, hoop preview %.2f ms, total %.2f ms\n",
+           maps.cpu, canvas.cpu, preview.cpu, maps.cpu + canvas.cpu + preview.cpu);
+    const figure thin = best_ms([&] { emb_draw_index_maps(MEM_FILE_START, nwords, ext, 0); });
+    printf("index maps with 1-pixel lines: %.2f ms (CPU %.2f ms)\n", thin.wall, thin.cpu);
     emb_draw_index_maps(MEM_FILE_START, nwords, ext, 1);
 
     // the hoop canvas of a design sewn to its end: every stitch replayed
@@ -143,8 +166,8 @@ int main()
         m.mac_state = MAC_STATE_STOP;
         m.stop_stitch = m.cur_stitch = nwords;
     });
-    const double sewn = best_ms([] { InitMemMainImageBase(); });
-    printf("hoop canvas with the whole design sewn: %.2f ms\n", sewn);
+    const figure sewn = best_ms([] { InitMemMainImageBase(); });
+    printf("hoop canvas with the whole design sewn: %.2f ms (CPU %.2f ms)\n", sewn.wall, sewn.cpu);
 
     // the track while sewing: each status reply moves it on by up to six words
     g_mac_state.update([](_MAC_STATE& m) { m.mac_state = MAC_STATE_RUNNING; });
@@ -160,8 +183,9 @@ int main()
     }
     printf("live track: %.3f us per status reply (six words, target < 50 us)\n", best_step);
 
-    const double hull = best_ms([&] { CONVERT(MEM_FILE_START, nwords); });
-    const double outline = best_ms([] { GenerateOutLineData(); });
-    printf("convex outline: hull %.2f ms, outline design %.3f ms\n", hull, outline);
+    const figure hull = best_ms([&] { CONVERT(MEM_FILE_START, nwords); });
+    const figure outline = best_ms([] { GenerateOutLineData(); });
+    printf("convex outline: hull %.2f ms (CPU %.2f ms), outline design %.3f ms\n", hull.wall, hull.cpu,
+           outline.wall);
     return 0;
 }

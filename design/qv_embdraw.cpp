@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "design/qv_embmemory.h"
+#include "design/qv_index_under.h"
 #include "design/qv_render.h"
 #include "design/qv_stitch.h"
 #include "design/qv_track.h"
@@ -16,6 +17,7 @@ namespace
 constexpr int MOVE_MAP_W = 596;
 constexpr int MOVE_MAP_H = 396;
 constexpr uint32_t MAX_COLOUR_ENTRY = INDEX_COLOR_MASK;  // colour numbers wrap below it
+constexpr int PATH_LINES = 256;
 
 // A map: its scale and the pixel of the design's left and top edge.
 struct map_fit {
@@ -58,6 +60,61 @@ map_fit track_map(const emb_extent& e)
             MEM_EMB_IMAGE_BASE};
 }
 
+// The pen walking the design: the word it stands before, its position
+// (y downwards) and the colour entry of the lines there.
+struct pen {
+    uint32_t word;
+    int32_t x, y;
+    uint16_t entry;  // colour number + 1, wrapping below the colour bits' limit
+};
+
+// The move of a word: false for a code or a move of (0, 0).
+bool move_of(uint16_t w, int16_t xy[2])
+{
+    if (st_is_code(w))
+        return false;
+    GetXYFromData(w, xy);
+    return xy[0] != 0 || xy[1] != 0;
+}
+
+// Where the pen stands after the design: at its end word or after nwords.
+pen design_end(const uint16_t* words, uint32_t nwords)
+{
+    pen p = {0, 0, 0, 1};
+    for (; words && p.word < nwords && words[p.word] != ST_END; p.word++) {
+        int16_t xy[2];
+        if (words[p.word] == ST_COLOR)
+            p.entry = (uint16_t)(p.entry % MAX_COLOUR_ENTRY + 1);
+        if (move_of(words[p.word], xy)) {
+            p.x += xy[0];
+            p.y -= xy[1];
+        }
+    }
+    return p;
+}
+
+// The lines of both maps from the last to the first, PATH_LINES at a time,
+// each path filled from its end and drawn beneath the lines after it.
+struct map_paths {
+    const map_fit* maps;
+    index_cover* covers;
+    bool shaded;
+    POINT path[2][PATH_LINES + 1];
+    uint16_t entries[PATH_LINES];
+    int first = PATH_LINES;
+
+    void draw()
+    {
+        const RECT area = {0, 0, INDEX_MAP_W - 1, INDEX_MAP_H - 1};
+        for (int k = 0; k < 2; k++) {
+            index_path_under(path[k] + first, entries + first, PATH_LINES - first + 1, &area, maps[k].buf,
+                             shaded, &covers[k]);
+            path[k][PATH_LINES] = path[k][first];
+        }
+        first = PATH_LINES;
+    }
+};
+
 }  // namespace
 
 void emb_draw_index_maps(const uint16_t* words, uint32_t nwords, const emb_extent& ext, int if3D)
@@ -66,30 +123,36 @@ void emb_draw_index_maps(const uint16_t* words, uint32_t nwords, const emb_exten
     memset(MEM_EMB_MOVE_BASE, 0, sizeof(MEM_EMB_MOVE_BASE));
     const map_fit maps[2] = {track_map(ext), move_map(ext)};
     const RECT area = {0, 0, INDEX_MAP_W - 1, INDEX_MAP_H - 1};
-    int32_t x = 0, y = 0;  // y downwards
-    uint16_t entry = 1;    // colour number + 1, wrapping below the colour bits' limit
-    POINT pen[2] = {map_point(maps[0], ext, 0, 0), map_point(maps[1], ext, 0, 0)};
-    for (uint32_t i = 0; words && i < nwords && words[i] != ST_END; i++) {
+    static index_cover covers[2];
+    map_paths paths;
+    paths.maps = maps;
+    paths.covers = covers;
+    paths.shaded = if3D == 1;
+    for (int k = 0; k < 2; k++)
+        index_cover_init(&covers[k], maps[k].buf, &area);
+    const pen end = design_end(words, nwords);
+    int32_t x = end.x, y = end.y;
+    uint16_t entry = end.entry;
+    for (int k = 0; k < 2; k++)
+        paths.path[k][PATH_LINES] = map_point(maps[k], ext, x, y);
+    for (uint32_t i = end.word; i-- > 0;) {
+        // back over word i: a line ends here when it moved the pen
         const uint16_t w = words[i];
         if (w == ST_COLOR)
-            entry = (uint16_t)(entry % MAX_COLOUR_ENTRY + 1);
-        if (st_is_code(w))
-            continue;
+            entry = (uint16_t)(entry == 1 ? MAX_COLOUR_ENTRY : entry - 1);
         int16_t xy[2];
-        GetXYFromData(w, xy);
-        if (xy[0] == 0 && xy[1] == 0)
+        if (!move_of(w, xy))
             continue;
-        x += xy[0];
-        y -= xy[1];
-        for (int k = 0; k < 2; k++) {
-            const POINT b = map_point(maps[k], ext, x, y);
-            if (if3D == 1)
-                Mem3DLine2(pen[k], b, &area, maps[k].buf, entry);
-            else
-                MemLine2(pen[k], b, &area, maps[k].buf, entry);
-            pen[k] = b;
-        }
+        x -= xy[0];
+        y += xy[1];
+        const int f = --paths.first;
+        paths.entries[f] = entry;
+        paths.path[0][f] = map_point(maps[0], ext, x, y);
+        paths.path[1][f] = map_point(maps[1], ext, x, y);
+        if (f == 0)
+            paths.draw();
     }
+    paths.draw();
 }
 
 void buildembdrawmemory(const _COMBINE_INFO* combine_info, int if3D)
