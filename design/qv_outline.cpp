@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +19,7 @@ namespace
 {
 
 constexpr uint32_t BUSY_EVERY_WORDS = 100;
+constexpr int64_t MAX_HULL_COLUMNS = 1 << 20;  // wider point sets are sorted whole
 
 // As lambdas, so that sorting a million points inlines them.
 const auto point_less = [](const Countour_point& a, const Countour_point& b) {
@@ -79,41 +81,13 @@ int64_t Cross(const Countour_point& O, const Countour_point& A, const Countour_p
     return (int64_t)(A.x - O.x) * (B.y - O.y) - (int64_t)(A.y - O.y) * (B.x - O.x);
 }
 
-size_t ExtractPoints(std::vector<Countour_point>& points, const uint16_t* words, uint32_t nwords)
+namespace
 {
-    const size_t before = points.size();
-    int32_t x = 0, y = 0;
-    uint32_t i = 0;
-    for (; words && i < nwords; i++) {
-        if (i % BUSY_EVERY_WORDS == 0)
-            busy_repaint();
-        const uint16_t w = words[i];
-        if (w == ST_END)
-            break;
-        if (st_is_code(w))
-            continue;
-        int16_t xy[2];
-        GetXYFromData(w, xy);
-        x += xy[0];
-        y += xy[1];
-        if (out_of_range(x) || out_of_range(y))
-            log::d("Warning: Coordinate out of expected range: (%d, %d) at point %u", x, y,
-                   (unsigned)points.size());
-        if (!points.empty() && abs(x - points.back().x) <= 1 && abs(y - points.back().y) <= 1)
-            continue;
-        points.push_back({x, y});
-    }
-    if (words && i == nwords)
-        log::d("ExtractPoints warning: reach MEM_FILE_SIZE bound before EMB_END, stop parsing.");
-    return points.size() - before;
-}
 
-std::vector<Countour_point> AndrewConvexHull(std::vector<Countour_point>& points)
+// The lower and then the upper chain over points sorted by x, then y,
+// without duplicates.
+std::vector<Countour_point> monotone_chain(const std::vector<Countour_point>& points)
 {
-    if (points.size() < 3)
-        return points;
-    std::sort(points.begin(), points.end(), point_less);
-    points.erase(std::unique(points.begin(), points.end(), same_point), points.end());
     std::vector<Countour_point> hull;
     hull.reserve(points.size() + 1);
     for (const Countour_point& p : points) {
@@ -130,6 +104,107 @@ std::vector<Countour_point> AndrewConvexHull(std::vector<Countour_point>& points
     if (hull.size() > 1 && same_point(hull.front(), hull.back()))
         hull.pop_back();
     return hull;
+}
+
+// Walks the needle points of the design at words as the outline keeps
+// them: the running sum of the moves, less each point within a step of one
+// of the last point kept (last, or none for an empty list, the first time).
+// keep(p) sees every point kept; with report the walk logs the points out
+// of range, counting from kept_before, and a stream without an end word.
+template <class Keep>
+void walk_points(const uint16_t* words, uint32_t nwords, bool report, size_t kept_before,
+                 const Countour_point* last, Keep keep)
+{
+    Countour_point prev = last ? *last : Countour_point{0, 0};
+    bool have_prev = last != nullptr;
+    size_t kept = kept_before;
+    int32_t x = 0, y = 0;
+    uint32_t i = 0;
+    for (; words && i < nwords; i++) {
+        if (i % BUSY_EVERY_WORDS == 0)
+            busy_repaint();
+        const uint16_t w = words[i];
+        if (w == ST_END)
+            break;
+        if (st_is_code(w))
+            continue;
+        int16_t xy[2];
+        GetXYFromData(w, xy);
+        x += xy[0];
+        y += xy[1];
+        if (report && (out_of_range(x) || out_of_range(y)))
+            log::d("Warning: Coordinate out of expected range: (%d, %d) at point %u", x, y, (unsigned)kept);
+        if (have_prev && abs(x - prev.x) <= 1 && abs(y - prev.y) <= 1)
+            continue;
+        prev = {x, y};
+        have_prev = true;
+        kept++;
+        keep(prev);
+    }
+    if (report && words && i == nwords)
+        log::d("ExtractPoints warning: reach MEM_FILE_SIZE bound before EMB_END, stop parsing.");
+}
+
+// The lowest and the highest kept point of every column, sorted by x, then
+// y, without duplicates: the only points that can be corners of the hull.
+// The columns span x0..x1.
+std::vector<Countour_point> column_ends(const uint16_t* words, uint32_t nwords, int32_t x0, int32_t x1)
+{
+    const size_t columns = (size_t)((int64_t)x1 - x0 + 1);
+    std::vector<int32_t> low(columns, INT32_MAX), high(columns, INT32_MIN);
+    walk_points(words, nwords, false, 0, nullptr, [&](const Countour_point& p) {
+        const size_t c = (size_t)((int64_t)p.x - x0);
+        low[c] = p.y < low[c] ? p.y : low[c];
+        high[c] = p.y > high[c] ? p.y : high[c];
+    });
+    std::vector<Countour_point> ends;
+    for (size_t c = 0; c < columns; c++) {
+        if (low[c] > high[c])
+            continue;
+        ends.push_back({(int32_t)(x0 + (int64_t)c), low[c]});
+        if (high[c] != low[c])
+            ends.push_back({(int32_t)(x0 + (int64_t)c), high[c]});
+    }
+    return ends;
+}
+
+// The hull that AndrewConvexHull gives of the design's kept points. Where
+// they span few enough columns, only the two ends of each column go into
+// the chain (a second walk), and no point is stored.
+std::vector<Countour_point> design_hull(const uint16_t* words, uint32_t nwords)
+{
+    int32_t x0 = INT32_MAX, x1 = INT32_MIN;
+    size_t n = 0;
+    walk_points(words, nwords, true, 0, nullptr, [&](const Countour_point& p) {
+        x0 = p.x < x0 ? p.x : x0;
+        x1 = p.x > x1 ? p.x : x1;
+        n++;
+    });
+    if (n >= 3 && (int64_t)x1 - x0 < MAX_HULL_COLUMNS)
+        return monotone_chain(column_ends(words, nwords, x0, x1));
+    std::vector<Countour_point> points;
+    points.reserve(n);
+    walk_points(words, nwords, false, 0, nullptr, [&](const Countour_point& p) { points.push_back(p); });
+    return AndrewConvexHull(points);
+}
+
+}  // namespace
+
+size_t ExtractPoints(std::vector<Countour_point>& points, const uint16_t* words, uint32_t nwords)
+{
+    const size_t before = points.size();
+    walk_points(words, nwords, true, before, points.empty() ? nullptr : &points.back(),
+                [&](const Countour_point& p) { points.push_back(p); });
+    return points.size() - before;
+}
+
+std::vector<Countour_point> AndrewConvexHull(std::vector<Countour_point>& points)
+{
+    if (points.size() < 3)
+        return points;
+    std::sort(points.begin(), points.end(), point_less);
+    points.erase(std::unique(points.begin(), points.end(), same_point), points.end());
+    return monotone_chain(points);
 }
 
 int16_t loading_hull_to_outline(const std::vector<Countour_point>& hull, int16_t* out, size_t size)
@@ -180,9 +255,7 @@ void SaveallPointsBinary(const std::vector<Countour_point>& points, const std::s
 void ProcessOutline(const uint16_t* words, uint32_t nwords)
 {
     log::d("[OUTLINE_FLOW] ProcessOutline begin fdaddr=0x%X", (unsigned)(uintptr_t)words);
-    std::vector<Countour_point> points;
-    ExtractPoints(points, words, nwords);
-    std::vector<Countour_point> hull = AndrewConvexHull(points);
+    const std::vector<Countour_point> hull = design_hull(words, nwords);
     if (folder_exists(g_outline_debug_dir))
         SaveallPointsBinary(hull, g_outline_debug_dir + OUTLINE_DUMP_NAME);
     const int16_t n = loading_hull_to_outline(hull, &g_outline[0][0], sizeof(g_outline));

@@ -226,3 +226,52 @@ TEST(Outline, HullIsDumpedOnlyWhenTheDebugFolderExists)
     const int32_t expect[6] = {0, 0, 10, 0, 10, 10};
     EXPECT_EQ(memcmp(pts, expect, sizeof(pts)), 0);
 }
+
+TEST(Outline, HullOfTheDesignIsTheHullOfAllItsPoints)
+{
+    // the polygon the hull of every collected point gives, sorted whole
+    auto expected = [](const words& d) {
+        std::vector<Countour_point> points;
+        ExtractPoints(points, d.data(), (uint32_t)d.size());
+        const std::vector<Countour_point> hull = AndrewConvexHull(points);
+        std::vector<int16_t> poly(G_OUTLINE_POINTS * 2, 0);
+        loading_hull_to_outline(hull, poly.data(), poly.size() * sizeof(int16_t));
+        std::vector<std::pair<int, int>> p;
+        for (size_t i = 0; i + 1 < poly.size(); i += 2) {
+            p.push_back({poly[i], poly[i + 1]});
+            if (poly[i] == OUTLINE_TERMINATOR)
+                break;
+        }
+        return p;
+    };
+    uint32_t r = 5;
+    auto rnd = [&](int lo, int hi) {
+        r = r * 1103515245u + 12345u;
+        return lo + (int)((r >> 8) % (uint32_t)(hi - lo + 1));
+    };
+    words dense;  // many points in every column, back and forth over the same ones
+    for (int i = 0; i < 20000; i++)
+        dense.push_back(mv(rnd(-9, 9), rnd(-5, 5)));
+    words wide;  // wider than a column table: sorted whole
+    for (int i = 0; i < 9000; i++)
+        wide.push_back(mv(127, rnd(-3, 3)));
+    struct row {
+        const char* what;
+        words design;
+    };
+    const row rows[] = {
+        {"dense fill", join({dense, {ST_END}})},
+        {"wider than the column table", join({wide, dense, {ST_END}})},
+        {"vertical line", join({repeat(mv(0, 5), 40), repeat(mv(0, -7), 10), {ST_END}})},
+        {"horizontal line", join({repeat(mv(5, 0), 40), {ST_END}})},
+        {"diagonal line", join({repeat(mv(3, 3), 30), repeat(mv(-3, -3), 12), {ST_END}})},
+        {"two points, right to left", {mv(10, 0), mv(-5, 3), ST_END}},
+        {"three points", {mv(10, 0), mv(0, 10), ST_END}},
+        {"two points and a return", {mv(10, 0), mv(-10, 0), mv(10, 0), ST_END}},
+        {"two columns", join({repeat(mv(0, 4), 10), {mv(6, 0)}, repeat(mv(0, -4), 12), {ST_END}})},
+    };
+    for (const row& rw : rows) {
+        CONVERT(rw.design.data(), (uint32_t)rw.design.size());
+        EXPECT_EQ(polygon_points(), expected(rw.design)) << rw.what;
+    }
+}
