@@ -1,7 +1,13 @@
-// The renderer on a 1,000,000-stitch design: the full preview (both index
-// maps, the hoop canvas and the hoop preview) in milliseconds, the live
-// track's step per status reply in microseconds, and the convex outline in
-// milliseconds. Best of several rounds, one core.
+// The renderer on a 1,000,000-stitch design: the full preview in
+// milliseconds, the live track's step per status reply in microseconds, and
+// the convex outline in milliseconds. Best of several rounds (the first
+// argument, 5 by default), one core, in wall-clock and in the thread's CPU
+// time.
+//
+// The full preview is what the panel draws when a design is selected for
+// work: buildembdrawmemory's two shaded index maps (track scale and hoop
+// scale), then the hoop canvas (grid and silhouette, nothing sewn yet) and
+// the hoop preview built from them.
 #include <time.h>
 
 #include <chrono>
@@ -149,14 +155,18 @@ int main(int argc, char** argv)
     const emb_extent ext = {(uint16_t)k_width, 0, (uint16_t)k_height, 0};
     printf("design: %u stitch words, %d colours, %d x %d (0.1 mm)\n", nwords, k_passes, k_width, k_height);
 
-    const figure maps = best_ms([&] { emb_draw_index_maps(MEM_FILE_START, nwords, ext, 1); });
+    _COMBINE_INFO built = {};
+    built.complete_emb_info.memory_totle = nwords;
+    built.complete_emb_info.xplusa = ext.xplusa;
+    built.complete_emb_info.yplusa = ext.yplusa;
+    const figure maps = best_ms([&] { buildembdrawmemory(&built, 1); });
     const figure canvas = best_ms([] { InitMemMainImageBase(); });
     const figure preview = best_ms([] { InitMemMoveImageBase(); });
-    printf("preview: index maps %.2f ms, hoop canvas %.2f ms, hoop preview %.2f ms, total %.2f ms (target < "
-           "30 ms)\n",
-           maps.wall, canvas.wall, preview.wall, maps.wall + canvas.wall + preview.wall);
-    printf("  CPU:   index maps %.2f ms, hoop canvas %.2f ms, hoop preview %.2f ms, total %.2f ms\n",
-           maps.cpu, canvas.cpu, preview.cpu, maps.cpu + canvas.cpu + preview.cpu);
+    printf(
+        "full preview: %.2f ms (target < 30 ms; CPU %.2f ms): index maps %.2f ms, hoop canvas %.2f ms, hoop "
+        "preview %.2f ms\n",
+        maps.wall + canvas.wall + preview.wall, maps.cpu + canvas.cpu + preview.cpu, maps.wall, canvas.wall,
+        preview.wall);
     const figure thin = best_ms([&] { emb_draw_index_maps(MEM_FILE_START, nwords, ext, 0); });
     printf("index maps with 1-pixel lines: %.2f ms (CPU %.2f ms)\n", thin.wall, thin.cpu);
     emb_draw_index_maps(MEM_FILE_START, nwords, ext, 1);

@@ -97,17 +97,21 @@ pen design_end(const uint16_t* words, uint32_t nwords)
 // each path filled from its end and drawn beneath the lines after it.
 struct map_paths {
     const map_fit* maps;
+    const RECT* area;
     index_cover* covers;
     bool shaded;
     POINT path[2][PATH_LINES + 1];
     uint16_t entries[PATH_LINES];
     int first = PATH_LINES;
 
+    map_paths(const map_fit* m, const RECT* a, index_cover* c, bool s)
+        : maps(m), area(a), covers(c), shaded(s)
+    {
+    }
     void draw()
     {
-        const RECT area = {0, 0, INDEX_MAP_W - 1, INDEX_MAP_H - 1};
         for (int k = 0; k < 2; k++) {
-            index_path_under(path[k] + first, entries + first, PATH_LINES - first + 1, &area, maps[k].buf,
+            index_path_under(path[k] + first, entries + first, PATH_LINES - first + 1, area, maps[k].buf,
                              shaded, &covers[k]);
             path[k][PATH_LINES] = path[k][first];
         }
@@ -124,10 +128,7 @@ void emb_draw_index_maps(const uint16_t* words, uint32_t nwords, const emb_exten
     const map_fit maps[2] = {track_map(ext), move_map(ext)};
     const RECT area = {0, 0, INDEX_MAP_W - 1, INDEX_MAP_H - 1};
     static index_cover covers[2];
-    map_paths paths;
-    paths.maps = maps;
-    paths.covers = covers;
-    paths.shaded = if3D == 1;
+    map_paths paths(maps, &area, covers, if3D == 1);
     for (int k = 0; k < 2; k++)
         index_cover_init(&covers[k], maps[k].buf, &area);
     const pen end = design_end(words, nwords);

@@ -17,7 +17,10 @@ struct emb_extent {
 };
 
 // Clears both maps and draws the nwords words (up to the end word) into
-// them: shaded lines with if3D = 1, else 1-pixel lines.
+// them: shaded lines with if3D = 1, else 1-pixel lines, the same entries as
+// drawn one by one from the first word, though drawn from the last line to
+// the first beneath the lines after them, so that the lines later ones hide
+// cost little.
 void emb_draw_index_maps(const uint16_t* words, uint32_t nwords, const emb_extent& ext, int if3D);
 
 // Both maps of the working design (MEM_FILE_START) as the design builder
