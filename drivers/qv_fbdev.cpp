@@ -188,6 +188,13 @@ bool qv_fbdev_switch_page()
     return true;
 }
 
+void qv_fbdev_copy_shown_to_back()
+{
+    if (!plcd_cur || !plcd_bak || plcd_cur == plcd_bak)
+        return;
+    memcpy(plcd_bak, plcd_cur, static_cast<size_t>(QV_SCREEN_W) * QV_SCREEN_H * sizeof(uint32_t));
+}
+
 void qv_fbdev_set_last_flush_hook(void (*hook)())
 {
     s_last_flush_hook = hook;

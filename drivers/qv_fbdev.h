@@ -61,6 +61,9 @@ void qv_fbdev_draw_to_back(bool on);
 // nothing with one page. False when nothing was switched.
 bool qv_fbdev_switch_page();
 
+// Copies the shown page into the back page (both pages whole), so that a
+// partial redraw into the back page lands on the rest of the screen.
+void qv_fbdev_copy_shown_to_back();
 // Called after the last flush of a refresh cycle (null: none), for timing
 // marks of the application object.
 void qv_fbdev_set_last_flush_hook(void (*hook)());

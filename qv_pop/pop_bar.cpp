@@ -1,5 +1,7 @@
 #include "qv_pop/pop_bar.h"
 
+#include "lv_ctl/xtxt.h"
+#include "qv_win/win_set_user_system.h"
 #include "uilt/log.h"
 
 QV_REGISTER_WIN(pop_bar);
@@ -18,14 +20,22 @@ pop_bar* pop_bar::CreateSlef(void*)
 
 void pop_bar::OnInit()
 {
+    pop::OnInit();
     bar_bg = p_xwin->ByName("bar_bg");
     bar_fg = p_xwin->ByName("bar_fg");
-    txt_tip = p_xwin->ByName("txt_tip");
+    txt_tip = pop_find<xtxt>(p_xwin, "txt_tip");
     if (!bar_bg) {
         log::d("Error: bar_bg not found in XML!");
         return;
     }
     rect_bg = bar_bg->rect();
+}
+
+void pop_bar::OnShow()
+{
+    pop::OnShow();
+    if (txt_tip)
+        txt_tip->set_db_id(win_set_user_system::update_start ? TEXT_UPDATING : TEXT_LOADING);
 }
 
 void pop_bar::OnPaint()

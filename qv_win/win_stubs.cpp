@@ -17,7 +17,6 @@ QV_STUB_WIN(win_set_test_axis);          // motor and axis test
 QV_STUB_WIN(win_set_test_nose);          // needle test
 QV_STUB_WIN(win_set_user_language);      // language selection
 QV_STUB_WIN(win_set_user_time);          // date and time
-QV_STUB_WIN(win_set_user_system);        // system information, updates, backup and reset
 QV_STUB_WIN(win_set_user_wifi);          // Wi-Fi settings
 QV_STUB_WIN(win_set_user_wirednet);      // wired network settings
 QV_STUB_WIN(win_factory);                // device identity editor

@@ -76,6 +76,14 @@ qv_app::~qv_app()
 
 void qv_app::release_windows()
 {
+    if (indev_mouse) {
+        lv_indev_delete(indev_mouse);
+        indev_mouse = nullptr;
+    }
+    if (m_p_cursor) {
+        lv_obj_del(m_p_cursor);
+        m_p_cursor = nullptr;
+    }
     m_p_inf_win = m_p_inf_pop = m_p_inf_top = nullptr;
     m_pop_stack.clear();
     // the latest first: a window shows the shared blocks of windows loaded

@@ -14,6 +14,7 @@
 // (any thread) and the posting operations (any thread).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "qv_top/top.h"
 #include "uilt/xml_node.h"
 
+class DB_ID;
 class win;
 class xwin;
 
@@ -110,14 +112,64 @@ public:
     void hide_top(e_top_type kind);
 
     // ---- popups -----------------------------------------------------------
+    // A blocking popup runs the reduced loop until it closes and gives its
+    // yes (true) or no; the progress bar (e_bar) and the busy animation
+    // (e_gif) are only shown (false) and hidden. A popup that is not loaded,
+    // or a kind an overload does not take, gives false at once.
+    //
+    // By kind alone: e_qr_code (its last text), e_gif, e_kb, e_bar, e_break,
+    // e_kb_chi, e_kb_ara, e_kb_rus.
     bool show_pop(e_pop_type kind);
+    // A text of the database: e_string, e_inf, e_tip (yes or no), e_err,
+    // e_err_left_justify in the message box, e_auto_hide as a toast. An id
+    // missing from the database asks "find db_id fail,pleass check db_id"
+    // and gives false.
     bool show_pop(e_pop_type kind, int db_id);
+    bool show_pop(e_pop_type kind, DB_ID* p);
+    // A literal text (kept alive by the caller until the call returns): the
+    // message box kinds, the toast, or e_qr_code to show it as a QR code.
     bool show_pop(e_pop_type kind, const char* text);
     bool show_pop(e_pop_type kind, const std::string& text) { return show_pop(kind, text.c_str()); }
+    bool show_pop(e_pop_type, std::nullptr_t) { return false; }
+    // Number entry (e_number only): the variable at value, of that kind,
+    // within min..max, with decimals implied decimal places; true when
+    // confirmed (the variable then holds the new value).
+    bool show_pop(e_pop_type kind, KBD_NBYTE type, void* value, int max, int min, int decimals);
+    // The same with a string preset (m_s_cur_val of pop_number), for the
+    // access-code prompt (g_key_flag set, KBD_STRING, "", 99999999, 0, 0):
+    // on true the digits are in m_s_cur_val.
+    bool show_pop(e_pop_type kind, KBD_NBYTE type, const std::string& value, int max, int min, int decimals);
+    bool show_pop(e_pop_type kind, KBD_NBYTE type, const char* value, int max, int min, int decimals)
+    {
+        return show_pop(kind, type, std::string(value ? value : ""), max, min, decimals);
+    }
+    // The common step by class name: a blocking popup of the system layer
+    // is pushed on the stack, made current and run until it closes.
+    bool show_pop(const std::string& name);
+    // e_auto_hide, e_gif, e_kb, e_bar, e_break and the other keyboards by
+    // name to hide(); other kinds nothing.
     void hide_pop(e_pop_type kind);
+    // "pop_bar" and "pop_gif" to hide(); another popup of the system layer is
+    // closed with no (OnClicked(null, 2)).
+    void hide_pop(const std::string& name);
+    // Hides a non-blocking popup (only "pop_bar" and "pop_gif").
+    void hide(const std::string& name);
     bool has_blocking_pop() const { return !m_pop_stack.empty(); }
     // A popup, a blocking popup or a top overlay is current.
     bool overlay_current() const;
+
+    // The system layer for the emergency-stop ("sudden") and network ("net")
+    // popups: shown (absorbing touches with block_input) while either holds
+    // it or a blocking popup is open.
+    void sys_layer_acquire(const char* owner, bool block_input);
+    void sys_layer_release(const char* owner);
+    // The innermost blocking popup current, shown and in front again.
+    void restore_blocking_pop_foreground();
+
+    // One pass of a wait on the main thread (machine stop, embroidery
+    // method, emergency stop, network transfer): 1 ms, the busy animation,
+    // the design block the board asks for, the toolkit's timers.
+    void wait_pass();
 
     // ---- small services ---------------------------------------------------
     // The beeper, only while the key sound is on.
@@ -163,6 +215,12 @@ public:
     // holding it: 0 act, 1 system, 2 top, 3 none yet.
     lv_obj_t* m_p_cursor = nullptr;
     uint8_t mouse_layer_num = 3;
+    // The mouse's pointer device and its driver record, made on the first plug.
+    lv_indev_t* indev_mouse = nullptr;
+    lv_indev_drv_t indev_drv{};
+    // The wired network is up or in between: the network icon shows it and
+    // the Wi-Fi messages leave the icon alone.
+    bool s_is_ethernet_active = false;
 
     // Sleep of one main-loop pass.
     unsigned m_pass_sleep_us = 100;
@@ -173,6 +231,25 @@ public:
     unsigned m_run_limit_ms = 0;
 
 private:
+    // ---- popups, qv_app_pop.cpp -------------------------------------------
+    bool show_non_blocking(xwin_inf* inf);
+    bool run_blocking(xwin_inf* inf);
+    // The blocking loop's check of the machine's keys while the thread-break
+    // popup is open; true when a key closed it.
+    bool break_keys(xwin_inf* inf);
+    void sys_layer_off();
+    // ---- application messages, qv_app_msg.cpp ---------------------------
+    void emb_start();
+    void emb_stop();
+    // Steps the embroidery method back to normal (4/12 each step); false
+    // when the link was lost or the method would not come.
+    bool step_method_to_normal();
+    // Waits while the machine runs after a stop; false when it kept running.
+    bool wait_machine_idle();
+    void set_net_icon(uint8_t picture);
+    void mouse_plugged();
+    void mouse_removed();
+
     // Creates, loads (path: the layout file), links and initialises one
     // window; null on failure (logged, nothing kept).
     xwin_inf* create_window(const std::string& class_name, const std::string& path);
@@ -197,6 +274,11 @@ private:
 };
 
 extern qv_app* app;
+
+// The errors of a start whose embroidery method would not step back to
+// normal, and of a stop after which the machine kept running.
+constexpr int TEXT_METHOD_NOT_NORMAL = 60332;
+constexpr int TEXT_MACHINE_DID_NOT_STOP = 60333;
 
 // The shortest main-loop pass that is logged while the mouse moves.
 constexpr unsigned MAIN_LOOP_MOUSE_TRACE_MIN_MS = 6;

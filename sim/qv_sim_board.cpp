@@ -221,7 +221,8 @@ void board::apply_command(const sim_frame& f)
         case k_op_colour_change_type: s.chg_col_type = v; break;
         case k_op_work_mode: s.mac_state = v; break;
         case k_op_next_emb_method:
-            s.emb_method = static_cast<uint8_t>((s.emb_method + 1) % k_emb_methods);
+            if (!m_hold_method)
+                s.emb_method = static_cast<uint8_t>((s.emb_method + 1) % k_emb_methods);
             break;
         case k_op_jog_speed: s.move_method = s.move_method == k_jog_fast ? k_jog_slow : k_jog_fast; break;
         case k_op_outline_mode: s.if_special = v == k_outline_on ? 1 : 0; break;
@@ -435,6 +436,11 @@ void board::set_poll_reply_sub(uint8_t sub)
 void board::set_stream(bool on)
 {
     locked([&] { m_stream = on; });
+}
+
+void board::hold_emb_method(bool on)
+{
+    locked([&] { m_hold_method = on; });
 }
 
 void board::set_line_rate(unsigned baud)

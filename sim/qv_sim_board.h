@@ -83,6 +83,9 @@ public:
     // While sewing, each next-block answer moves the block request on by
     // one block (256 words).
     void set_stream(bool on);
+    // Acknowledges the next-method command (4, 12) without changing the
+    // embroidery method, as a board that cannot leave its method.
+    void hold_emb_method(bool on);
     // After the firmware header (6, 0) the board restarts and is silent for
     // this long (1,500 ms by default; 0: no restart).
     void set_firmware_restart_ms(int ms);
@@ -136,6 +139,7 @@ private:
     int m_split_gap_ms = 0;
     uint8_t m_poll_sub = 0;
     bool m_stream = false;
+    bool m_hold_method = false;
     unsigned m_baud = 0;
     int m_restart_ms = 1500;
     std::chrono::steady_clock::time_point m_restart_until;

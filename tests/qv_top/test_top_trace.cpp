@@ -6,58 +6,31 @@
 #include <cstring>
 
 #include "design/qv_sidecar.h"
+#include "drivers/qv_db_id.h"
+#include "lv_ctl/xtxt.h"
 #include "machine/qv_embparam.h"
 #include "qv_top/top_trace.h"
 #include "qv_zpp/qv_app.h"
-#include "qv_zpp/qv_app_pop_standin.h"
 #include "qv_zpp/qv_msg.h"
-#include "tests/lv_ctl/layout_env.h"
-#include "tests/machine/link_fixture.h"
+#include "tests/common/test_root.h"
+#include "tests/qv_zpp/app_env.h"
 
 namespace
 {
 
-const char* const k_layout =
-    "<xtop name=\"top_trace\" dir_png=\"top_trace/\" rect=\"0,0,800,1280\" show=\"false\">\n"
-    "  <qvbtn2 name=\"btn_outline_trace\"  rect=\"100,500,600,100\"/>\n"
-    "  <qvbtn2 name=\"btn_fast_centering\" rect=\"100,620,600,100\"/>\n"
-    "  <qvbtn2 name=\"btn_trace_cancel\"   rect=\"100,740,600,100\"/>\n"
-    "</xtop>\n";
-
-class TopTrace : public lv_ctl_test::layout_env
+class TopTrace : public app_test::app_env
 {
 protected:
     void SetUp() override
     {
-        layout_env::SetUp();
-        link_test::reset_machine();
-        ASSERT_TRUE(board.open());
-        ASSERT_TRUE(board.start());
-        uart_init();
-        InitOprationParam(LINK_CONNECTING);
-        ASSERT_TRUE(link_test::eventually([] { return g_output_sci.cmd_type == LINK_ANSWERED; }));
-        g_output_sci.cmd_type = LINK_READY;
-        qv_msg_clear();
-        pop_record::clear();
-        m_app = new qv_app();
-        app = m_app;
-        write_layout("top_trace/top_trace.xml", k_layout);
-        m_app->load_xwin_ex(std::string(lv_ctl_test::k_dir_app) + "top_trace/top_trace.xml", "top_trace");
-        ASSERT_NE(m_app->get_win_inf("top_trace"), nullptr);
+        app_env::SetUp();
+        start_board();
+        load({"top_trace", "pop_msgbox"});
         overlay = static_cast<top_trace*>(m_app->get_win("top_trace"));
         InitEmbInfo(1, &g_emb_info);
         snprintf(g_emb_info.filepath, sizeof(g_emb_info.filepath), "%s", "/mnt/emb/");
         snprintf(g_emb_info.filename, sizeof(g_emb_info.filename), "%s", "ROSE.DST");
         qv_test::make_dirs("/mnt/emb");
-    }
-    void TearDown() override
-    {
-        uart_deinit();
-        board.close();
-        delete m_app;
-        app = nullptr;
-        qv_msg_clear();
-        layout_env::TearDown();
     }
     // The overlay shown and a click on the button queued for its loop.
     bool click_in_overlay(xobj* button)
@@ -65,10 +38,20 @@ protected:
         qv_post_from_lv(overlay, MSG_PARAM1_LV_EVENT_CLICKED, 0, button);
         return m_app->show_top(e_trace);
     }
+    // The question about moving the frame, answered with that button.
+    void answer(const char* button)
+    {
+        until([this] { return m_app->get_cur_pop_inf() != nullptr; }, "the question");
+        act([this] {
+            DB_ID* e = qv_find_db_id(60303);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(widget<xtxt>("pop_msgbox", "txt_str")->txt(), e->txt(1));
+        });
+        tap_in("pop_msgbox", button);
+    }
     void report(uint8_t state, int32_t x, int32_t y, uint8_t frame)
     {
-        ASSERT_TRUE(link_test::board_reports(
-            board,
+        ASSERT_TRUE(board_sets(
             [&](qv_sim::sim_status& s) {
                 s.mac_state = state;
                 s.abs_frame_x = x;
@@ -80,13 +63,6 @@ protected:
                        st.frame_type == frame;
             }));
     }
-    std::vector<std::string> board_cmds()
-    {
-        std::vector<std::string> out;
-        for (const qv_sim::sim_frame& f : board.commands())
-            out.push_back(std::to_string(f.cmd1) + "/" + std::to_string(f.cmd2));
-        return out;
-    }
     _EMB_INFO sidecar()
     {
         _EMB_INFO info;
@@ -95,8 +71,6 @@ protected:
         return info;
     }
 
-    qv_sim::board board;
-    qv_app* m_app = nullptr;
     top_trace* overlay = nullptr;
 };
 
@@ -144,7 +118,7 @@ TEST_F(TopTrace, OutlineTraceFromTheFramePosition)
     report(MAC_STATE_READY, 1234, -567, 23);
     board.clear_records();
     EXPECT_TRUE(click_in_overlay(overlay->btn_outline_trace));
-    EXPECT_TRUE(pop_record::events().empty()) << "no question while the machine is ready";
+    EXPECT_EQ(log_count("POP_STACK push"), 0) << "no question while the machine is ready";
     EXPECT_EQ(board_cmds(), (texts{"4/6", "2/3"}));
     EXPECT_EQ(board.commands()[1].data.size(), sizeof(_EMB_BASE));
     _EMB_INFO info = sidecar();
@@ -162,15 +136,17 @@ TEST_F(TopTrace, FastCenteringAsksWhenTheMachineIsIdle)
     report(MAC_STATE_PREPARE, 0, 0, 3);
     board.clear_records();
 
-    pop_record::set_answer(false);
+    answer("btn_no_tip");
     qv_post_from_lv(overlay, MSG_PARAM1_LV_EVENT_CLICKED, 0, overlay->btn_fast_centering);
     qv_post_from_lv(overlay, MSG_PARAM1_LV_EVENT_CLICKED, 0, overlay->btn_trace_cancel);
     EXPECT_TRUE(m_app->show_top(e_trace));
-    EXPECT_EQ(pop_record::events(), texts{"pop 3 60303"});
+    EXPECT_TRUE(script_done());
+    EXPECT_EQ(log_count("POP_STACK push name=pop_msgbox depth=1"), 1);
     EXPECT_TRUE(board_cmds().empty()) << "answered no";
 
-    pop_record::set_answer(true);
+    answer("btn_yes_tip");
     EXPECT_TRUE(click_in_overlay(overlay->btn_fast_centering));
+    EXPECT_TRUE(script_done());
     EXPECT_EQ(board_cmds(), (texts{"2/3", "4/0"}));
     EXPECT_EQ(sidecar().emb_base.xstart, 900);
     EXPECT_EQ(sidecar().emb_base.ystart, 500);

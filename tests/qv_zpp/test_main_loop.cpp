@@ -1,19 +1,22 @@
 // The main loop's key and error steps against the simulated board: the
 // board reports the machine's keys and state in its status replies, the
 // loop turns them into application messages and board commands, and the
-// system errors into popups (recorded by the popup stand-in) and commands.
+// system errors into the kit's popups (answered by taps) and commands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "drivers/qv_db_id.h"
+#include "lv_ctl/xtxt.h"
 #include "machine/qv_embparam.h"
+#include "machine/qv_syserror.h"
 #include "qv_zpp/qv_app.h"
-#include "qv_zpp/qv_app_pop_standin.h"
 #include "qv_zpp/qv_gob.h"
 #include "qv_zpp/qv_msg.h"
 #include "tests/machine/link_fixture.h"
+#include "tests/qv_zpp/app_env.h"
 
 namespace
 {
@@ -21,31 +24,21 @@ namespace
 const uint16_t k_start = 1u << 8;
 const uint16_t k_stop = 1u << 9;
 
-class MainLoop : public LinkLive
+class MainLoop : public app_test::app_env
 {
 protected:
     void SetUp() override
     {
-        LinkLive::SetUp();
-        connect();
-        qv_msg_clear();
-        pop_record::clear();
-        m_app.m_pass_sleep_us = 0;
-        app = &m_app;
+        app_env::SetUp();
+        start_board();
+        load({"pop_msgbox", "pop_auto_hide", "pop_break"});
         g.b_dsp_update_ok = false;
         g_mac_param.xymotormode = 0;
-    }
-    void TearDown() override
-    {
-        app = nullptr;
-        qv_msg_clear();
-        LinkLive::TearDown();
     }
     // The board reports the state; the loop runs once it has arrived.
     void report(uint8_t state, uint8_t method, uint16_t input, uint16_t head = 0)
     {
-        ASSERT_TRUE(link_test::board_reports(
-            board,
+        ASSERT_TRUE(board_sets(
             [&](qv_sim::sim_status& s) {
                 s.mac_state = state;
                 s.emb_method = method;
@@ -57,37 +50,39 @@ protected:
                        st.mac_head_key == head;
             }));
     }
+    // Main-loop passes; the start and stop messages the key step posts are
+    // taken from the queue as they come (their handlers would start and
+    // stop the machine).
     void passes(int n)
     {
-        for (int i = 0; i < n; i++)
-            m_app.loop_pass();
+        for (int i = 0; i < n; i++) {
+            m_app->loop_pass();
+            for (uint32_t m : {390u, 391u, 392u, 393u, 394u, 395u, 398u, 399u}) {
+                for (uint32_t k = m_app->TolMsg(to_app, m); k > 0; k--)
+                    m_posted.push_back(std::to_string(m));
+                m_app->DelMsg(to_app, m);
+            }
+        }
     }
-    // The application messages delivered so far.
-    std::vector<std::string> app_msgs()
+    std::vector<std::string> app_msgs() const { return m_posted; }
+    std::vector<std::string> m_posted;
+    // The popup that shows, its text id checked, answered by tapping the
+    // button (closed with no when button is null, left alone when it is "").
+    void expect_popup(const char* popup, int text, const char* button)
     {
-        std::vector<std::string> out;
-        for (const std::string& e : pop_record::events())
-            if (e.rfind("app msg ", 0) == 0)
-                out.push_back(e.substr(8, e.find(' ', 8) - 8));
-        return out;
+        until([this] { return m_app->get_cur_pop_inf() != nullptr; }, "a popup");
+        act([this, popup, text] {
+            ASSERT_EQ(m_app->get_cur_pop_inf()->name, popup);
+            const char* field = std::string(popup) == "pop_msgbox" ? "txt_str" : "txt_msg";
+            if (text) {
+                EXPECT_EQ(widget<xtxt>(popup, field)->txt(), qv_find_db_id(text)->txt(1));
+            }
+        });
+        if (!button)
+            call([this] { m_app->hide_pop("pop_msgbox"); });
+        else if (*button)
+            tap_in(popup, button);
     }
-    std::vector<std::string> popups()
-    {
-        std::vector<std::string> out;
-        for (const std::string& e : pop_record::events())
-            if (e.rfind("app msg ", 0) != 0)
-                out.push_back(e);
-        return out;
-    }
-    // "cls/cmd" of every command the board received
-    std::vector<std::string> board_cmds()
-    {
-        std::vector<std::string> out;
-        for (const qv_sim::sim_frame& f : board.commands())
-            out.push_back(std::to_string(f.cmd1) + "/" + std::to_string(f.cmd2));
-        return out;
-    }
-    qv_app m_app;
 };
 
 typedef std::vector<std::string> texts;
@@ -121,7 +116,7 @@ TEST_F(MainLoop, ReleasedStartAndStopKeysByStateAndMethod)
         {MAC_STATE_READY, 2, k_stop, {"395"}},
     };
     for (const auto& c : cases) {
-        pop_record::clear();
+        m_posted.clear();
         report(c.state, c.method, c.key);
         passes(3);
         EXPECT_TRUE(app_msgs().size() <= 1) << "nothing more while held";
@@ -167,12 +162,12 @@ TEST_F(MainLoop, KeysDoNothingUnderAPopupOrOverlay)
 {
     xwin_inf overlay;
     overlay.p_call = new win();
-    m_app.m_p_inf_top = &overlay;
+    m_app->m_p_inf_top = &overlay;
     report(MAC_STATE_FINISHED, 0, k_start, 0x04);
     passes(3);
     report(MAC_STATE_FINISHED, 0, 0, 0);
     passes(3);
-    m_app.m_p_inf_top = nullptr;
+    m_app->m_p_inf_top = nullptr;
     passes(3);
     EXPECT_TRUE(app_msgs().empty()) << "a release under an overlay is never seen";
     EXPECT_TRUE(board_cmds().empty());
@@ -180,44 +175,50 @@ TEST_F(MainLoop, KeysDoNothingUnderAPopupOrOverlay)
 
 TEST_F(MainLoop, SystemErrorsTakeTheirPaths)
 {
+    const char* yes = "btn_yes_err";
+    const char* no = nullptr;    // closed with no
+    const char* by_itself = "";  // the toast's second
     struct {
         uint8_t code;
         uint16_t xymotormode;
-        bool confirm;
-        texts pops;
+        const char* popup;
+        const char* button;
         texts cmds;
     } cases[] = {
-        {3, 2, true, {"pop 5 60003"}, {"4/26", "4/27"}},
-        {4, 1, false, {"pop 5 60004"}, {"4/26", "4/27"}},  // sent whatever the answer
-        {3, 0, true, {"pop 5 60003"}, {}},
-        {6, 0, true, {"pop 5 60006"}, {"4/8"}},
-        {13, 0, false, {"pop 5 60013"}, {}},
-        {8, 0, true, {"pop 5 60008"}, {"4/20"}},
-        {14, 0, true, {"pop 5 60014"}, {"4/21"}},
-        {29, 0, true, {"pop 5 60029"}, {"4/0"}},
-        {35, 0, true, {"pop 14"}, {}},
-        {206, 0, true, {"pop 5 60206"}, {}},
-        {210, 0, true, {"pop 6 60210"}, {}},
-        {200, 0, true, {"pop 6 60200"}, {}},
-        {203, 0, true, {"pop 5 60203"}, {}},
-        {1, 0, true, {"pop 5 60001"}, {}},
-        {215, 0, true, {}, {}},
-        {250, 0, true, {}, {}},
+        {3, 2, "pop_msgbox", yes, {"4/26", "4/27"}},
+        {4, 1, "pop_msgbox", no, {"4/26", "4/27"}},  // sent whatever the answer
+        {3, 0, "pop_msgbox", yes, {}},
+        {6, 0, "pop_msgbox", yes, {"4/8"}},
+        {13, 0, "pop_msgbox", no, {}},
+        {8, 0, "pop_msgbox", yes, {"4/20"}},
+        {14, 0, "pop_msgbox", yes, {"4/21"}},
+        {29, 0, "pop_msgbox", yes, {"4/0"}},
+        {35, 0, "pop_break", "btn_esc", {}},
+        {206, 0, "pop_msgbox", yes, {}},
+        {210, 0, "pop_auto_hide", by_itself, {}},
+        {200, 0, "pop_auto_hide", by_itself, {}},
+        {203, 0, "pop_msgbox", yes, {}},
+        {1, 0, "pop_msgbox", yes, {}},
+        {215, 0, nullptr, nullptr, {}},
+        {250, 0, nullptr, nullptr, {}},
     };
     for (const auto& c : cases) {
-        pop_record::clear();
-        pop_record::set_answer(c.confirm);
+        SCOPED_TRACE(int(c.code));
         board.clear_records();
+        const int shown_before = log_count("POP_STACK push");
         g_mac_param.xymotormode = c.xymotormode;
+        if (c.popup)
+            expect_popup(c.popup, c.code == 35 ? 0 : 60000 + c.code, c.button);
         g_sys_error = c.code;
         passes(1);
-        EXPECT_EQ(g_sys_error.load(), 0) << int(c.code);
-        EXPECT_EQ(popups(), c.pops) << int(c.code);
+        EXPECT_TRUE(script_done());
+        EXPECT_EQ(g_sys_error.load(), 0);
+        EXPECT_EQ(log_count("POP_STACK push"), shown_before + (c.popup ? 1 : 0));
         if (!c.cmds.empty()) {
-            EXPECT_TRUE(board.wait_commands(c.cmds.size(), 3000)) << int(c.code);
+            EXPECT_TRUE(board.wait_commands(c.cmds.size(), 3000));
         }
         passes(1);
-        EXPECT_EQ(board_cmds(), c.cmds) << int(c.code);
+        EXPECT_EQ(board_cmds(), c.cmds);
     }
     EXPECT_TRUE(link_test::log_has("[SYS_ERR] unknown system error 215 cleared, not shown"));
 }
@@ -227,33 +228,40 @@ TEST_F(MainLoop, BoardTimeoutAfterAFirmwareUpdateIsSilentOnce)
     g.b_dsp_update_ok = true;
     g_sys_error = ERROR_MSG_TIMEOUT;
     passes(1);
-    EXPECT_TRUE(popups().empty());
+    EXPECT_EQ(log_count("POP_STACK push"), 0);
     EXPECT_FALSE(g.b_dsp_update_ok);
+    expect_popup("pop_msgbox", 60206, "btn_yes_err");
     g_sys_error = ERROR_MSG_TIMEOUT;
     passes(1);
-    EXPECT_EQ(popups(), texts{"pop 5 60206"});
+    EXPECT_TRUE(script_done());
+    EXPECT_EQ(log_count("POP_STACK push name=pop_msgbox"), 1);
 }
 
 TEST_F(MainLoop, AThreadBreakIsRaisedOnceWhateverWindowIsCurrent)
 {
     report(MAC_STATE_RUNNING, 0, 0);
     passes(2);
+    expect_popup("pop_break", 0, "btn_esc");
     report(MAC_STATE_BREAK_LINE, 0, 0);
     passes(5);
-    EXPECT_EQ(popups(), texts{"pop 14"});
+    EXPECT_TRUE(script_done());
+    EXPECT_EQ(log_count("POP_STACK push name=pop_break"), 1);
     report(MAC_STATE_STOP, 0, 0);
     passes(2);
+    expect_popup("pop_break", 0, "btn_esc");
     report(MAC_STATE_BREAK_LINE, 0, 0);
     passes(2);
-    EXPECT_EQ(popups(), (texts{"pop 14", "pop 14"})) << "the next break";
+    EXPECT_TRUE(script_done());
+    EXPECT_EQ(log_count("POP_STACK push name=pop_break"), 2) << "the next break";
 }
 
 TEST_F(MainLoop, AnErrorReportOfTheBoardReachesThePopup)
 {
     ASSERT_TRUE(board.send_error(14));
     ASSERT_TRUE(link_test::eventually([] { return g_sys_error.load() == 14; }));
+    expect_popup("pop_msgbox", 60014, "btn_yes_err");
     passes(1);
-    EXPECT_EQ(popups(), texts{"pop 5 60014"});
+    EXPECT_TRUE(script_done());
     EXPECT_TRUE(board.wait_commands(1, 3000));
     EXPECT_EQ(board_cmds(), texts{"4/21"});
 }

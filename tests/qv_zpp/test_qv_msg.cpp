@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "lv_ctl/xtxt.h"
 #include "qv_win/win.h"
 #include "qv_zpp/qv_app.h"
-#include "qv_zpp/qv_app_pop_standin.h"
 #include "qv_zpp/qv_msg.h"
 #include "tests/common/test_root.h"
 
@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         qv_msg_clear();
-        pop_record::clear();
+        xtxt::s_lang_id = 0;
         app = &m_app;
         for (const char* name : {"win_a", "win_b"}) {
             auto* inf = new xwin_inf();
@@ -55,6 +55,7 @@ protected:
     void TearDown() override
     {
         qv_msg_clear();
+        xtxt::s_lang_id = -1;
         app = nullptr;
     }
     msg_win* win_of(int i) { return static_cast<msg_win*>(m_app.m_v[i]->p_call); }
@@ -65,34 +66,35 @@ protected:
 
 TEST_F(Queue, PeekFindsTheLastMatchAndDeleteKeepsTheOrder)
 {
-    // 390 to the application at positions 1, 4 and 6
-    const uint32_t numbers[] = {500, 390, 501, 502, 390, 503, 390, 504};
+    // the language message to the application at positions 1, 4 and 6
+    const uint32_t lang = MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE;
+    const uint32_t numbers[] = {500, lang, 501, 502, lang, 503, lang, 504};
     for (uint32_t n : numbers) {
-        if (n == 390)
-            qv_post_to_app(app, n, 0, nullptr);
+        if (n == lang)
+            qv_post_to_app(app, n, 8, nullptr);
         else
             qv_post_to_win(win_of(0), n, 0, nullptr);
     }
-    EXPECT_EQ(qv_peek_msg(to_app, 390), 6);
-    EXPECT_EQ(m_app.PeekMsg(to_app, 390), 6);
-    EXPECT_EQ(qv_tol_msg(to_app, 390), 3u);
-    EXPECT_EQ(qv_peek_msg(to_win, 390), -1) << "the type counts too";
+    EXPECT_EQ(qv_peek_msg(to_app, lang), 6);
+    EXPECT_EQ(m_app.PeekMsg(to_app, lang), 6);
+    EXPECT_EQ(qv_tol_msg(to_app, lang), 3u);
+    EXPECT_EQ(qv_peek_msg(to_win, lang), -1) << "the type counts too";
     EXPECT_EQ(qv_peek_msg(to_app, 391), -1);
-    qv_del_msg(to_app, 390);
-    EXPECT_EQ(m_app.TolMsg(to_app, 390), 0u);
+    qv_del_msg(to_app, lang);
+    EXPECT_EQ(m_app.TolMsg(to_app, lang), 0u);
     qv_msg_hander();
     EXPECT_EQ(win_of(0)->got, (pairs{{500, 0}, {501, 0}, {502, 0}, {503, 0}, {504, 0}}));
-    EXPECT_TRUE(pop_record::events().empty()) << "the deleted messages never reached the application";
+    EXPECT_EQ(xtxt::s_lang_id, 0) << "the deleted messages never reached the application";
 }
 
 TEST_F(Queue, APostDuringDispatchWaitsForTheNextPass)
 {
     win_of(1)->repost_once = true;
     qv_post_to_win(win_of(1), 500, 7, nullptr);
-    qv_post_to_app(app, 390, 0, nullptr);
+    qv_post_to_app(app, MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE, 8, nullptr);
     qv_msg_hander();
     EXPECT_EQ(win_of(1)->got, (pairs{{500, 7}}));
-    EXPECT_EQ(pop_record::events(), (std::vector<std::string>{"app msg 390 0"}));
+    EXPECT_EQ(xtxt::s_lang_id, 8) << "the application's message delivered";
     EXPECT_EQ(qv_tol_msg(to_win, 501), 1u);
     qv_msg_hander();
     EXPECT_EQ(win_of(1)->got, (pairs{{500, 7}, {501, 0}}));

@@ -1,0 +1,324 @@
+// The popup framework with the kit's popups: showing by kind, text and
+// name, the message box's looks, nesting and the stack's log lines, the
+// busy animation over a blocking popup, the toast's second, the progress
+// bar's width and the thread-break popup's keys. Taps go through the
+// toolkit's pointer and the widget layer's event route; screenshots are
+// compared with ref/ (regenerate with LV_UPDATE_REFS=1 and look at them).
+#include <gtest/gtest.h>
+
+#include "drivers/qv_db_id.h"
+#include "lv_ctl/xlayer.h"
+#include "lv_ctl/xtxt.h"
+#include "machine/qv_beep.h"
+#include "machine/qv_macstate.h"
+#include "qv_ctl/qvbtn2.h"
+#include "qv_pop/pop_auto_hide.h"
+#include "qv_pop/pop_bar.h"
+#include "qv_pop/pop_gif.h"
+#include "qv_pop/pop_msgbox.h"
+#include "qv_pop/pop_number.h"
+#include "qv_pop/ui_clock.h"
+#include "qv_win/win_set_user_system.h"
+#include "qv_zpp/qv_gob.h"
+#include "qv_zpp/qv_msg.h"
+#include "tests/qv_zpp/app_env.h"
+#include "uilt/busy_hook.h"
+
+namespace
+{
+
+const int k_text_question = 60305;  // "Move the frame back to where it stopped?"
+const int k_text_error = 60006;     // "Colour change took too long"
+const int k_text_notice = 60421;    // "Please select a design first"
+const int k_text_toast = 60213;     // "No USB disk inserted"
+
+std::string english(int id)
+{
+    DB_ID* e = qv_find_db_id(id);
+    return e ? e->txt(1) : std::string();
+}
+
+uint32_t rgb(lv_color_t c)
+{
+    return c.full & 0xFFFFFF;
+}
+
+class Popups : public app_test::app_env
+{
+protected:
+    void SetUp() override
+    {
+        app_env::SetUp();
+        load({"pop_msgbox", "pop_auto_hide", "pop_bar", "pop_gif", "pop_number", "pop_break", "pop_kb"});
+        box = static_cast<pop_msgbox*>(m_app->get_win("pop_msgbox"));
+    }
+    bool shown(const char* name) { return m_app->get_win_inf(name)->p_xwin->is_show(); }
+    // Waits until the popup of that name is the current one.
+    void until_current(const char* name)
+    {
+        until([this, name] { return current() == name; }, std::string(name) + " current");
+    }
+    std::string current()
+    {
+        return m_app->get_cur_pop_inf() ? m_app->get_cur_pop_inf()->name : std::string();
+    }
+    pop_msgbox* box = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Popups, WhatCannotBeShownIsFalseAtOnce)
+{
+    int v = 5;
+    EXPECT_FALSE(m_app->show_pop(e_err, static_cast<const char*>(nullptr)));
+    EXPECT_FALSE(m_app->show_pop(e_err, static_cast<DB_ID*>(nullptr)));
+    EXPECT_FALSE(m_app->show_pop(e_err, nullptr));
+    EXPECT_FALSE(m_app->show_pop(e_pwd));
+    EXPECT_FALSE(m_app->show_pop(e_number)) << "the number entry needs its variable";
+    EXPECT_FALSE(m_app->show_pop(e_bar, "text"));
+    EXPECT_FALSE(m_app->show_pop(e_inf, KBD_INT32, &v, 10, 0, 0)) << "a number for the number kind only";
+    EXPECT_FALSE(m_app->show_pop(e_kb_chi)) << "not loaded";
+    EXPECT_FALSE(m_app->show_pop("win_main")) << "a window is no popup";
+    EXPECT_FALSE(m_app->show_pop(e_kb)) << "the keyboard's stand-in is no popup yet";
+    EXPECT_EQ(log_count("show_pop pop_kb: not a popup"), 1);
+    EXPECT_TRUE(m_app->m_pop_stack.empty());
+    EXPECT_EQ(m_app->get_cur_pop_inf(), nullptr);
+    EXPECT_FALSE(Layer::sys()->is_show());
+    EXPECT_EQ(log_count("POP_STACK push"), 0);
+}
+
+TEST_F(Popups, AMissingTextIdAsksAndIsFalse)
+{
+    until_current("pop_msgbox");
+    act([this] {
+        EXPECT_EQ(box->txt_str->txt(), "find db_id fail,pleass check db_id");
+        EXPECT_TRUE(box->btn_yes_tip->is_show()) << "asked as a question";
+    });
+    tap(box->btn_yes_tip);
+    EXPECT_FALSE(m_app->show_pop(e_err, 59999)) << "false even when confirmed";
+    EXPECT_TRUE(script_done());
+}
+
+TEST_F(Popups, MessageBoxLooksAndAnswers)
+{
+    struct {
+        e_pop_type kind;
+        int text;
+        const char* button;  // the one to tap
+        bool answer;
+        uint32_t text_colour, bg_colour;
+        lv_text_align_t align;
+        const char* shot;
+    } cases[] = {
+        {e_inf, k_text_notice, "btn_yes_msg", true, 0x17418D, 0xF1F3F9, LV_TEXT_ALIGN_CENTER, "msgbox_inf"},
+        {e_tip, k_text_question, "btn_no_tip", false, 0xD2691E, 0xFDF5E6, LV_TEXT_ALIGN_CENTER, "msgbox_tip"},
+        {e_tip, k_text_question, "btn_yes_tip", true, 0xD2691E, 0xFDF5E6, LV_TEXT_ALIGN_CENTER, nullptr},
+        {e_err, k_text_error, "btn_yes_err", true, 0xDF0000, 0xFFF2F2, LV_TEXT_ALIGN_CENTER, "msgbox_err"},
+        {e_err_left_justify, k_text_error, "btn_yes_err", true, 0xDF0000, 0xFFF2F2, LV_TEXT_ALIGN_LEFT,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        until_current("pop_msgbox");
+        wait_passes(10);
+        act([&] {
+            const std::string group = std::string(c.button).substr(std::string(c.button).rfind('_'));
+            for (const char* grp : {"_msg", "_tip", "_err"}) {
+                EXPECT_EQ(widget<xobj>("pop_msgbox", (std::string("txt_title") + grp).c_str())->is_show(),
+                          group == grp)
+                    << grp;
+                EXPECT_EQ(widget<xobj>("pop_msgbox", (std::string("btn_yes") + grp).c_str())->is_show(),
+                          group == grp)
+                    << grp;
+            }
+            EXPECT_EQ(box->btn_no_tip->is_show(), group == "_tip");
+            EXPECT_EQ(box->txt_str->txt(), english(c.text));
+            lv_obj_t* label = box->txt_str->lv_lable();
+            EXPECT_EQ(rgb(lv_obj_get_style_text_color(label, LV_PART_MAIN)), c.text_colour);
+            EXPECT_EQ(lv_obj_get_style_text_align(label, LV_PART_MAIN), c.align);
+            EXPECT_EQ(rgb(lv_obj_get_style_bg_color(box->txt_bg->lv_obj(), LV_PART_MAIN)), c.bg_colour);
+            if (c.kind == e_err_left_justify) {
+                EXPECT_EQ(lv_obj_get_y(label), 0) << "at the top";
+            } else {
+                EXPECT_GT(lv_obj_get_y(label), 0) << "centred";
+            }
+        });
+        if (c.shot)
+            shot(c.shot);
+        tap_in("pop_msgbox", c.button);
+        EXPECT_EQ(m_app->show_pop(c.kind, c.text), c.answer);
+        EXPECT_TRUE(script_done());
+        EXPECT_FALSE(shown("pop_msgbox"));
+        EXPECT_FALSE(Layer::sys()->is_show());
+        EXPECT_EQ(m_app->get_cur_pop_inf(), nullptr);
+    }
+    EXPECT_EQ(log_count("LV_EVENT_CLICKED,name=btn_no_tip"), 1);
+}
+
+TEST_F(Popups, ALiteralTextAndItsStaticsAfterTheCall)
+{
+    until_current("pop_msgbox");
+    act([this] { EXPECT_EQ(box->txt_str->txt(), "Frame 3 of 5"); });
+    tap(box->btn_yes_msg);
+    {
+        std::string text = "Frame 3 of 5";
+        EXPECT_TRUE(m_app->show_pop(e_inf, text));
+    }
+    EXPECT_EQ(pop_msgbox::s_p_str, nullptr) << "no pointer to the caller's text is kept";
+    EXPECT_EQ(pop_msgbox::s_db_id, nullptr);
+}
+
+TEST_F(Popups, ANestedPopupGivesTheOuterBackAndReshowsIt)
+{
+    pop_number* number = static_cast<pop_number*>(m_app->get_win("pop_number"));
+    uint16_t value = 300;
+    until_current("pop_number");
+    tap(number->btn_digit[5]);
+    act([number] { EXPECT_EQ(number->txt_val->txt(), "3005"); });
+    // the number entry's window code asks a question: it nests
+    call([this] {
+        EXPECT_TRUE(m_app->show_pop(e_tip, k_text_question));
+        EXPECT_EQ(current(), "pop_number") << "the outer is current again";
+        EXPECT_EQ(m_app->m_pop_stack.size(), 1u);
+    });
+    until_current("pop_msgbox");
+    act([this] {
+        EXPECT_EQ(m_app->m_pop_stack.size(), 2u);
+        EXPECT_TRUE(shown("pop_number")) << "the outer stays on the screen below";
+    });
+    tap(box->btn_yes_tip);
+    until_current("pop_number");
+    act([number] { EXPECT_EQ(number->txt_val->txt(), "300") << "its OnShow ran again"; });
+    tap(number->btn_no);
+    EXPECT_FALSE(m_app->show_pop(e_number, KBD_UINT16, &value, 4000, 200, 0));
+    EXPECT_TRUE(script_done());
+    EXPECT_EQ(value, 300);
+    const char* lines[] = {
+        "POP_STACK push name=pop_number depth=1",    "show_pop do_while entry pop_number",
+        "POP_STACK push name=pop_msgbox depth=2",    "POP_STACK pop name=pop_msgbox depth=1",
+        "POP_STACK restore name=pop_number depth=1", "POP_STACK pop name=pop_number depth=0",
+    };
+    for (const char* l : lines)
+        EXPECT_EQ(log_count(l), 1) << l;
+    EXPECT_EQ(log_count("show_pop do_while exit"), 2);
+    EXPECT_FALSE(Layer::sys()->is_show());
+}
+
+TEST_F(Popups, TheBusyAnimationOverABlockingPopupLeavesTheStack)
+{
+    until_current("pop_msgbox");
+    call([this] {
+        EXPECT_FALSE(m_app->show_pop(e_gif)) << "not blocking";
+        EXPECT_EQ(m_app->m_pop_stack.size(), 1u);
+        EXPECT_EQ(current(), "pop_msgbox");
+        EXPECT_TRUE(shown("pop_gif"));
+        EXPECT_EQ(g_p_pop_gif_repaint, pop_gif_repaint);
+    });
+    wait_passes(20);
+    call([this] {
+        m_app->hide_pop(e_gif);
+        EXPECT_EQ(m_app->m_pop_stack.size(), 1u);
+        EXPECT_EQ(current(), "pop_msgbox");
+        EXPECT_FALSE(shown("pop_gif"));
+        EXPECT_TRUE(Layer::sys()->is_show()) << "the blocking popup still needs it";
+        EXPECT_EQ(g_p_pop_gif_repaint, nullptr);
+    });
+    tap(box->btn_yes_msg);
+    EXPECT_TRUE(m_app->show_pop(e_inf, k_text_notice));
+    EXPECT_TRUE(script_done());
+    EXPECT_EQ(log_count("POP_STACK nonblock show name=pop_gif depth=1"), 1);
+    EXPECT_EQ(log_count("POP_STACK nonblock hide name=pop_gif depth=1"), 1);
+
+    // alone it shows over the window and takes the system layer with it
+    EXPECT_FALSE(m_app->show_pop(e_gif));
+    EXPECT_EQ(m_app->get_cur_pop_inf(), nullptr);
+    EXPECT_TRUE(Layer::sys()->is_show());
+    m_app->hide_pop(e_gif);
+    EXPECT_FALSE(Layer::sys()->is_show());
+}
+
+TEST_F(Popups, TheToastClosesAfterASecondUnlessAnUpdateRuns)
+{
+    pass_ms = 10;
+    pop_auto_hide* toast = static_cast<pop_auto_hide*>(m_app->get_win("pop_auto_hide"));
+    unsigned shown_at = 0;
+    until_current("pop_auto_hide");
+    act([&] {
+        shown_at = toast->m_ms;
+        EXPECT_EQ(toast->txt_msg->txt(), english(k_text_toast));
+    });
+    until([&] { return ui_elapsed(shown_at) >= 990; }, "990 ms");
+    act([this] { EXPECT_EQ(current(), "pop_auto_hide") << "still there"; });
+    EXPECT_FALSE(m_app->show_pop(e_auto_hide, k_text_toast));
+    const unsigned took = ui_elapsed(shown_at);
+    EXPECT_GT(took, TOAST_MS);
+    EXPECT_LE(took, TOAST_MS + 5 * pass_ms) << "a few passes round the close";
+
+    win_set_user_system::update_start = true;
+    until_current("pop_auto_hide");
+    until([&] { return ui_elapsed(toast->m_ms) > 3000; }, "three seconds");
+    act([this] { EXPECT_EQ(current(), "pop_auto_hide") << "an update keeps it"; });
+    tap(toast->btn_blank);
+    EXPECT_FALSE(m_app->show_pop(e_auto_hide, "Updating")) << "closed by the press";
+    finish_script();
+}
+
+TEST_F(Popups, TheProgressBarFollowsItsPosition)
+{
+    pop_bar* bar = static_cast<pop_bar*>(m_app->get_win("pop_bar"));
+    ASSERT_EQ(bar->rect_bg.w(), 500);
+    EXPECT_FALSE(m_app->show_pop(e_bar));
+    EXPECT_TRUE(shown("pop_bar"));
+    EXPECT_EQ(m_app->get_cur_pop_inf(), nullptr);
+    EXPECT_EQ(bar->txt_tip->txt(), english(TEXT_LOADING));
+    struct {
+        uint32_t range, pos;
+        int width;
+    } cases[] = {
+        {10, 0, 0}, {10, 5, 250}, {10, 10, 500}, {10, 3, 150}, {3, 1, 166}, {3, 2, 333}, {0, 7, 333},
+    };
+    for (const auto& c : cases) {
+        bar->set_range(c.range);
+        bar->set_pos(c.pos);
+        EXPECT_EQ(bar->bar_fg->w(), c.width) << c.range << " " << c.pos;
+    }
+    m_app->hide_pop(e_bar);
+    EXPECT_FALSE(shown("pop_bar"));
+    EXPECT_FALSE(Layer::sys()->is_show());
+    win_set_user_system::update_start = true;
+    m_app->show_pop(e_bar);
+    EXPECT_EQ(bar->txt_tip->txt(), english(TEXT_UPDATING));
+    m_app->hide_pop(e_bar);
+}
+
+TEST_F(Popups, TheMachineKeysCloseTheThreadBreak)
+{
+    g.b_btn_voice = false;
+    struct {
+        uint16_t key;
+        uint32_t message;
+    } cases[] = {{1u << 8, MSG_PARAM1_TO_APP_NORMAL_EMB_START}, {1u << 9, MSG_PARAM1_TO_APP_NORMAL_EMB_STOP}};
+    for (const auto& c : cases) {
+        qv_msg_clear();
+        OpenSpeaker(3, 3, 3);
+        CloseSpeaker();
+        g_mac_state.update([](_MAC_STATE& s) {
+            s.cur_needle = 7;
+            s.test_input = 0;
+        });
+        until_current("pop_break");
+        act([this] { EXPECT_EQ(widget<xtxt>("pop_break", "txt_needle")->txt(), "7"); });
+        act([&] { g_mac_state.update([&](_MAC_STATE& s) { s.test_input = c.key; }); });
+        EXPECT_FALSE(m_app->show_pop(e_break));
+        EXPECT_TRUE(script_done());
+        EXPECT_FALSE(shown("pop_break"));
+        EXPECT_EQ(m_app->TolMsg(to_app, c.message), 1u);
+        EXPECT_EQ(beep_regs().on_buf, 10) << "the key's beep, whatever the key sound";
+    }
+    // its own key closes it with no
+    qv_msg_clear();
+    g_mac_state.update([](_MAC_STATE& s) { s.test_input = 0; });
+    tap_in("pop_break", "btn_esc");
+    EXPECT_FALSE(m_app->show_pop(e_break));
+    EXPECT_TRUE(script_done());
+}
