@@ -6,6 +6,11 @@
 // compared with ref/ (regenerate with LV_UPDATE_REFS=1 and look at them).
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "design/qv_framemove.h"
+#include "design/qv_sidecar.h"
+#include "design/qv_workdesign.h"
 #include "drivers/qv_db_id.h"
 #include "lv_ctl/xlayer.h"
 #include "lv_ctl/xtxt.h"
@@ -21,6 +26,8 @@
 #include "qv_win/win_set_user_system.h"
 #include "qv_zpp/qv_gob.h"
 #include "qv_zpp/qv_msg.h"
+#include "qv_zpp/qv_sample_design.h"
+#include "tests/common/test_root.h"
 #include "tests/qv_zpp/app_env.h"
 #include "uilt/busy_hook.h"
 
@@ -318,6 +325,46 @@ TEST_F(Popups, TheMachineKeysCloseTheThreadBreak)
     // its own key closes it with no
     qv_msg_clear();
     g_mac_state.update([](_MAC_STATE& s) { s.test_input = 0; });
+    tap_in("pop_break", "btn_esc");
+    EXPECT_FALSE(m_app->show_pop(e_break));
+    EXPECT_TRUE(script_done());
+}
+
+TEST_F(Popups, TheThreadBreakMovesTheFrameBackWhileTheMachineStands)
+{
+    start_board();
+    qv_test::make_dirs("/mnt/emb");
+    ASSERT_TRUE(make_sample_design("/mnt/emb/", "TB.DST", 4));
+    ASSERT_TRUE(read_emb_sidecar("/mnt/emb/", "TB.DST", &g_emb_info));
+    ASSERT_EQ(work_design_select("/mnt/emb/", "TB.DST", &g_emb_info.emb_base), 0u);
+    auto machine = [this](uint8_t state) {
+        ASSERT_TRUE(board_sets(
+            [state](qv_sim::sim_status& s) {
+                s.mac_state = state;
+                s.cur_stitch = 300;
+            },
+            [state](const _MAC_STATE& st) { return st.mac_state == state && st.cur_stitch == 300; }));
+    };
+    machine(MAC_STATE_BREAK_LINE);
+    board.clear_records();
+    until_current("pop_break");
+    tap_in("pop_break", "btn_sub_10");
+    until([this] { return !board.commands().empty(); }, "the frame sent back");
+    act([this] {
+        const qv_sim::sim_frame f = board.commands().back();
+        EXPECT_EQ(f.cmd1, 4);
+        EXPECT_EQ(f.cmd2, 17);
+        ASSERT_EQ(f.data.size(), sizeof(_DSP_YUEKUANG));
+        _DSP_YUEKUANG r;
+        memcpy(&r, f.data.data(), sizeof(r));
+        EXPECT_LT(r.needles, 300u) << "back along the design";
+        EXPECT_EQ(current(), "pop_break") << "it stays open";
+    });
+    act([this] { board.update_status([](qv_sim::sim_status& s) { s.mac_state = MAC_STATE_RUNNING; }); });
+    until([] { return g_mac_state.get().mac_state == MAC_STATE_RUNNING; }, "running");
+    tap_in("pop_break", "btn_sub_20");
+    wait_passes(20);
+    act([this] { EXPECT_EQ(board.commands().size(), 1u) << "not while the machine runs"; });
     tap_in("pop_break", "btn_esc");
     EXPECT_FALSE(m_app->show_pop(e_break));
     EXPECT_TRUE(script_done());
