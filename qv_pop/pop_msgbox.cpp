@@ -43,16 +43,6 @@ const msgbox_look k_looks[] = {
 };
 // clang-format on
 
-void show_if(xobj* w, bool on)
-{
-    if (!w)
-        return;
-    if (on)
-        w->show();
-    else
-        w->hide();
-}
-
 void place_label(xtxt* t, label_place place)
 {
     lv_obj_t* label = t->lv_lable();
@@ -124,9 +114,14 @@ void pop_msgbox::apply_look(e_pop_type kind)
         {btn_no_tip, btn_yes_tip, txt_no_tip, txt_yes_tip, txt_title_tip},
         {btn_yes_err, txt_yes_err, txt_title_err, nullptr, nullptr},
     };
-    for (int g = 0; g < group_count; g++)
-        for (xobj* w : groups[g])
-            show_if(w, g == look->group);
+    for (int g = 0; g < group_count; g++) {
+        for (xobj* w : groups[g]) {
+            if (w && g == look->group)
+                w->show();
+            else if (w)
+                w->hide();
+        }
+    }
     if (txt_bg)
         txt_bg->set_bg_color(lv_color_hex(look->bg_color));
     if (!txt_str)

@@ -232,6 +232,7 @@ public:
 
 private:
     // ---- popups, qv_app_pop.cpp -------------------------------------------
+    bool show_text_pop(e_pop_type kind, DB_ID* p, const char* text);
     bool show_non_blocking(xwin_inf* inf);
     bool run_blocking(xwin_inf* inf);
     // The blocking loop's check of the machine's keys while the thread-break
@@ -247,6 +248,7 @@ private:
     // Waits while the machine runs after a stop; false when it kept running.
     bool wait_machine_idle();
     void set_net_icon(uint8_t picture);
+    void network_message(uint32_t param1, uint32_t param2);
     void mouse_plugged();
     void mouse_removed();
 

@@ -64,6 +64,32 @@ uint8_t wifi_picture(uint32_t strength)
     return pic_wifi_none;
 }
 
+// What a network message does to the icon and to the wired state.
+enum wired_change : uint8_t { wired_same, wired_up, wired_down };
+const uint8_t k_by_strength = 0xFF;  // the picture of the message's strength
+
+struct network_row {
+    uint32_t msg;
+    uint8_t picture;
+    bool wifi;  // a Wi-Fi message: nothing while the wired network is up
+    wired_change wired;
+    const char* line;
+};
+
+// clang-format off
+const network_row k_network_rows[] = {
+    // message                                               picture          Wi-Fi  wired       log line
+    {MSG_PARAM1_WIFI_TO_APP_WIFI_CONNET_OK,                  pic_wifi_none,   true,  wired_same, nullptr},
+    {MSG_PARAM1_WIFI_TO_APP_WIFI_STRENGTH,                   k_by_strength,   true,  wired_same, nullptr},
+    {MSG_PARAM1_WIFI_TO_APP_WIFI_PWOER_OFF,                  pic_wifi_off,    true,  wired_same, nullptr},
+    {MSG_PARAM1_WIFI_TO_APP_WIFI_PWOER_ON,                   pic_wifi_none,   true,  wired_same, nullptr},
+    {MSG_PARAM1_WIFI_TO_APP_WIFI_DISCONNECT_FINISHED,        pic_wifi_none,   true,  wired_same, nullptr},
+    {MSG_PARAM1_ETHERNET_TO_APP_MSG_PARAM1_ETHERNET_ON,         pic_wired_on,    false, wired_up,   "APP: Ethernet ON, Switch Icon to Wired"},
+    {MSG_PARAM1_ETHERNET_TO_APP_MSG_PARAM1_ETHERNET_DISCONNECT, pic_wired_error, false, wired_up,   "APP: Ethernet error/mid status, Switch Icon to disconnect"},
+    {MSG_PARAM1_ETHERNET_TO_APP_MSG_PARAM1_ETHERNET_OFF,        pic_wired_off,   false, wired_down, "APP: Ethernet OFF, Switch Icon to Wi-Fi/Default"},
+};
+// clang-format on
+
 // ---- start and stop ---------------------------------------------------------------
 
 const unsigned k_method_steps_max = 6;      // two rounds of the three methods
@@ -133,34 +159,13 @@ void qv_app::OnMsg(uint32_t param1, uint32_t param2, void*)
         SendSingleToBoardCmd(CMD1_RUN, RUN_KEY_END, 0, 0, true);
         break;
     case MSG_PARAM1_WIFI_TO_APP_WIFI_CONNET_OK:
+    case MSG_PARAM1_WIFI_TO_APP_WIFI_STRENGTH:
+    case MSG_PARAM1_WIFI_TO_APP_WIFI_PWOER_OFF:
     case MSG_PARAM1_WIFI_TO_APP_WIFI_PWOER_ON:
     case MSG_PARAM1_WIFI_TO_APP_WIFI_DISCONNECT_FINISHED:
-        if (!s_is_ethernet_active)
-            set_net_icon(pic_wifi_none);
-        break;
-    case MSG_PARAM1_WIFI_TO_APP_WIFI_STRENGTH:
-        if (!s_is_ethernet_active)
-            set_net_icon(wifi_picture(param2));
-        break;
-    case MSG_PARAM1_WIFI_TO_APP_WIFI_PWOER_OFF:
-        if (!s_is_ethernet_active)
-            set_net_icon(pic_wifi_off);
-        break;
     case MSG_PARAM1_ETHERNET_TO_APP_MSG_PARAM1_ETHERNET_ON:
-        log::d("APP: Ethernet ON, Switch Icon to Wired");
-        s_is_ethernet_active = true;
-        set_net_icon(pic_wired_on);
-        break;
     case MSG_PARAM1_ETHERNET_TO_APP_MSG_PARAM1_ETHERNET_DISCONNECT:
-        s_is_ethernet_active = true;
-        log::d("APP: Ethernet error/mid status, Switch Icon to disconnect");
-        set_net_icon(pic_wired_error);
-        break;
-    case MSG_PARAM1_ETHERNET_TO_APP_MSG_PARAM1_ETHERNET_OFF:
-        log::d("APP: Ethernet OFF, Switch Icon to Wi-Fi/Default");
-        s_is_ethernet_active = false;
-        set_net_icon(pic_wired_off);
-        break;
+    case MSG_PARAM1_ETHERNET_TO_APP_MSG_PARAM1_ETHERNET_OFF: network_message(param1, param2); break;
     case MSG_PARAM1_USB_MOUSE_TO_APP_INSERT: mouse_plugged(); break;
     case MSG_PARAM1_USB_MOUSE_TO_APP_DELETE: mouse_removed(); break;
     default: break;  // 388, 389, 392 to 397: nothing
@@ -168,6 +173,22 @@ void qv_app::OnMsg(uint32_t param1, uint32_t param2, void*)
 }
 
 // ---- the network icon -------------------------------------------------------------
+
+void qv_app::network_message(uint32_t param1, uint32_t param2)
+{
+    for (const network_row& r : k_network_rows) {
+        if (r.msg != param1)
+            continue;
+        if (r.wifi && s_is_ethernet_active)
+            return;
+        if (r.wired != wired_same)
+            s_is_ethernet_active = r.wired == wired_up;
+        if (r.line)
+            log::d(r.line);
+        set_net_icon(r.picture == k_by_strength ? wifi_picture(param2) : r.picture);
+        return;
+    }
+}
 
 void qv_app::set_net_icon(uint8_t picture)
 {

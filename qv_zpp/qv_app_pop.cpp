@@ -142,18 +142,7 @@ bool qv_app::show_pop(e_pop_type kind, int db_id)
 
 bool qv_app::show_pop(e_pop_type kind, DB_ID* p)
 {
-    if (!p || (!message_box_kind(kind) && kind != e_auto_hide))
-        return false;
-    text_statics keep;
-    pop::s_type = kind;
-    if (kind == e_auto_hide) {
-        pop_auto_hide::s_db_id = p;
-        pop_auto_hide::s_p_str = nullptr;
-        return show_pop(k_toast);
-    }
-    pop_msgbox::s_db_id = p;
-    pop_msgbox::s_p_str = nullptr;
-    return show_pop(k_msgbox);
+    return p ? show_text_pop(kind, p, nullptr) : false;
 }
 
 bool qv_app::show_pop(e_pop_type kind, const char* text)
@@ -165,16 +154,22 @@ bool qv_app::show_pop(e_pop_type kind, const char* text)
         pop_qr_code::s_p_str = text;
         return show_pop(k_qr_code);
     }
+    return show_text_pop(kind, nullptr, text);
+}
+
+// The message box or the toast with a text of the database or a literal one.
+bool qv_app::show_text_pop(e_pop_type kind, DB_ID* p, const char* text)
+{
     if (!message_box_kind(kind) && kind != e_auto_hide)
         return false;
     text_statics keep;
     pop::s_type = kind;
     if (kind == e_auto_hide) {
-        pop_auto_hide::s_db_id = nullptr;
+        pop_auto_hide::s_db_id = p;
         pop_auto_hide::s_p_str = text;
         return show_pop(k_toast);
     }
-    pop_msgbox::s_db_id = nullptr;
+    pop_msgbox::s_db_id = p;
     pop_msgbox::s_p_str = text;
     return show_pop(k_msgbox);
 }

@@ -27,14 +27,10 @@
 #include "tests/machine/link_fixture.h"
 #include "tests/qv_zpp/app_env.h"
 
+using app_test::english;
+
 namespace
 {
-
-std::string english(int id)
-{
-    DB_ID* e = qv_find_db_id(id);
-    return e ? e->txt(1) : std::string();
-}
 
 void sudden_input(bool pressed)
 {

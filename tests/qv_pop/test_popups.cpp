@@ -31,6 +31,8 @@
 #include "tests/qv_zpp/app_env.h"
 #include "uilt/busy_hook.h"
 
+using app_test::english;
+
 namespace
 {
 
@@ -38,12 +40,6 @@ const int k_text_question = 60305;  // "Move the frame back to where it stopped?
 const int k_text_error = 60006;     // "Colour change took too long"
 const int k_text_notice = 60421;    // "Please select a design first"
 const int k_text_toast = 60213;     // "No USB disk inserted"
-
-std::string english(int id)
-{
-    DB_ID* e = qv_find_db_id(id);
-    return e ? e->txt(1) : std::string();
-}
 
 uint32_t rgb(lv_color_t c)
 {

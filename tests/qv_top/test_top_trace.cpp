@@ -42,11 +42,7 @@ protected:
     void answer(const char* button)
     {
         until([this] { return m_app->get_cur_pop_inf() != nullptr; }, "the question");
-        act([this] {
-            DB_ID* e = qv_find_db_id(60303);
-            ASSERT_NE(e, nullptr);
-            EXPECT_EQ(widget<xtxt>("pop_msgbox", "txt_str")->txt(), e->txt(1));
-        });
+        act([this] { EXPECT_EQ(widget<xtxt>("pop_msgbox", "txt_str")->txt(), app_test::english(60303)); });
         tap_in("pop_msgbox", button);
     }
     void report(uint8_t state, int32_t x, int32_t y, uint8_t frame)

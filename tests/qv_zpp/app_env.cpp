@@ -92,6 +92,12 @@ unsigned env_clock()
     return s_clock;
 }
 
+std::string english(int id)
+{
+    DB_ID* e = qv_find_db_id(id);
+    return e ? e->txt(k_english) : std::string();
+}
+
 void app_env::SetUp()
 {
     layout_env::SetUp();

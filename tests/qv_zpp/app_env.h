@@ -97,5 +97,7 @@ private:
 
 // The ui clock of the environment (advanced by the script's passes).
 unsigned env_clock();
+// The English text of a text id of the kit's database ("" when missing).
+std::string english(int id);
 
 }  // namespace app_test

@@ -31,6 +31,8 @@
 
 using namespace handover_test;
 
+using app_test::english;
+
 namespace
 {
 
@@ -39,12 +41,6 @@ const int k_columns = 16;
 std::vector<uint16_t> work_words()
 {
     return std::vector<uint16_t>(MEM_FILE_START, MEM_FILE_START + g_emb_info.emb_base.memory_totle);
-}
-
-std::string english(int id)
-{
-    DB_ID* e = qv_find_db_id(id);
-    return e ? e->txt(1) : std::string();
 }
 
 class AppHandover : public app_test::app_env

@@ -24,16 +24,12 @@
 #include "tests/machine/link_fixture.h"
 #include "tests/qv_zpp/app_env.h"
 
+using app_test::english;
+
 namespace
 {
 
 typedef std::vector<std::string> texts;
-
-std::string english(int id)
-{
-    DB_ID* e = qv_find_db_id(id);
-    return e ? e->txt(1) : std::string();
-}
 
 class AppMessages : public app_test::app_env
 {

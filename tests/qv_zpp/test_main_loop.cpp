@@ -75,7 +75,7 @@ protected:
             ASSERT_EQ(m_app->get_cur_pop_inf()->name, popup);
             const char* field = std::string(popup) == "pop_msgbox" ? "txt_str" : "txt_msg";
             if (text) {
-                EXPECT_EQ(widget<xtxt>(popup, field)->txt(), qv_find_db_id(text)->txt(1));
+                EXPECT_EQ(widget<xtxt>(popup, field)->txt(), app_test::english(text));
             }
         });
         if (!button)
