@@ -37,3 +37,7 @@ uint32_t work_design_build(const char* path, const char* name, _EMB_BASE* base);
 // work_design_build, then the start point (the frame position, on first use)
 // and the offset point of the machine's current hoop. 0 or the error code.
 uint32_t work_design_select(const char* path, const char* name, _EMB_BASE* base);
+
+// What the main window draws from the working design once it is built: both
+// index maps (shaded lines) and the whole-design sewing-time table.
+void work_design_draw_views(const _EMB_BASE& base);

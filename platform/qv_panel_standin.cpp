@@ -16,6 +16,7 @@ namespace
 
 const int k_fb_pages = 2;
 const int k_touch_code = 24;
+const char* const k_backlight = "/sys/class/backlight/pwm-backlight/brightness";
 
 bool exists(const std::string& path)
 {
@@ -39,5 +40,7 @@ bool qv_panel_standin_setup()
         ok = qv_evdev_standin_create("/dev/input/event1", {{EV_ABS, {k_touch_code}}}) && ok;
     if (!exists(qv_path("/dev/i2c-1")))
         ok = qv_i2c_standin_set_reply("/dev/i2c-1", qv_touch_standin_reply()) && ok;
+    if (!exists(qv_path(k_backlight)))
+        ok = qv_make_dirs(qv_dir_of(qv_path(k_backlight))) && qv_replace_file(qv_path(k_backlight), "100\n") && ok;
     return make_fifo(qv_uevent_standin_path()) && ok;
 }

@@ -2,7 +2,8 @@
 // the panel program or its viewer starts: the two-page framebuffer file at
 // "/dev/fb0" with its pan record, the capacitive touch event FIFO at
 // "/dev/input/event1" (an absolute-axis node), the touch controller's reply
-// on "/dev/i2c-1" and the hot-plug event FIFO. What exists is kept, so the
+// on "/dev/i2c-1", the hot-plug event FIFO and the backlight's brightness
+// file (a plain file the program appends its levels to). What exists is kept, so the
 // program and the viewer may both call it, in either order.
 //
 // Threads: any; before the devices are used.

@@ -1,7 +1,10 @@
 // Entry point of the panel program: the parallel start-up, the windows of
 // the window list and the main loop (qv_startup.h). Off the panel,
 // "--headless-job" runs the board's road without a screen instead: the
-// sample design sewn to its end while the program reports progress.
+// sample design sewn to its end while the program reports progress; and
+// "--sample-design" writes the sample design into the design folder, makes
+// it the current design and ends, so that the panel starts with it.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,7 +18,9 @@
 #include "qv_param_xml/param_repair.h"
 #include "qv_zpp/qv_gob.h"
 #include "qv_zpp/qv_headless_job.h"
+#include "qv_zpp/qv_sample_design.h"
 #include "qv_zpp/qv_startup.h"
+#include "uilt/emb_path.h"
 #include "uilt/log.h"
 
 namespace
@@ -57,11 +62,30 @@ int headless_job_main(char** argv)
     return rc;
 }
 
+// The sample design written and made the current design; 0 on success.
+int sample_design_main(char** argv)
+{
+    log::init();
+    log::setConsoleOutput(false);
+    g.get_process_dir(0, argv);
+    const std::string path = std::string(HEADLESS_SAMPLE_FOLDER) + HEADLESS_SAMPLE_NAME;
+    if (!make_sample_design(HEADLESS_SAMPLE_FOLDER, HEADLESS_SAMPLE_NAME, HEADLESS_SAMPLE_COLUMNS) ||
+        !set_emb_path(path)) {
+        fprintf(stderr, "the sample design %s could not be written\n", path.c_str());
+        return 1;
+    }
+    printf("sample design: %s\n", qv_path(path).c_str());
+    log::flush();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc > 1 && strcmp(argv[1], "--headless-job") == 0 && !qv_on_panel())
         return headless_job_main(argv);
+    if (argc > 1 && strcmp(argv[1], "--sample-design") == 0 && !qv_on_panel())
+        return sample_design_main(argv);
     return qv_startup_main(argc, argv);
 }

@@ -118,10 +118,14 @@ bool design_loaded()
     return g_emb_info.emb_base.mem_No != 0;
 }
 
-// The working design rebuilt from its file; 0 or the error code.
+// The working design rebuilt from its file, with the views the main window
+// draws from it; 0 or the error code.
 uint32_t reload_design()
 {
-    return work_design_select(g_emb_info.filepath, g_emb_info.filename, &g_emb_info.emb_base);
+    const uint32_t rc = work_design_select(g_emb_info.filepath, g_emb_info.filename, &g_emb_info.emb_base);
+    if (rc == 0)
+        work_design_draw_views(g_emb_info.emb_base);
+    return rc;
 }
 
 // A design that cannot be loaded is dropped from work, and the board told.

@@ -1,0 +1,658 @@
+// The work image's layers and overlays: which picture it shows for the
+// machine state and the shown page, the hoop outline drawn over the hoop
+// preview (coloured when the design would leave the hoop), the needle
+// marker, the active-colour overlay and the colours page's layout.
+//
+// In words: while sewing, after a thread break and during a stop the
+// operator sees the sewing picture; at the end of the design, without work
+// and before the first stitch the design placed in the hoop; the sewing
+// picture stays through a stop (state 2) and the waiting state 5 after it.
+//
+// Threads: main-loop thread only.
+#include <algorithm>
+
+#include "design/qv_outline_mode.h"
+#include "design/qv_render.h"
+#include "design/qv_track.h"
+#include "design/qv_view_buffers.h"
+#include "lv_ctl/ximg.h"
+#include "lv_ctl/xwin.h"
+#include "machine/qv_embinfo.h"
+#include "machine/qv_embparam.h"
+#include "qv_win/win_main.h"
+#include "qv_zpp/qv_app.h"
+#include "uilt/log.h"
+
+namespace
+{
+
+constexpr int k_view_top = 65;     // the colours page's picture starts below the title bar
+constexpr uint32_t k_mask_grey = 0xF0F0F0;
+constexpr int k_outline_border = 5;
+constexpr unsigned k_frame_after_state_ms = 120;
+constexpr unsigned k_skip_log_ms = 500;
+constexpr int k_preview_w = 596;  // the preview area less one pixel
+constexpr int k_preview_h = 396;
+constexpr int k_outline_w = 608;  // the outline's area on the canvas
+constexpr int k_outline_h = 408;
+const lv_point_t k_marker_home = {192, 225};
+
+uint32_t s_canvas_buff[CANVAS_PIXELS];
+bool s_emb_finished_flag = false;
+
+void init_layer(lv_img_dsc_t* d, uint32_t* px, int w, int h, bool clear)
+{
+    d->header.cf = LV_IMG_CF_TRUE_COLOR_ALPHA;
+    d->header.always_zero = 0;
+    d->header.w = static_cast<uint32_t>(w);
+    d->header.h = static_cast<uint32_t>(h);
+    d->data_size = static_cast<uint32_t>(w * h * 4);
+    d->data = reinterpret_cast<const uint8_t*>(px);
+    if (clear && px)
+        std::fill(px, px + w * h, 0u);
+}
+
+bool hidden(lv_obj_t* o)
+{
+    return !o || lv_obj_has_flag(o, LV_OBJ_FLAG_HIDDEN);
+}
+
+void set_hidden(lv_obj_t* o, bool hide)
+{
+    if (!o || hidden(o) == hide)
+        return;
+    if (hide)
+        lv_obj_add_flag(o, LV_OBJ_FLAG_HIDDEN);
+    else
+        lv_obj_clear_flag(o, LV_OBJ_FLAG_HIDDEN);
+}
+
+lv_obj_t* plain_object(lv_obj_t* parent, bool transparent)
+{
+    lv_obj_t* o = lv_obj_create(parent);
+    lv_obj_remove_style_all(o);
+    lv_obj_clear_flag(o, LV_OBJ_FLAG_SCROLLABLE);
+    lv_obj_set_style_border_width(o, 0, 0);
+    lv_obj_set_style_pad_all(o, 0, 0);
+    lv_obj_set_style_bg_opa(o, transparent ? LV_OPA_TRANSP : LV_OPA_COVER, 0);
+    lv_obj_add_flag(o, LV_OBJ_FLAG_HIDDEN);
+    return o;
+}
+
+bool design_loaded()
+{
+    return g_emb_info.emb_base.mem_No != 0;
+}
+
+// ---- the hoop outline -----------------------------------------------------------
+
+// The active design's base record: the outline design's in outline mode.
+const _EMB_BASE& active_base()
+{
+    if (Outline_IsEnabled() && g_outline_ctx.valid)
+        return g_outline_ctx.outline_info.emb_base;
+    return g_emb_info.emb_base;
+}
+
+// True unless the design lies within the hoop's limits at the frame position.
+bool outside_hoop(const _EMB_BASE& b, const _EMB_FRAME& hoop, int32_t fx, int32_t fy)
+{
+    const int32_t xs = hoop.x_size * 10, ys = hoop.y_size * 10;
+    const int32_t xc = hoop.x_center * 10, yc = hoop.y_center * 10;
+    if (xs <= 0 || ys <= 0)
+        return true;
+    if ((int32_t)b.cur_xnegative + b.cur_xplusa > xs || (int32_t)b.cur_ynegative + b.cur_yplusa > ys)
+        return true;
+    if (b.cur_xplusa > hoop.x_size * 5 + xc - fx || b.cur_xnegative > hoop.x_size * 5 - xc + fx ||
+        b.cur_yplusa > hoop.y_size * 5 + yc - fy || b.cur_ynegative > hoop.y_size * 5 - yc + fy)
+        return true;
+    if (hoop.rangle == 0)
+        return false;
+    const float r = std::min((float)k_preview_w / (float)xs, (float)k_preview_h / (float)ys);
+    const int32_t sx = (int32_t)((float)xs * r), sy = (int32_t)((float)ys * r);
+    const int32_t mx = (k_preview_w - sx) / 2, my = (k_preview_h - sy) / 2;
+    const RECT show = {mx + 6, my + 7, mx + sx + 7, my + sy + 8};
+    const RECT area = {0, 0, CANVAS_W - 1, CANVAS_H - 1};
+    const POINT origin = {mx + sx / 2 + (int32_t)((float)(fx - xc) * r) + 1,
+                          my + sy / 2 - (int32_t)((float)(fy - yc) * r) + 1};
+    return IsOutFrame(show, &area, &origin, MEM_MAIN_MOVE_BASE, CANVAS_W, (int)((float)hoop.rangle * 10 * r));
+}
+
+// The outline canvas: an opaque light-grey mask outside the hoop, the hoop
+// interior transparent, the border in the style's colour.
+void draw_outline(lv_obj_t* canvas, uint32_t* px, const lv_draw_rect_dsc_t* style, lv_coord_t x, lv_coord_t y,
+                  lv_coord_t w, lv_coord_t h)
+{
+    lv_canvas_fill_bg(canvas, lv_color_hex(k_mask_grey), LV_OPA_TRANSP);
+    lv_canvas_draw_rect(canvas, x, y, w, h, style);
+    for (int i = 0; i < CANVAS_PIXELS; i++) {
+        const uint32_t rgb = px[i] & 0xFFFFFF, a = px[i] >> 24;
+        const uint32_t alpha = rgb == k_mask_grey ? (a == 0 ? 0xFF : 0) : 0xFF;
+        px[i] = alpha << 24 | rgb;
+    }
+    lv_obj_invalidate(canvas);
+}
+
+void outline_style(lv_draw_rect_dsc_t* d, uint32_t border)
+{
+    d->radius = 0;
+    d->bg_color = lv_color_hex(k_mask_grey);
+    d->bg_opa = LV_OPA_COVER;
+    d->border_width = k_outline_border;
+    d->border_opa = LV_OPA_COVER;
+    d->border_color = lv_color_hex(border);
+}
+
+}  // namespace
+
+// ---- building ------------------------------------------------------------------------
+
+void win_main::build_layers()
+{
+    init_layer(&m_lv_dsc_draw, MEM_MAIN_MOVE_BASE, CANVAS_W, CANVAS_H, true);
+    init_layer(&m_lv_dsc_work, MEM_MAIN_IMAGE_BASE, CANVAS_W, CANVAS_H, true);
+    init_layer(&m_lv_dsc_color, MEM_COLOR_IMAGE_VIEW_BASE, COLOR_VIEW_W, COLOR_VIEW_H, true);
+    init_layer(&m_lv_dsc_color_active, MEM_COLOR_IMAGE_VIEW_ACTIVE, COLOR_VIEW_W, COLOR_VIEW_H, true);
+    init_layer(&m_lv_dsc_devide_combine, MEM_DEVIDE_COMBINE_IMAGE_BASE, CANVAS_W, CANVAS_H, true);
+    init_layer(&m_lv_dsc_outline_preview, const_cast<uint32_t*>(Outline_GetPreviewImageData()), CANVAS_W,
+               CANVAS_H, false);
+    if (img_work)
+        img_work->set_dsc(nullptr);
+}
+
+void win_main::build_frame_canvas()
+{
+    if (!img_work)
+        return;
+    outline_style(&img_dsc, HOOP_OUTLINE_INSIDE);
+    mp_img_dsc = &img_dsc;
+    mp_canvas_buff = s_canvas_buff;
+    canvas_frame = lv_canvas_create(img_work->lv_obj());
+    lv_canvas_set_buffer(canvas_frame, s_canvas_buff, CANVAS_W, CANVAS_H, LV_IMG_CF_TRUE_COLOR_ALPHA);
+    lv_obj_center(canvas_frame);
+    mp_canvas_frame = canvas_frame;
+    draw_outline(canvas_frame, s_canvas_buff, &img_dsc, 0, 0, CANVAS_W, CANVAS_H);
+}
+
+void win_main::build_colour_view_objects()
+{
+    color_view_info_mask = plain_object(main_root_obj, false);
+    lv_obj_set_pos(color_view_info_mask, 26, 542);
+    lv_obj_set_size(color_view_info_mask, 774, 134);
+    lv_obj_set_style_bg_color(color_view_info_mask, lv_color_hex(k_mask_grey), 0);
+    lv_obj_move_foreground(color_view_info_mask);
+    color_zoom_clip_cont = plain_object(main_root_obj, true);
+    color_zoom_overlay_clip_cont = plain_object(main_root_obj, true);
+    mp_img_color_active_overlay_clip = color_zoom_overlay_clip_cont;
+    color_view_widget_holder = plain_object(main_root_obj, true);
+    lv_obj_set_pos(color_view_widget_holder, -32, -32);
+    lv_obj_set_size(color_view_widget_holder, 1, 1);
+    lv_obj_move_background(color_view_widget_holder);
+    if (img_work) {
+        mp_img_color_active_overlay = lv_img_create(img_work->lv_obj());
+        lv_img_set_src(mp_img_color_active_overlay, &m_lv_dsc_color_active);
+        lv_obj_center(mp_img_color_active_overlay);
+        lv_obj_add_flag(mp_img_color_active_overlay, LV_OBJ_FLAG_HIDDEN);
+    }
+}
+
+void win_main::record_default_layout()
+{
+    if (img_work && img_work->lv_obj()) {
+        lv_obj_t* o = img_work->lv_obj();
+        img_work_parent_default = lv_obj_get_parent(o);
+        img_work_x_default = lv_obj_get_x(o);
+        img_work_y_default = lv_obj_get_y(o);
+        img_work_w_default = lv_obj_get_width(o);
+        img_work_h_default = lv_obj_get_height(o);
+    }
+    if (img_frame_bg && img_frame_bg->lv_obj()) {
+        lv_obj_t* o = img_frame_bg->lv_obj();
+        frame_bg_parent_default = lv_obj_get_parent(o);
+        frame_bg_x_default = lv_obj_get_x(o);
+        frame_bg_y_default = lv_obj_get_y(o);
+    }
+}
+
+// ---- showing a layer -------------------------------------------------------------------
+
+const lv_img_dsc_t* win_main::shown_layer() const
+{
+    return img_work ? static_cast<const lv_img_dsc_t*>(img_work->get_dsc()) : nullptr;
+}
+
+void win_main::show_layer(const lv_img_dsc_t* layer)
+{
+    if (!img_work)
+        return;
+    if (!shows(layer))
+        img_work->set_dsc(layer);
+    set_hidden(mp_canvas_frame, true);
+}
+
+void win_main::show_work_layer(bool re_render)
+{
+    if (!img_work)
+        return;
+    if (!shows(&m_lv_dsc_work) || re_render) {
+        if (!Outline_IsEnabled())
+            InitMemMainImageBase();
+        img_work->set_dsc(&m_lv_dsc_work);
+        img_work->invalidate();
+    }
+    set_hidden(mp_canvas_frame, true);
+}
+
+// ---- the hoop preview and its outline --------------------------------------------------------
+
+bool win_main_base::refreshcontframe(bool ifref)
+{
+    const _MAC_STATE st = g_mac_state.get();
+    const uint8_t s = st.mac_state;
+    if (!design_loaded() || !(s == 0 || s == 2 || s == 4 || s == 5))
+        return false;
+    const _EMB_BASE& b = active_base();
+    InitMemMoveImageBase();
+    if (!Outline_IsEnabled())
+        InitMemMainImageBase();
+    const _EMB_FRAME& hoop = g_frame_param[st.frame_type < FRAME_TYPE_COUNT ? st.frame_type : 0];
+    const uint32_t colour =
+        outside_hoop(b, hoop, st.abs_frame_x, st.abs_frame_y) ? HOOP_OUTLINE_OUTSIDE : HOOP_OUTLINE_INSIDE;
+    if (mp_img_dsc && mp_canvas_frame && hoop.x_size > 0 && hoop.y_size > 0 &&
+        (ifref || (lv_color_to32(mp_img_dsc->border_color) & 0xFFFFFF) != colour)) {
+        const float r2 = std::min((float)k_outline_w / (hoop.x_size * 10.0f),
+                                  (float)k_outline_h / (hoop.y_size * 10.0f));
+        const lv_coord_t w = (lv_coord_t)(hoop.x_size * 10 * r2), h = (lv_coord_t)(hoop.y_size * 10 * r2);
+        mp_img_dsc->radius = (lv_coord_t)(hoop.rangle * 10 * r2);
+        mp_img_dsc->border_color = lv_color_hex(colour);
+        draw_outline(mp_canvas_frame, mp_canvas_buff, mp_img_dsc, (CANVAS_W - w) / 2, (CANVAS_H - h) / 2, w, h);
+        set_hidden(mp_canvas_frame, false);
+    }
+    if (mp_img_work)
+        mp_img_work->invalidate();
+    return true;
+}
+
+void win_main::apply_default_preview_layer(const char* reason)
+{
+    const unsigned now = s_clock_ms();
+    if (reason && std::string(reason) == "frame" && m_last_preview_state_refresh_ms != 0 &&
+        ms_elapsed_at(now, m_last_preview_state_refresh_ms) < k_frame_after_state_ms)
+        return;
+    const bool refreshed = refreshcontframe(!shows(&m_lv_dsc_draw));
+    if (refreshed && !shows(&m_lv_dsc_draw) && img_work)
+        img_work->set_dsc(&m_lv_dsc_draw);
+    if (shows(&m_lv_dsc_draw))
+        set_hidden(mp_canvas_frame, false);
+    if (shows(&m_lv_dsc_draw))
+        return;
+    if (m_skip_logged && ms_elapsed_at(now, m_skip_log_ms) < k_skip_log_ms)
+        return;
+    m_skip_logged = true;
+    m_skip_log_ms = now;
+    log::d("[FLOAT_PREVIEW] preview_layer_skip reason=%s mac=%u sub=%u refreshed=%d dsc=%p",
+           reason ? reason : "unknown", m_st.mac_state, sub_view, refreshed,
+           static_cast<const void*>(shown_layer()));
+}
+
+bool win_main::is_preview_mac_state() const
+{
+    return m_st.mac_state == 0 || m_st.mac_state == 2 || m_st.mac_state == 5;
+}
+
+int win_main::resolve_preview_render_mode() const
+{
+    if (!is_preview_mac_state() || sub_view == VIEW_EMB_COLORS || sub_view == VIEW_EMB_DEVIDE ||
+        sub_view == VIEW_EMB_COMBINE)
+        return 0;
+    return Outline_IsEnabled() ? 2 : 1;
+}
+
+bool win_main::should_refresh_preview_layer(bool b_view_changed, bool b_outline_mode_changed) const
+{
+    return !shows(&m_lv_dsc_draw) || b_view_changed || b_outline_mode_changed;
+}
+
+void win_main::apply_resolved_preview_mode(bool b_view_changed, bool b_outline_mode_changed)
+{
+    if (resolve_preview_render_mode() == 0) {
+        m_preview_state_refresh_done = false;
+        m_last_preview_mac_state = 255;
+        return;
+    }
+    if (m_st.mac_state != m_last_preview_mac_state) {
+        m_last_preview_mac_state = m_st.mac_state;
+        m_preview_state_refresh_done = false;
+    }
+    if (!should_refresh_preview_layer(b_view_changed, b_outline_mode_changed))
+        return;
+    apply_default_preview_layer(b_outline_mode_changed ? "mode" : b_view_changed ? "view" : "state");
+    if (!b_view_changed && !b_outline_mode_changed && shows(&m_lv_dsc_draw)) {
+        m_preview_state_refresh_done = true;
+        m_last_preview_state_refresh_ms = s_clock_ms();
+        if (m_last_preview_state_refresh_ms == 0)
+            m_last_preview_state_refresh_ms = 1;
+    }
+}
+
+// ---- layer choices -----------------------------------------------------------------------
+
+void win_main::choose_layer_on_show()
+{
+    if (sub_view == VIEW_EMB_DEVIDE || sub_view == VIEW_EMB_COMBINE) {
+        show_layer(&m_lv_dsc_devide_combine);
+        return;
+    }
+    const void* dsc = shown_layer();
+    log::d("[FLOAT_PREVIEW] OnShow mac=%u sub=%u dsc=%p restore_en=%d hold=%d cur_stitch=%u finished=%d",
+           m_st.mac_state, sub_view, dsc, m_float_preview_restore_enable, m_emb_wait_work_hold, m_st.cur_stitch,
+           s_emb_finished_flag);
+    const uint8_t s = m_st.mac_state;
+    if (m_float_preview_restore_enable && sub_view != VIEW_EMB_QUICK && sub_view != VIEW_EMB_COLORS) {
+        restore_float_preview_once();
+    } else if (s == MAC_STATE_PREPARE || s == MAC_STATE_FINISHED) {
+        m_emb_wait_work_hold = false;
+        apply_default_preview_layer("show");
+        log::d("[FLOAT_PREVIEW] OnShow->preview(notload/finish) hold=0");
+    } else if (s == MAC_STATE_STOP) {
+        m_emb_wait_work_hold = true;
+        show_work_layer(false);
+        log::d("[FLOAT_PREVIEW] OnShow->stop_work hold=1 dsc=%p", static_cast<const void*>(shown_layer()));
+    } else if (s_emb_finished_flag) {
+        m_emb_wait_work_hold = false;
+        apply_default_preview_layer("show");
+        log::d("[FLOAT_PREVIEW] OnShow->preview(finished) hold=0");
+    } else if (s == MAC_STATE_READY && m_emb_wait_work_hold) {
+        show_work_layer(false);
+        log::d("[FLOAT_PREVIEW] OnShow->wait_hold_work dsc=%p", static_cast<const void*>(shown_layer()));
+    } else if (m_st.cur_stitch == 0) {
+        apply_default_preview_layer("show");
+        log::d("[FLOAT_PREVIEW] OnShow->preview(cur_stitch0)");
+    } else {
+        show_work_layer(false);
+        log::d("[FLOAT_PREVIEW] OnShow->work(stiched) dsc=%p", static_cast<const void*>(shown_layer()));
+    }
+}
+
+void win_main::choose_layer_on_paint(bool view_changed, bool outline_changed)
+{
+    old_emb_status = m_st.mac_state;
+    const uint8_t s = m_st.mac_state;
+    const bool colours = sub_view == VIEW_EMB_COLORS;
+    const bool devide_combine = sub_view == VIEW_EMB_DEVIDE || sub_view == VIEW_EMB_COMBINE;
+    if (s == MAC_STATE_PREPARE) {
+        m_emb_wait_work_hold = false;
+        set_hidden(img_emb_track, true);
+        if (colours)
+            show_layer(&m_lv_dsc_color);
+        else if (devide_combine)
+            show_layer(&m_lv_dsc_devide_combine);
+        else
+            apply_resolved_preview_mode(view_changed, outline_changed);
+        return;
+    }
+    if (s == MAC_STATE_STOP || s == MAC_STATE_READY) {
+        set_hidden(img_emb_track, true);
+        if (colours) {
+            show_layer(&m_lv_dsc_color);
+        } else if (sub_view == VIEW_EMB_QUICK) {
+            show_work_layer(false);
+        } else if (devide_combine) {
+            show_layer(&m_lv_dsc_devide_combine);
+        } else if (m_float_preview_restore_enable) {
+            restore_float_preview_once();
+        } else if (s == MAC_STATE_STOP) {
+            m_emb_wait_work_hold = true;
+            show_work_layer(view_changed);
+            log::d("[FLOAT_PREVIEW] OnPaint->stop_work hold=1 dsc=%p", static_cast<const void*>(shown_layer()));
+        } else if (m_emb_wait_work_hold) {
+            show_work_layer(view_changed);
+            log::d("[FLOAT_PREVIEW] OnPaint->wait_hold_work dsc=%p", static_cast<const void*>(shown_layer()));
+        } else if (m_st.cur_stitch == 0 || s_emb_finished_flag) {
+            apply_resolved_preview_mode(view_changed, outline_changed);
+            log::d("[FLOAT_PREVIEW] OnPaint->preview(cur0/finish) hold=%d", m_emb_wait_work_hold);
+        } else {
+            show_work_layer(view_changed);
+            log::d("[FLOAT_PREVIEW] OnPaint->work(stiched) dsc=%p", static_cast<const void*>(shown_layer()));
+        }
+        return;
+    }
+    set_hidden(img_emb_track, colours || s == MAC_STATE_FINISHED);
+    m_emb_wait_work_hold = false;
+    if (colours) {
+        show_layer(&m_lv_dsc_color);
+    } else if (devide_combine) {
+        show_layer(&m_lv_dsc_devide_combine);
+    } else if (s == MAC_STATE_FINISHED) {
+        s_emb_finished_flag = true;
+        if (!shows(&m_lv_dsc_draw))
+            apply_default_preview_layer("finish");
+    } else {
+        s_emb_finished_flag = false;
+        show_work_layer(view_changed);
+    }
+}
+
+void win_main::snapshot_float_preview()
+{
+    if (!img_work)
+        return;
+    m_float_preview_dsc = shown_layer();
+    m_float_preview_restore_enable = true;
+    log::d("[FLOAT_PREVIEW] snapshot dsc=%p work=%d mac=%u sub=%u", static_cast<const void*>(m_float_preview_dsc),
+           m_float_preview_dsc == &m_lv_dsc_work, m_st.mac_state, sub_view);
+}
+
+void win_main::restore_float_preview_once()
+{
+    const lv_img_dsc_t* snap = m_float_preview_dsc;
+    m_float_preview_restore_enable = false;
+    m_float_preview_dsc = nullptr;
+    log::d("[FLOAT_PREVIEW] restore_begin snap=%p work=%d mac=%u sub=%u dsc=%p finished=%d",
+           static_cast<const void*>(snap), snap == &m_lv_dsc_work, m_st.mac_state, sub_view,
+           static_cast<const void*>(shown_layer()), s_emb_finished_flag);
+    if (!img_work)
+        return;
+    if (m_st.mac_state == MAC_STATE_STOP) {
+        m_emb_wait_work_hold = true;
+        show_work_layer(false);
+        log::d("[FLOAT_PREVIEW] restore_stop_work hold=1 dsc=%p", static_cast<const void*>(shown_layer()));
+    } else if (snap != &m_lv_dsc_work || s_emb_finished_flag) {
+        apply_default_preview_layer("float_restore");
+        log::d("[FLOAT_PREVIEW] restore_snap_preview dsc=%p", static_cast<const void*>(shown_layer()));
+    } else {
+        show_work_layer(false);
+        log::d("[FLOAT_PREVIEW] restore_snap_work dsc=%p", static_cast<const void*>(shown_layer()));
+    }
+}
+
+// ---- overlays -----------------------------------------------------------------------------
+
+void win_main::drawembstitches()
+{
+    if (!img_emb_track)
+        return;
+    if (sub_view == VIEW_EMB_COLORS || !mac_busy(m_st)) {
+        set_hidden(img_emb_track, true);
+        return;
+    }
+    lv_point_t p = k_marker_home;
+    if (design_loaded()) {
+        const _EMB_TRACK* t = Outline_GetActiveTrack();
+        p.x = (lv_coord_t)((((int64_t)t->xnegative + t->curpoint.x) * t->x_rate >> 20) + t->screenxfloat + 1);
+        p.y = (lv_coord_t)((((int64_t)t->yplusa + t->curpoint.y) * t->y_rate >> 20) + t->screenyfloat - 13);
+    }
+    if (lv_obj_get_x(img_emb_track) != p.x || lv_obj_get_y(img_emb_track) != p.y)
+        lv_obj_set_pos(img_emb_track, p.x, p.y);
+    set_hidden(img_emb_track, false);
+}
+
+void win_main_base::set_color_active_overlay_visible(bool visible)
+{
+    lv_obj_t* o = mp_img_color_active_overlay;
+    if (!o || !mp_img_work)
+        return;
+    bool changed = false;
+    if (sub_view == VIEW_EMB_COLORS) {
+        if (lv_obj_get_parent(o) != mp_img_work->lv_obj()) {
+            lv_obj_set_parent(o, mp_img_work->lv_obj());
+            lv_obj_center(o);
+            changed = true;
+        }
+        const lv_opa_t opa = visible ? LV_OPA_COVER : LV_OPA_TRANSP;
+        if (lv_obj_get_style_img_opa(o, 0) != opa) {
+            lv_obj_set_style_img_opa(o, opa, 0);
+            changed = true;
+        }
+        set_hidden(o, false);
+    } else {
+        if (!hidden(mp_img_color_active_overlay_clip)) {
+            set_hidden(mp_img_color_active_overlay_clip, true);
+            changed = true;
+        }
+        if (hidden(o) == visible) {
+            set_hidden(o, !visible);
+            changed = true;
+        }
+        if (visible && lv_obj_get_style_img_opa(o, 0) != LV_OPA_COVER) {
+            lv_obj_set_style_img_opa(o, LV_OPA_COVER, 0);
+            changed = true;
+        }
+    }
+    if (changed)
+        lv_obj_invalidate(o);
+}
+
+// While the colours page is shown the overlay lies over the work image and
+// shows the active-colour layer.
+void win_main::colour_overlay_step()
+{
+    lv_obj_t* o = mp_img_color_active_overlay;
+    if (sub_view != VIEW_EMB_COLORS) {
+        set_color_active_overlay_visible(false);
+        return;
+    }
+    if (!o || !img_work)
+        return;
+    if (lv_obj_get_parent(o) != img_work->lv_obj())
+        lv_obj_set_parent(o, img_work->lv_obj());
+    if (lv_img_get_src(o) != &m_lv_dsc_color_active)
+        lv_img_set_src(o, &m_lv_dsc_color_active);
+    if (lv_obj_get_x(o) != 0 || lv_obj_get_y(o) != 0)
+        lv_obj_center(o);
+    lv_obj_t* clip = mp_img_color_active_overlay_clip;
+    if (clip && (!hidden(clip) || lv_obj_get_width(clip) != 1 || lv_obj_get_x(clip) != -32)) {
+        set_hidden(clip, true);
+        lv_obj_set_size(clip, 1, 1);
+        lv_obj_set_pos(clip, -32, -32);
+    }
+}
+
+void win_main::apply_color_view_info_mask(bool enable)
+{
+    if (!color_view_info_mask || enable == color_view_info_mask_enabled)
+        return;
+    color_view_info_mask_enabled = enable;
+    set_hidden(color_view_info_mask, !enable);
+}
+
+void win_main::apply_color_view_zoom(bool enable)
+{
+    // the zoomed colour layout is never turned on: its objects stay hidden
+    if (enable == color_view_zoom_enabled)
+        return;
+    color_view_zoom_enabled = false;
+    set_hidden(color_zoom_clip_cont, true);
+    set_hidden(color_zoom_overlay_clip_cont, true);
+}
+
+void win_main::apply_color_view_expanded_layout(bool enable)
+{
+    if (!img_work || !img_work->lv_obj() || !main_root_obj || !img_work_parent_default || !img_frame_bg ||
+        enable == color_view_expanded_layout_enabled)
+        return;
+    color_view_expanded_layout_enabled = enable;
+    lv_obj_t* work = img_work->lv_obj();
+    lv_obj_t* bg = img_frame_bg->lv_obj();
+    if (enable) {
+        lv_obj_set_parent(work, main_root_obj);
+        lv_area_t root;
+        lv_obj_get_coords(main_root_obj, &root);
+        lv_obj_set_pos(work, root.x1, (lv_coord_t)(root.y1 + k_view_top));
+        lv_obj_set_size(work, COLOR_VIEW_W, COLOR_VIEW_H);
+        set_hidden(bg, true);
+        if (mp_img_color_active_overlay) {
+            lv_obj_set_parent(mp_img_color_active_overlay, work);
+            lv_obj_center(mp_img_color_active_overlay);
+        }
+        return;
+    }
+    for (lv_obj_t* o : {bg, work}) {
+        lv_img_set_zoom(o, LV_IMG_ZOOM_NONE);
+        lv_img_set_pivot(o, 0, 0);
+        lv_img_set_offset_x(o, 0);
+        lv_img_set_offset_y(o, 0);
+        lv_img_set_angle(o, 0);
+    }
+    lv_img_set_antialias(bg, true);
+    lv_obj_set_parent(bg, frame_bg_parent_default);
+    lv_obj_set_pos(bg, frame_bg_x_default, frame_bg_y_default);
+    set_hidden(bg, false);
+    lv_obj_set_parent(work, img_work_parent_default);
+    lv_obj_set_pos(work, img_work_x_default, img_work_y_default);
+    lv_obj_set_size(work, img_work_w_default, img_work_h_default);
+    if (mp_canvas_frame)
+        lv_obj_center(mp_canvas_frame);
+    if (mp_img_color_active_overlay)
+        lv_obj_set_parent(mp_img_color_active_overlay,
+                          color_view_widget_holder ? color_view_widget_holder : img_work_parent_default);
+    lv_obj_update_layout(main_root_obj);
+    lv_obj_invalidate(main_root_obj);
+}
+
+// ---- colour-view present steps ------------------------------------------------------------------
+
+void win_main::colour_view_present_before(bool* armed)
+{
+    const bool colours = sub_view == VIEW_EMB_COLORS;
+    if (color_view_enter_need_full_present && colours) {
+        lv_obj_update_layout(main_root_obj);
+        if (img_work)
+            img_work->invalidate();
+        if (mp_img_color_active_overlay && !hidden(mp_img_color_active_overlay))
+            lv_obj_invalidate(mp_img_color_active_overlay);
+        *armed = true;
+    } else if (color_view_enter_need_full_present) {
+        color_view_enter_need_full_present = false;
+    }
+    if (color_view_leave_need_full_present && !colours) {
+        lv_obj_update_layout(main_root_obj);
+        if (app)
+            app->update_lv_hander();
+        color_view_leave_need_full_present = false;
+    } else if (color_view_leave_need_full_present) {
+        color_view_leave_need_full_present = false;
+    }
+}
+
+void win_main::colour_view_present_after(bool armed)
+{
+    if (!armed || !color_view_enter_need_full_present || sub_view != VIEW_EMB_COLORS)
+        return;
+    lv_obj_update_layout(main_root_obj);
+    if (img_work)
+        img_work->invalidate();
+    if (mp_img_color_active_overlay && !hidden(mp_img_color_active_overlay))
+        lv_obj_invalidate(mp_img_color_active_overlay);
+    if (app)
+        app->update_lv_hander();
+    color_view_enter_need_full_present = false;
+}
+
+void win_main::paint_frame_canvas()
+{
+    if (sub_view == VIEW_EMB_COLORS)
+        set_hidden(mp_canvas_frame, true);
+    else if (sub_view == VIEW_EMB_MAIN)
+        set_hidden(mp_canvas_frame, !shows(&m_lv_dsc_draw));
+}

@@ -1,0 +1,471 @@
+// The status column: the machine state, the design and its size, stitches
+// and colours with the previous, current and next colour segment, the hoop,
+// the frame position, needle, shaft angle and the remaining time. The show
+// functions draw every field; the paint functions redraw a field only when
+// its value differs from the one last shown. A machine-state change also
+// counts thread breaks and finished designs, beeps and saves the
+// statistics (the shell itself raises the thread-break error).
+//
+// Threads: main-loop thread only.
+#include <cmath>
+
+#include "design/qv_embtime.h"
+#include "design/qv_outline_mode.h"
+#include "design/qv_stitch.h"
+#include "design/qv_track.h"
+#include "design/qv_work_time.h"
+#include "drivers/qv_fbdev.h"
+#include "lv_ctl/ximg.h"
+#include "lv_ctl/ximg_mult.h"
+#include "lv_ctl/xline.h"
+#include "lv_ctl/xtxt.h"
+#include "machine/qv_beep.h"
+#include "machine/qv_embinfo.h"
+#include "machine/qv_embparam.h"
+#include "machine/qv_palette.h"
+#include "machine/qv_statistic.h"
+#include "qv_win/win_main.h"
+#include "qv_win/win_main_format.h"
+#include "uilt/log.h"
+#include "uilt/tstr.h"
+
+namespace
+{
+
+constexpr int TEXT_MAC_STATE_FIRST = 50932;  // 50932 + state: the state's name
+constexpr uint32_t k_state_grey = 0x333333;
+constexpr uint32_t k_state_red = 0xDF0000;
+constexpr uint32_t k_state_green = 0x38A72F;
+constexpr uint8_t k_state_count = 7;
+constexpr uint16_t k_break_beep_on = 100;   // ticks of the break beep
+constexpr uint16_t k_break_beep_times = 1000;
+constexpr uint16_t k_break_beep_step = 300;  // pause ticks per step of the setting
+constexpr uint16_t k_finish_beep_times = 5;
+constexpr uint16_t k_finish_beep_on = 100;
+constexpr uint16_t k_finish_beep_off = 300;
+constexpr int k_dirty_whole_w = 1280;
+constexpr int k_dirty_whole_h = 800;
+constexpr uint32_t k_light_text = 0xFFFFFF;
+
+uint16_t s_emb_time_speed_bak = 0xFFFF;
+uint32_t s_emb_time_total_bak = 0xFFFFFFFF;
+bool s_last_outline_mode = false;
+bool s_counted_to_end = false;
+
+lv_color_t colour_of(bool missing)
+{
+    return lv_color_hex(missing ? STATUS_TEXT_MISSING : STATUS_TEXT_NORMAL);
+}
+
+void text(xtxt* t, const std::string& s)
+{
+    if (t)
+        t->set_txt(s);
+}
+
+void colour(xtxt* t, bool missing)
+{
+    if (t)
+        t->set_txt_color(colour_of(missing));
+}
+
+const _EMB_BASE& active_base_ui()
+{
+    if (Outline_IsEnabled() && g_outline_ctx.valid)
+        return g_outline_ctx.outline_info.emb_base;
+    return g_emb_info.emb_base;
+}
+
+uint8_t active_color_seg_for_ui(int n, uint16_t color_index)
+{
+    if (!Outline_IsEnabled())
+        return GetColorOfStitch(n);
+    const uint8_t b = GetColorOfStitch(color_index);
+    return b ? b : g_outline_ctx.outline_info.color[0];
+}
+
+// The segment's label on the colour of its needle (black for the others).
+void set_color_seg_preview(xtxt* t, uint8_t byte)
+{
+    if (!t)
+        return;
+    uint8_t needle = 0;
+    t->set_txt(color_seg_label(byte, &needle));
+    uint32_t bg = 0;
+    if (needle >= 1 && needle <= EMB_NEEDLE_COLORS)
+        bg = Get216Color(static_cast<uint8_t>(g_emb_param.change_color[needle - 1])) & 0xFFFFFF;
+    t->set_bg_color(lv_color_hex(bg));
+    const uint32_t luma = ((bg >> 16 & 0xFF) * 3 + (bg >> 8 & 0xFF) * 6 + (bg & 0xFF)) / 10;
+    t->set_txt_color(lv_color_hex(luma < 140 ? k_light_text : STATUS_TEXT_NORMAL));
+}
+
+void set_none_preview(xtxt* t)
+{
+    set_color_seg_preview(t, 0);
+}
+
+std::string colour_counter(uint32_t shown, uint32_t colours)
+{
+    return tprintf("%u/%u", shown, colours);
+}
+
+uint32_t emb_time_round_remain(double s)
+{
+    const double r = std::floor(s + 0.5);
+    return r < 2 ? 0 : static_cast<uint32_t>(r);
+}
+
+uint64_t emb_time_scale_to_speed(uint64_t s, uint16_t speed)
+{
+    return s == 0 ? 0 : s * 1000 / (EmbTimeClampSpeed10(speed) * 10);
+}
+
+}  // namespace
+
+// ---- design ---------------------------------------------------------------------------
+
+void win_main::show_win_main_emb_info()
+{
+    const _EMB_BASE& b = g_emb_info.emb_base;
+    val_emb_info_wide = (uint32_t)b.cur_xnegative + b.cur_xplusa;
+    val_emb_info_high = (uint32_t)b.cur_ynegative + b.cur_yplusa;
+    text(txt_emb_rect, format_size_01mm(val_emb_info_wide, val_emb_info_high, g_emb_param.unitconvertmode, true));
+    colour(txt_emb_rect, val_emb_info_wide == 0 || val_emb_info_high == 0);
+    const bool loaded = b.mem_No != 0;
+    if (txt_emb_name)
+        loaded ? txt_emb_name->show() : txt_emb_name->hide();
+    if (txt_emb_name_dbid)
+        loaded ? txt_emb_name_dbid->hide() : txt_emb_name_dbid->show();
+    if (loaded)
+        text(txt_emb_name, tprintf("%s", g_emb_info.filename));
+    const _EMB_TRACK* t = Outline_GetActiveTrack();
+    const _EMB_BASE& a = active_base_ui();
+    val_emb_info_sti = t->needles;
+    val_emb_info_st_totle = a.cur_stitches;
+    text(txt_sti_tol, tprintf("%u", val_emb_info_st_totle));
+    text(txt_sti_cur, tprintf("%u", val_emb_info_sti));
+    colour(txt_sti_tol, val_emb_info_st_totle == 0);
+    colour(txt_sti_cur, val_emb_info_st_totle == 0);
+    if (line_sti_line)
+        line_sti_line->set_bg_color(colour_of(val_emb_info_st_totle == 0));
+    val_emb_info_col = t->color;
+    if (val_emb_info_col == 0) {
+        colour(txt_col, a.cur_colors == 0);
+        text(txt_col, colour_counter(t->needles == 0 ? 0 : 1, a.cur_colors));
+    }
+}
+
+void win_main::paint_win_main_emb_info()
+{
+    const _EMB_BASE& b = g_emb_info.emb_base;
+    if ((uint32_t)b.cur_xnegative + b.cur_xplusa != val_emb_info_wide ||
+        (uint32_t)b.cur_ynegative + b.cur_yplusa != val_emb_info_high) {
+        val_emb_info_wide = (uint32_t)b.cur_xnegative + b.cur_xplusa;
+        val_emb_info_high = (uint32_t)b.cur_ynegative + b.cur_yplusa;
+        text(txt_emb_rect,
+             format_size_01mm(val_emb_info_wide, val_emb_info_high, g_emb_param.unitconvertmode, true));
+        colour(txt_emb_rect, val_emb_info_wide == 0 || val_emb_info_high == 0);
+    }
+    const _EMB_TRACK* t = Outline_GetActiveTrack();
+    const _EMB_BASE& a = active_base_ui();
+    if (t->color != val_emb_info_col) {
+        val_emb_info_col = t->color;
+        colour(txt_col, a.cur_colors == 0);
+        text(txt_col, colour_counter(t->color == 0 && t->needles == 0 ? 0 : t->color + 1u, a.cur_colors));
+    } else if (t->color == 0 && t->needles != val_emb_info_sti) {
+        colour(txt_col, a.cur_colors == 0);
+        text(txt_col, colour_counter(t->needles == 0 ? 0 : 1, a.cur_colors));
+    }
+    if (a.cur_colors != cur_color_bak) {
+        cur_color_bak = a.cur_colors;
+        text(txt_col, colour_counter(val_emb_info_col + 1, a.cur_colors));
+    }
+    if (a.cur_stitches != val_emb_info_st_totle) {
+        val_emb_info_st_totle = a.cur_stitches;
+        text(txt_sti_tol, tprintf("%u", val_emb_info_st_totle));
+    }
+}
+
+// ---- machine state and colour segments -----------------------------------------------------
+
+namespace
+{
+
+void show_state(ximg_mult* pic, xtxt* txt, uint8_t s)
+{
+    uint32_t c = k_state_green;
+    if (s == MAC_STATE_PREPARE) {
+        c = k_state_grey;
+        if (pic)
+            pic->hide();
+    } else if (pic) {
+        pic->set_img_id(s == MAC_STATE_STOP || s == MAC_STATE_BREAK_LINE ? 1 : 0);
+        pic->show();
+    }
+    if (s == MAC_STATE_STOP || s == MAC_STATE_BREAK_LINE)
+        c = k_state_red;
+    if (txt) {
+        txt->set_txt_color(lv_color_hex(c));
+        if (s < k_state_count)
+            txt->set_db_id(TEXT_MAC_STATE_FIRST + s);
+    }
+}
+
+// A thread break is counted and beeped for; a design sewn to its end is
+// counted and beeped for unless it repeats; the statistics are saved.
+void count_state_change(uint8_t s)
+{
+    _EMB_COUNT& n = g_emb_info.emb_count;
+    if (s == MAC_STATE_BREAK_LINE) {
+        n.break_count++;
+        if (g_emb_param.breakbeep)
+            OpenSpeaker(k_break_beep_times, k_break_beep_on, (uint16_t)(g_emb_param.breakbeep * k_break_beep_step));
+    } else if (s == MAC_STATE_FINISHED && g_emb_param.completebeep && !g_emb_param.repeatemb) {
+        n.finish_count++;
+        OpenSpeaker(k_finish_beep_times, k_finish_beep_on, k_finish_beep_off);
+    }
+    Statistic_SavStitches(n.stitch_count);
+    Statistic_SavBreaklines(n.break_count);
+    Statistic_SavCompletes(n.finish_count);
+    if (!write_statistic_to_flash())
+        log::d("[STAT] the statistics file was not written");
+}
+
+}  // namespace
+
+void win_main::show_colour_segments()
+{
+    val_emb_color_index = m_st.color_index;
+    const int i = val_emb_color_index;
+    if (Outline_IsEnabled()) {
+        set_none_preview(txt_col_last);
+        set_none_preview(txt_col_next);
+        set_color_seg_preview(txt_col_curr, active_color_seg_for_ui(i, m_st.color_index));
+        return;
+    }
+    set_color_seg_preview(txt_col_curr, active_color_seg_for_ui(i, m_st.color_index));
+    if (i == 0)
+        set_none_preview(txt_col_last);
+    else
+        set_color_seg_preview(txt_col_last, active_color_seg_for_ui(i - 1, m_st.color_index));
+    set_color_seg_preview(txt_col_next, active_color_seg_for_ui(i + 1, m_st.color_index));
+}
+
+void win_main::show_win_main_color_info()
+{
+    val_emb_mac_state = m_st.mac_state;
+    show_state(img_mult_mac_state, txt_mac_state, val_emb_mac_state);
+    show_colour_segments();
+}
+
+void win_main::paint_win_main_color_info()
+{
+    if (m_st.mac_state != val_emb_mac_state) {
+        if (val_emb_mac_state == MAC_STATE_BREAK_LINE || val_emb_mac_state == MAC_STATE_FINISHED)
+            CloseSpeaker();
+        val_emb_mac_state = m_st.mac_state;
+        show_state(img_mult_mac_state, txt_mac_state, val_emb_mac_state);
+        const _EMB_TRACK* t = Outline_GetActiveTrack();
+        log::d("[MAIN] machine state %u at stitch %u: %u of %u stitches, colour %u of %u", val_emb_mac_state,
+               m_st.cur_stitch, t->needles, active_base_ui().cur_stitches, m_st.color_index + 1u,
+               active_base_ui().cur_colors);
+        count_state_change(val_emb_mac_state);
+    }
+    const bool outline = Outline_IsEnabled();
+    if (m_st.color_index != val_emb_color_index || outline != s_last_outline_mode) {
+        s_last_outline_mode = outline;
+        show_colour_segments();
+    }
+}
+
+// ---- hoop and position ----------------------------------------------------------------------
+
+void win_main::show_win_main_coor_info()
+{
+    const uint16_t unit = g_emb_param.unitconvertmode;
+    val_frame_type = m_st.frame_type;
+    text(txt_frame_name, hoop_name(val_frame_type));
+    const _EMB_FRAME& hoop = g_frame_param[val_frame_type < FRAME_TYPE_COUNT ? val_frame_type : 0];
+    val_frame_wide = hoop.x_size > 0 ? (uint32_t)hoop.x_size : 0;
+    val_frame_high = hoop.y_size > 0 ? (uint32_t)hoop.y_size : 0;
+    text(txt_frame_rect, format_size_mm(val_frame_wide, val_frame_high, unit, true));
+    colour(txt_frame_rect, val_frame_wide == 0 || val_frame_high == 0);
+    val_coor_ax = m_st.abs_frame_x - g_emb_info.emb_base.xstart;
+    val_coor_ay = m_st.abs_frame_y - g_emb_info.emb_base.ystart;
+    text(txt_ax, format_len_01mm(val_coor_ax, unit, false));
+    text(txt_ay, format_len_01mm(val_coor_ay, unit, false));
+    val_coor_px = m_st.abs_frame_x;
+    val_coor_py = m_st.abs_frame_y;
+    text(txt_px, format_len_01mm(val_coor_px, unit, false));
+    text(txt_py, format_len_01mm(val_coor_py, unit, false));
+}
+
+void win_main::paint_win_main_coor_info()
+{
+    const uint16_t unit = g_emb_param.unitconvertmode;
+    if (m_st.frame_type != val_frame_type) {
+        val_frame_type = m_st.frame_type;
+        text(txt_frame_name, hoop_name(val_frame_type));
+    }
+    const _EMB_FRAME& hoop = g_frame_param[val_frame_type < FRAME_TYPE_COUNT ? val_frame_type : 0];
+    const uint32_t w = hoop.x_size > 0 ? (uint32_t)hoop.x_size : 0, h = hoop.y_size > 0 ? (uint32_t)hoop.y_size : 0;
+    if (w != val_frame_wide || h != val_frame_high) {
+        val_frame_wide = w;
+        val_frame_high = h;
+        text(txt_frame_rect, format_size_mm(w, h, unit, true));
+        colour(txt_frame_rect, w == 0 || h == 0);
+    }
+    const int32_t ax = m_st.abs_frame_x - g_emb_info.emb_base.xstart;
+    const int32_t ay = m_st.abs_frame_y - g_emb_info.emb_base.ystart;
+    if (ax != val_coor_ax || ay != val_coor_ay) {
+        if (shows(&m_lv_dsc_draw))
+            apply_default_preview_layer("frame");
+        val_coor_ax = ax;
+        val_coor_ay = ay;
+        text(txt_ax, format_len_01mm(ax, unit, false));
+        text(txt_ay, format_len_01mm(ay, unit, false));
+    }
+    if (m_st.abs_frame_x != val_coor_px) {
+        val_coor_px = m_st.abs_frame_x;
+        text(txt_px, format_len_01mm(val_coor_px, unit, false));
+    }
+    if (m_st.abs_frame_y != val_coor_py) {
+        val_coor_py = m_st.abs_frame_y;
+        text(txt_py, format_len_01mm(val_coor_py, unit, false));
+    }
+}
+
+// ---- the live track and the counters -------------------------------------------------------------
+
+void win_main::paint_win_main_draw_sti(bool is_write_display_memory)
+{
+    const bool own_layer = sub_view == VIEW_EMB_COLORS || sub_view == VIEW_EMB_DEVIDE || sub_view == VIEW_EMB_COMBINE;
+    if (Outline_IsEnabled() && !own_layer)
+        Outline_RealtimeDisplayByMode(m_st.cur_stitch, TRACK_NO_LIMIT);
+    _EMB_TRACK* t = Outline_GetActiveTrack();
+    if (t->needles != val_emb_info_sti) {
+        val_emb_info_sti = t->needles;
+        drawembstitches();
+        const bool missing = val_emb_info_st_totle == 0;
+        if (line_sti_line)
+            line_sti_line->set_bg_color(colour_of(missing));
+        colour(txt_sti_tol, missing);
+        colour(txt_sti_cur, missing);
+        text(txt_sti_tol, tprintf("%u", val_emb_info_st_totle));
+        text(txt_sti_cur, tprintf("%u", val_emb_info_sti));
+        const bool at_end = !missing && val_emb_info_sti == val_emb_info_st_totle;
+        if (at_end && !s_counted_to_end)
+            log::d("[MAIN] counters: %u of %u stitches, colour %u of %u", val_emb_info_sti, val_emb_info_st_totle,
+                   t->color + 1u, active_base_ui().cur_colors);
+        s_counted_to_end = at_end;
+        const RECT& r = t->rect;
+        const int32_t w = r.right - r.left + 1, h = r.bottom - r.top + 1;
+        if (!img_work) {
+        } else if (w >= k_dirty_whole_w || h >= k_dirty_whole_h || (r.left == 0 && r.top == 0)) {
+            img_work->invalidate();
+        } else if (is_write_display_memory) {
+            if (w > 0 && h > 0)
+                img_work->qv_invalidate(Rect(r.left, r.top, w, h), g_disp_drv);
+        } else {
+            img_work->invalidate();
+        }
+        t->rect = TRACK_RECT_EMPTY;
+    }
+    show_remaining_time_if_changed();
+}
+
+// ---- remaining time ----------------------------------------------------------------------------------
+
+uint32_t win_main::get_estimated_remaining_time_sec_ui()
+{
+    const _MAC_STATE st = g_mac_state.get();
+    if (!Outline_IsEnabled() || !g_outline_ctx.valid)
+        return emb_time_round_remain(EmbTimeRemainingSec(&g_emb_time_all, &g_emb_time_work, st.maxes_speed));
+    const uint64_t n = g_emb_info.emb_base.cur_stitches;
+    const uint64_t total = (uint64_t)(EmbTimeBucketsSec(&g_emb_time_all) + 0.5f);
+    const uint64_t a = active_base_ui().cur_stitches;
+    const uint64_t d = std::min<uint64_t>(Outline_GetActiveTrack()->needles, a);
+    uint64_t s;
+    if (n != 0 && a != 0) {
+        s = emb_time_scale_to_speed(total * (a - d) / n, st.maxes_speed);
+    } else {
+        const double sewn = std::floor(EmbTimeBucketsSec(&g_emb_time_work) + 0.5);
+        s = emb_time_scale_to_speed(total > sewn ? (uint64_t)(total - sewn) : 0, st.maxes_speed);
+    }
+    return emb_time_round_remain((double)std::min<uint64_t>(s, EMB_TIME_MAX_SEC));
+}
+
+void win_main::show_remaining_time()
+{
+    get_work_time = (uint32_t)g_emb_work_time_sec;
+    get_work_time_bak = get_work_time;
+    s_emb_time_speed_bak = m_st.maxes_speed;
+    s_emb_time_total_bak = (uint32_t)(EmbTimeBucketsSec(&g_emb_time_all) + 0.5f);
+    get_emb_all_time = get_estimated_remaining_time_sec_ui();
+    update_emb_total_time(get_emb_all_time);
+}
+
+void win_main::show_remaining_time_if_changed()
+{
+    get_work_time = (uint32_t)g_emb_work_time_sec;
+    const uint32_t total = (uint32_t)(EmbTimeBucketsSec(&g_emb_time_all) + 0.5f);
+    if (get_work_time == get_work_time_bak && m_st.maxes_speed == s_emb_time_speed_bak &&
+        total == s_emb_time_total_bak)
+        return;
+    get_work_time_bak = get_work_time;
+    s_emb_time_speed_bak = m_st.maxes_speed;
+    s_emb_time_total_bak = total;
+    const uint32_t remain = get_estimated_remaining_time_sec_ui();
+    if (remain != get_emb_all_time) {
+        get_emb_all_time = remain;
+        update_emb_total_time(remain);
+    }
+}
+
+// ---- shaft angle and needle ---------------------------------------------------------------------------
+
+void win_main::show_angle_and_needle()
+{
+    val_main_angle = m_st.maxis_angle;
+    text(txt_main_angle, shaft_angle_text(val_main_angle));
+    colour(txt_main_angle, val_main_angle != SHAFT_ANGLE_HOME);
+    val_mac_needle = m_st.cur_needle;
+    text(txt_needle, tprintf("%02u", val_mac_needle));
+    colour(txt_needle, val_mac_needle == 0);
+}
+
+// ---- time accounting ----------------------------------------------------------------------------------
+
+void win_main::clear_pattern_work_sti()
+{
+    get_work_time = 0;
+    emb_work_time_clear();
+}
+
+void win_main::paint_add_sti_len(int16_t dx, int16_t dy)
+{
+    emb_work_time_add(dx, dy);
+}
+
+void win_main::paint_sub_sti_len(int16_t dx, int16_t dy)
+{
+    emb_work_time_sub(dx, dy);
+}
+
+float win_main::get_adjusted_time()
+{
+    const float s = emb_work_time_adjust();
+    get_work_time = (uint32_t)(s + 0.5f);
+    return s;
+}
+
+void win_main::update_emb_total_time(uint32_t total_sec)
+{
+    if (total_sec > EMB_TIME_MAX_SEC)
+        total_sec = EMB_TIME_MAX_SEC;
+    g_emb_time_all.total_hour = total_sec / 3600;
+    g_emb_time_all.total_min = total_sec / 60 % 60;
+    g_emb_time_all.total_sec = total_sec % 60;
+    if (txt_emb_total)
+        txt_emb_total->set_txt(remaining_time_text(total_sec));
+}
