@@ -6,8 +6,8 @@
 #include "design/qv_design_file.h"
 #include "design/qv_embdecode.h"
 #include "design/qv_embdraw.h"
-#include "design/qv_embtime.h"
 #include "design/qv_embmemory.h"
+#include "design/qv_embtime.h"
 #include "machine/qv_embparam.h"
 #include "machine/qv_macstate.h"
 #include "machine/qv_syserror.h"
@@ -164,7 +164,8 @@ uint32_t work_design_select(const char* path, const char* name, _EMB_BASE* base)
 
 void work_design_draw_views(const _EMB_BASE& base)
 {
-    const uint32_t nwords = base.memory_totle < MEM_FILE_START_WORDS ? base.memory_totle : MEM_FILE_START_WORDS;
+    const uint32_t nwords =
+        base.memory_totle < MEM_FILE_START_WORDS ? base.memory_totle : MEM_FILE_START_WORDS;
     emb_draw_index_maps(MEM_FILE_START, nwords,
                         {base.cur_xplusa, base.cur_xnegative, base.cur_yplusa, base.cur_ynegative}, 1);
     EmbTimeFromDesign(&g_emb_time_all, MEM_FILE_START, nwords);

@@ -41,6 +41,7 @@ bool qv_panel_standin_setup()
     if (!exists(qv_path("/dev/i2c-1")))
         ok = qv_i2c_standin_set_reply("/dev/i2c-1", qv_touch_standin_reply()) && ok;
     if (!exists(qv_path(k_backlight)))
-        ok = qv_make_dirs(qv_dir_of(qv_path(k_backlight))) && qv_replace_file(qv_path(k_backlight), "100\n") && ok;
+        ok = qv_make_dirs(qv_dir_of(qv_path(k_backlight))) &&
+             qv_replace_file(qv_path(k_backlight), "100\n") && ok;
     return make_fifo(qv_uevent_standin_path()) && ok;
 }

@@ -1,11 +1,11 @@
 #include "qv_top/top_trace.h"
 
 #include "design/qv_sidecar.h"
+#include "lv_ctl/ximg.h"
 #include "machine/qv_board_protocol.h"
 #include "machine/qv_boardcmd.h"
 #include "machine/qv_embparam.h"
 #include "machine/qv_macstate.h"
-#include "lv_ctl/ximg.h"
 #include "qv_win/win_main_base.h"
 #include "qv_zpp/qv_app.h"
 #include "uilt/log.h"

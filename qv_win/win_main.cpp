@@ -12,9 +12,9 @@
 #include "design/qv_work_time.h"
 #include "drivers/qv_fbdev.h"
 #include "drivers/qv_touch.h"
-#include "lv_ctl/xinclude.h"
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/ximg_mult.h"
+#include "lv_ctl/xinclude.h"
 #include "lv_ctl/xline.h"
 #include "lv_ctl/xsub.h"
 #include "lv_ctl/xtxt.h"
@@ -68,7 +68,7 @@ const int TEXT_NO_WIFI_ADDRESS = 60533;
 
 // The container names in ENUM_SUB_VIEW order.
 const char* const k_containers[VIEW_COUNT] = {
-    "sub_emb_main",  "sub_chg_needle", "sub_emb_frame",  "sub_emb_design",
+    "sub_emb_main",   "sub_chg_needle", "sub_emb_frame",  "sub_emb_design",
     "sub_emb_colors", "sub_emb_quick",  "sub_emb_devide", "sub_emb_combine",
 };
 

@@ -1,6 +1,6 @@
-// win_main_emb_combine: the main window's combine page: up to four designs into one (sub-page VIEW_EMB_COMBINE). Until its
-// own code exists it is the stand-in page of win_main_page_stub.h: its
-// layout shows, and its back key returns to the work page.
+// win_main_emb_combine: the main window's combine page: up to four designs into one (sub-page
+// VIEW_EMB_COMBINE). Until its own code exists it is the stand-in page of win_main_page_stub.h: its layout
+// shows, and its back key returns to the work page.
 //
 // Threads: main-loop thread only.
 #pragma once

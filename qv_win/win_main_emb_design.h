@@ -1,5 +1,5 @@
-// win_main_emb_design: the main window's design-edit page: turn, scale, mirror and repeat the design (sub-page VIEW_EMB_DESIGN). Until its
-// own code exists it is the stand-in page of win_main_page_stub.h: its
+// win_main_emb_design: the main window's design-edit page: turn, scale, mirror and repeat the design
+// (sub-page VIEW_EMB_DESIGN). Until its own code exists it is the stand-in page of win_main_page_stub.h: its
 // layout shows, and its back key returns to the work page.
 //
 // Threads: main-loop thread only.

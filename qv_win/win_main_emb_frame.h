@@ -1,6 +1,6 @@
-// win_main_emb_frame: the main window's hoop page: the hoop list and the hoop teaching (sub-page VIEW_EMB_FRAME). Until its
-// own code exists it is the stand-in page of win_main_page_stub.h: its
-// layout shows, and its back key returns to the work page.
+// win_main_emb_frame: the main window's hoop page: the hoop list and the hoop teaching (sub-page
+// VIEW_EMB_FRAME). Until its own code exists it is the stand-in page of win_main_page_stub.h: its layout
+// shows, and its back key returns to the work page.
 //
 // Threads: main-loop thread only.
 #pragma once

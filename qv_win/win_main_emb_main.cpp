@@ -39,7 +39,8 @@ constexpr lv_coord_t k_arc_x = 309, k_arc_y = 1098, k_arc_size = 182, k_arc_widt
 constexpr lv_coord_t k_bar_w = 50, k_bar_h = 10, k_bar_y = 1190, k_jog_bar_x = 210, k_cut_bar_x = 540;
 constexpr uint32_t k_bar_anim_ms = 500;
 constexpr uint8_t k_jog_fast = 5, k_jog_slow = 1;
-const lv_point_t k_quarter_lines[3][2] = {{{0, 66}, {116, 66}}, {{0, 132}, {116, 132}}, {{0, 198}, {116, 198}}};
+const lv_point_t k_quarter_lines[3][2] = {
+    {{0, 66}, {116, 66}}, {{0, 132}, {116, 132}}, {{0, 198}, {116, 198}}};
 
 template <class T>
 T* find(xobj* root, const char* name)
@@ -103,10 +104,16 @@ bool capacitive_panel()
 
 // ---- initialisation ------------------------------------------------------------------
 
+win_main_emb_main::~win_main_emb_main()
+{
+    emb_arc = jog_bar = cut_bar = nullptr;
+}
+
 void win_main_emb_main::OnInit(win* p_win, xsub* p_ui)
 {
     win_main_base::OnInit(p_win, p_ui);
-    emb_view = old_emb_view = g_mac_state.get().mac_state != MAC_STATE_PREPARE ? EMB_WIN_EMB : EMB_WIN_PREPARATION;
+    emb_view = old_emb_view =
+        g_mac_state.get().mac_state != MAC_STATE_PREPARE ? EMB_WIN_EMB : EMB_WIN_PREPARATION;
     dir_factkey = FACT_KEY_NULL;
     bind_widgets();
     make_slider();
@@ -309,9 +316,9 @@ void win_main_emb_main::paint_enable_states(const _MAC_STATE& st)
         const bool busy = mac_busy(st);
         const _QV_STATE s = busy ? QV_STATE_DISABLE : QV_STATE_DEFAULT;
         for (xobj* b : {(xobj*)btn_conver, (xobj*)btn_emb_circle, (xobj*)btn_dir_up, (xobj*)btn_dir_left,
-                        (xobj*)btn_dir_right, (xobj*)btn_dir_bottom, (xobj*)btn_back_offset, (xobj*)btn_back_origin,
-                        (xobj*)btn_set_offset, (xobj*)btn_back_stop, (xobj*)btn_enter_manual_color,
-                        (xobj*)btn_axis_100, (xobj*)btn_cut, (xobj*)btn_other})
+                        (xobj*)btn_dir_right, (xobj*)btn_dir_bottom, (xobj*)btn_back_offset,
+                        (xobj*)btn_back_origin, (xobj*)btn_set_offset, (xobj*)btn_back_stop,
+                        (xobj*)btn_enter_manual_color, (xobj*)btn_axis_100, (xobj*)btn_cut, (xobj*)btn_other})
             set_state(b, s);
         const bool outline = Outline_IsEnabled();
         set_state(btn_emb_quick, busy || outline ? QV_STATE_DISABLE : QV_STATE_DEFAULT);

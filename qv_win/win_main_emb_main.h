@@ -71,6 +71,8 @@ enum : int {
 class win_main_emb_main : public win_main_base
 {
 public:
+    // Forgets the indicators (they go with the main window's tree).
+    ~win_main_emb_main() override;
     void OnInit(win* p_win, xsub* p_ui) override;
     void OnShow(win* p_win) override;
     void OnPaint(win* p_win) override;

@@ -409,8 +409,9 @@ void win_main_emb_main::click_win_main_chg_set(win*, xobj* btn)
     } else if (btn == btn_break_recover) {
         if (ask(TEXT_BREAK_RECOVER)) {
             ResetEmbPos(MEM_FILE_START, &g_dsp_yuekuang);
-            SendArrayToBoardCmd(CMD1_OPERATE, OP_FRAME_TO_STITCH, reinterpret_cast<const uint8_t*>(&g_dsp_yuekuang),
-                                sizeof(g_dsp_yuekuang), true);
+            SendArrayToBoardCmd(CMD1_OPERATE, OP_FRAME_TO_STITCH,
+                                reinterpret_cast<const uint8_t*>(&g_dsp_yuekuang), sizeof(g_dsp_yuekuang),
+                                true);
         }
         if (btn_break_recover)
             btn_break_recover->set_state(QV_STATE_DEFAULT);

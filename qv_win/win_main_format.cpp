@@ -19,7 +19,8 @@ const char* const k_days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thurs
 
 std::string inches_pair(double w_mm, double h_mm, bool with_unit)
 {
-    return tprintf(with_unit ? "%.2f x %.2f (in)" : "%.2f x %.2f", w_mm / k_mm_per_inch, h_mm / k_mm_per_inch);
+    return tprintf(with_unit ? "%.2f x %.2f (in)" : "%.2f x %.2f", w_mm / k_mm_per_inch,
+                   h_mm / k_mm_per_inch);
 }
 
 }  // namespace

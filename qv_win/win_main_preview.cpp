@@ -26,7 +26,7 @@
 namespace
 {
 
-constexpr int k_view_top = 65;     // the colours page's picture starts below the title bar
+constexpr int k_view_top = 65;  // the colours page's picture starts below the title bar
 constexpr uint32_t k_mask_grey = 0xF0F0F0;
 constexpr int k_outline_border = 5;
 constexpr unsigned k_frame_after_state_ms = 120;
@@ -39,6 +39,7 @@ const lv_point_t k_marker_home = {192, 225};
 
 uint32_t s_canvas_buff[CANVAS_PIXELS];
 bool s_emb_finished_flag = false;
+_EMB_FRAME s_outline_hoop = {};  // the hoop the outline was last drawn for
 
 void init_layer(lv_img_dsc_t* d, uint32_t* px, int w, int h, bool clear)
 {
@@ -258,14 +259,19 @@ bool win_main_base::refreshcontframe(bool ifref)
     const _EMB_FRAME& hoop = g_frame_param[st.frame_type < FRAME_TYPE_COUNT ? st.frame_type : 0];
     const uint32_t colour =
         outside_hoop(b, hoop, st.abs_frame_x, st.abs_frame_y) ? HOOP_OUTLINE_OUTSIDE : HOOP_OUTLINE_INSIDE;
+    // another hoop is drawn afresh as well: its outline would not match the preview
+    const bool other_hoop = hoop.x_size != s_outline_hoop.x_size || hoop.y_size != s_outline_hoop.y_size ||
+                            hoop.rangle != s_outline_hoop.rangle;
     if (mp_img_dsc && mp_canvas_frame && hoop.x_size > 0 && hoop.y_size > 0 &&
-        (ifref || (lv_color_to32(mp_img_dsc->border_color) & 0xFFFFFF) != colour)) {
-        const float r2 = std::min((float)k_outline_w / (hoop.x_size * 10.0f),
-                                  (float)k_outline_h / (hoop.y_size * 10.0f));
+        (ifref || other_hoop || (lv_color_to32(mp_img_dsc->border_color) & 0xFFFFFF) != colour)) {
+        s_outline_hoop = hoop;
+        const float r2 =
+            std::min((float)k_outline_w / (hoop.x_size * 10.0f), (float)k_outline_h / (hoop.y_size * 10.0f));
         const lv_coord_t w = (lv_coord_t)(hoop.x_size * 10 * r2), h = (lv_coord_t)(hoop.y_size * 10 * r2);
         mp_img_dsc->radius = (lv_coord_t)(hoop.rangle * 10 * r2);
         mp_img_dsc->border_color = lv_color_hex(colour);
-        draw_outline(mp_canvas_frame, mp_canvas_buff, mp_img_dsc, (CANVAS_W - w) / 2, (CANVAS_H - h) / 2, w, h);
+        draw_outline(mp_canvas_frame, mp_canvas_buff, mp_img_dsc, (CANVAS_W - w) / 2, (CANVAS_H - h) / 2, w,
+                     h);
         set_hidden(mp_canvas_frame, false);
     }
     if (mp_img_work)
@@ -345,8 +351,8 @@ void win_main::choose_layer_on_show()
     }
     const void* dsc = shown_layer();
     log::d("[FLOAT_PREVIEW] OnShow mac=%u sub=%u dsc=%p restore_en=%d hold=%d cur_stitch=%u finished=%d",
-           m_st.mac_state, sub_view, dsc, m_float_preview_restore_enable, m_emb_wait_work_hold, m_st.cur_stitch,
-           s_emb_finished_flag);
+           m_st.mac_state, sub_view, dsc, m_float_preview_restore_enable, m_emb_wait_work_hold,
+           m_st.cur_stitch, s_emb_finished_flag);
     const uint8_t s = m_st.mac_state;
     if (m_float_preview_restore_enable && sub_view != VIEW_EMB_QUICK && sub_view != VIEW_EMB_COLORS) {
         restore_float_preview_once();
@@ -404,7 +410,8 @@ void win_main::choose_layer_on_paint(bool view_changed, bool outline_changed)
         } else if (s == MAC_STATE_STOP) {
             m_emb_wait_work_hold = true;
             show_work_layer(view_changed);
-            log::d("[FLOAT_PREVIEW] OnPaint->stop_work hold=1 dsc=%p", static_cast<const void*>(shown_layer()));
+            log::d("[FLOAT_PREVIEW] OnPaint->stop_work hold=1 dsc=%p",
+                   static_cast<const void*>(shown_layer()));
         } else if (m_emb_wait_work_hold) {
             show_work_layer(view_changed);
             log::d("[FLOAT_PREVIEW] OnPaint->wait_hold_work dsc=%p", static_cast<const void*>(shown_layer()));
@@ -439,8 +446,9 @@ void win_main::snapshot_float_preview()
         return;
     m_float_preview_dsc = shown_layer();
     m_float_preview_restore_enable = true;
-    log::d("[FLOAT_PREVIEW] snapshot dsc=%p work=%d mac=%u sub=%u", static_cast<const void*>(m_float_preview_dsc),
-           m_float_preview_dsc == &m_lv_dsc_work, m_st.mac_state, sub_view);
+    log::d("[FLOAT_PREVIEW] snapshot dsc=%p work=%d mac=%u sub=%u",
+           static_cast<const void*>(m_float_preview_dsc), m_float_preview_dsc == &m_lv_dsc_work,
+           m_st.mac_state, sub_view);
 }
 
 void win_main::restore_float_preview_once()

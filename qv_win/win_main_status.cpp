@@ -37,7 +37,7 @@ constexpr uint32_t k_state_grey = 0x333333;
 constexpr uint32_t k_state_red = 0xDF0000;
 constexpr uint32_t k_state_green = 0x38A72F;
 constexpr uint8_t k_state_count = 7;
-constexpr uint16_t k_break_beep_on = 100;   // ticks of the break beep
+constexpr uint16_t k_break_beep_on = 100;  // ticks of the break beep
 constexpr uint16_t k_break_beep_times = 1000;
 constexpr uint16_t k_break_beep_step = 300;  // pause ticks per step of the setting
 constexpr uint16_t k_finish_beep_times = 5;
@@ -129,7 +129,8 @@ void win_main::show_win_main_emb_info()
     const _EMB_BASE& b = g_emb_info.emb_base;
     val_emb_info_wide = (uint32_t)b.cur_xnegative + b.cur_xplusa;
     val_emb_info_high = (uint32_t)b.cur_ynegative + b.cur_yplusa;
-    text(txt_emb_rect, format_size_01mm(val_emb_info_wide, val_emb_info_high, g_emb_param.unitconvertmode, true));
+    text(txt_emb_rect,
+         format_size_01mm(val_emb_info_wide, val_emb_info_high, g_emb_param.unitconvertmode, true));
     colour(txt_emb_rect, val_emb_info_wide == 0 || val_emb_info_high == 0);
     const bool loaded = b.mem_No != 0;
     if (txt_emb_name)
@@ -219,7 +220,8 @@ void count_state_change(uint8_t s)
     if (s == MAC_STATE_BREAK_LINE) {
         n.break_count++;
         if (g_emb_param.breakbeep)
-            OpenSpeaker(k_break_beep_times, k_break_beep_on, (uint16_t)(g_emb_param.breakbeep * k_break_beep_step));
+            OpenSpeaker(k_break_beep_times, k_break_beep_on,
+                        (uint16_t)(g_emb_param.breakbeep * k_break_beep_step));
     } else if (s == MAC_STATE_FINISHED && g_emb_param.completebeep && !g_emb_param.repeatemb) {
         n.finish_count++;
         OpenSpeaker(k_finish_beep_times, k_finish_beep_on, k_finish_beep_off);
@@ -308,7 +310,8 @@ void win_main::paint_win_main_coor_info()
         text(txt_frame_name, hoop_name(val_frame_type));
     }
     const _EMB_FRAME& hoop = g_frame_param[val_frame_type < FRAME_TYPE_COUNT ? val_frame_type : 0];
-    const uint32_t w = hoop.x_size > 0 ? (uint32_t)hoop.x_size : 0, h = hoop.y_size > 0 ? (uint32_t)hoop.y_size : 0;
+    const uint32_t w = hoop.x_size > 0 ? (uint32_t)hoop.x_size : 0,
+                   h = hoop.y_size > 0 ? (uint32_t)hoop.y_size : 0;
     if (w != val_frame_wide || h != val_frame_high) {
         val_frame_wide = w;
         val_frame_high = h;
@@ -339,7 +342,8 @@ void win_main::paint_win_main_coor_info()
 
 void win_main::paint_win_main_draw_sti(bool is_write_display_memory)
 {
-    const bool own_layer = sub_view == VIEW_EMB_COLORS || sub_view == VIEW_EMB_DEVIDE || sub_view == VIEW_EMB_COMBINE;
+    const bool own_layer =
+        sub_view == VIEW_EMB_COLORS || sub_view == VIEW_EMB_DEVIDE || sub_view == VIEW_EMB_COMBINE;
     if (Outline_IsEnabled() && !own_layer)
         Outline_RealtimeDisplayByMode(m_st.cur_stitch, TRACK_NO_LIMIT);
     _EMB_TRACK* t = Outline_GetActiveTrack();
@@ -355,8 +359,8 @@ void win_main::paint_win_main_draw_sti(bool is_write_display_memory)
         text(txt_sti_cur, tprintf("%u", val_emb_info_sti));
         const bool at_end = !missing && val_emb_info_sti == val_emb_info_st_totle;
         if (at_end && !s_counted_to_end)
-            log::d("[MAIN] counters: %u of %u stitches, colour %u of %u", val_emb_info_sti, val_emb_info_st_totle,
-                   t->color + 1u, active_base_ui().cur_colors);
+            log::d("[MAIN] counters: %u of %u stitches, colour %u of %u", val_emb_info_sti,
+                   val_emb_info_st_totle, t->color + 1u, active_base_ui().cur_colors);
         s_counted_to_end = at_end;
         const RECT& r = t->rect;
         const int32_t w = r.right - r.left + 1, h = r.bottom - r.top + 1;

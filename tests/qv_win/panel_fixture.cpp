@@ -1,0 +1,291 @@
+#include "tests/qv_win/panel_fixture.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "drivers/qv_fbdev.h"
+#include "drivers/qv_gpio.h"
+#include "drivers/qv_touch.h"
+#include "drivers/qv_touch_cap.h"
+#include "drivers/qv_touch_thread.h"
+#include "lv_ctl/ximg.h"
+#include "lv_ctl/xtxt.h"
+#include "machine/qv_beep.h"
+#include "machine/qv_oprationcmd.h"
+#include "machine/qv_syserror.h"
+#include "machine/qv_uartlink.h"
+#include "platform/qv_evdev_seam.h"
+#include "platform/qv_panel_standin.h"
+#include "platform/qv_root.h"
+#include "platform/qv_touch_standin.h"
+#include "qv_param_xml/param_repair.h"
+#include "qv_zpp/qv_app.h"
+#include "qv_zpp/qv_app_pop_standin.h"
+#include "qv_zpp/qv_gob.h"
+#include "qv_zpp/qv_handover.h"
+#include "qv_zpp/qv_headless_job.h"
+#include "qv_zpp/qv_msg.h"
+#include "qv_zpp/qv_sample_design.h"
+#include "qv_zpp/qv_xml_prepare.h"
+#include "tests/common/test_root.h"
+#include "uilt/CSql.h"
+#include "uilt/emb_path.h"
+#include "uilt/log.h"
+#include "uilt/shell.h"
+#include "uilt/tstr.h"
+
+namespace
+{
+
+typedef std::chrono::steady_clock clk;
+
+const char* const k_stage = QV_STAGE_ROOT;
+const char* const k_backlight = "/sys/class/backlight/pwm-backlight/brightness";
+const int k_click_settle_ms = 60;
+
+}  // namespace
+
+namespace panel_test
+{
+
+std::string command_text(const qv_sim::sim_frame& f)
+{
+    std::string s = std::to_string(f.cmd1) + "/" + std::to_string(f.cmd2);
+    if (f.data.empty() || f.data.size() > 4)
+        return s;
+    uint32_t v = 0;
+    for (size_t i = 0; i < f.data.size(); i++)
+        v |= static_cast<uint32_t>(f.data[i]) << (8 * i);
+    return s + " " + std::to_string(v);
+}
+
+}  // namespace panel_test
+
+// ---- start and end ------------------------------------------------------------------
+
+void PanelEnv::SetUp()
+{
+    const panel_test::options o = wants();
+    lay_out();
+    if (o.design) {
+        ASSERT_TRUE(
+            make_sample_design(HEADLESS_SAMPLE_FOLDER, HEADLESS_SAMPLE_NAME, HEADLESS_SAMPLE_COLUMNS));
+        ASSERT_TRUE(set_emb_path(std::string(HEADLESS_SAMPLE_FOLDER) + HEADLESS_SAMPLE_NAME));
+    }
+    ASSERT_TRUE(board.open());
+    board.update_status([](qv_sim::sim_status& s) {
+        s.frame_type = panel_test::k_hoop;
+        s.abs_frame_x = panel_test::k_frame_x;
+        s.abs_frame_y = 0;
+    });
+    ASSERT_TRUE(board.start());
+    start_ui(o);
+    ASSERT_TRUE(until([] {
+        return g_output_sci.cmd_type == LINK_READY && app->get_cur_win_inf() &&
+               app->get_cur_win_inf()->name == "win_main";
+    }));
+    ASSERT_NE(main(), nullptr);
+    pass(5);
+    pop_record::clear();
+    board.clear_records();
+}
+
+void PanelEnv::lay_out()
+{
+    const std::string root = qv_test::root();
+    ASSERT_EQ(shell::run({"cp", "-a", std::string(k_stage) + "/.", root}), 0);
+    qv_test::write_file("/mnt/factory/qv_factory.dat", "ABjy01");
+    qv_test::write_file("/mnt/factory/qv_factory_id.dat", std::string("\x99\xbc\x07\x00", 4));
+    qv_test::make_dirs("/mnt/emb");
+    static char arg0[512];
+    snprintf(arg0, sizeof arg0, "%s", qv_path("/opt/QV3KA90N/QV3KA90N").c_str());
+    char* argv[] = {arg0, nullptr};
+    g.get_process_dir(0, argv);
+    xobj::dir_app = g.dir_app;
+    CSql::set_db_dir(g.dir_db);
+    prepare_param_folders();
+    xml_check_init();
+    startup_check_file_xml(g.dir_param, dir_param_fn, 13);
+    startup_check_file_xml(g.dir_user, dir_user_fn, 1);
+    ASSERT_TRUE(qv_panel_standin_setup());
+    ASSERT_TRUE(gpio_init());
+    gpio_reg_write(p_group_data_in[1], 0xFFFFFFFFu);
+    BeepInit();
+}
+
+void PanelEnv::start_ui(const panel_test::options& o)
+{
+    InitMacState(&g_mac_state);
+    g_sys_error = 0;
+    qv_msg_clear();
+    pop_record::clear();
+    connect_dsb_reset();
+    qv_fbdev_init();
+    qv_tp_type();
+    ASSERT_TRUE(qv_tp_init());
+    app = new qv_app();
+    app->init();
+    app->bind_ui_hooks();
+    app->load_xwin_ex(g.dir_app + "win_main/win_main.xml", "win_main");
+    ASSERT_NE(g_p_win_main, nullptr);
+    if (o.all_windows)
+        app->load_ui(g.dir_app + "app.xml");
+    m_tick_run = true;
+    m_tick = std::thread([this] {
+        while (m_tick_run) {
+            usleep(1000);
+            lv_tick_inc(1);
+        }
+    });
+    ASSERT_TRUE(qv_touch_thread_start());
+    m_touch_fd = qv_evdev_open_writer("/dev/input/event1");
+    ASSERT_GE(m_touch_fd, 0);
+    connect_dsb_init_load();
+}
+
+void PanelEnv::TearDown()
+{
+    qv_touch_thread_stop();
+    m_tick_run = false;
+    if (m_tick.joinable())
+        m_tick.join();
+    if (m_touch_fd >= 0)
+        close(m_touch_fd);
+    if (app) {
+        app->release_windows();
+        app->release_ui();
+        xtxt::release_styles();
+        app->deinit();
+        delete app;
+        app = nullptr;
+        lv_deinit();
+        ximg::forget_shared();
+        xtxt::s_lang_id = -1;
+    }
+    board.close();
+    qv_msg_clear();
+    g_sys_error = 0;
+}
+
+// ---- the main loop -------------------------------------------------------------------
+
+void PanelEnv::pass(int n)
+{
+    for (int i = 0; i < n; i++)
+        app->loop_pass();
+}
+
+void PanelEnv::run_ms(int ms)
+{
+    const auto end = clk::now() + std::chrono::milliseconds(ms);
+    while (clk::now() < end)
+        app->loop_pass();
+}
+
+bool PanelEnv::until(const std::function<bool()>& cond, int timeout_ms)
+{
+    const auto end = clk::now() + std::chrono::milliseconds(timeout_ms);
+    while (!cond()) {
+        if (clk::now() > end)
+            return false;
+        app->loop_pass();
+    }
+    return true;
+}
+
+// ---- the board ---------------------------------------------------------------------------
+
+void PanelEnv::report(const std::function<void(qv_sim::sim_status&)>& change,
+                      const std::function<bool(const _MAC_STATE&)>& arrived)
+{
+    board.update_status(change);
+    ASSERT_TRUE(until([&] { return arrived(g_mac_state.get()); }));
+    pass(3);
+}
+
+void PanelEnv::report_state(uint8_t state)
+{
+    report([state](qv_sim::sim_status& s) { s.mac_state = state; },
+           [state](const _MAC_STATE& st) { return st.mac_state == state; });
+}
+
+size_t PanelEnv::board_mark()
+{
+    return board.commands().size();
+}
+
+std::vector<std::string> PanelEnv::commands_since(size_t mark)
+{
+    std::vector<std::string> out;
+    const std::vector<qv_sim::sim_frame> c = board.commands();
+    for (size_t i = mark; i < c.size(); i++)
+        out.push_back(panel_test::command_text(c[i]));
+    return out;
+}
+
+// ---- the finger ----------------------------------------------------------------------------
+
+void PanelEnv::touch(int x, int y, bool down)
+{
+    m_x = x;
+    m_y = y;
+    ASSERT_TRUE(qv_touch_standin_send(m_touch_fd, x, y, down));
+}
+
+void PanelEnv::press(int x, int y)
+{
+    touch(x, y, true);
+    run_ms(20);
+}
+
+void PanelEnv::release()
+{
+    touch(m_x, m_y, false);
+    run_ms(20);
+}
+
+void PanelEnv::tap(int x, int y, int hold_ms)
+{
+    press(x, y);
+    run_ms(hold_ms);
+    release();
+    run_ms(k_click_settle_ms);
+}
+
+void PanelEnv::tap(const xobj* w, int hold_ms)
+{
+    ASSERT_NE(w, nullptr);
+    tap(w->x() + w->w() / 2, w->y() + w->h() / 2, hold_ms);
+}
+
+// ---- what the tests look at ----------------------------------------------------------------
+
+int PanelEnv::backlight_level_written() const
+{
+    const std::string text = qv_test::read_file(k_backlight);
+    const size_t end = text.find_last_not_of("\n");
+    if (end == std::string::npos)
+        return -1;
+    const size_t start = text.find_last_of('\n', end);
+    return atoi(text.substr(start == std::string::npos ? 0 : start + 1).c_str());
+}
+
+std::vector<std::string> PanelEnv::popups() const
+{
+    std::vector<std::string> out;
+    for (const std::string& e : pop_record::events())
+        if (e.rfind("pop ", 0) == 0 || e.rfind("text ", 0) == 0)
+            out.push_back(e);
+    return out;
+}
+
+std::vector<std::string> PanelEnv::app_messages() const
+{
+    std::vector<std::string> out;
+    for (const std::string& e : pop_record::events())
+        if (e.rfind("app msg ", 0) == 0)
+            out.push_back(e.substr(8, e.find(' ', 8) - 8));
+    return out;
+}

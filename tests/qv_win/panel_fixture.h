@@ -1,0 +1,97 @@
+// The panel program's user interface in the test process, as the program
+// starts it: the staged program folder copied into the test root, the
+// parameter files prepared, the application object on the framebuffer
+// stand-in with the main window (and, when asked, every window of the
+// window list), the simulated board on its pseudo-terminal, the sample
+// design made current and handed over at boot, the tick and touch threads.
+// Touches are the touch controller's records written to the touch FIFO, so
+// they take the real path: touch thread, pointer read, button events,
+// messages, window code.
+//
+// Popups go to the recording stand-in (pop_record), which answers yes.
+//
+// Threads: the test's thread is the main-loop thread.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qv_win/win_main.h"
+#include "sim/qv_sim_board.h"
+
+namespace panel_test
+{
+
+// The board's hoop and frame position at the start: hoop 2 (400 x 240 mm,
+// centred at x -69 mm), the frame at the hoop's centre.
+constexpr uint8_t k_hoop = 2;
+constexpr int32_t k_frame_x = -690;
+
+struct options {
+    bool design = true;        // the sample design is the current design
+    bool all_windows = false;  // every window of the window list, not only the main window
+};
+
+// "cls/sub" or "cls/sub v" (v: the data as a little-endian number) of a
+// board command.
+std::string command_text(const qv_sim::sim_frame& f);
+
+}  // namespace panel_test
+
+class PanelEnv : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The start; SetUp does it with the default options unless a test
+    // class overrides wants().
+    virtual panel_test::options wants() const { return {}; }
+
+    // ---- the main loop --------------------------------------------------------
+    void pass(int n = 1);
+    void run_ms(int ms);
+    // Passes until cond holds (false after timeout_ms).
+    bool until(const std::function<bool()>& cond, int timeout_ms = 3000);
+
+    // ---- the board ------------------------------------------------------------
+    // The board reports a changed status; passes run until it is published.
+    void report(const std::function<void(qv_sim::sim_status&)>& change,
+                const std::function<bool(const _MAC_STATE&)>& arrived);
+    void report_state(uint8_t state);
+    // The commands the board received after the mark (board_mark()).
+    size_t board_mark();
+    std::vector<std::string> commands_since(size_t mark);
+
+    // ---- the finger -----------------------------------------------------------
+    void press(int x, int y);
+    void release();
+    // Press, passes for hold_ms, release, passes until the click has been
+    // handled (a fixed short time).
+    void tap(int x, int y, int hold_ms = 120);
+    void tap(const xobj* w, int hold_ms = 120);
+
+    // ---- what the tests look at -------------------------------------------------
+    win_main* main() const { return g_p_win_main; }
+    win_main_emb_main& work() const { return g_p_win_main->m_sub_emb_main; }
+    // The last level written to the backlight file (-1 when none).
+    int backlight_level_written() const;
+    std::vector<std::string> popups() const;
+    std::vector<std::string> app_messages() const;
+
+    qv_sim::board board;
+
+private:
+    void lay_out();
+    void start_ui(const panel_test::options& o);
+    void touch(int x, int y, bool down);
+
+    int m_touch_fd = -1;
+    int m_x = 0, m_y = 0;
+    std::atomic<bool> m_tick_run{false};
+    std::thread m_tick;
+};

@@ -1,0 +1,384 @@
+// The main window in the panel program's user interface beside the
+// simulated board: its page switches, the title bar (menu key, clock), the
+// preview layers and the hoop outline, and the status column.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "design/qv_embtime.h"
+#include "design/qv_outline_mode.h"
+#include "design/qv_render.h"
+#include "lv_ctl/ximg.h"
+#include "lv_ctl/ximg_mult.h"
+#include "lv_ctl/xsub.h"
+#include "lv_ctl/xtxt.h"
+#include "machine/qv_beep.h"
+#include "machine/qv_embinfo.h"
+#include "machine/qv_embparam.h"
+#include "machine/qv_syserror.h"
+#include "qv_ctl/qvbtn2.h"
+#include "qv_top/top.h"
+#include "qv_zpp/qv_app.h"
+#include "qv_zpp/qv_msg.h"
+#include "tests/common/test_root.h"
+#include "tests/qv_win/panel_fixture.h"
+#include "uilt/log.h"
+
+namespace
+{
+
+typedef std::vector<std::string> texts;
+
+// A page that tells what the main window does to it.
+class rec_page : public win_main_base
+{
+public:
+    rec_page(int n, texts* log) : m_n(std::to_string(n)), m_log(log) {}
+    void OnShow(win*) override { m_log->push_back("show " + m_n); }
+    void OnHide(win*) override { m_log->push_back("hide " + m_n); }
+
+private:
+    std::string m_n;
+    texts* m_log;
+};
+
+class MainPages : public PanelEnv
+{
+protected:
+    void SetUp() override
+    {
+        PanelEnv::SetUp();
+        for (int i = 0; i < VIEW_COUNT; i++) {
+            m_pages.emplace_back(new rec_page(i, &m_log));
+            m_saved[i] = main()->p_main_sub[i];
+            m_pages.back()->OnInit(main(), main()->sub_containers[i]);
+            main()->p_main_sub[i] = m_pages.back().get();
+        }
+    }
+    void TearDown() override
+    {
+        if (main())
+            for (int i = 0; i < VIEW_COUNT; i++)
+                main()->p_main_sub[i] = m_saved[i];
+        PanelEnv::TearDown();
+    }
+    bool container_shown(int i) const { return main()->sub_containers[i]->b_show(); }
+
+    texts m_log;
+    std::vector<std::unique_ptr<rec_page>> m_pages;
+    win_main_base* m_saved[VIEW_COUNT] = {};
+};
+
+class MainAllWindows : public PanelEnv
+{
+protected:
+    panel_test::options wants() const override { return {true, true}; }
+};
+
+// The status colours of a text.
+uint32_t text_colour(xtxt* t)
+{
+    return lv_color_to32(lv_obj_get_style_text_color(t->lv_lable(), LV_PART_MAIN)) & 0xFFFFFF;
+}
+
+}  // namespace
+
+// ---- page switches ----------------------------------------------------------------------
+
+TEST_F(MainPages, ASwitchHappensOnceAtTheNextPaintAndOnlyToAnotherPage)
+{
+    win_main_base::sub_view = VIEW_EMB_MAIN;
+    pass(3);
+    EXPECT_TRUE(m_log.empty()) << "asking for the shown page calls nothing";
+
+    win_main_base::sub_view = VIEW_EMB_COLORS;
+    win_main_base::sub_view = VIEW_EMB_FRAME;
+    EXPECT_TRUE(m_log.empty()) << "nothing happens at the request";
+    pass(1);
+    EXPECT_EQ(m_log, (texts{"hide 0", "show 2"})) << "one switch, straight to the frame page";
+    EXPECT_EQ(win_main_base::old_sub_view, VIEW_EMB_FRAME);
+    EXPECT_FALSE(container_shown(VIEW_EMB_MAIN));
+    EXPECT_TRUE(container_shown(VIEW_EMB_FRAME));
+    EXPECT_FALSE(container_shown(VIEW_EMB_COLORS));
+
+    m_log.clear();
+    win_main_base::sub_view = VIEW_EMB_DEVIDE;
+    pass(1);
+    m_log.clear();
+    main()->PostMsgToSelf(MSG_PARAM1_SELF_MIN_main_emb_devide_, 0, nullptr);
+    pass(2);
+    EXPECT_EQ(m_log, (texts{"hide 6", "show 6"}))
+        << "414 on the split page: no switch, only the window hidden and shown again reaches it";
+    EXPECT_TRUE(container_shown(VIEW_EMB_DEVIDE));
+
+    m_log.clear();
+    main()->PostMsgToSelf(MSG_PARAM1_SELF_MIN_main_emb_combine_, 0, nullptr);
+    pass(2);
+    EXPECT_EQ(m_log, (texts{"hide 6", "show 7", "hide 7", "show 7"}))
+        << "415: the switch, then the window shown again";
+    EXPECT_TRUE(container_shown(VIEW_EMB_COMBINE));
+    EXPECT_FALSE(container_shown(VIEW_EMB_DEVIDE));
+}
+
+TEST_F(MainAllWindows, TheMenuKeyTogglesBetweenTheSettingsHubAndTheWorkPage)
+{
+    win_main_base::sub_view = VIEW_EMB_COLORS;
+    pass(2);
+    ASSERT_TRUE(main()->sub_containers[VIEW_EMB_COLORS]->b_show());
+    tap(main()->btn_menu);
+    ASSERT_TRUE(until([] { return app->get_cur_win_inf()->name == "win_set"; }));
+    EXPECT_EQ(win_main_base::sub_view, VIEW_EMB_MAIN);
+    EXPECT_TRUE(main()->sub_containers[VIEW_EMB_MAIN]->b_show());
+    EXPECT_FALSE(main()->sub_containers[VIEW_EMB_COLORS]->b_show());
+    EXPECT_EQ(main()->img_mult_menu->get_img_id(), 1);
+
+    tap(main()->btn_menu);  // the title bar now lies in the settings hub; its keys still tell the main window
+    ASSERT_TRUE(until([] { return app->get_cur_win_inf()->name == "win_main"; }));
+    EXPECT_EQ(main()->img_mult_menu->get_img_id(), 0);
+    EXPECT_EQ(win_main_emb_frame::frame_view, 1);
+    EXPECT_TRUE(main()->sub_containers[VIEW_EMB_MAIN]->b_show());
+}
+
+TEST_F(PanelEnv, TheTitleKeysAreLockedWhileTheFrameFloats)
+{
+    report([](qv_sim::sim_status& s) { s.emb_method = 1; },
+           [](const _MAC_STATE& st) { return st.emb_method == 1; });
+    win_main_base::sub_view = VIEW_EMB_QUICK;  // the quick-move page follows a change of method
+    pass(3);
+    EXPECT_EQ(main()->btn_menu->get_state(), QV_STATE_DISABLE);
+    EXPECT_EQ(main()->btn_wifiQR->get_state(), QV_STATE_DISABLE);
+    tap(main()->btn_menu);
+    EXPECT_EQ(app->get_cur_win_inf()->name, "win_main") << "a locked menu key does nothing";
+    report([](qv_sim::sim_status& s) { s.emb_method = 0; },
+           [](const _MAC_STATE& st) { return st.emb_method == 0; });
+    win_main_base::sub_view = VIEW_EMB_MAIN;
+    pass(3);
+    EXPECT_EQ(main()->btn_menu->get_state(), QV_STATE_DEFAULT);
+    EXPECT_EQ(main()->btn_wifiQR->get_state(), QV_STATE_DEFAULT);
+}
+
+// ---- the clock ----------------------------------------------------------------------------
+
+namespace
+{
+
+unsigned s_fake_ms = 0;
+unsigned fake_ms()
+{
+    return s_fake_ms;
+}
+
+}  // namespace
+
+TEST_F(PanelEnv, TheClockShowsUtcAndRefreshesOnlyWithoutAPopupOrOverlay)
+{
+    // 31 December 2025, 23:59:30 UTC
+    main()->show_clock(1767225570);
+    EXPECT_EQ(main()->txt_year->txt(), "2025");
+    EXPECT_EQ(main()->txt_time->txt(), "23:59");
+    EXPECT_EQ(main()->txt_month->txt(), "31.Dec");
+    EXPECT_EQ(main()->txt_week->txt(), "Wednesday");
+
+    win_main::s_clock_ms = fake_ms;
+    s_fake_ms = 5000;
+    pass(2);  // the period starts at the first paint
+    const std::string stale = main()->txt_year->txt();
+    xwin_inf overlay;
+    overlay.p_call = new top();
+    app->m_p_inf_top = &overlay;
+    s_fake_ms += 20000;
+    app->handler_paint();
+    EXPECT_EQ(main()->txt_year->txt(), stale) << "not while an overlay is open";
+    app->m_p_inf_top = nullptr;
+    s_fake_ms += 9999;
+    pass(1);
+    const time_t now = time(nullptr);
+    tm u;
+    gmtime_r(&now, &u);
+    EXPECT_EQ(main()->txt_year->txt(), std::to_string(u.tm_year + 1900))
+        << "refreshed once the overlay closed";
+    main()->show_clock(1767225570);
+    s_fake_ms += 9999;
+    pass(1);
+    EXPECT_EQ(main()->txt_year->txt(), "2025") << "not before 10 s have passed";
+    s_fake_ms += 1;
+    pass(1);
+    EXPECT_EQ(main()->txt_year->txt(), std::to_string(u.tm_year + 1900));
+    win_main::s_clock_ms = ms;
+}
+
+// ---- preview layers and the hoop outline ----------------------------------------------------------
+
+namespace
+{
+
+// A rectangular hoop of 400 x 300 mm centred at (0, 0) as hoop 2, a design
+// of 100 x 100 mm around its start point.
+void square_design_in_plain_hoop()
+{
+    _EMB_FRAME& h = g_frame_param[panel_test::k_hoop];
+    h.x_center = 0;
+    h.y_center = 0;
+    h.x_size = 400;
+    h.y_size = 300;
+    h.rangle = 0;
+    _EMB_BASE& b = g_emb_info.emb_base;
+    b.cur_xplusa = b.cur_xnegative = b.cur_yplusa = b.cur_ynegative = 500;
+}
+
+uint32_t canvas_px(int x, int y)
+{
+    return win_main_base::mp_canvas_buff[y * CANVAS_W + x];
+}
+
+}  // namespace
+
+TEST_F(PanelEnv, TheHoopOutlineTurnsRedWhenTheDesignWouldLeaveTheHoop)
+{
+    square_design_in_plain_hoop();
+    struct {
+        int32_t frame_x;
+        uint32_t colour;
+    } cases[] = {{1500, HOOP_OUTLINE_INSIDE},
+                 {1501, HOOP_OUTLINE_OUTSIDE},
+                 {0, HOOP_OUTLINE_INSIDE},
+                 {-1500, HOOP_OUTLINE_INSIDE},
+                 {-1501, HOOP_OUTLINE_OUTSIDE}};
+    for (const auto& c : cases) {
+        report([&](qv_sim::sim_status& s) { s.abs_frame_x = c.frame_x; },
+               [&](const _MAC_STATE& st) { return st.abs_frame_x == c.frame_x; });
+        ASSERT_TRUE(win_main_base::refreshcontframe(true));
+        EXPECT_EQ(lv_color_to32(win_main_base::mp_img_dsc->border_color) & 0xFFFFFF, c.colour) << c.frame_x;
+        // r2 = min(608 / 4000, 408 / 3000): the hoop is 608 x 456 ... 408 high, from (1, 1)
+        const uint32_t border = canvas_px(CANVAS_W / 2, 3);
+        EXPECT_EQ(border & 0xFFFFFF, c.colour) << "the top border, frame at " << c.frame_x;
+        EXPECT_EQ(border >> 24, 0xFFu);
+        EXPECT_EQ(canvas_px(CANVAS_W / 2, CANVAS_H / 2) >> 24, 0u) << "the hoop's inside is clear";
+    }
+    g_emb_info.emb_base.cur_xplusa = 2100;  // wider than the hoop: always outside
+    report([](qv_sim::sim_status& s) { s.abs_frame_x = 0; },
+           [](const _MAC_STATE& st) { return st.abs_frame_x == 0; });
+    ASSERT_TRUE(win_main_base::refreshcontframe(false));
+    EXPECT_EQ(lv_color_to32(win_main_base::mp_img_dsc->border_color) & 0xFFFFFF, HOOP_OUTLINE_OUTSIDE);
+}
+
+TEST_F(PanelEnv, TheWorkImageShowsTheLayerOfTheMachineState)
+{
+    const lv_img_dsc_t* draw = &main()->m_lv_dsc_draw;
+    const lv_img_dsc_t* work = &main()->m_lv_dsc_work;
+    EXPECT_EQ(main()->shown_layer(), draw) << "no work: the design in the hoop";
+    struct step {
+        uint8_t state;
+        uint32_t stitch;
+        const lv_img_dsc_t* layer;
+        const char* why;
+    } steps[] = {
+        {MAC_STATE_READY, 0, draw, "ready, before the first stitch"},
+        {MAC_STATE_RUNNING, 40, work, "sewing"},
+        {MAC_STATE_STOP, 80, work, "a stop keeps the sewing picture"},
+        {MAC_STATE_READY, 80, work, "and so does the waiting state after it"},
+        {MAC_STATE_BREAK_LINE, 90, work, "thread break"},
+        {MAC_STATE_FINISHED, 90, draw, "the end: the design in the hoop again"},
+        {MAC_STATE_RUNNING, 95, work, "sewing again"},
+        {MAC_STATE_PREPARE, 0, draw, "preparation"},
+        {MAC_STATE_READY, 0, draw, "waiting without a stop before it, stitch 0"},
+    };
+    for (const step& s : steps) {
+        report(
+            [&](qv_sim::sim_status& st) {
+                st.mac_state = s.state;
+                st.cur_stitch = s.stitch;
+            },
+            [&](const _MAC_STATE& st) { return st.mac_state == s.state && st.cur_stitch == s.stitch; });
+        EXPECT_EQ(main()->shown_layer(), s.layer) << s.why;
+        EXPECT_EQ(lv_obj_has_flag(win_main_base::mp_canvas_frame, LV_OBJ_FLAG_HIDDEN), s.layer != draw)
+            << "the hoop outline lies over the design in the hoop only: " << s.why;
+    }
+    win_main_base::sub_view = VIEW_EMB_COLORS;
+    pass(2);
+    EXPECT_EQ(main()->shown_layer(), &main()->m_lv_dsc_color);
+    EXPECT_FALSE(lv_obj_has_flag(main()->color_view_info_mask, LV_OBJ_FLAG_HIDDEN))
+        << "the status column masked";
+    EXPECT_EQ(lv_obj_get_width(main()->img_work->lv_obj()), 800);
+    win_main_base::sub_view = VIEW_EMB_DEVIDE;
+    pass(2);
+    EXPECT_EQ(main()->shown_layer(), &main()->m_lv_dsc_devide_combine);
+    EXPECT_TRUE(lv_obj_has_flag(main()->color_view_info_mask, LV_OBJ_FLAG_HIDDEN));
+    EXPECT_EQ(lv_obj_get_width(main()->img_work->lv_obj()), 610) << "the work image back in its place";
+}
+
+// ---- the status column -----------------------------------------------------------------------------
+
+TEST_F(PanelEnv, TheStatusColumnShowsSizesSegmentsAngleAndTime)
+{
+    _EMB_BASE& b = g_emb_info.emb_base;
+    b.cur_xnegative = 600, b.cur_xplusa = 634, b.cur_ynegative = 300, b.cur_yplusa = 267;
+    struct {
+        uint16_t unit;
+        const char* text;
+    } sizes[] = {{0, "123.4 x 56.7 (mm)"}, {1, "4.86 x 2.23 (in)"}};
+    for (const auto& c : sizes) {
+        g_emb_param.unitconvertmode = c.unit;
+        main()->PostMsgToSelf(MSG_MAIN_SHOW_STATUS, 0, nullptr);
+        pass(2);
+        EXPECT_EQ(main()->txt_emb_rect->txt(), c.text);
+    }
+    g_emb_param.unitconvertmode = 0;
+
+    // segments: the colour index picks the current one, its neighbours around it
+    const uint8_t seq[] = {0x85, 0xC5, 0xF7, 0xF6, 0xF5, 0x40, 0x05};
+    memset(g_emb_info.color, 0, sizeof(g_emb_info.color));
+    memcpy(g_emb_info.color, seq, sizeof(seq));
+    b.cur_colors = sizeof(seq);
+    main()->PostMsgToSelf(MSG_MAIN_SHOW_STATUS, 0, nullptr);
+    const char* labels[] = {"05F", "05FL", "LS", "TP", "TW", "--", "05"};
+    for (uint16_t i = 0; i < sizeof(seq); i++) {
+        report([&](qv_sim::sim_status& s) { s.color_index = i; },
+               [&](const _MAC_STATE& st) { return st.color_index == i; });
+        EXPECT_EQ(main()->txt_col_curr->txt(), labels[i]) << i;
+        EXPECT_EQ(main()->txt_col_last->txt(), i == 0 ? "--" : labels[i - 1]) << i;
+        EXPECT_EQ(main()->txt_col_next->txt(), labels[(i + 1) % sizeof(seq)])
+            << i << ": the sequence repeats";
+    }
+
+    report([](qv_sim::sim_status& s) { s.maxis_angle = 400; },
+           [](const _MAC_STATE& st) { return st.maxis_angle == 400; });
+    EXPECT_EQ(main()->txt_main_angle->txt(), "???");
+    EXPECT_EQ(text_colour(main()->txt_main_angle), STATUS_TEXT_MISSING);
+    report([](qv_sim::sim_status& s) { s.maxis_angle = 100; },
+           [](const _MAC_STATE& st) { return st.maxis_angle == 100; });
+    EXPECT_EQ(main()->txt_main_angle->txt(), "100°");
+    EXPECT_EQ(text_colour(main()->txt_main_angle), STATUS_TEXT_NORMAL);
+
+    win_main::update_emb_total_time(400000);
+    EXPECT_EQ(win_main::txt_emb_total->txt(), "99 : 59 : 59");
+    EXPECT_EQ(g_emb_time_all.total_hour, 99u);
+    win_main::update_emb_total_time(3725);
+    EXPECT_EQ(win_main::txt_emb_total->txt(), "01 : 02 : 05");
+}
+
+TEST_F(PanelEnv, AThreadBreakRaisesTheErrorOnceCountsItAndBeeps)
+{
+    g_emb_param.breakbeep = 2;
+    const uint32_t breaks = g_emb_info.emb_count.break_count;
+    report_state(MAC_STATE_RUNNING);
+    report_state(MAC_STATE_BREAK_LINE);
+    pass(50);
+    EXPECT_EQ(popups(), texts{"pop 14"}) << "the thread-break popup, once";
+    EXPECT_EQ(g_emb_info.emb_count.break_count, breaks + 1);
+    const BEEP beep = beep_regs();
+    EXPECT_EQ(beep.on_buf, 100);
+    EXPECT_EQ(beep.pause_buf, 600) << "1 s on, 6 s off";
+    EXPECT_TRUE(qv_test::log_has("[MAIN] machine state 3"));
+
+    report_state(MAC_STATE_RUNNING);
+    EXPECT_EQ(beep_regs().on_time + beep_regs().pause_time + beep_regs().times, 0)
+        << "silenced on leaving the break";
+    report_state(MAC_STATE_BREAK_LINE);
+    pass(20);
+    EXPECT_EQ(popups(), (texts{"pop 14", "pop 14"})) << "a second break raises it again";
+    EXPECT_EQ(g_emb_info.emb_count.break_count, breaks + 2);
+}

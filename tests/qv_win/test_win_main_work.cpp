@@ -1,0 +1,263 @@
+// The work page driven by touches through the real touch path, against the
+// simulated board: what each key sends, the refusals while the machine is
+// busy, the jog keys, the holds of the capacitive panel, the settings view
+// and the brightness.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "design/qv_outline_mode.h"
+#include "lv_ctl/ximg.h"
+#include "lv_ctl/xsub.h"
+#include "machine/qv_embinfo.h"
+#include "qv_ctl/qvbtn2.h"
+#include "qv_zpp/qv_app.h"
+#include "qv_zpp/qv_app_pop_standin.h"
+#include "qv_zpp/qv_gob.h"
+#include "tests/common/test_root.h"
+#include "tests/qv_win/panel_fixture.h"
+#include "uilt/user_xml.h"
+
+namespace
+{
+
+typedef std::vector<std::string> texts;
+
+constexpr int k_full_hold_ms = 900;  // at least 100 paint passes of 4 ms and the passes between
+constexpr int k_short_hold_ms = 150;
+
+class WorkPage : public PanelEnv
+{
+protected:
+    // A key pressed for hold_ms: the popups it asked and the commands it sent.
+    struct result {
+        texts popups, commands;
+    };
+    result press_key(xobj* key, int hold_ms = 120)
+    {
+        pop_record::clear();
+        const size_t mark = board_mark();
+        tap(key, hold_ms);
+        run_ms(60);
+        return {popups(), commands_since(mark)};
+    }
+    void ready()
+    {
+        report_state(MAC_STATE_READY);
+        pass(3);
+    }
+    std::string config(const char* caption)
+    {
+        user_xml* x = user_xml::Inst(e_param_config);
+        std::string v = x ? x->get_val(caption, "val") : "";
+        if (x)
+            user_xml::Release();
+        return v;
+    }
+    void set_config(const char* caption, const std::string& v)
+    {
+        user_xml* x = user_xml::Inst(e_param_config);
+        ASSERT_NE(x, nullptr);
+        x->set_val(caption, "val", v);
+        x->save();
+        user_xml::Release();
+    }
+};
+
+}  // namespace
+
+TEST_F(WorkPage, EachKeySendsExactlyItsCommands)
+{
+    win_main_emb_main& w = work();
+    const result r = press_key(w.btn_emb);
+    EXPECT_EQ(r.popups, texts{"pop 3 60301"}) << "ready asks first";
+    EXPECT_EQ(r.commands, texts{"4/11 5"});
+    ASSERT_TRUE(until([] { return win_main_emb_main::emb_view == EMB_WIN_EMB; }));
+    pass(5);
+
+    struct row {
+        xobj* key;
+        int hold_ms;
+        texts popups, commands;
+    } rows[] = {
+        {w.btn_speed_add, 120, {}, {"4/14 0"}},
+        {w.btn_speed_sub, 120, {}, {"4/14 1"}},
+        {w.btn_cut, k_full_hold_ms, {}, {"4/5"}},
+        {w.btn_axis_100, k_full_hold_ms, {}, {"4/7 100"}},
+        {w.btn_back_origin, 120, {"pop 3 60424"}, {"4/0"}},
+        {w.btn_back_offset, 120, {"pop 3 60518"}, {"4/2"}},
+        {w.btn_back_stop, 120, {"pop 3 60519"}, {"4/4"}},
+        {w.btn_set_offset, 120, {"pop 3 60423"}, {"4/3", "2/3"}},
+        {w.btn_dir_move_high, 120, {}, {"4/13"}},
+        {w.btn_dir_move_low, 120, {}, {"4/13"}},
+    };
+    for (const row& c : rows) {
+        const result got = press_key(c.key, c.hold_ms);
+        EXPECT_EQ(got.popups, c.popups) << c.key->name();
+        EXPECT_EQ(got.commands, c.commands) << c.key->name();
+    }
+
+    // the settings view
+    press_key(w.btn_other);
+    ASSERT_EQ(win_main_emb_main::emb_view, EMB_WIN_CHG_SET);
+    pass(3);
+    EXPECT_FALSE(w.cont_dir_tol->b_show()) << "no jog keys under the settings";
+    const uint8_t type = g_mac_state.get().chg_col_type;
+    struct row rows_set[] = {
+        {w.btn_aa, 120, {}, {"4/10 " + std::to_string((type + 1) % 3)}},
+        {w.btn_laser, 120, {}, {"4/22 1"}},
+        {w.btn_auto_origin, 120, {"pop 3 60037"}, {"4/15 1"}},
+        {w.btn_manu_origin, 120, {"pop 3 60038"}, {"4/15 0"}},
+        {w.btn_break_recover, 120, {"pop 3 60305"}, {"4/19"}},
+        {w.btn_beep, 120, {}, {}},
+    };
+    for (const row& c : rows_set) {
+        const result got = press_key(c.key, c.hold_ms);
+        EXPECT_EQ(got.popups, c.popups) << c.key->name();
+        EXPECT_EQ(got.commands, c.commands) << c.key->name();
+    }
+    press_key(w.btn_other);
+    EXPECT_EQ(win_main_emb_main::emb_view, EMB_WIN_EMB) << "back to the view the machine state asks for";
+
+    const result prep = press_key(w.btn_prep);
+    EXPECT_EQ(prep.popups, texts{"pop 3 60300"});
+    EXPECT_EQ(prep.commands, texts{"4/11 0"});
+    ASSERT_TRUE(until([] { return win_main_emb_main::emb_view == EMB_WIN_PREPARATION; }));
+}
+
+TEST_F(WorkPage, AnUnconfirmedQuestionSendsNothing)
+{
+    ready();
+    pop_record::set_answer(false);
+    const size_t mark = board_mark();
+    tap(work().btn_back_origin);
+    tap(work().btn_set_offset);
+    run_ms(60);
+    EXPECT_TRUE(commands_since(mark).empty());
+}
+
+TEST_F(WorkPage, JogKeysStartOneJogAndStopItOnRelease)
+{
+    ready();
+    win_main_emb_main& w = work();
+    size_t mark = board_mark();
+    press(w.btn_dir_up->x() + 30, w.btn_dir_up->y() + 29);
+    run_ms(60);
+    EXPECT_EQ(commands_since(mark), texts{"8/1"});
+    EXPECT_EQ(w.dir_factkey, FACT_KEY_UP);
+    w.OnPressed(main(), w.btn_dir_left, 0);  // a second jog key while one runs
+    run_ms(20);
+    EXPECT_EQ(commands_since(mark), texts{"8/1"}) << "ignored";
+    release();
+    run_ms(60);
+    EXPECT_EQ(commands_since(mark), (texts{"8/1", "8/128"})) << "stopped once, on the release";
+    EXPECT_EQ(w.dir_factkey, FACT_KEY_NULL);
+
+    mark = board_mark();
+    tap(w.btn_dir_bottom);
+    EXPECT_EQ(commands_since(mark), (texts{"8/2", "8/128"}));
+
+    report_state(MAC_STATE_RUNNING);
+    mark = board_mark();
+    tap(w.btn_dir_left);
+    w.OnPressed(main(), w.btn_dir_right, 0);
+    tap(w.btn_set_offset);
+    tap(w.btn_back_origin);
+    run_ms(60);
+    EXPECT_TRUE(commands_since(mark).empty()) << "nothing while the machine runs";
+    EXPECT_EQ(w.dir_factkey, FACT_KEY_NULL);
+    EXPECT_EQ(w.btn_dir_left->get_state(), QV_STATE_DISABLE);
+}
+
+TEST_F(WorkPage, HoldKeysActOnlyWhenTheHoldIsFull)
+{
+    ready();
+    win_main_emb_main& w = work();
+    ASSERT_TRUE(capacitive_panel());
+    ASSERT_TRUE(w.btn_emb_start->b_show());
+    pop_record::clear();
+    tap(w.btn_emb_start, k_short_hold_ms);
+    run_ms(60);
+    EXPECT_TRUE(app_messages().empty()) << "released too early";
+    EXPECT_EQ(w.g_arc_val, 0);
+    EXPECT_EQ(lv_arc_get_value(win_main_emb_main::emb_arc), 0);
+    tap(w.btn_emb_start, k_full_hold_ms);
+    run_ms(60);
+    EXPECT_EQ(app_messages(), texts{"390"}) << "a full hold starts, once";
+    EXPECT_EQ(w.g_arc_val, 0) << "and the arc starts again";
+
+    const size_t mark = board_mark();
+    tap(w.btn_cut, k_short_hold_ms);
+    EXPECT_TRUE(commands_since(mark).empty());
+    EXPECT_EQ(w.g_bar_val, 0);
+    EXPECT_TRUE(lv_obj_has_flag(win_main_emb_main::cut_bar, LV_OBJ_FLAG_HIDDEN));
+}
+
+TEST_F(WorkPage, TheBrightnessSliderSetsTheBacklight)
+{
+    ready();
+    tap(work().btn_other);
+    ASSERT_EQ(win_main_emb_main::emb_view, EMB_WIN_CHG_SET);
+    struct {
+        int value, level;
+    } cases[] = {{0, 50}, {1, 51}, {99, 100}, {100, 100}, {50, 75}};
+    for (const auto& c : cases) {
+        lv_slider_set_value(work().slider, c.value, LV_ANIM_OFF);
+        pass(2);
+        EXPECT_EQ(backlight_level_written(), c.level) << c.value;
+        EXPECT_EQ(config("屏幕亮度"), std::to_string(c.value)) << "saved";
+    }
+    // a stored value outside 0..100 is clamped before it is applied
+    for (const auto& c : {std::make_pair("250", 100), std::make_pair("-20", 50), std::make_pair("abc", 50)}) {
+        set_config("屏幕亮度", c.first);
+        app->show_win("win_main");
+        EXPECT_EQ(backlight_level_written(), c.second) << c.first;
+    }
+}
+
+TEST_F(WorkPage, KeySoundAndWifiFollowTheirSettings)
+{
+    ready();
+    tap(work().btn_other);
+    const bool was_on = config("按键音") == "on";
+    tap(work().btn_beep);
+    EXPECT_EQ(config("按键音"), was_on ? "off" : "on");
+    EXPECT_EQ(g.b_btn_voice, !was_on);
+    EXPECT_EQ(work().img_beep_open->b_show(), !was_on);
+    tap(work().btn_beep);
+    EXPECT_EQ(config("按键音"), was_on ? "on" : "off");
+}
+
+TEST_F(WorkPage, LeavingOutlineModeForPreparationGoesBackToTheNormalMethod)
+{
+    ready();
+    struct {
+        uint8_t method;
+        texts steps;
+    } cases[] = {{0, {}}, {1, {"4/12", "4/12"}}};
+    for (const auto& c : cases) {
+        report(
+            [&](qv_sim::sim_status& s) {
+                s.mac_state = MAC_STATE_READY;
+                s.if_special = 1;
+                s.emb_method = c.method;
+            },
+            [&](const _MAC_STATE& st) {
+                return st.mac_state == MAC_STATE_READY && st.if_special == 1 && st.emb_method == c.method;
+            });
+        ASSERT_TRUE(until([this] { return work().btn_prep->get_state() == QV_STATE_DEFAULT; }));
+        const size_t mark = board_mark();
+        tap(work().btn_prep);
+        ASSERT_TRUE(until([] { return g_mac_state.get().mac_state == MAC_STATE_PREPARE; }));
+        texts got = commands_since(mark);
+        const texts head(got.begin(), got.begin() + std::min(got.size(), c.steps.size() + 1));
+        texts want = c.steps;
+        want.push_back("4/18 0");
+        EXPECT_EQ(head, want) << "method " << int(c.method);
+        EXPECT_EQ(got.back(), "4/11 0");
+        EXPECT_EQ(g_mac_state.get().emb_method, 0) << "the title keys are not left locked in preparation";
+        EXPECT_FALSE(Outline_IsEnabled());
+    }
+}
