@@ -26,6 +26,7 @@
 #include "machine/qv_statistic.h"
 #include "qv_win/win_main.h"
 #include "qv_win/win_main_format.h"
+#include "qv_zpp/qv_headless_job.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
 
@@ -271,6 +272,9 @@ void win_main::paint_win_main_color_info()
         log::d("[MAIN] machine state %u at stitch %u: %u of %u stitches, colour %u of %u", val_emb_mac_state,
                m_st.cur_stitch, t->needles, active_base_ui().cur_stitches, m_st.color_index + 1u,
                active_base_ui().cur_colors);
+        if (val_emb_mac_state == MAC_STATE_FINISHED)
+            log::d("[MAIN] design sewn to its end: %u words, hash %08x", Outline_GetActiveStitchTotal(),
+                   headless_design_hash());
         count_state_change(val_emb_mac_state);
     }
     const bool outline = Outline_IsEnabled();

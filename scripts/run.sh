@@ -2,16 +2,19 @@
 # Builds the panel program and runs it in a temporary root tree beside the
 # simulated motion-control board.
 #
-#   scripts/run.sh                 the panel program, as it starts on the panel
+#   scripts/run.sh                 the panel program in the simulator (below)
 #   scripts/run.sh --headless-job  the board's road without a screen (below)
 #
-# The panel program: the install step lays the program folder out under the
-# root, the simulated board starts on its pseudo-terminal, the program
-# starts, loads every window of its window list and shows the first screen.
-# With a display the panel viewer opens (the mouse is the finger, S and X
-# the machine's start and stop keys) and the run ends when its window is
-# closed; without one the program runs for QV_RUN_SECONDS (default 5), a
-# screenshot of the panel is written and its path printed.
+# The panel program (scripts/panel_tour.sh): a root laid out as on the
+# panel, with a device identity and the program's own sample design as the
+# current design, the simulated board on its pseudo-terminal, the program
+# starting as on the panel. With a display the panel viewer opens (the mouse
+# is the finger, S and X the machine's start and stop keys) and the run ends
+# when its window is closed; without one a headless tour plays the operator
+# on the work page (ready, start, the board sews the design to its end, back
+# to the origin), writes a screenshot at each step, prints the progress and
+# the screenshots' paths and ends by itself. QV_SEW_SPEED sets the board's
+# speed in stitch words a second (4000 in the tour).
 #
 # The headless job: the program makes its sample design (when none is
 # current), hands it over to the board, and the board sews it to its end
@@ -31,10 +34,7 @@ build="$top/build/release"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF > /dev/null
 cmake --build "$build" -j"${QV_JOBS:-$(nproc)}"
 root=${QV_ROOT:-$(mktemp -d /tmp/qv_root_XXXXXX)}
-mkdir -p "$root/mnt/emb" "$root/tmp" "$root/dev" "$root/etc" "$root/proc" "$root/.standin"
-cmake --install "$build" --prefix "$root" > /dev/null
 echo "root: $root"
-program="$root/opt/QV3KA90N/QV3KA90N"
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
 wait_for_board() {
@@ -42,6 +42,9 @@ wait_for_board() {
 }
 
 if [ "$mode" = job ]; then
+    mkdir -p "$root/mnt/emb" "$root/tmp" "$root/dev" "$root/etc" "$root/proc" "$root/.standin"
+    cmake --install "$build" --prefix "$root" > /dev/null
+    program="$root/opt/QV3KA90N/QV3KA90N"
     printf 'breakat 1500\nerrorat 3000 21\n' |
         "$build/sim/qv_board_sim" --root "$root" --speed "${QV_SEW_SPEED:-2000}" > "$root/tmp/board_sim.out" 2>&1 &
     pids+=($!)
@@ -66,26 +69,14 @@ if [ "$mode" = job ]; then
     exit $rc
 fi
 
-# the board reads its scenario lines (the viewer's keys among them) from a FIFO
-fifo="$root/.standin/board.in"
-[ -p "$fifo" ] || mkfifo "$fifo"
-exec 3<> "$fifo"
-"$build/sim/qv_board_sim" --root "$root" < "$fifo" > "$root/tmp/board_sim.out" 2>&1 &
-pids+=($!)
-wait_for_board
-
+# the panel in the simulator: the viewer with a display, the headless tour without
 rc=0
 if [ -n "${DISPLAY:-}" ]; then
-    QV_ROOT="$root" "$program" &
-    pids+=($!)
-    "$build/sim/qv_panel_viewer" --root "$root" --board "$fifo" --shot "$root/tmp/panel.png" || rc=$?
+    "$top/scripts/panel_tour.sh" --view "$build/qv_zpp/QV3KA90N" "$build/sim/qv_board_sim" "$build/sim/qv_panel_viewer" \
+        "$build/stage" "$root" || rc=$?
 else
-    QV_ROOT="$root" QV_RUN_SECONDS=${QV_RUN_SECONDS:-5} "$program" || rc=$?
-    echo "exit status: $rc"
-    "$build/sim/qv_panel_viewer" --root "$root" --headless --shot "$root/tmp/panel.png" || rc=$?
-    echo "screenshot: $root/tmp/panel.png"
+    "$top/scripts/panel_tour.sh" "$build/qv_zpp/QV3KA90N" "$build/sim/qv_board_sim" "$build/sim/qv_panel_viewer" \
+        "$build/stage" "$root" || rc=$?
 fi
-log=$(ls -t "$root"/opt/*.log | head -1)
-grep -E '\[STARTUP\]|\[main\] [0-9]+ windows|show_win' "$log" | cut -c25- || true
-echo "---- log: $log"
+echo "exit status: $rc"
 exit $rc

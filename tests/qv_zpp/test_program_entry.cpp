@@ -114,8 +114,8 @@ TEST(ProgramEntry, StartsLikeThePanelAndShowsTheMainWindow)
         colours.insert(p & 0xFFFFFF);
     EXPECT_GT(colours.size(), 20u) << "a blank screen";
     EXPECT_EQ(px(r, 300, 4), 0x17418Du) << "the title bar";
-    EXPECT_EQ(px(r, 614, 290), 0xFFFFFFu) << "the status column";
-    EXPECT_EQ(px(r, 30, 100), 0xF0F0F0u) << "the hoop behind the work image";
+    EXPECT_EQ(px(r, 795, 600), 0xF1F3F9u) << "the status column";
+    EXPECT_EQ(px(r, 100, 100), 0xFFFFFFu) << "the hoop's background through the empty work image";
 }
 
 TEST(ProgramEntry, WithoutIdentityTheIdentityWindowComesFirst)
