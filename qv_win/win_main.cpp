@@ -4,6 +4,9 @@
 // Threads: main-loop thread only.
 #include "qv_win/win_main.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -30,7 +33,6 @@
 #include "qv_zpp/qv_gob.h"
 #include "qv_zpp/qv_msg.h"
 #include "uilt/log.h"
-#include "uilt/shell.h"
 #include "uilt/tstr.h"
 #include "uilt/user_xml.h"
 
@@ -241,10 +243,21 @@ bool win_main::stored_brightness(long* v)
     return true;
 }
 
+// The level is appended to the backlight's brightness file as "echo" would
+// append it, written straight into the file (no shell is started for it).
 bool win_main::apply_brightness(long setting)
 {
-    const int level = backlight_level(setting);
-    return shell::cmd(tprintf("echo %d >> %s", level, qv_path(k_backlight).c_str()));
+    const std::string line = tprintf("%d\n", backlight_level(setting));
+    const int fd = open(qv_path(k_backlight).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        log::d("win_main: the backlight cannot be opened");
+        return false;
+    }
+    const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    const bool closed = close(fd) == 0;
+    if (!written || !closed)
+        log::d("win_main: the backlight level was not written");
+    return written && closed;
 }
 
 // ---- showing and hiding -------------------------------------------------------------
