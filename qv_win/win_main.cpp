@@ -467,10 +467,11 @@ void win_main::OnPaintInclude(xinclude* inc)
             show_clock(time(nullptr));
         }
     }
-    const _MAC_STATE st = g_mac_state.get();
-    const bool floating_fast = st.emb_method == 1 && mac_busy(st);
+    m_st = g_mac_state.get();  // this pass's state, kept for OnPaint
+    m_st_fresh = true;
+    const bool floating_fast = m_st.emb_method == 1 && mac_busy(m_st);
     if (g_output_sci.cmd_type == LINK_READY && shows(&m_lv_dsc_work) && !floating_fast)
-        Outline_RealtimeDisplayByMode(st.cur_stitch, mac_busy(st) ? 5 : 255);
+        Outline_RealtimeDisplayByMode(m_st.cur_stitch, mac_busy(m_st) ? 5 : 255);
 }
 
 void win_main::sync_float_title_btn_state(const _MAC_STATE& st)

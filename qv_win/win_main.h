@@ -230,8 +230,11 @@ public:
     lv_draw_rect_dsc_t img_dsc;
     lv_obj_t* canvas_frame = nullptr;
 
-    // The machine state of this paint pass, read once as one record.
+    // The machine state of this paint pass, read once as one record (by the
+    // title bar's paint when it comes first, else by OnPaint); the pages
+    // take it from here.
     _MAC_STATE m_st = {};
+    const _MAC_STATE& pass_state() const { return m_st; }
     // The state a paint pass last saw (for the step that reacts to changes).
     bool m_outline_seen = false;
 
@@ -262,6 +265,7 @@ private:
     void colour_view_present_before(bool* armed);
     void colour_view_present_after(bool armed);
 
+    bool m_st_fresh = false;  // m_st was read by the title bar's paint of this pass
     unsigned m_clock_since = 0;
     bool m_clock_started = false;
     unsigned m_outline_try_ms = 0;

@@ -20,6 +20,7 @@
 #include "machine/qv_embparam.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_win/win.h"
+#include "qv_win/win_main.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
 
@@ -290,9 +291,10 @@ void win_main_emb_main::OnShow(win*)
 
 // ---- paint pass -------------------------------------------------------------------------
 
-void win_main_emb_main::OnPaint(win*)
+void win_main_emb_main::OnPaint(win* p_win)
 {
-    const _MAC_STATE st = g_mac_state.get();
+    const win_main* w = dynamic_cast<const win_main*>(p_win);
+    const _MAC_STATE st = w ? w->pass_state() : g_mac_state.get();
     paint_enable_states(st);
     paint_view_change();
     paint_prep_and_emb(st);

@@ -31,7 +31,9 @@ void win_main::OnPaint()
 {
     const bool mouse_trace = sub_view == VIEW_EMB_MAIN && b_have_usb_mouse();
     const unsigned started = mouse_trace ? s_clock_ms() : 0;
-    m_st = g_mac_state.get();
+    if (!m_st_fresh)
+        m_st = g_mac_state.get();
+    m_st_fresh = false;  // the next pass reads the state again
     paint_outline_recovery();
     const bool outline_now = Outline_IsEnabled();
     const bool outline_changed = outline_now != m_outline_seen;
