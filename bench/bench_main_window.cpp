@@ -24,7 +24,6 @@
 #include "design/qv_outline_mode.h"
 #include "design/qv_track.h"
 #include "drivers/qv_fbdev.h"
-#include "lv_ctl/xobj.h"
 #include "machine/qv_board_protocol.h"
 #include "machine/qv_boardcmd.h"
 #include "machine/qv_boardcmd_table.h"
@@ -35,15 +34,13 @@
 #include "machine/qv_oprationcmd.h"
 #include "platform/qv_panel_standin.h"
 #include "platform/qv_root.h"
-#include "qv_param_xml/param_repair.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_gob.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_headless_job.h"
 #include "qv_zpp/qv_sample_design.h"
-#include "qv_zpp/qv_xml_prepare.h"
+#include "qv_zpp/qv_startup.h"
 #include "sim/qv_sim_board.h"
-#include "uilt/CSql.h"
 #include "uilt/emb_path.h"
 #include "uilt/shell.h"
 
@@ -76,16 +73,7 @@ struct figures {
 bool start_app(qv_sim::board& board)
 {
     shell::run({"cp", "-a", std::string(k_stage) + "/.", qv_path("/")});
-    static char arg0[512];
-    snprintf(arg0, sizeof arg0, "%s", qv_path("/opt/QV3KA90N/QV3KA90N").c_str());
-    char* argv[] = {arg0, nullptr};
-    g.get_process_dir(0, argv);
-    xobj::dir_app = g.dir_app;
-    CSql::set_db_dir(g.dir_db);
-    prepare_param_folders();
-    xml_check_init();
-    startup_check_file_xml(g.dir_param, dir_param_fn, 13);
-    startup_check_file_xml(g.dir_user, dir_user_fn, 1);
+    startup_folders_in_process("/opt/QV3KA90N/QV3KA90N");
     shell::run({"mkdir", "-p", qv_path("/mnt/factory"), qv_path("/mnt/emb")});
     if (!make_sample_design(HEADLESS_SAMPLE_FOLDER, HEADLESS_SAMPLE_NAME, k_sample_columns) ||
         !set_emb_path(std::string(HEADLESS_SAMPLE_FOLDER) + HEADLESS_SAMPLE_NAME))

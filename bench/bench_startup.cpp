@@ -22,16 +22,13 @@
 
 #include "bench_root.h"
 #include "drivers/qv_fbdev.h"
-#include "lv_ctl/xobj.h"
 #include "lv_ctl/xwin.h"
 #include "platform/qv_panel_standin.h"
 #include "platform/qv_root.h"
-#include "qv_param_xml/param_repair.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_gob.h"
-#include "qv_zpp/qv_xml_prepare.h"
+#include "qv_zpp/qv_startup.h"
 #include "sim/qv_panel_run.h"
-#include "uilt/CSql.h"
 #include "uilt/shell.h"
 
 namespace
@@ -92,15 +89,7 @@ long rss_kib()
 bool start_app_here(const std::string& root)
 {
     shell::run({"cp", "-a", std::string(k_stage) + "/.", root});
-    char arg0[256];
-    snprintf(arg0, sizeof arg0, "%s", qv_path("/opt/QV3KA90N/QV3KA90N").c_str());
-    char* argv[] = {arg0, nullptr};
-    g.get_process_dir(0, argv);
-    xobj::dir_app = g.dir_app;
-    CSql::set_db_dir(g.dir_db);
-    prepare_param_folders();
-    startup_check_file_xml(g.dir_param, dir_param_fn, 13);
-    startup_check_file_xml(g.dir_user, dir_user_fn, 1);
+    startup_folders_in_process("/opt/QV3KA90N/QV3KA90N");
     if (!qv_panel_standin_setup())
         return false;
     qv_fbdev_init();

@@ -29,6 +29,7 @@
 #include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_win/win_main_format.h"
+#include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_gob.h"
 #include "qv_zpp/qv_msg.h"
@@ -57,10 +58,7 @@ namespace
 {
 
 const char* const k_backlight = "/sys/class/backlight/pwm-backlight/brightness";
-const char* const k_brightness = "屏幕亮度";
-const char* const k_key_sound = "按键音";
 const char* const k_screenshot = "是否开启截屏";
-const char* const k_on = "on";
 const char* const k_settings_prefix = "win_set";
 const char* const k_wifi_device = "wlan0";
 const unsigned k_pc_link_port = 222;
@@ -79,15 +77,6 @@ const ENUM_SUB_VIEW k_init_order[VIEW_COUNT] = {
     VIEW_EMB_MAIN,  VIEW_CHG_NEEDLE, VIEW_EMB_DESIGN, VIEW_EMB_COLORS,
     VIEW_EMB_FRAME, VIEW_EMB_QUICK,  VIEW_EMB_DEVIDE, VIEW_EMB_COMBINE,
 };
-
-template <class T>
-T* find(xobj* root, const char* name)
-{
-    T* w = dynamic_cast<T*>(root->ByName(name));
-    if (!w)
-        log::d("win_main: no widget %s", name);
-    return w;
-}
 
 unsigned shown_sub_view()
 {
@@ -173,47 +162,47 @@ void win_main::OnInit()
 void win_main::bind_widgets()
 {
     xobj* r = p_xwin;
-    include_title = find<xinclude>(r, "include_title");
-    btn_wifiQR = find<qvbtn2>(r, "btn_wifiQR");
-    img_mult_signal = find<ximg_mult>(r, "img_mult_signal");
-    btn_scr = find<qvbtn2>(r, "btn_scr");
-    btn_menu = find<qvbtn2>(r, "btn_menu");
-    img_mult_menu = find<ximg_mult>(r, "img_mult_menu");
-    txt_month = find<xtxt>(r, "txt_month");
-    txt_year = find<xtxt>(r, "txt_year");
-    txt_time = find<xtxt>(r, "txt_time");
-    txt_week = find<xtxt>(r, "txt_week");
-    txt_emb_total = find<xtxt>(r, "txt_emb_total");
-    img_frame_bg = find<ximg>(r, "img_frame_bg");
-    txt_emb_name = find<xtxt>(r, "txt_emb_name");
-    txt_emb_name_dbid = find<xtxt>(r, "txt_emb_name_dbid");
-    txt_emb_rect = find<xtxt>(r, "txt_emb_rect");
-    txt_needle = find<xtxt>(r, "txt_needle");
-    txt_main_angle = find<xtxt>(r, "txt_main_angle");
-    txt_sti_cur = find<xtxt>(r, "txt_sti_cur");
-    txt_sti_tol = find<xtxt>(r, "txt_sti_tol");
-    line_sti_line = find<xline>(r, "line_sti_line");
-    txt_tol_time = find<xtxt>(r, "txt_tol_time");
-    txt_col = find<xtxt>(r, "txt_col");
-    img_mult_mac_state = find<ximg_mult>(r, "img_mult_mac_state");
-    txt_mac_state = find<xtxt>(r, "txt_mac_state");
-    txt_col_last = find<xtxt>(r, "txt_col_last");
-    txt_col_curr = find<xtxt>(r, "txt_col_curr");
-    txt_col_next = find<xtxt>(r, "txt_col_next");
-    txt_frame_name = find<xtxt>(r, "txt_frame_name");
-    txt_frame_rect = find<xtxt>(r, "txt_frame_rect");
-    txt_ax = find<xtxt>(r, "txt_ax");
-    txt_ay = find<xtxt>(r, "txt_ay");
-    txt_px = find<xtxt>(r, "txt_px");
-    txt_py = find<xtxt>(r, "txt_py");
-    img_work = find<ximg>(r, "img_work");
+    include_title = find_widget<xinclude>(r, "include_title");
+    btn_wifiQR = find_widget<qvbtn2>(r, "btn_wifiQR");
+    img_mult_signal = find_widget<ximg_mult>(r, "img_mult_signal");
+    btn_scr = find_widget<qvbtn2>(r, "btn_scr");
+    btn_menu = find_widget<qvbtn2>(r, "btn_menu");
+    img_mult_menu = find_widget<ximg_mult>(r, "img_mult_menu");
+    txt_month = find_widget<xtxt>(r, "txt_month");
+    txt_year = find_widget<xtxt>(r, "txt_year");
+    txt_time = find_widget<xtxt>(r, "txt_time");
+    txt_week = find_widget<xtxt>(r, "txt_week");
+    txt_emb_total = find_widget<xtxt>(r, "txt_emb_total");
+    img_frame_bg = find_widget<ximg>(r, "img_frame_bg");
+    txt_emb_name = find_widget<xtxt>(r, "txt_emb_name");
+    txt_emb_name_dbid = find_widget<xtxt>(r, "txt_emb_name_dbid");
+    txt_emb_rect = find_widget<xtxt>(r, "txt_emb_rect");
+    txt_needle = find_widget<xtxt>(r, "txt_needle");
+    txt_main_angle = find_widget<xtxt>(r, "txt_main_angle");
+    txt_sti_cur = find_widget<xtxt>(r, "txt_sti_cur");
+    txt_sti_tol = find_widget<xtxt>(r, "txt_sti_tol");
+    line_sti_line = find_widget<xline>(r, "line_sti_line");
+    txt_tol_time = find_widget<xtxt>(r, "txt_tol_time");
+    txt_col = find_widget<xtxt>(r, "txt_col");
+    img_mult_mac_state = find_widget<ximg_mult>(r, "img_mult_mac_state");
+    txt_mac_state = find_widget<xtxt>(r, "txt_mac_state");
+    txt_col_last = find_widget<xtxt>(r, "txt_col_last");
+    txt_col_curr = find_widget<xtxt>(r, "txt_col_curr");
+    txt_col_next = find_widget<xtxt>(r, "txt_col_next");
+    txt_frame_name = find_widget<xtxt>(r, "txt_frame_name");
+    txt_frame_rect = find_widget<xtxt>(r, "txt_frame_rect");
+    txt_ax = find_widget<xtxt>(r, "txt_ax");
+    txt_ay = find_widget<xtxt>(r, "txt_ay");
+    txt_px = find_widget<xtxt>(r, "txt_px");
+    txt_py = find_widget<xtxt>(r, "txt_py");
+    img_work = find_widget<ximg>(r, "img_work");
     mp_img_work = img_work;
 }
 
 void win_main::bind_pages()
 {
     for (int i = 0; i < VIEW_COUNT; i++)
-        sub_containers[i] = find<xsub>(p_xwin, k_containers[i]);
+        sub_containers[i] = find_widget<xsub>(p_xwin, k_containers[i]);
     for (ENUM_SUB_VIEW v : k_init_order)
         p_main_sub[v]->OnInit(this, sub_containers[v]);
 }
@@ -226,7 +215,7 @@ void win_main::read_settings()
         qv_tp_set_cut_screen(cut_screen);
     }
     if (user_xml* x = user_xml::Inst(e_param_config)) {
-        g.b_btn_voice = x->get_val(k_key_sound, "val") == k_on;
+        g.b_btn_voice = x->get_val(SETTING_KEY_SOUND, "val") == SETTING_ON;
         user_xml::Release();
     }
 }
@@ -238,7 +227,7 @@ bool win_main::stored_brightness(long* v)
     user_xml* x = user_xml::Inst(e_param_config);
     if (!x)
         return false;
-    *v = strtol(x->get_val(k_brightness, "val").c_str(), nullptr, 10);
+    *v = strtol(x->get_val(SETTING_BRIGHTNESS, "val").c_str(), nullptr, 10);
     user_xml::Release();
     return true;
 }

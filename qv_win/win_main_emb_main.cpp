@@ -21,6 +21,7 @@
 #include "qv_ctl/qvbtn2.h"
 #include "qv_win/win.h"
 #include "qv_win/win_main.h"
+#include "qv_win/win_main_parts.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
 
@@ -43,39 +44,10 @@ constexpr uint8_t k_jog_fast = 5, k_jog_slow = 1;
 const lv_point_t k_quarter_lines[3][2] = {
     {{0, 66}, {116, 66}}, {{0, 132}, {116, 132}}, {{0, 198}, {116, 198}}};
 
-template <class T>
-T* find(xobj* root, const char* name)
-{
-    T* w = root ? dynamic_cast<T*>(root->ByName(name)) : nullptr;
-    if (!w)
-        log::d("win_main_emb_main: no widget %s", name);
-    return w;
-}
-
 void set_state(xobj* b, _QV_STATE s)
 {
     if (b)
         b->set_state(s);
-}
-
-void show_if(xobj* o, bool show)
-{
-    if (!o || o->b_show() == show)
-        return;
-    if (show)
-        o->show();
-    else
-        o->hide();
-}
-
-void lv_show(lv_obj_t* o, bool show)
-{
-    if (!o)
-        return;
-    if (show)
-        lv_obj_clear_flag(o, LV_OBJ_FLAG_HIDDEN);
-    else
-        lv_obj_add_flag(o, LV_OBJ_FLAG_HIDDEN);
 }
 
 lv_obj_t* hold_bar(lv_obj_t* root, lv_coord_t x)
@@ -125,57 +97,57 @@ void win_main_emb_main::OnInit(win* p_win, xsub* p_ui)
 void win_main_emb_main::bind_widgets()
 {
     xobj* r = p_m_self;
-    txt_speed = find<xtxt>(r, "txt_speed");
-    txt_max_speed = find<xtxt>(r, "txt_max_speed");
-    sub_emb_prepare = find<xobj>(r, "sub_emb_prepare");
-    sub_emb_work = find<xobj>(r, "sub_emb_work");
-    sub_chg_set = find<xobj>(r, "sub_chg_set");
-    cont_dir_tol = find<xcont>(r, "cont_dir_tol");
-    btn_dir_move_low = find<qvbtn2>(r, "btn_dir_move_low");
-    btn_dir_move_high = find<qvbtn2>(r, "btn_dir_move_high");
-    btn_set_offset = find<qvbtn2>(r, "btn_set_offset");
-    btn_back_origin = find<qvbtn2>(r, "btn_back_origin");
-    btn_back_offset = find<qvbtn2>(r, "btn_back_offset");
-    btn_back_stop = find<qvbtn2>(r, "btn_back_stop");
-    btn_enter_manual_color = find<qvbtn2>(r, "btn_enter_manual_color");
-    btn_axis_100 = find<qvbtn2>(r, "btn_axis_100");
-    btn_cut = find<qvbtn2>(r, "btn_cut");
-    btn_other = find<qvbtn2>(r, "btn_other");
-    btn_emb_ready = find<ximg>(r, "btn_emb_ready");
-    btn_emb_start = find<qvbtn2>(r, "btn_emb_start");
-    btn_emb_stop = find<qvbtn2>(r, "btn_emb_stop");
-    btn_prep = find<qvbtn2>(r, "btn_prep");
-    btn_enter_select_pattern = find<qvbtn2>(r, "btn_enter_select_pattern");
-    btn_enter_edit_pattern = find<xobj>(r, "btn_enter_edit_pattern");
-    btn_enter_edit_color = find<qvbtn2>(r, "btn_enter_edit_color");
-    btn_enter_select_frame = find<xobj>(r, "btn_enter_select_frame");
-    btn_conver = find<qvbtn2>(r, "btn_conver");
-    img_mult_conver_emb = find<ximg_mult>(r, "img_mult_conver_emb");
-    img_mult_conver_special = find<ximg_mult>(r, "img_mult_conver_special");
-    btn_emb = find<qvbtn2>(r, "btn_emb");
-    btn_speed_sub = find<qvbtn2>(r, "btn_speed_sub");
-    btn_speed_add = find<qvbtn2>(r, "btn_speed_add");
-    btn_emb_circle = find<qvbtn2>(r, "btn_emb_circle");
-    btn_emb_quick = find<qvbtn2>(r, "btn_emb_quick");
-    btn_enter_emb_color = find<qvbtn2>(r, "btn_enter_emb_color");
-    btn_wifi = find<qvbtn2>(r, "btn_wifi");
-    img_wifi_open = find<ximg>(r, "img_wifi_open");
-    img_wifi_close = find<ximg>(r, "img_wifi_close");
-    btn_beep = find<qvbtn2>(r, "btn_beep");
-    img_beep_open = find<ximg>(r, "img_beep_open");
-    img_beep_close = find<ximg>(r, "img_beep_close");
-    img_light_switch = find<ximg>(r, "img_light_switch");
-    btn_light = find<qvbtn2>(r, "btn_light");
-    btn_laser = find<qvbtn2>(r, "btn_laser");
-    btn_aa = find<qvbtn2>(r, "btn_aa");
-    btn_screen_adjust = find<qvbtn2>(r, "btn_screen_adjust");
-    btn_break_recover = find<qvbtn2>(r, "btn_break_recover");
-    btn_auto_origin = find<qvbtn2>(r, "btn_auto_origin");
-    btn_manu_origin = find<qvbtn2>(r, "btn_manu_origin");
-    btn_dir_up = find<qvbtn2>(r, "btn_dir_up");
-    btn_dir_left = find<qvbtn2>(r, "btn_dir_left");
-    btn_dir_right = find<qvbtn2>(r, "btn_dir_right");
-    btn_dir_bottom = find<qvbtn2>(r, "btn_dir_bottom");
+    txt_speed = find_widget<xtxt>(r, "txt_speed");
+    txt_max_speed = find_widget<xtxt>(r, "txt_max_speed");
+    sub_emb_prepare = find_widget<xobj>(r, "sub_emb_prepare");
+    sub_emb_work = find_widget<xobj>(r, "sub_emb_work");
+    sub_chg_set = find_widget<xobj>(r, "sub_chg_set");
+    cont_dir_tol = find_widget<xcont>(r, "cont_dir_tol");
+    btn_dir_move_low = find_widget<qvbtn2>(r, "btn_dir_move_low");
+    btn_dir_move_high = find_widget<qvbtn2>(r, "btn_dir_move_high");
+    btn_set_offset = find_widget<qvbtn2>(r, "btn_set_offset");
+    btn_back_origin = find_widget<qvbtn2>(r, "btn_back_origin");
+    btn_back_offset = find_widget<qvbtn2>(r, "btn_back_offset");
+    btn_back_stop = find_widget<qvbtn2>(r, "btn_back_stop");
+    btn_enter_manual_color = find_widget<qvbtn2>(r, "btn_enter_manual_color");
+    btn_axis_100 = find_widget<qvbtn2>(r, "btn_axis_100");
+    btn_cut = find_widget<qvbtn2>(r, "btn_cut");
+    btn_other = find_widget<qvbtn2>(r, "btn_other");
+    btn_emb_ready = find_widget<ximg>(r, "btn_emb_ready");
+    btn_emb_start = find_widget<qvbtn2>(r, "btn_emb_start");
+    btn_emb_stop = find_widget<qvbtn2>(r, "btn_emb_stop");
+    btn_prep = find_widget<qvbtn2>(r, "btn_prep");
+    btn_enter_select_pattern = find_widget<qvbtn2>(r, "btn_enter_select_pattern");
+    btn_enter_edit_pattern = find_widget<xobj>(r, "btn_enter_edit_pattern");
+    btn_enter_edit_color = find_widget<qvbtn2>(r, "btn_enter_edit_color");
+    btn_enter_select_frame = find_widget<xobj>(r, "btn_enter_select_frame");
+    btn_conver = find_widget<qvbtn2>(r, "btn_conver");
+    img_mult_conver_emb = find_widget<ximg_mult>(r, "img_mult_conver_emb");
+    img_mult_conver_special = find_widget<ximg_mult>(r, "img_mult_conver_special");
+    btn_emb = find_widget<qvbtn2>(r, "btn_emb");
+    btn_speed_sub = find_widget<qvbtn2>(r, "btn_speed_sub");
+    btn_speed_add = find_widget<qvbtn2>(r, "btn_speed_add");
+    btn_emb_circle = find_widget<qvbtn2>(r, "btn_emb_circle");
+    btn_emb_quick = find_widget<qvbtn2>(r, "btn_emb_quick");
+    btn_enter_emb_color = find_widget<qvbtn2>(r, "btn_enter_emb_color");
+    btn_wifi = find_widget<qvbtn2>(r, "btn_wifi");
+    img_wifi_open = find_widget<ximg>(r, "img_wifi_open");
+    img_wifi_close = find_widget<ximg>(r, "img_wifi_close");
+    btn_beep = find_widget<qvbtn2>(r, "btn_beep");
+    img_beep_open = find_widget<ximg>(r, "img_beep_open");
+    img_beep_close = find_widget<ximg>(r, "img_beep_close");
+    img_light_switch = find_widget<ximg>(r, "img_light_switch");
+    btn_light = find_widget<qvbtn2>(r, "btn_light");
+    btn_laser = find_widget<qvbtn2>(r, "btn_laser");
+    btn_aa = find_widget<qvbtn2>(r, "btn_aa");
+    btn_screen_adjust = find_widget<qvbtn2>(r, "btn_screen_adjust");
+    btn_break_recover = find_widget<qvbtn2>(r, "btn_break_recover");
+    btn_auto_origin = find_widget<qvbtn2>(r, "btn_auto_origin");
+    btn_manu_origin = find_widget<qvbtn2>(r, "btn_manu_origin");
+    btn_dir_up = find_widget<qvbtn2>(r, "btn_dir_up");
+    btn_dir_left = find_widget<qvbtn2>(r, "btn_dir_left");
+    btn_dir_right = find_widget<qvbtn2>(r, "btn_dir_right");
+    btn_dir_bottom = find_widget<qvbtn2>(r, "btn_dir_bottom");
 }
 
 // The brightness slider over the light key, with its picture and the
@@ -251,7 +223,7 @@ void win_main_emb_main::show_view(ENUM_EMB_VIEW v)
 {
     xobj* views[] = {sub_emb_prepare, sub_emb_work, sub_chg_set};
     for (int i = 0; i < 3; i++)
-        show_if(views[i], i == v);
+        show_widget(views[i], i == v);
     old_emb_view = v;
 }
 
@@ -268,7 +240,7 @@ void win_main_emb_main::OnShow(win*)
     const _MAC_STATE st = g_mac_state.get();
     const bool prepare = st.mac_state == MAC_STATE_PREPARE;
     emb_view = prepare ? EMB_WIN_PREPARATION : EMB_WIN_EMB;
-    show_if(cont_dir_tol, true);
+    show_widget(cont_dir_tol, true);
     show_view(emb_view);
     set_state(btn_prep, prepare ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
     set_state(btn_emb, prepare ? QV_STATE_DEFAULT : QV_STATE_DISABLE);
@@ -283,9 +255,9 @@ void win_main_emb_main::OnShow(win*)
     if (txt_max_speed)
         txt_max_speed->set_txt(tprintf("%u", max_main_speed * 10u));
     if (capacitive_panel()) {
-        lv_show(emb_arc, true);
-        lv_show(jog_bar, false);
-        lv_show(cut_bar, false);
+        show_object(emb_arc, true);
+        show_object(jog_bar, false);
+        show_object(cut_bar, false);
     }
 }
 
@@ -299,8 +271,8 @@ void win_main_emb_main::OnPaint(win* p_win)
     paint_view_change();
     paint_prep_and_emb(st);
     paint_run_keys(st);
-    show_if(btn_dir_move_low, st.move_method == k_jog_slow);
-    show_if(btn_dir_move_high, st.move_method == k_jog_fast);
+    show_widget(btn_dir_move_low, st.move_method == k_jog_slow);
+    show_widget(btn_dir_move_high, st.move_method == k_jog_fast);
     paint_speeds(st);
     paint_jog_release();
     paint_win_main_chg_set();
@@ -335,7 +307,7 @@ void win_main_emb_main::paint_view_change()
 {
     if (old_emb_view == emb_view)
         return;
-    show_if(cont_dir_tol, emb_view != EMB_WIN_CHG_SET);
+    show_widget(cont_dir_tol, emb_view != EMB_WIN_CHG_SET);
     show_view(emb_view);
 }
 
@@ -358,9 +330,9 @@ void win_main_emb_main::paint_prep_and_emb(const _MAC_STATE& st)
 void win_main_emb_main::paint_run_keys(const _MAC_STATE& st)
 {
     const bool busy = mac_busy(st);
-    show_if(btn_emb_ready, st.mac_state == MAC_STATE_PREPARE);
-    show_if(btn_emb_stop, busy);
-    show_if(btn_emb_start, st.mac_state != MAC_STATE_PREPARE && !busy);
+    show_widget(btn_emb_ready, st.mac_state == MAC_STATE_PREPARE);
+    show_widget(btn_emb_stop, busy);
+    show_widget(btn_emb_start, st.mac_state != MAC_STATE_PREPARE && !busy);
 }
 
 // The speed limit shown is that of the special device at the current
@@ -458,10 +430,10 @@ void win_main_emb_main::OnPressed(win*, xobj* btn, uint32_t)
         g_emb_status = true;
     } else if (btn == btn_axis_100) {
         g_axis_status = true;
-        lv_show(jog_bar, true);
+        show_object(jog_bar, true);
     } else if (btn == btn_cut) {
         g_cut_status = true;
-        lv_show(cut_bar, true);
+        show_object(cut_bar, true);
     }
 }
 
@@ -472,12 +444,12 @@ void win_main_emb_main::paint_holds()
         g_bar_val = 0;
         g_axis_status = false;
         lv_bar_set_value(jog_bar, 0, LV_ANIM_OFF);
-        lv_show(jog_bar, false);
+        show_object(jog_bar, false);
     } else if (released(btn_cut) && g_cut_status) {
         g_bar_val = 0;
         g_cut_status = false;
         lv_bar_set_value(cut_bar, 0, LV_ANIM_OFF);
-        lv_show(cut_bar, false);
+        show_object(cut_bar, false);
     } else if (released(btn_emb_start) && g_emb_status) {
         g_arc_val = 0;
         g_emb_status = false;

@@ -10,6 +10,7 @@
 #include "qv_win/win_main.h"
 #include "qv_win/win_main_emb_main.h"
 #include "qv_win/win_main_format.h"
+#include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_gob.h"
 #include "uilt/log.h"
@@ -18,11 +19,6 @@
 namespace
 {
 
-const char* const k_brightness = "屏幕亮度";
-const char* const k_key_sound = "按键音";
-const char* const k_wifi = "wifi开关";
-const char* const k_on = "on";
-const char* const k_off = "off";
 constexpr uint32_t MSG_WIFI_OFF = 606;
 constexpr uint32_t MSG_WIFI_ON = 607;
 const char* const k_change_types[] = {"A/A", "A/M", "M/M"};
@@ -47,9 +43,9 @@ void win_main_emb_main::label_change_type()
 void win_main_emb_main::show_win_main_chg_set(win*)
 {
     if (user_xml* x = user_xml::Inst(e_param_config)) {
-        const long stored = strtol(x->get_val(k_brightness, "val").c_str(), nullptr, 10);
-        const bool wifi = x->get_val(k_wifi, "val") == k_on;
-        const bool beep = x->get_val(k_key_sound, "val") == k_on;
+        const long stored = strtol(x->get_val(SETTING_BRIGHTNESS, "val").c_str(), nullptr, 10);
+        const bool wifi = x->get_val(SETTING_WIFI, "val") == SETTING_ON;
+        const bool beep = x->get_val(SETTING_KEY_SOUND, "val") == SETTING_ON;
         user_xml::Release();
         win_main::apply_brightness(stored);
         light_size_val = static_cast<int32_t>(stored);
@@ -82,7 +78,7 @@ void win_main_emb_main::paint_win_main_chg_set()
     user_xml* x = user_xml::Inst(e_param_config);
     if (!x)
         return;
-    x->set_val(k_brightness, "val", static_cast<int>(v));
+    x->set_val(SETTING_BRIGHTNESS, "val", static_cast<int>(v));
     const bool saved = x->save();
     user_xml::Release();
     if (!saved)
@@ -96,8 +92,8 @@ void win_main_emb_main::on_beep()
     user_xml* x = user_xml::Inst(e_param_config);
     if (!x)
         return;
-    const bool was_on = x->get_val(k_key_sound, "val") == k_on;
-    x->set_val(k_key_sound, "val", was_on ? k_off : k_on);
+    const bool was_on = x->get_val(SETTING_KEY_SOUND, "val") == SETTING_ON;
+    x->set_val(SETTING_KEY_SOUND, "val", was_on ? SETTING_OFF : SETTING_ON);
     const bool saved = x->save();
     user_xml::Release();
     if (!saved)
@@ -116,7 +112,7 @@ void win_main_emb_main::on_wifi()
     user_xml* x = user_xml::Inst(e_param_config);
     if (!x)
         return;
-    const bool was_on = x->get_val(k_wifi, "val") == k_on;
+    const bool was_on = x->get_val(SETTING_WIFI, "val") == SETTING_ON;
     user_xml::Release();
     PostMsgToWin("win_set_user_wifi", was_on ? MSG_WIFI_OFF : MSG_WIFI_ON, 0, nullptr);
     show_pair(img_wifi_open, img_wifi_close, !was_on);

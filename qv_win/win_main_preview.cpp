@@ -20,6 +20,7 @@
 #include "machine/qv_embinfo.h"
 #include "machine/qv_embparam.h"
 #include "qv_win/win_main.h"
+#include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_app.h"
 #include "uilt/log.h"
 
@@ -55,17 +56,12 @@ void init_layer(lv_img_dsc_t* d, uint32_t* px, int w, int h, bool clear)
 
 bool hidden(lv_obj_t* o)
 {
-    return !o || lv_obj_has_flag(o, LV_OBJ_FLAG_HIDDEN);
+    return object_hidden(o);
 }
 
 void set_hidden(lv_obj_t* o, bool hide)
 {
-    if (!o || hidden(o) == hide)
-        return;
-    if (hide)
-        lv_obj_add_flag(o, LV_OBJ_FLAG_HIDDEN);
-    else
-        lv_obj_clear_flag(o, LV_OBJ_FLAG_HIDDEN);
+    show_object(o, !hide);
 }
 
 lv_obj_t* plain_object(lv_obj_t* parent, bool transparent)

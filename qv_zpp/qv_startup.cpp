@@ -344,6 +344,20 @@ int start_and_run(char** argv)
 
 }  // namespace
 
+void startup_folders_in_process(const std::string& program_sys_path)
+{
+    static char arg0[512];
+    snprintf(arg0, sizeof arg0, "%s", qv_path(program_sys_path).c_str());
+    char* argv[] = {arg0, nullptr};
+    g.get_process_dir(0, argv);
+    xobj::dir_app = g.dir_app;
+    CSql::set_db_dir(g.dir_db);
+    prepare_param_folders();
+    xml_check_init();
+    startup_check_file_xml(g.dir_param, dir_param_fn, 13);
+    startup_check_file_xml(g.dir_user, dir_user_fn, 1);
+}
+
 void startup_sleep_ms(unsigned ms)
 {
     const unsigned scaled =

@@ -35,6 +35,12 @@ int mount_disk(int mtd_id, int ubi_id, const std::string& ubi_name, const std::s
 // Writes "ready" into the handshake file; a failure is only logged.
 void create_handshake_signal();
 
+// The program's folders as the start-up prepares them, for the application
+// object run inside another program (tests, benchmarks): the global
+// directories from the program's system path, the folders of the layouts
+// and the texts, the parameter and user folders completed and checked.
+void startup_folders_in_process(const std::string& program_sys_path);
+
 // A fixed start-up sleep of ms milliseconds (scaled off the panel).
 void startup_sleep_ms(unsigned ms);
 

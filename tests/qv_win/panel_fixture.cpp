@@ -20,7 +20,6 @@
 #include "platform/qv_panel_standin.h"
 #include "platform/qv_root.h"
 #include "platform/qv_touch_standin.h"
-#include "qv_param_xml/param_repair.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_app_pop_standin.h"
 #include "qv_zpp/qv_gob.h"
@@ -28,9 +27,8 @@
 #include "qv_zpp/qv_headless_job.h"
 #include "qv_zpp/qv_msg.h"
 #include "qv_zpp/qv_sample_design.h"
-#include "qv_zpp/qv_xml_prepare.h"
+#include "qv_zpp/qv_startup.h"
 #include "tests/common/test_root.h"
-#include "uilt/CSql.h"
 #include "uilt/emb_path.h"
 #include "uilt/log.h"
 #include "uilt/shell.h"
@@ -99,16 +97,7 @@ void PanelEnv::lay_out()
     qv_test::write_file("/mnt/factory/qv_factory.dat", "ABjy01");
     qv_test::write_file("/mnt/factory/qv_factory_id.dat", std::string("\x99\xbc\x07\x00", 4));
     qv_test::make_dirs("/mnt/emb");
-    static char arg0[512];
-    snprintf(arg0, sizeof arg0, "%s", qv_path("/opt/QV3KA90N/QV3KA90N").c_str());
-    char* argv[] = {arg0, nullptr};
-    g.get_process_dir(0, argv);
-    xobj::dir_app = g.dir_app;
-    CSql::set_db_dir(g.dir_db);
-    prepare_param_folders();
-    xml_check_init();
-    startup_check_file_xml(g.dir_param, dir_param_fn, 13);
-    startup_check_file_xml(g.dir_user, dir_user_fn, 1);
+    startup_folders_in_process("/opt/QV3KA90N/QV3KA90N");
     ASSERT_TRUE(qv_panel_standin_setup());
     ASSERT_TRUE(gpio_init());
     gpio_reg_write(p_group_data_in[1], 0xFFFFFFFFu);

@@ -1,0 +1,52 @@
+// What the main window and its pages share: the captions of the settings
+// they read in the configuration file, and small helpers to find their
+// widgets and to show or hide widgets and toolkit objects.
+//
+// Threads: main-loop thread only.
+#pragma once
+
+#include "lv_ctl/xobj.h"
+#include "uilt/log.h"
+
+// Settings of the configuration file (each a "val" attribute).
+constexpr const char* SETTING_BRIGHTNESS = "屏幕亮度";  // 0..100
+constexpr const char* SETTING_KEY_SOUND = "按键音";     // "on" or "off"
+constexpr const char* SETTING_WIFI = "wifi开关";        // "on" or "off"
+constexpr const char* SETTING_ON = "on";
+constexpr const char* SETTING_OFF = "off";
+
+// The widget of that name and class under root; null, logged, when missing.
+template <class T>
+T* find_widget(xobj* root, const char* name)
+{
+    T* w = root ? dynamic_cast<T*>(root->ByName(name)) : nullptr;
+    if (!w)
+        log::d("main window: no widget %s", name);
+    return w;
+}
+
+// Shown or hidden, only when that changes; nothing for null.
+inline void show_widget(xobj* w, bool show)
+{
+    if (!w || w->b_show() == show)
+        return;
+    if (show)
+        w->show();
+    else
+        w->hide();
+}
+
+inline bool object_hidden(lv_obj_t* o)
+{
+    return !o || lv_obj_has_flag(o, LV_OBJ_FLAG_HIDDEN);
+}
+
+inline void show_object(lv_obj_t* o, bool show)
+{
+    if (!o || object_hidden(o) == !show)
+        return;
+    if (show)
+        lv_obj_clear_flag(o, LV_OBJ_FLAG_HIDDEN);
+    else
+        lv_obj_add_flag(o, LV_OBJ_FLAG_HIDDEN);
+}
