@@ -4,6 +4,7 @@ namespace
 {
 
 unsigned (*s_clock)() = nullptr;
+time_t (*s_utc_clock)() = nullptr;
 
 }  // namespace
 
@@ -15,4 +16,14 @@ unsigned ui_ms()
 void ui_set_clock(unsigned (*clock)())
 {
     s_clock = clock;
+}
+
+time_t ui_utc_now()
+{
+    return s_utc_clock ? s_utc_clock() : time(nullptr);
+}
+
+void ui_set_utc_clock(time_t (*clock)())
+{
+    s_utc_clock = clock;
 }

@@ -28,6 +28,7 @@
 #include "machine/qv_oprationcmd.h"
 #include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
+#include "qv_pop/ui_clock.h"
 #include "qv_win/win_main_format.h"
 #include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_app.h"
@@ -404,7 +405,7 @@ void win_main::OnMsg(uint32_t param1, uint32_t, void*)
     }
     m_st = g_mac_state.get();
     switch (param1) {
-    case MSG_MAIN_CLOCK: show_clock(time(nullptr)); break;
+    case MSG_MAIN_CLOCK: show_clock(ui_utc_now()); break;
     case MSG_MAIN_SPEED:
         if (g_output_sci.cmd_type == LINK_READY && m_sub_emb_main.txt_speed)
             m_sub_emb_main.txt_speed->set_txt(tprintf("%u", m_st.maxis_speeding * 10u));
@@ -453,7 +454,7 @@ void win_main::OnPaintInclude(xinclude* inc)
             m_clock_since = now;
         } else if (ms_elapsed_at(now, m_clock_since) >= k_clock_period_ms) {
             m_clock_since = now;
-            show_clock(time(nullptr));
+            show_clock(ui_utc_now());
         }
     }
     m_st = g_mac_state.get();  // this pass's state, kept for OnPaint

@@ -122,6 +122,7 @@ public:
     void show_win_main_coor_info();
     void paint_win_main_emb_info();
     void paint_win_main_color_info();
+    void log_state();
     void paint_win_main_coor_info();
     void paint_win_main_draw_sti(bool is_write_display_memory);
     void show_angle_and_needle();
@@ -198,6 +199,7 @@ public:
     uint32_t val_emb_info_wide = 0, val_emb_info_high = 0, val_emb_info_sti = 0, val_emb_info_col = 0;
     uint32_t val_emb_info_st_totle = 0;
     uint8_t val_emb_mac_state = 0;
+    uint8_t m_logged_mac_state = 0xFF;  // the state of the last "[MAIN] machine state" line
     uint16_t val_emb_color_index = 0;
     uint8_t val_frame_type = 0;
     uint32_t val_frame_wide = 0, val_frame_high = 0;

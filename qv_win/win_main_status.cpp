@@ -258,7 +258,24 @@ void win_main::show_win_main_color_info()
 {
     val_emb_mac_state = m_st.mac_state;
     show_state(img_mult_mac_state, txt_mac_state, val_emb_mac_state);
+    log_state();
     show_colour_segments();
+}
+
+// The engineer's line of each machine state the column shows, once per change
+// (also when the window is shown again in another state).
+void win_main::log_state()
+{
+    if (val_emb_mac_state == m_logged_mac_state)
+        return;
+    m_logged_mac_state = val_emb_mac_state;
+    const _EMB_TRACK* t = Outline_GetActiveTrack();
+    log::d("[MAIN] machine state %u at stitch %u: %u of %u stitches, colour %u of %u", val_emb_mac_state,
+           m_st.cur_stitch, t->needles, active_base_ui().cur_stitches, m_st.color_index + 1u,
+           active_base_ui().cur_colors);
+    if (val_emb_mac_state == MAC_STATE_FINISHED)
+        log::d("[MAIN] design sewn to its end: %u words, hash %08x", Outline_GetActiveStitchTotal(),
+               headless_design_hash());
 }
 
 void win_main::paint_win_main_color_info()
@@ -268,13 +285,7 @@ void win_main::paint_win_main_color_info()
             CloseSpeaker();
         val_emb_mac_state = m_st.mac_state;
         show_state(img_mult_mac_state, txt_mac_state, val_emb_mac_state);
-        const _EMB_TRACK* t = Outline_GetActiveTrack();
-        log::d("[MAIN] machine state %u at stitch %u: %u of %u stitches, colour %u of %u", val_emb_mac_state,
-               m_st.cur_stitch, t->needles, active_base_ui().cur_stitches, m_st.color_index + 1u,
-               active_base_ui().cur_colors);
-        if (val_emb_mac_state == MAC_STATE_FINISHED)
-            log::d("[MAIN] design sewn to its end: %u words, hash %08x", Outline_GetActiveStitchTotal(),
-                   headless_design_hash());
+        log_state();
         count_state_change(val_emb_mac_state);
     }
     const bool outline = Outline_IsEnabled();

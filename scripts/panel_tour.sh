@@ -33,6 +33,7 @@ shots="$root/tmp/tour"
 log_dir="$root/opt"
 speed=${QV_SEW_SPEED:-4000}
 limit=${QV_TOUR_SECONDS:-120}
+yes="545 780"  # the question's yes key in the message box
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null' EXIT
 
@@ -133,23 +134,26 @@ shot 02_main "the main window: the sample design in hoop 2, preparation"
 
 say "ready: the work page's ready key, confirmed"
 act "tap 303 718" "wait 400"
+shot 03_ready_question "the question before the machine gets ready"
+act "tap $yes" "wait 400"
 wait_log '\[MAIN\] machine state 5' 10
 sleep 0.3
-shot 03_ready "ready to embroider"
+shot 04_ready "ready to embroider"
 
 say "start: the start key held until its ring is full"
 act "tap 400 1190 1200" "wait 200"
 wait_log '\[MAIN\] machine state 1' 10
 sleep 1
-shot 04_sewing "the board sews; the track follows the needle"
+shot 05_sewing "the board sews; the track follows the needle"
 wait_log '\[MAIN\] machine state 4' "$limit"
 wait_log '\[MAIN\] counters: ' 10
 sleep 0.5
-shot 05_finished "the design sewn to its end"
+shot 06_finished "the design sewn to its end"
 
 say "back to the origin, confirmed"
-act "tap 400 1008" "wait 600"
-shot 06_origin "the frame at its origin, the counters from the start"
+act "tap 400 1008" "wait 400"
+act "tap $yes" "wait 600"
+shot 07_origin "the frame at its origin, the counters from the start"
 
 # ---- what the board and the screen tell ----------------------------------------------------------
 kill "$prog_pid" 2>/dev/null
@@ -164,7 +168,7 @@ say "counters at the end: ${counters/ / of } stitches"
 grep -q ', 0 mismatching blocks, 0 unrequested' "$root/tmp/board_sim.out" || fail "the board saw inconsistent blocks"
 read -r sewn total <<< "$counters"
 [ -n "$total" ] && [ "$total" -gt 0 ] && [ "$sewn" = "$total" ] || fail "the counters show $sewn of $total stitches"
-for s in 02_main 05_finished; do
+for s in 02_main 06_finished; do
     [ "$(design_pixels $s)" -ge 5 ] || fail "$s.png shows no design"
 done
 say "the board sewed the whole design ($design); the counters show $sewn of $total stitches"

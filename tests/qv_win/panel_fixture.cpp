@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "drivers/qv_db_id.h"
 #include "drivers/qv_fbdev.h"
 #include "drivers/qv_gpio.h"
 #include "drivers/qv_touch.h"
@@ -20,8 +21,10 @@
 #include "platform/qv_panel_standin.h"
 #include "platform/qv_root.h"
 #include "platform/qv_touch_standin.h"
+#include "qv_pop/pop.h"
+#include "qv_pop/pop_auto_hide.h"
+#include "qv_pop/pop_msgbox.h"
 #include "qv_zpp/qv_app.h"
-#include "qv_zpp/qv_app_pop_standin.h"
 #include "qv_zpp/qv_gob.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_headless_job.h"
@@ -42,6 +45,41 @@ typedef std::chrono::steady_clock clk;
 const char* const k_stage = QV_STAGE_ROOT;
 const char* const k_backlight = "/sys/class/backlight/pwm-backlight/brightness";
 const int k_click_settle_ms = 60;
+// Passes of a popup's blocking loop before the fixture answers it.
+const int k_popup_answer_passes = 5;
+
+// The popups the main window and the main loop open.
+const char* const k_popups[] = {"pop_bar",   "pop_gif",    "pop_msgbox", "pop_number", "pop_auto_hide",
+                                "pop_break", "pop_sudden", "pop_net",    "pop_qr_code"};
+
+// The id of a text of the database, -1 when it is none of them.
+int text_id_of(const DB_ID* p)
+{
+    for (const auto& e : g_map_db_id)
+        if (e.second == p)
+            return static_cast<int>(e.first);
+    return -1;
+}
+
+// "pop <kind> [<text id>]" or "text <kind> <text>" of the popup just opened.
+std::string popup_line(const std::string& name)
+{
+    const unsigned kind = pop::s_type;
+    DB_ID* id = nullptr;
+    const char* str = nullptr;
+    if (name == "pop_msgbox") {
+        id = pop_msgbox::s_db_id;
+        str = pop_msgbox::s_p_str;
+    } else if (name == "pop_auto_hide") {
+        id = pop_auto_hide::s_db_id;
+        str = pop_auto_hide::s_p_str;
+    }
+    if (id)
+        return "pop " + std::to_string(kind) + " " + std::to_string(text_id_of(id));
+    if (str)
+        return "text " + std::to_string(kind) + " " + str;
+    return "pop " + std::to_string(kind);
+}
 
 }  // namespace
 
@@ -86,7 +124,7 @@ void PanelEnv::SetUp()
     }));
     ASSERT_NE(main(), nullptr);
     pass(5);
-    pop_record::clear();
+    clear_popups();
     board.clear_records();
 }
 
@@ -109,7 +147,6 @@ void PanelEnv::start_ui(const panel_test::options& o)
     InitMacState(&g_mac_state);
     g_sys_error = 0;
     qv_msg_clear();
-    pop_record::clear();
     connect_dsb_reset();
     qv_fbdev_init();
     qv_tp_type();
@@ -121,6 +158,9 @@ void PanelEnv::start_ui(const panel_test::options& o)
     ASSERT_NE(g_p_win_main, nullptr);
     if (o.all_windows)
         app->load_ui(g.dir_app + "app.xml");
+    else
+        load_popups();
+    m_pop_timer = lv_timer_create(on_popup_timer, 0, this);
     m_tick_run = true;
     m_tick = std::thread([this] {
         while (m_tick_run) {
@@ -134,6 +174,12 @@ void PanelEnv::start_ui(const panel_test::options& o)
     connect_dsb_init_load();
 }
 
+void PanelEnv::load_popups()
+{
+    for (const char* n : k_popups)
+        app->load_xwin_ex(g.dir_app + n + "/" + n + ".xml", n);
+}
+
 void PanelEnv::TearDown()
 {
     qv_touch_thread_stop();
@@ -142,6 +188,9 @@ void PanelEnv::TearDown()
         m_tick.join();
     if (m_touch_fd >= 0)
         close(m_touch_fd);
+    if (m_pop_timer)
+        lv_timer_del(m_pop_timer);
+    m_pop_timer = nullptr;
     if (app) {
         app->release_windows();
         app->release_ui();
@@ -261,20 +310,34 @@ int PanelEnv::backlight_level_written() const
     return atoi(text.substr(start == std::string::npos ? 0 : start + 1).c_str());
 }
 
-std::vector<std::string> PanelEnv::popups() const
+void PanelEnv::clear_popups()
 {
-    std::vector<std::string> out;
-    for (const std::string& e : pop_record::events())
-        if (e.rfind("pop ", 0) == 0 || e.rfind("text ", 0) == 0)
-            out.push_back(e);
-    return out;
+    m_pops.clear();
+    m_answer = true;
 }
 
-std::vector<std::string> PanelEnv::app_messages() const
+// ---- the popups ------------------------------------------------------------------------------
+
+void PanelEnv::on_popup_timer(lv_timer_t* t)
 {
-    std::vector<std::string> out;
-    for (const std::string& e : pop_record::events())
-        if (e.rfind("app msg ", 0) == 0)
-            out.push_back(e.substr(8, e.find(' ', 8) - 8));
-    return out;
+    static_cast<PanelEnv*>(t->user_data)->watch_popups();
+}
+
+void PanelEnv::watch_popups()
+{
+    if (!app->has_blocking_pop()) {
+        m_pop_open = nullptr;
+        return;
+    }
+    xwin_inf* top = app->m_pop_stack.back();
+    if (top != m_pop_open) {
+        m_pops.push_back(popup_line(top->name));
+        m_pop_open = top;
+        m_pop_passes = 0;
+        return;
+    }
+    if (++m_pop_passes < k_popup_answer_passes)
+        return;
+    top->p_call->OnClicked(nullptr, m_answer ? POP_CLOSE_YES : POP_CLOSE_NO);
+    m_pop_open = nullptr;
 }

@@ -8,7 +8,11 @@
 // they take the real path: touch thread, pointer read, button events,
 // messages, window code.
 //
-// Popups go to the recording stand-in (pop_record), which answers yes.
+// Popups are the program's own: a toolkit timer of the fixture, run by the
+// popup's blocking loop, notes each blocking popup as it opens ("pop 3
+// 60301": kind and text id; "text 5 ..." for a literal text; "pop 14") and
+// closes it a few passes later with the fixture's answer (yes unless a test
+// says no), as an operator would.
 //
 // Threads: the test's thread is the main-loop thread.
 #pragma once
@@ -80,18 +84,28 @@ protected:
     win_main_emb_main& work() const { return g_p_win_main->m_sub_emb_main; }
     // The last level written to the backlight file (-1 when none).
     int backlight_level_written() const;
-    std::vector<std::string> popups() const;
-    std::vector<std::string> app_messages() const;
+    std::vector<std::string> popups() const { return m_pops; }
+    void clear_popups();
+    // The answer to the popups from now on (the fixture starts with yes).
+    void answer_popups(bool yes) { m_answer = yes; }
 
     qv_sim::board board;
 
 private:
     void lay_out();
     void start_ui(const panel_test::options& o);
+    void load_popups();
     void touch(int x, int y, bool down);
+    static void on_popup_timer(lv_timer_t* t);
+    void watch_popups();
 
     int m_touch_fd = -1;
     int m_x = 0, m_y = 0;
     std::atomic<bool> m_tick_run{false};
     std::thread m_tick;
+    lv_timer_t* m_pop_timer = nullptr;
+    std::vector<std::string> m_pops;
+    bool m_answer = true;
+    const void* m_pop_open = nullptr;  // the popup noted and not yet closed
+    int m_pop_passes = 0;
 };

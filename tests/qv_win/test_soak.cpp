@@ -23,7 +23,6 @@
 #include "platform/qv_root.h"
 #include "platform/qv_touch_standin.h"
 #include "qv_zpp/qv_app.h"
-#include "qv_zpp/qv_app_pop_standin.h"
 #include "qv_zpp/qv_gob.h"
 #include "tests/qv_win/panel_fixture.h"
 #include "uilt/log.h"
@@ -103,7 +102,7 @@ protected:
             app->show_win(n);
             run_ms(share_ms);
             board.clear_records();  // the board keeps every frame; the program is measured, not it
-            pop_record::clear();
+            clear_popups();
         }
     }
     std::vector<std::string> act_windows() const

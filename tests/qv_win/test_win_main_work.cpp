@@ -14,7 +14,6 @@
 #include "machine/qv_embinfo.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_zpp/qv_app.h"
-#include "qv_zpp/qv_app_pop_standin.h"
 #include "qv_zpp/qv_gob.h"
 #include "tests/common/test_root.h"
 #include "tests/qv_win/panel_fixture.h"
@@ -27,6 +26,7 @@ typedef std::vector<std::string> texts;
 
 constexpr int k_full_hold_ms = 900;  // at least 100 paint passes of 4 ms and the passes between
 constexpr int k_short_hold_ms = 150;
+const std::string k_run_forward = "9/1";
 
 class WorkPage : public PanelEnv
 {
@@ -37,11 +37,18 @@ protected:
     };
     result press_key(xobj* key, int hold_ms = 120)
     {
-        pop_record::clear();
+        clear_popups();
         const size_t mark = board_mark();
         tap(key, hold_ms);
         run_ms(60);
         return {popups(), commands_since(mark)};
+    }
+    // The start commands (run forward) the board received after the mark.
+    int starts_since(size_t mark)
+    {
+        const texts c = commands_since(mark);
+        return static_cast<int>(std::count_if(
+            c.begin(), c.end(), [](const std::string& t) { return t.rfind(k_run_forward, 0) == 0; }));
     }
     void ready()
     {
@@ -130,7 +137,7 @@ TEST_F(WorkPage, EachKeySendsExactlyItsCommands)
 TEST_F(WorkPage, AnUnconfirmedQuestionSendsNothing)
 {
     ready();
-    pop_record::set_answer(false);
+    answer_popups(false);
     const size_t mark = board_mark();
     tap(work().btn_back_origin);
     tap(work().btn_set_offset);
@@ -177,22 +184,22 @@ TEST_F(WorkPage, HoldKeysActOnlyWhenTheHoldIsFull)
     win_main_emb_main& w = work();
     ASSERT_TRUE(capacitive_panel());
     ASSERT_TRUE(w.btn_emb_start->b_show());
-    pop_record::clear();
-    tap(w.btn_emb_start, k_short_hold_ms);
-    run_ms(60);
-    EXPECT_TRUE(app_messages().empty()) << "released too early";
-    EXPECT_EQ(w.g_arc_val, 0);
-    EXPECT_EQ(lv_arc_get_value(win_main_emb_main::emb_arc), 0);
-    tap(w.btn_emb_start, k_full_hold_ms);
-    run_ms(60);
-    EXPECT_EQ(app_messages(), texts{"390"}) << "a full hold starts, once";
-    EXPECT_EQ(w.g_arc_val, 0) << "and the arc starts again";
-
-    const size_t mark = board_mark();
+    size_t mark = board_mark();
     tap(w.btn_cut, k_short_hold_ms);
     EXPECT_TRUE(commands_since(mark).empty());
     EXPECT_EQ(w.g_bar_val, 0);
     EXPECT_TRUE(lv_obj_has_flag(win_main_emb_main::cut_bar, LV_OBJ_FLAG_HIDDEN));
+
+    mark = board_mark();
+    tap(w.btn_emb_start, k_short_hold_ms);
+    run_ms(60);
+    EXPECT_EQ(starts_since(mark), 0) << "released too early";
+    EXPECT_EQ(w.g_arc_val, 0);
+    EXPECT_EQ(lv_arc_get_value(win_main_emb_main::emb_arc), 0);
+    tap(w.btn_emb_start, k_full_hold_ms);
+    run_ms(60);
+    EXPECT_EQ(starts_since(mark), 1) << "a full hold starts, once";
+    EXPECT_EQ(w.g_arc_val, 0) << "and the arc starts again";
 }
 
 TEST_F(WorkPage, TheBrightnessSliderSetsTheBacklight)

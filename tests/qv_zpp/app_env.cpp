@@ -85,6 +85,14 @@ std::string kit_path_of(const std::string& name)
     return "";
 }
 
+// The title bar's wall time: 1 Jan 2026, 00:00 UTC (a Thursday).
+const time_t k_env_utc = 1767225600;
+
+time_t env_utc()
+{
+    return k_env_utc;
+}
+
 }  // namespace
 
 unsigned env_clock()
@@ -110,6 +118,7 @@ void app_env::SetUp()
     s_host_calls.clear();
     s_clock = 0;
     ui_set_clock(env_clock);
+    ui_set_utc_clock(env_utc);
     g_key_flag = false;
     m_s_cur_val.clear();
     win_set_user_system::update_start = false;
@@ -144,6 +153,7 @@ void app_env::TearDown()
     qv_msg_clear();
     s_host_calls.clear();
     ui_set_clock(nullptr);
+    ui_set_utc_clock(nullptr);
     g_p_pop_gif_repaint = nullptr;
     g_key_flag = false;
     layout_env::TearDown();
