@@ -33,6 +33,10 @@
 namespace
 {
 
+// The machine's needle bars (stitchnumber 0 to 14); a segment byte can name
+// needles up to 63, which have no colour of their own.
+constexpr uint8_t k_needle_bars_max = 15;
+
 constexpr int TEXT_MAC_STATE_FIRST = 50932;  // 50932 + state: the state's name
 constexpr uint32_t k_state_grey = 0x333333;
 constexpr uint32_t k_state_red = 0xDF0000;
@@ -93,7 +97,7 @@ void set_color_seg_preview(xtxt* t, uint8_t byte)
     uint8_t needle = 0;
     t->set_txt(color_seg_label(byte, &needle));
     uint32_t bg = 0;
-    if (needle >= 1 && needle <= EMB_NEEDLE_COLORS)
+    if (needle >= 1 && needle <= k_needle_bars_max)
         bg = Get216Color(static_cast<uint8_t>(g_emb_param.change_color[needle - 1])) & 0xFFFFFF;
     t->set_bg_color(lv_color_hex(bg));
     const uint32_t luma = ((bg >> 16 & 0xFF) * 3 + (bg >> 8 & 0xFF) * 6 + (bg & 0xFF)) / 10;

@@ -18,6 +18,7 @@
 #include "machine/qv_beep.h"
 #include "machine/qv_embinfo.h"
 #include "machine/qv_embparam.h"
+#include "machine/qv_palette.h"
 #include "machine/qv_syserror.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_top/top.h"
@@ -329,16 +330,24 @@ TEST_F(PanelEnv, TheStatusColumnShowsSizesSegmentsAngleAndTime)
     g_emb_param.unitconvertmode = 0;
 
     // segments: the colour index picks the current one, its neighbours around it
-    const uint8_t seq[] = {0x85, 0xC5, 0xF7, 0xF6, 0xF5, 0x40, 0x05};
+    const uint8_t seq[] = {0x85, 0xC5, 0xF7, 0xF6, 0xF5, 0x40, 0x05, 0x0F, 0x10};
     memset(g_emb_info.color, 0, sizeof(g_emb_info.color));
     memcpy(g_emb_info.color, seq, sizeof(seq));
     b.cur_colors = sizeof(seq);
     main()->PostMsgToSelf(MSG_MAIN_SHOW_STATUS, 0, nullptr);
-    const char* labels[] = {"05F", "05FL", "LS", "TP", "TW", "--", "05"};
+    const char* labels[] = {"05F", "05FL", "LS", "TP", "TW", "--", "05", "15", "16"};
+    // the label's background: the needle's palette colour, black past the 15 needle bars
+    g_emb_param.change_color[4] = 20, g_emb_param.change_color[14] = 30, g_emb_param.change_color[15] = 31;
+    const uint32_t backgrounds[] = {Get216Color(20), Get216Color(20), 0, 0, 0, 0,
+                                    Get216Color(20), Get216Color(30), 0};
     for (uint16_t i = 0; i < sizeof(seq); i++) {
         report([&](qv_sim::sim_status& s) { s.color_index = i; },
                [&](const _MAC_STATE& st) { return st.color_index == i; });
         EXPECT_EQ(main()->txt_col_curr->txt(), labels[i]) << i;
+        EXPECT_EQ(lv_color_to32(lv_obj_get_style_bg_color(main()->txt_col_curr->lv_obj(), LV_PART_MAIN)) &
+                      0xFFFFFF,
+                  backgrounds[i] & 0xFFFFFF)
+            << i;
         EXPECT_EQ(main()->txt_col_last->txt(), i == 0 ? "--" : labels[i - 1]) << i;
         EXPECT_EQ(main()->txt_col_next->txt(), labels[(i + 1) % sizeof(seq)])
             << i << ": the sequence repeats";
