@@ -3,8 +3,9 @@
 # panel (with a device identity, English texts and the program's own sample
 # design as the current design), the simulated board beside it, and the
 # panel viewer playing the operator on the work page: the main window with
-# the design in its hoop, ready, start (held until the start key's ring is
-# full), the board sews the design to its end, back to the origin. A
+# the design in its hoop, ready (its question answered yes), start (held
+# until the start key's ring is full), the board sews the design to its
+# end, back to the origin (confirmed). A
 # screenshot is written at each step; the progress and the screenshot paths
 # are printed; the tour ends by itself.
 #
