@@ -38,6 +38,14 @@ uint32_t fnv1a(const uint8_t* p, size_t n, uint32_t h = 2166136261u)
 
 }  // namespace
 
+// The main shaft's speed in tens of turns a minute: a stitch a turn, at most
+// the top speed the panel set.
+uint16_t sewing::shaft_speed(const sim_status& s) const
+{
+    unsigned tens = m_speed * 60 / 10;
+    return static_cast<uint16_t>(tens < s.maxes_speed ? tens : s.maxes_speed);
+}
+
 void sewing::set_speed(unsigned words_per_second)
 {
     m_speed = words_per_second > SEW_TOP_SPEED ? SEW_TOP_SPEED : words_per_second;
@@ -178,6 +186,7 @@ void sewing::on_frame(uint8_t cmd1, uint8_t cmd2, const std::vector<uint8_t>& da
         return;
     m_dir = cmd2 == SIM_RUN_BACKWARD ? -1 : (cmd2 == SIM_RUN_FORWARD ? 1 : 0);
     s.mac_state = m_dir ? STATE_RUNNING : s.mac_state;
+    s.maxis_speeding = m_dir ? shaft_speed(s) : 0;
     m_budget = 0;
     m_last = now;
     m_stalled = false;
@@ -188,6 +197,7 @@ void sewing::halt(sim_status& s, uint8_t run_state)
     m_dir = 0;
     m_stalled = false;
     s.mac_state = run_state;
+    s.maxis_speeding = 0;
 }
 
 // The word's block is missing: wait for it; true when the wait stopped the machine.

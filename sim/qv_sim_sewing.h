@@ -103,6 +103,7 @@ private:
     void keep_ring(sim_status& s, sew_clock::time_point now);
     void answered(sim_status& s, const uint8_t* bytes, uint8_t sub, sew_clock::time_point now);
     void start_up(sim_status& s, const uint8_t* bytes);
+    uint16_t shaft_speed(const sim_status& s) const;
     void halt(sim_status& s, uint8_t run_state);
     bool stall(sim_status& s, sew_clock::time_point now);
     uint8_t step(sim_status& s, sew_clock::time_point now, bool* stop);

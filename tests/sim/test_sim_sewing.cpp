@@ -73,6 +73,7 @@ TEST(SimSewing, RunsThroughItsRequestsToTheEndWord)
     b.first_blocks();
     b.frame(9, 1);
     EXPECT_EQ(b.st.mac_state, 1);
+    EXPECT_EQ(b.st.maxis_speeding, b.st.maxes_speed) << "the shaft turns at the top speed set";
     b.run(60);  // 600 words: block 1 wanted block 3 from its first word
     EXPECT_EQ(b.st.ifsenddata, 512u);
     b.sew.break_at(900);
@@ -90,6 +91,7 @@ TEST(SimSewing, RunsThroughItsRequestsToTheEndWord)
     }
     EXPECT_EQ(code, 21);
     EXPECT_EQ(b.st.mac_state, 4);
+    EXPECT_EQ(b.st.maxis_speeding, 0) << "the shaft stands at the end";
     EXPECT_EQ(b.st.cur_stitch, k_words - 1);
     const sew_report r = b.sew.report();
     EXPECT_TRUE(r.finished);
@@ -110,6 +112,7 @@ TEST(SimSewing, AMissingBlockStallsAndHalfASecondStopsTheMachine)
     EXPECT_EQ(b.st.mac_state, 1);
     b.run(SEW_STARVE_STOP_MS + 10);
     EXPECT_EQ(b.st.mac_state, 2);
+    EXPECT_EQ(b.st.maxis_speeding, 0);
     EXPECT_EQ(b.sew.report().stalls, 1u);
     // a block sent again with other content, and one nobody asked for
     b.answer();
