@@ -100,6 +100,9 @@ bool read_statistic_from_flash()
     fclose(f);
     if (n < sizeof(g_stati))
         log::d("[STAT] short file: %zu of %zu bytes", n, sizeof(g_stati));
+    // a damaged file may hold a path without its zero: it ends in its field
+    for (_STATISTIC& s : g_stati)
+        s.path[k_path_text] = '\0';
     return true;
 }
 

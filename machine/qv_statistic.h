@@ -68,7 +68,8 @@ void Statistic_SavCompletes(uint32_t completes);
 void Statistic_SavBreaklines(uint32_t breaklines);
 
 // Reads up to the file's size over the records (a shorter file changes only
-// the bytes it holds); false when the file cannot be opened.
+// the bytes it holds); every path then ends within its field, whatever the
+// file held. False when the file cannot be opened.
 bool read_statistic_from_flash();
 // Replaces the file by all 128 records (temporary file, flush, fsync,
 // rename); false, the old file intact, when any step fails.

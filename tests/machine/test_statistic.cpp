@@ -141,6 +141,20 @@ TEST_F(Statistic, MissingAndShortFiles)
     EXPECT_STREQ(Statistic_GetHandle(1)->path, "");
 }
 
+// A damaged file whose path fields hold no zero: each path read ends within
+// its own field, never running on into the counters or the next record.
+TEST_F(Statistic, PathsReadFromADamagedFileEndInTheirField)
+{
+    std::string bytes(k_statistic_file_size, 'x');
+    qv_test::write_file(k_file, bytes);
+    ASSERT_TRUE(read_statistic_from_flash());
+    for (uint32_t i : {0u, 1u, 127u}) {
+        const _STATISTIC* s = Statistic_GetHandle(i);
+        EXPECT_EQ(strlen(s->path), 255u) << i;
+        EXPECT_EQ(std::string(s->path), std::string(255, 'x')) << i;
+    }
+}
+
 // A full disk: the process may not grow files past a limit below the
 // file's size (the log file stays under it); the write fails and the
 // previous file stays whole.
