@@ -11,6 +11,7 @@
 #include "design/qv_stitch.h"
 #include "platform/qv_root.h"
 #include "uilt/busy_hook.h"
+#include "uilt/durable_file.h"
 #include "uilt/log.h"
 
 std::string g_outline_debug_dir = "/opt/qv_debug/";
@@ -238,18 +239,17 @@ int16_t loading_hull_to_outline(const std::vector<Countour_point>& hull, int16_t
     return (int16_t)n;
 }
 
-void SaveallPointsBinary(const std::vector<Countour_point>& points, const std::string& sys_path)
+bool SaveallPointsBinary(const std::vector<Countour_point>& points, const std::string& sys_path)
 {
-    FILE* f = fopen(qv_path(sys_path).c_str(), "wb");
-    if (!f)
-        return;
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the dump is little-endian");
     const uint64_t count = points.size();
-    fwrite(&count, sizeof(count), 1, f);
+    std::string dump(reinterpret_cast<const char*>(&count), sizeof(count));
+    dump.reserve(sizeof(count) + points.size() * 2 * sizeof(int32_t));
     for (const Countour_point& p : points) {
         const int32_t xy[2] = {p.x, p.y};
-        fwrite(xy, sizeof(xy), 1, f);
+        dump.append(reinterpret_cast<const char*>(xy), sizeof(xy));
     }
-    fclose(f);
+    return durable_replace(sys_path, dump);
 }
 
 void ProcessOutline(const uint16_t* words, uint32_t nwords)

@@ -45,9 +45,10 @@ std::vector<Countour_point> AndrewConvexHull(std::vector<Countour_point>& points
 int64_t Cross(const Countour_point& O, const Countour_point& A, const Countour_point& B);
 // Writes the hull polygon into out of size bytes; the points written.
 int16_t loading_hull_to_outline(const std::vector<Countour_point>& hull, int16_t* out, size_t size);
-// The debug dump: u64 count, then int32 x, y pairs, little-endian. Nothing
-// is reported when it cannot be written.
-void SaveallPointsBinary(const std::vector<Countour_point>& points, const std::string& sys_path);
+// The debug dump: u64 count, then int32 x, y pairs, little-endian, written
+// whole or not at all (a full disk leaves the previous dump). False, with a
+// log line only, when it cannot be written.
+bool SaveallPointsBinary(const std::vector<Countour_point>& points, const std::string& sys_path);
 // The polygon in g_outline as the outline design in g_outline_data.
 void GenerateOutLineData();
 // Writes the step (dx, dy) at out as pieces of at most length on its larger

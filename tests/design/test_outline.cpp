@@ -227,6 +227,21 @@ TEST(Outline, HullIsDumpedOnlyWhenTheDebugFolderExists)
     EXPECT_EQ(memcmp(pts, expect, sizeof(pts)), 0);
 }
 
+// The disk fills while the dump is written: no torn dump is left behind.
+TEST(Outline, HullDumpIsWholeOrNotThere)
+{
+    const std::string dir = "/opt/qv_outline_debug/";
+    qv_test::make_dirs(dir);
+    const std::vector<Countour_point> hull = {{0, 0}, {10, 0}, {10, 10}};
+    bool ok = true;
+    ASSERT_TRUE(qv_test::with_file_size_limit(
+        20, [&] { return SaveallPointsBinary(hull, dir + OUTLINE_DUMP_NAME); }, &ok));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(qv_test::read_file(dir + OUTLINE_DUMP_NAME), "") << "no part of a dump";
+    EXPECT_TRUE(SaveallPointsBinary(hull, dir + OUTLINE_DUMP_NAME));
+    EXPECT_EQ(qv_test::read_file(dir + OUTLINE_DUMP_NAME).size(), 8u + 3 * 8);
+}
+
 TEST(Outline, HullOfTheDesignIsTheHullOfAllItsPoints)
 {
     // the polygon the hull of every collected point gives, sorted whole
