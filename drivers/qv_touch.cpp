@@ -245,7 +245,7 @@ void qv_tp_start_driver(uint8_t tp_type)
     shell::cmd("/sbin/rmmod spimod");
     shell::cmd("/sbin/rmmod touchmod");
     if (tp_type & TP_CAPACITIVE) {
-        shell::cmd("/sbin/insmod " + qv_path("/opt/touchmod.ko"));
+        shell::run({"/sbin/insmod", qv_path("/opt/touchmod.ko")});  // no shell reads the path
         return;
     }
     qv_gpio_spi_init();

@@ -106,7 +106,7 @@ void one_clock()
 bool qv_gpio_spi_init()
 {
     shell::cmd("/sbin/rmmod ctrlmap");
-    shell::cmd("/sbin/insmod " + qv_path("/opt/ctrlmap.ko"));
+    shell::run({"/sbin/insmod", qv_path("/opt/ctrlmap.ko")});  // no shell reads the path
     set_pads();
     shell::cmd("/sbin/rmmod ctrlmap");
     return true;

@@ -124,6 +124,25 @@ TEST_F(TouchRes, DriverStartByPanelKind)
     EXPECT_EQ(calls[2], "rmmod ctrlmap");
 }
 
+// A root whose name a shell would split or run: each module's path reaches
+// the loader as one argument and nothing else runs.
+TEST_F(TouchRes, ModulePathsReachTheLoaderWhole)
+{
+    const std::string outer = qv_test::root();
+    const std::string odd = outer + "/a root $(touch pwned)";
+    ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
+    qv_set_root(odd);
+    qv_tp_start_driver(TP_CAPACITIVE);
+    const std::vector<std::string> calls = qv_test::standin_calls();
+    qv_set_root(outer);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2],
+              "insmod " + std::string(outer) + "/a\\ root\\ \\$\\(touch\\ pwned\\)/opt/touchmod.ko");
+    EXPECT_NE(access("pwned", F_OK), 0);
+    EXPECT_NE(access((outer + "/a").c_str(), F_OK), 0) << "a root split at its blank";
+    EXPECT_TRUE(qv_remove_tree(odd));
+}
+
 TEST_F(TouchRes, SingleLinesThroughTheSetAndClearRegisters)
 {
     qv_gpio_set(2, 7, true);
