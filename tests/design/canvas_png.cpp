@@ -1,12 +1,10 @@
 #include "tests/design/canvas_png.h"
 
-#include <png.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "design/qv_render.h"
+#include "lvgl/lvgl.h"
 #include "machine/qv_palette.h"
 #include "platform/qv_root.h"
 #include "tests/common/test_root.h"
@@ -16,27 +14,6 @@ namespace canvas_png
 
 namespace
 {
-
-bool write_rgba(const std::string& file, const std::vector<uint8_t>& rgba, int w, int h)
-{
-    FILE* f = fopen(file.c_str(), "wb");
-    if (!f)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && !setjmp(png_jmpbuf(png));
-    if (ok) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < h; y++)
-            png_write_row(png, rgba.data() + (size_t)y * w * 4);
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
-    return fclose(f) == 0 && ok;
-}
 
 // A colour per colour number, spread over the palette.
 uint32_t colour_of(uint16_t entry)
@@ -67,18 +44,18 @@ std::string path_of(const std::string& name)
 
 bool write_argb(const std::string& name, const uint32_t* argb, int w, int h, int32_t background)
 {
-    std::vector<uint8_t> rgba((size_t)w * h * 4);
+    std::vector<lv_color_t> px((size_t)w * h);
     for (int i = 0; i < w * h; i++) {
         const uint32_t p = argb[i];
-        const int a = p >> 24;
-        for (int ch = 0; ch < 3; ch++) {
-            const int c = p >> (16 - 8 * ch) & 0xFF;
-            const int bg = background >> (16 - 8 * ch) & 0xFF;
-            rgba[4 * i + ch] = (uint8_t)(background < 0 ? c : (c * a + bg * (255 - a)) / 255);
+        const uint32_t a = p >> 24;
+        uint32_t out = background < 0 ? p : 0xFF000000u;
+        for (int sh = 0; background >= 0 && sh <= 16; sh += 8) {
+            const uint32_t c = p >> sh & 0xFF, bg = (uint32_t)background >> sh & 0xFF;
+            out |= (c * a + bg * (255 - a)) / 255 << sh;
         }
-        rgba[4 * i + 3] = (uint8_t)(background < 0 ? a : 255);
+        px[i].full = out;
     }
-    return write_rgba(path_of(name), rgba, w, h);
+    return lv_png_write(path_of(name).c_str(), px.data(), w, h, w);
 }
 
 bool write_index_map(const std::string& name, const uint16_t* map, int w, int h, int stride)
