@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "design/qv_aver_line.h"
 #include "design/qv_stitch.h"
 #include "uilt/busy_hook.h"
 
@@ -135,22 +136,9 @@ int RegularStiStep(const _C16Point* sstiaddr, const _C16Point* estiaddr, float s
 uint16_t BmpAverLine(_C16Point startps, _C16Point endps, int16_t* pBuff, int LineLength)
 {
     const double dx = endps.x - startps.x, dy = endps.y - startps.y;
-    const double len = std::sqrt(dx * dx + dy * dy);
-    if (LineLength <= 0 || len <= LineLength) {
-        pBuff[0] = startps.x, pBuff[1] = startps.y, pBuff[2] = endps.x, pBuff[3] = endps.y;
-        return 4;
-    }
-    int n = (int)(len / LineLength + 0.5);
-    if (LineLength - len / n < 0.01)
-        n++;
-    n = std::min(n, BMP_AVER_LINE_MAX / 2 - 1);
-    pBuff[0] = startps.x, pBuff[1] = startps.y;
-    for (int j = 1; j < n; j++) {
-        pBuff[2 * j] = dx == 0 ? startps.x : (int16_t)(startps.x + dx * j / n);
-        pBuff[2 * j + 1] = dy == 0 ? startps.y : (int16_t)(startps.y + dy * j / n);
-    }
-    pBuff[2 * n] = endps.x, pBuff[2 * n + 1] = endps.y;
-    return (uint16_t)(2 * (n + 1));
+    const int n =
+        std::min(aver_line_pieces(std::sqrt(dx * dx + dy * dy), LineLength), BMP_AVER_LINE_MAX / 2 - 1);
+    return (uint16_t)aver_line_points(startps.x, startps.y, endps.x, endps.y, n, pBuff);
 }
 
 int CreateBmpStitch(const _CCMYK* pcmyk, _C16Point* stitch, uint32_t sizeofstitch, uint16_t* qv_stitch,

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "design/qv_aver_line.h"
 #include "design/qv_combine.h"
 
 namespace
 {
 
 constexpr float k_pi = 3.1415925f;
-constexpr double k_piece_margin = 0.01;
 
 }  // namespace
 
@@ -34,23 +34,8 @@ void CombineCoorConvert(int32_t* x, int32_t* y, const _COMBINE_FLOWER* f)
 int AverLine(int sx, int sy, int ex, int ey, int16_t* points, int length, int capacity)
 {
     const double dx = (double)ex - sx, dy = (double)ey - sy;
-    const double line = sqrt(dx * dx + dy * dy);
-    int n = 1;
-    if (length > 0 && line > length) {
-        n = (int)(line / length + 0.5);
-        if (length - line / n < k_piece_margin)
-            n++;
-    }
+    const int n = aver_line_pieces(sqrt(dx * dx + dy * dy), length);
     if (2 * (n + 1) > capacity)
         return -1;
-    int out = 0;
-    points[out++] = (int16_t)sx;
-    points[out++] = (int16_t)sy;
-    for (int k = 1; k < n; k++) {
-        points[out++] = (int16_t)(sx == ex ? ex : (int)(sx + k * dx / n));
-        points[out++] = (int16_t)(sy == ey ? ey : (int)(sy + k * dy / n));
-    }
-    points[out++] = (int16_t)ex;
-    points[out++] = (int16_t)ey;
-    return out;
+    return aver_line_points(sx, sy, ex, ey, n, points);
 }
