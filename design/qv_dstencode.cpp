@@ -68,12 +68,12 @@ namespace
 uint8_t kind_bits(uint16_t code)
 {
     if (code == ST_JUMP || st_is_sequin_drop(code))
-        return 0x83;
+        return DST_REC_JUMP;
     if (code == ST_COLOR)
-        return 0xC3;
+        return DST_REC_COLOR;
     if (code == ST_SEQUIN_MODE)
-        return 0x43;
-    return 0x03;
+        return DST_REC_SEQUIN;
+    return DST_REC_STITCH;
 }
 
 // out_size 0: the caller made room.
@@ -89,7 +89,7 @@ long encode(uint16_t** start, const uint16_t* end, uint8_t* out, size_t out_size
         if (room < 3)
             return -1;
         if (pending > 0) {
-            o[0] = 0, o[1] = 0, o[2] = 0x83;
+            o[0] = 0, o[1] = 0, o[2] = DST_REC_JUMP;
             o += 3;
             pending--;
             continue;
@@ -98,12 +98,12 @@ long encode(uint16_t** start, const uint16_t* end, uint8_t* out, size_t out_size
         if (w == ST_END) {
             if (room < 4)
                 return -1;
-            o[0] = 0, o[1] = 0, o[2] = 0xF3, o[3] = 0x1A;
+            o[0] = 0, o[1] = 0, o[2] = DST_REC_END, o[3] = DST_FILE_END;
             o += 4;
             ++*start;
             break;
         }
-        uint8_t kind = 0x03;
+        uint8_t kind = DST_REC_STITCH;
         if (st_is_code(w)) {
             if (*start + 1 >= end)
                 break;  // its move lies outside the words given

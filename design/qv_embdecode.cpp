@@ -76,19 +76,19 @@ int dst_record(const uint8_t* r, out_words& o)
     int x, y;
     dst_xy(r, x, y);
     const uint16_t move = st_move(x, y);
-    const int kind = r[2] & 0xC0;
+    const int kind = r[2] & DST_KIND_MASK;
     decoder_state& s = s_dec;
     // words this record writes: none for a sequin dropped in place, one for
     // a stitch or a colour change right after another
     int need = 2;
-    if (kind == 0x80 && s.sequin_mode && s.run != 0 && move == 0)
+    if (kind == DST_KIND_JUMP && s.sequin_mode && s.run != 0 && move == 0)
         need = 0;
-    else if (kind == 0 || (kind == 0xC0 && s.color_pair))
+    else if (kind == DST_KIND_STITCH || (kind == DST_KIND_COLOR && s.color_pair))
         need = 1;
     if (!o.room(need))
         return DST_FULL;
     bool color_pair = false;
-    if (kind == 0x80 && s.sequin_mode) {
+    if (kind == DST_KIND_JUMP && s.sequin_mode) {
         if (s.run == 0 || move != 0) {
             o.put(ST_SEQUIN_DROP + 1);
             o.put(move);
@@ -100,17 +100,17 @@ int dst_record(const uint8_t* r, out_words& o)
             if (s.run == 15)
                 s.run = 0;
         }
-    } else if (kind == 0x80) {
+    } else if (kind == DST_KIND_JUMP) {
         o.put(ST_JUMP);
         o.put(move);
-    } else if (kind == 0xC0) {
+    } else if (kind == DST_KIND_COLOR) {
         if (!s.color_pair) {
             o.put(ST_COLOR);
             color_pair = true;
         }
         o.put(move);
         s.run = 0;
-    } else if (kind == 0x40) {
+    } else if (kind == DST_KIND_SEQUIN) {
         o.put(ST_SEQUIN_MODE);
         o.put(move);
         s.sequin_mode = !s.sequin_mode;
@@ -207,7 +207,7 @@ int copy_block(int file_type, uint16_t** cursor, const uint16_t* limit, uint8_t*
     int rc = DST_NEXT;
     for (int i = 0; i < records && rc == DST_NEXT; i++, at += 3) {
         const uint8_t* r = block + 3 * i;
-        bool end = file_type == FILE_DSB ? r[0] == 0xF8 : (r[2] & 0xF0) == 0xF0;
+        bool end = file_type == FILE_DSB ? r[0] == 0xF8 : dst_is_end(r[2]);
         // a record needs three bytes of the file; a trailing 0x1A or a
         // truncated record ends the design
         if (end || at + 3 > file_size) {

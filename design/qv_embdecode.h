@@ -23,6 +23,28 @@ constexpr uint32_t DST_BLOCK_BUFFER_SIZE = 514;
 // three times, and the end word)
 constexpr uint32_t COPY_BLOCK_MAX_WORDS = 171 * 8 + 1;
 
+// The third byte of a DST record: its kind in bits 6 and 7 (bits 0 and 1
+// set in every record written), all four high bits for the end record,
+// which the file-end byte follows.
+constexpr uint8_t DST_KIND_MASK = 0xC0;
+constexpr uint8_t DST_KIND_STITCH = 0x00;
+constexpr uint8_t DST_KIND_SEQUIN = 0x40;  // sequin mode on or off
+constexpr uint8_t DST_KIND_JUMP = 0x80;    // a jump, or a sequin drop in sequin mode
+constexpr uint8_t DST_KIND_COLOR = 0xC0;
+constexpr uint8_t DST_END_MASK = 0xF0;
+constexpr uint8_t DST_REC_STITCH = 0x03;
+constexpr uint8_t DST_REC_SEQUIN = 0x43;
+constexpr uint8_t DST_REC_JUMP = 0x83;
+constexpr uint8_t DST_REC_COLOR = 0xC3;
+constexpr uint8_t DST_REC_END = 0xF3;
+constexpr uint8_t DST_FILE_END = 0x1A;
+
+// True for the end record's third byte.
+inline bool dst_is_end(uint8_t b3)
+{
+    return (b3 & DST_END_MASK) == DST_END_MASK;
+}
+
 // The design browser's file kinds, also the decoder's file_type.
 enum QV_FILE_TYPE {
     FILE_DST = 0,

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "design/qv_embdecode.h"
 #include "design/qv_render.h"
 #include "design/qv_satin_stitch.h"
 #include "design/qv_sidecar.h"
@@ -16,11 +17,6 @@
 namespace
 {
 
-constexpr uint8_t REC_STITCH = 0x03;
-constexpr uint8_t REC_JUMP = 0x83;
-constexpr uint8_t REC_COLOR = 0xC3;
-constexpr uint8_t REC_END = 0xF3;
-constexpr char FILE_END = 0x1A;
 constexpr int MIN_EXTENT = 2;  // tenths across an axis of a design on one point
 constexpr uint16_t SIDECAR_MEM_NO = 1;
 constexpr int THUMB_FIT_W = 121, THUMB_FIT_H = 149, THUMB_MARGIN = 2;
@@ -93,15 +89,15 @@ std::string encode_records(const uint16_t* w, size_t total)
             if (i + 1 >= total)
                 break;
             GetXYFromData(w[++i], xy);
-            put_record(out, xy[0], xy[1], REC_JUMP);
+            put_record(out, xy[0], xy[1], DST_REC_JUMP);
         } else if (w[i] == ST_COLOR) {
-            put_record(out, 0, 0, REC_COLOR);
+            put_record(out, 0, 0, DST_REC_COLOR);
         } else if (!st_is_code(w[i])) {
             GetXYFromData(w[i], xy);
-            put_record(out, xy[0], xy[1], REC_STITCH);
+            put_record(out, xy[0], xy[1], DST_REC_STITCH);
         }
     }
-    put_record(out, 0, 0, REC_END);
+    put_record(out, 0, 0, DST_REC_END);
     return out;
 }
 
@@ -135,9 +131,9 @@ void draw_thumbnail(const std::string& records, const _FLOWER_INFO& fi, const st
     int64_t ax = 0, ay = 0;
     for (size_t i = 0; i + 3 <= records.size(); i += 3) {
         const uint8_t* r = (const uint8_t*)records.data() + i;
-        if ((r[2] & 0xF0) == 0xF0)
+        if (dst_is_end(r[2]))
             break;
-        if ((r[2] & 0xC0) == 0xC0)
+        if ((r[2] & DST_KIND_MASK) == DST_KIND_COLOR)
             color++;
         int16_t dx, dy;
         DstDecode(r, &dx, &dy);
@@ -231,7 +227,7 @@ bool QvSatinStitch::writeDstFile(const std::string& path, const uint16_t* stbuff
     memset(header + 108, '0', 4);
     std::string file((const char*)header, sizeof(header));
     file += encode_records(stbuff, total);
-    file += FILE_END;
+    file += (char)DST_FILE_END;
     if (!durable_replace(path, file)) {
         log::d("writeDstFile: failed, file=%s", path.c_str());
         return false;

@@ -221,7 +221,7 @@ bool emit(build& b, int i, const char_image& img, int shift)
     if (i != b.last_built) {
         if (b.color) {
             bytes -= 1;
-            at[bytes - 1] = 0xC3;  // the end record becomes a colour change
+            at[bytes - 1] = DST_REC_COLOR;  // the end record becomes a colour change
         } else {
             bytes -= ZMK_END_BYTES;
         }

@@ -161,7 +161,7 @@ int trans_sti_to_dst(const MAC_MEM_INFO* op_info, uint8_t* file, POINT* firstpos
     for (int i = 0; i < m; i++, r += 3)
         TransRelativlyToStitch(sti[i].func_type == 1 ? ZMK_FUNC_JUMP : ZMK_FUNC_STITCH, (int)sti[i].ux,
                                (int)sti[i].uy, r);
-    r[0] = 0, r[1] = 0, r[2] = 0xF3, r[3] = ZMK_EOF;
+    r[0] = 0, r[1] = 0, r[2] = DST_REC_END, r[3] = ZMK_EOF;
     *needletotle = m;
     return (int)DST_HEADER_SIZE + 3 * m + ZMK_END_BYTES;
 }
@@ -219,19 +219,19 @@ int GetZmkFlowerInfo(const uint8_t* emb_buff, uint16_t datasize, _ZMK_EMB* zmk_e
         return 0;
     }
     for (const uint8_t* r = emb_buff; r + 3 <= emb_buff + datasize; r += 3) {
-        const uint8_t kind = r[2] & 0xC0;
-        if ((r[2] & 0xF0) == 0xF0) {
+        const uint8_t kind = r[2] & DST_KIND_MASK;
+        if (dst_is_end(r[2])) {
             zmk_emb->lastx = s_x, zmk_emb->lasty = s_y;
             zmk_emb->xn = abs(zmk_emb->xn), zmk_emb->yn = abs(zmk_emb->yn);
             return 1;
         }
         int16_t dx, dy;
         DstDecode(r, &dx, &dy);
-        if (kind == 0xC0) {
+        if (kind == DST_KIND_COLOR) {
             zmk_emb->co++, s_run = 0;
-        } else if (kind == 0x40) {
+        } else if (kind == DST_KIND_SEQUIN) {
             s_sequin = !s_sequin, s_run = 0;
-        } else if (kind == 0x80 && s_sequin) {
+        } else if (kind == DST_KIND_JUMP && s_sequin) {
             if (s_run >= 15 || dx != 0 || dy != 0)
                 s_run = 0;
             s_run++;
