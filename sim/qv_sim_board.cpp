@@ -282,13 +282,6 @@ std::vector<uint16_t> board::sew_stream()
     return locked([&] { return m_sewing.stream(); });
 }
 
-bool board::wait_sewn(int timeout_ms)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    std::unique_lock<std::mutex> lk(m_lock);
-    return m_cv.wait_until(lk, deadline, [&] { return m_sewing.finished(); });
-}
-
 void board::reply_status(uint8_t sub, uint8_t cmd_no, bool to_command)
 {
     std::vector<uint8_t> bytes;

@@ -101,8 +101,6 @@ public:
     bool sew_finished();
     sew_report sew_result();
     std::vector<uint16_t> sew_stream();
-    // Waits until the end word has been sewn.
-    bool wait_sewn(int timeout_ms);
 
     // Unsolicited frames.
     bool send_frame(uint8_t cmd1, uint8_t cmd2, uint8_t cmd_no, const std::vector<uint8_t>& data,
