@@ -2,6 +2,8 @@
 //
 // Same wire rules as the machine block: natural alignment, padding kept,
 // little-endian. Plain data; the globals live in qv_embparam.h.
+//
+// Threads: types only; the globals' rules are in qv_embparam.h.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,8 @@
 // The parameter files by type. Types 0 to 13 are the panel's own files
 // (internal family), 14 to 24 the U-disk export targets and 25 to 37 the
 // U-disk import sources (U-disk family).
+//
+// Threads: a type only, any thread.
 #pragma once
 
 enum e_param_type : int {

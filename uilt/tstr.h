@@ -1,4 +1,6 @@
 // Small text helpers of the foundation layer. They keep no state.
+//
+// Threads: any thread.
 #pragma once
 
 #include <string>
