@@ -29,7 +29,7 @@ void observe(log::level, const std::string& text)
     s_lines.push_back(text.substr(text.find("[fit]")));
 }
 
-class zmk_fit : public ::testing::Test
+class ZmkFit : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -66,7 +66,7 @@ bool has_prefix(const std::vector<std::string>& l, const std::string& p)
 
 }  // namespace
 
-TEST_F(zmk_fit, a_target_met_at_zoom_one_takes_one_build)
+TEST_F(ZmkFit, ATargetMetAtZoomOneTakesOneBuild)
 {
     const _ZMK_PARAM p = request(u"IWI", 0);
     _ZMK_EMB e{};
@@ -82,7 +82,7 @@ TEST_F(zmk_fit, a_target_met_at_zoom_one_takes_one_build)
     EXPECT_EQ(lines(), want);
 }
 
-TEST_F(zmk_fit, the_search_reaches_the_wanted_width)
+TEST_F(ZmkFit, TheSearchReachesTheWantedWidth)
 {
     const _ZMK_PARAM p = request(u"IWI", 0);
     _ZMK_EMB e{};
@@ -101,7 +101,7 @@ TEST_F(zmk_fit, the_search_reaches_the_wanted_width)
     }
 }
 
-TEST_F(zmk_fit, a_target_of_zero_is_the_requested_height)
+TEST_F(ZmkFit, ATargetOfZeroIsTheRequestedHeight)
 {
     _ZMK_PARAM p = request(u"II", 0);
     p.height = 150;
@@ -112,7 +112,7 @@ TEST_F(zmk_fit, a_target_of_zero_is_the_requested_height)
     EXPECT_TRUE(has_prefix(lines(), "[fit] preview "));
 }
 
-TEST_F(zmk_fit, a_target_out_of_reach_ends_with_the_clamped_builds)
+TEST_F(ZmkFit, ATargetOutOfReachEndsWithTheClampedBuilds)
 {
     const _ZMK_PARAM p = request(u"I", 0);
     _ZMK_EMB f{};
@@ -130,7 +130,7 @@ TEST_F(zmk_fit, a_target_out_of_reach_ends_with_the_clamped_builds)
     EXPECT_EQ(lines().back(), "[fit] out h=" + std::to_string(width(e)) + " size=" + std::to_string(size));
 }
 
-TEST_F(zmk_fit, stepping_from_the_starting_size_goes_to_the_next_one_above)
+TEST_F(ZmkFit, SteppingFromTheStartingSizeGoesToTheNextOneAbove)
 {
     const _ZMK_PARAM p = request(u"IWI", 0);
     _ZMK_EMB e{};

@@ -47,7 +47,7 @@ staged stage_loaded()
 
 }  // namespace
 
-TEST(zmk_font, each_kind_loads_its_own_file_from_the_folder)
+TEST(ZmkFont, EachKindLoadsItsOwnFileFromTheFolder)
 {
     setup_memory();
     for (int k = 0; k < ZMK_FONT_KINDS; k++)
@@ -65,7 +65,7 @@ TEST(zmk_font, each_kind_loads_its_own_file_from_the_folder)
     }
 }
 
-TEST(zmk_font, a_failed_load_keeps_the_font_that_was_loaded)
+TEST(ZmkFont, AFailedLoadKeepsTheFontThatWasLoaded)
 {
     setup_memory();
     qv_test::write_file(k_dir + "ZMKN_1", marked_font(41));
@@ -95,7 +95,7 @@ TEST(zmk_font, a_failed_load_keeps_the_font_that_was_loaded)
     EXPECT_EQ(loaded_mark(), 41u);
 }
 
-TEST(zmk_font, a_plain_font_is_used_as_stored_and_a_scrambled_one_is_restored)
+TEST(ZmkFont, APlainFontIsUsedAsStoredAndAScrambledOneIsRestored)
 {
     setup_memory();
     const std::string plain =
@@ -118,7 +118,7 @@ TEST(zmk_font, a_plain_font_is_used_as_stored_and_a_scrambled_one_is_restored)
     EXPECT_EQ(std::string((const char*)get_zmk_file(), marked.size()), marked);
 }
 
-TEST(zmk_font, first_point_lookup_takes_the_last_entry_and_leaves_a_missing_code_alone)
+TEST(ZmkFont, FirstPointLookupTakesTheLastEntryAndLeavesAMissingCodeAlone)
 {
     setup_memory();
     const std::string a1 = outline_glyph({corners({{11, 12}, {50, 50}})});
@@ -144,7 +144,7 @@ TEST(zmk_font, first_point_lookup_takes_the_last_entry_and_leaves_a_missing_code
     }
 }
 
-TEST(zmk_font, the_request_starts_from_its_defaults)
+TEST(ZmkFont, TheRequestStartsFromItsDefaults)
 {
     _ZMK_PARAM p;
     memset(&p, 0xA5, sizeof(p));
@@ -158,7 +158,7 @@ TEST(zmk_font, the_request_starts_from_its_defaults)
     EXPECT_EQ(memcmp(&p, &want, sizeof(p)), 0);
 }
 
-TEST(zmk_font, the_work_memory_is_carved_into_areas_of_their_sizes)
+TEST(ZmkFont, TheWorkMemoryIsCarvedIntoAreasOfTheirSizes)
 {
     static uint8_t mem[ZMK_MEM_SIZE], load[ZMK_LOAD_MEM_SIZE];
     memset(mem, 0x5A, sizeof(mem));
@@ -189,7 +189,7 @@ TEST(zmk_font, the_work_memory_is_carved_into_areas_of_their_sizes)
     setup_memory();  // back to the fixture's memory
 }
 
-TEST(zmk_font, a_design_is_placed_centred_in_its_picture)
+TEST(ZmkFont, ADesignIsPlacedCentredInItsPicture)
 {
     setup_memory();
     // clang-format off

@@ -40,7 +40,7 @@ bool same(const SPOINTS& a, const SPOINTS& b)
 
 }  // namespace
 
-TEST(zmk_hollow, a_smooth_contour_is_sewn_at_even_steps)
+TEST(ZmkHollow, ASmoothContourIsSewnAtEvenSteps)
 {
     // 10 mm straight, its joint smooth (handles off the on-curve point)
     const list p = sew(outline_glyph({chain({{0, 0}, {500, 0}, {1000, 0}})}), k_no_link, 1);
@@ -53,7 +53,7 @@ TEST(zmk_hollow, a_smooth_contour_is_sewn_at_even_steps)
         EXPECT_EQ(q.func_type, 0);
 }
 
-TEST(zmk_hollow, a_square_is_cut_at_every_corner)
+TEST(ZmkHollow, ASquareIsCutAtEveryCorner)
 {
     // sides of 3 mm at step 2: one stitch each side (3 / 2 + 0.5 = 2 pieces of 1.5)
     const list p = sew(outline_glyph({square(0, 300)}), k_no_link, 1);
@@ -66,7 +66,7 @@ TEST(zmk_hollow, a_square_is_cut_at_every_corner)
     }
 }
 
-TEST(zmk_hollow, two_contours_are_sewn_three_times_each_with_a_jump_between)
+TEST(ZmkHollow, TwoContoursAreSewnThreeTimesEachWithAJumpBetween)
 {
     const list one = sew(outline_glyph({square(0, 300)}), k_no_link, 1);
     const list two = sew(outline_glyph({square(1000, 300)}), k_no_link, 1);
@@ -81,7 +81,7 @@ TEST(zmk_hollow, two_contours_are_sewn_three_times_each_with_a_jump_between)
         EXPECT_TRUE(same(p[3 * k + 1 + i], two[i % m])) << i;
 }
 
-TEST(zmk_hollow, the_last_contour_goes_on_towards_the_next_character)
+TEST(ZmkHollow, TheLastContourGoesOnTowardsTheNextCharacter)
 {
     const list plain = sew(outline_glyph({square(0, 300)}));
     const size_t pass = plain.size() / 3;
@@ -109,7 +109,7 @@ TEST(zmk_hollow, the_last_contour_goes_on_towards_the_next_character)
     }
 }
 
-TEST(zmk_hollow, turns_and_nearest_points)
+TEST(ZmkHollow, TurnsAndNearestPoints)
 {
     // clang-format off
     const struct { float fx, fy, sx, sy, tx, ty; double turn; } rows[] = {

@@ -112,7 +112,7 @@ int max_x(const std::vector<pos>& run)
     return m;
 }
 
-class zmk_layout : public ::testing::Test
+class ZmkLayout : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -126,7 +126,7 @@ protected:
 
 }  // namespace
 
-TEST_F(zmk_layout, leading_and_trailing_spaces_change_nothing)
+TEST_F(ZmkLayout, LeadingAndTrailingSpacesChangeNothing)
 {
     const built a = build(request(u"IV", 0));
     const built b = build(request(u"   IV  ", 0));
@@ -134,7 +134,7 @@ TEST_F(zmk_layout, leading_and_trailing_spaces_change_nothing)
     EXPECT_EQ(a.file, b.file);
 }
 
-TEST_F(zmk_layout, a_space_moves_the_next_character_by_half_the_height)
+TEST_F(ZmkLayout, ASpaceMovesTheNextCharacterByHalfTheHeight)
 {
     for (int height : {200, 350}) {
         _ZMK_PARAM p = request(u"II", 0), q = request(u"I I", 0);
@@ -151,7 +151,7 @@ TEST_F(zmk_layout, a_space_moves_the_next_character_by_half_the_height)
     }
 }
 
-TEST_F(zmk_layout, a_character_the_font_lacks_is_left_out_like_a_space)
+TEST_F(ZmkLayout, ACharacterTheFontLacksIsLeftOutLikeASpace)
 {
     const built spaced = build(request(u"I I", 0));
     const built missing = build(request(u"I#I", 0));
@@ -161,7 +161,7 @@ TEST_F(zmk_layout, a_character_the_font_lacks_is_left_out_like_a_space)
     EXPECT_EQ(build(request(u"###", 0)).size, 0u);  // nothing the font has
 }
 
-TEST_F(zmk_layout, characters_sit_a_gap_apart)
+TEST_F(ZmkLayout, CharactersSitAGapApart)
 {
     for (int gap : {0, 30, 250}) {
         _ZMK_PARAM p = request(u"IIV", 0);
@@ -173,7 +173,7 @@ TEST_F(zmk_layout, characters_sit_a_gap_apart)
     }
 }
 
-TEST_F(zmk_layout, the_design_is_centred_on_its_start_and_ends_with_the_end_word)
+TEST_F(ZmkLayout, TheDesignIsCentredOnItsStartAndEndsWithTheEndWord)
 {
     for (const char16_t* text : {u"I", u"IV", u"VIV I", u"IIIIIIIIIIIIIIIIIIII"}) {
         const built b = build(request(text, 0));
@@ -194,7 +194,7 @@ TEST_F(zmk_layout, the_design_is_centred_on_its_start_and_ends_with_the_end_word
     }
 }
 
-TEST_F(zmk_layout, every_step_fits_a_record_and_jumps_stay_within_7_mm)
+TEST_F(ZmkLayout, EveryStepFitsARecordAndJumpsStayWithin7Mm)
 {
     _ZMK_PARAM p = request(u"I          V", 0);  // a 100 mm jump between them
     p.height = 1000;
@@ -215,7 +215,7 @@ TEST_F(zmk_layout, every_step_fits_a_record_and_jumps_stay_within_7_mm)
     EXPECT_GT(jumps, 2000 / 71);
 }
 
-TEST_F(zmk_layout, colour_mode_changes_colour_after_every_character)
+TEST_F(ZmkLayout, ColourModeChangesColourAfterEveryCharacter)
 {
     for (int color : {0, 1}) {
         _ZMK_PARAM p = request(u"IVI", 0);
@@ -230,7 +230,7 @@ TEST_F(zmk_layout, colour_mode_changes_colour_after_every_character)
     }
 }
 
-TEST_F(zmk_layout, a_slant_moves_points_by_their_height_above_the_reference_line)
+TEST_F(ZmkLayout, ASlantMovesPointsByTheirHeightAboveTheReferenceLine)
 {
     // clang-format off
     const struct { int angle; int above, on, below; } rows[] = {
@@ -260,7 +260,7 @@ TEST_F(zmk_layout, a_slant_moves_points_by_their_height_above_the_reference_line
     EXPECT_EQ(w[11], 100);
 }
 
-TEST_F(zmk_layout, a_slanted_text_keeps_its_gaps_as_if_upright)
+TEST_F(ZmkLayout, ASlantedTextKeepsItsGapsAsIfUpright)
 {
     _ZMK_PARAM p = request(u"II", 0);
     p.angle = 30;
@@ -273,7 +273,7 @@ TEST_F(zmk_layout, a_slanted_text_keeps_its_gaps_as_if_upright)
     EXPECT_NEAR(min_x(r[1]) - min_x(r[0]), plain + 50, 2);
 }
 
-TEST_F(zmk_layout, a_glyph_over_32_kib_fails_the_build)
+TEST_F(ZmkLayout, AGlyphOver32KibFailsTheBuild)
 {
     std::vector<P> many;
     for (int i = 0; i < 5500; i++)
@@ -286,7 +286,7 @@ TEST_F(zmk_layout, a_glyph_over_32_kib_fails_the_build)
     EXPECT_TRUE(qv_test::log_has("glyph of 0x004F is " + std::to_string(huge.size()) + " bytes long"));
 }
 
-TEST_F(zmk_layout, outline_letters_end_towards_the_next_one)
+TEST_F(ZmkLayout, OutlineLettersEndTowardsTheNextOne)
 {
     ASSERT_TRUE(load_zmk_file_ex_new(k_dir, 3));
     const built one = build(request(u"O", 3));

@@ -82,7 +82,7 @@ walked walk(const std::vector<uint16_t>& words)
 
 }  // namespace
 
-TEST(zmk_letters, designs_of_the_generated_fonts_read_back_and_draw)
+TEST(ZmkLetters, DesignsOfTheGeneratedFontsReadBackAndDraw)
 {
     setup_memory();
     const std::string dir = generated_fonts();

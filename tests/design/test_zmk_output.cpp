@@ -33,7 +33,7 @@ std::vector<move> split(std::vector<std::pair<float, float>> abs_points, int cap
 
 }  // namespace
 
-TEST(zmk_output, moves_longer_than_12_mm_are_split_by_7_mm_jumps)
+TEST(ZmkOutput, MovesLongerThan12MmAreSplitBy7MmJumps)
 {
     // clang-format off
     const struct { const char* what; float x, y; std::vector<move> want; } rows[] = {
@@ -57,7 +57,7 @@ TEST(zmk_output, moves_longer_than_12_mm_are_split_by_7_mm_jumps)
     EXPECT_EQ(split({{0, 0}, {2500, 0}}, 10).back().kind, -1);
 }
 
-TEST(zmk_output, jump_paths_are_cut_into_equal_pieces)
+TEST(ZmkOutput, JumpPathsAreCutIntoEqualPieces)
 {
     // clang-format off
     const struct { POINT a, b; std::vector<int32_t> want; } rows[] = {
@@ -77,7 +77,7 @@ TEST(zmk_output, jump_paths_are_cut_into_equal_pieces)
     EXPECT_EQ(ZmkAverLine(POINT{0, 0}, POINT{10000, 0}, buf, 70, 4), 0);  // does not fit
 }
 
-TEST(zmk_output, walking_in_sections_gives_the_same_summary_as_walking_whole)
+TEST(ZmkOutput, WalkingInSectionsGivesTheSameSummaryAsWalkingWhole)
 {
     using namespace dst_fixture;
     std::vector<stitch> s;
@@ -114,7 +114,7 @@ TEST(zmk_output, walking_in_sections_gives_the_same_summary_as_walking_whole)
     EXPECT_EQ(whole.st, 1 + 1400 - 36);
 }
 
-TEST(zmk_output, the_header_is_read_back_by_the_design_reader)
+TEST(ZmkOutput, TheHeaderIsReadBackByTheDesignReader)
 {
     _ZMK_EMB e{};
     e.st = 1234, e.co = 3, e.xp = 450, e.xn = 460, e.yp = 120, e.yn = 130, e.lastx = -35, e.lasty = 7;
@@ -135,7 +135,7 @@ TEST(zmk_output, the_header_is_read_back_by_the_design_reader)
     EXPECT_EQ(info.yn, 130);
 }
 
-TEST(zmk_output, an_empty_glyph_gives_a_character_image_without_a_count)
+TEST(ZmkOutput, AnEmptyGlyphGivesACharacterImageWithoutACount)
 {
     zmk_fixture::setup_memory();
     const std::string rec = zmk_fixture::satin_glyph({});

@@ -72,7 +72,7 @@ std::string column_glyph(const points& lead = {})
 
 }  // namespace
 
-TEST(zmk_curve, bezier_sampling_takes_eleven_points_a_segment)
+TEST(ZmkCurve, BezierSamplingTakesElevenPointsASegment)
 {
     const list two = pts({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}});
     list out(64);
@@ -89,7 +89,7 @@ TEST(zmk_curve, bezier_sampling_takes_eleven_points_a_segment)
     EXPECT_NEAR(out[10].x, out[11].x, 1e-5);  // the shared on-curve point twice
 }
 
-TEST(zmk_curve, arc_length_lookups)
+TEST(ZmkCurve, ArcLengthLookups)
 {
     const list l = pts({{0, 0}, {4, 0}, {4, 3}});
     EXPECT_DOUBLE_EQ(GetSlotLen(l.data(), 3), 7.0);
@@ -120,7 +120,7 @@ TEST(zmk_curve, arc_length_lookups)
     EXPECT_EQ(GetLastListByDis(l.data(), 3, 9, rest.data()), 0);
 }
 
-TEST(zmk_satin, equal_rails_give_pairs_a_density_apart_on_both)
+TEST(ZmkSatin, EqualRailsGivePairsADensityApartOnBoth)
 {
     const list r1 = pts({{0, 0}, {0, 10}}), r2 = pts({{3, 0}, {3, 10}});
     const satin_run run = satin(r1, r2);
@@ -135,7 +135,7 @@ TEST(zmk_satin, equal_rails_give_pairs_a_density_apart_on_both)
     }
 }
 
-TEST(zmk_satin, a_converging_rail_gets_shortened_stitches_80_and_64_percent)
+TEST(ZmkSatin, AConvergingRailGetsShortenedStitches80And64Percent)
 {
     // rail 2 is a tenth as long: the follower advances 0.05 a step
     const list r1 = pts({{0, 0}, {10, 0}}), r2 = pts({{0, 5}, {1, 5}});
@@ -154,7 +154,7 @@ TEST(zmk_satin, a_converging_rail_gets_shortened_stitches_80_and_64_percent)
     }
 }
 
-TEST(zmk_satin, a_rail_that_runs_out_hands_back_the_rest_of_both)
+TEST(ZmkSatin, ARailThatRunsOutHandsBackTheRestOfBoth)
 {
     const list r1 = pts({{0, 0}, {0, 1.2f}}), r2 = pts({{3, 0}, {3, 1.0f}});
     const satin_run run = satin(r1, r2);
@@ -165,7 +165,7 @@ TEST(zmk_satin, a_rail_that_runs_out_hands_back_the_rest_of_both)
     EXPECT_NEAR(run.s2[0].y, 1.0f / 1.2f, 1e-5);
 }
 
-TEST(zmk_satin, the_underlay_step_follows_the_letter_size)
+TEST(ZmkSatin, TheUnderlayStepFollowsTheLetterSize)
 {
     // clang-format off
     const struct { float high; float step; } rows[] = {
@@ -182,7 +182,7 @@ TEST(zmk_satin, the_underlay_step_follows_the_letter_size)
     }
 }
 
-TEST(zmk_satin, inset_and_compensation_only_when_asked)
+TEST(ZmkSatin, InsetAndCompensationOnlyWhenAsked)
 {
     // clang-format off
     const struct { float concour, repair; size_t underlay; float left; } rows[] = {
@@ -203,7 +203,7 @@ TEST(zmk_satin, inset_and_compensation_only_when_asked)
     }
 }
 
-TEST(zmk_satin, a_lead_path_runs_ahead_of_the_column_at_two_millimetres)
+TEST(ZmkSatin, ALeadPathRunsAheadOfTheColumnAtTwoMillimetres)
 {
     const list p = generate(column_glyph(chain({{-700, 0}, {0, 0}})), info(20, 0.5f, 0, 0));
     ASSERT_GT(p.size(), 6u);
@@ -216,7 +216,7 @@ TEST(zmk_satin, a_lead_path_runs_ahead_of_the_column_at_two_millimetres)
     EXPECT_NEAR(p[5].x, 3, 1e-4);
 }
 
-TEST(zmk_satin, repeated_pairs_go_but_the_last_pair_stays)
+TEST(ZmkSatin, RepeatedPairsGoButTheLastPairStays)
 {
     // clang-format off
     const struct { list in; size_t left; } rows[] = {

@@ -135,7 +135,7 @@ TEST(EmbInfo, StartUpLoad)
     expect_empty(*info, 0);
 }
 
-TEST(emb_info, design_path_keeps_255_bytes)
+TEST(EmbInfo, DesignPathKeeps255Bytes)
 {
     const std::string long_path = "/mnt/emb/" + std::string(291, 'a');
     ASSERT_TRUE(set_emb_path(long_path));
