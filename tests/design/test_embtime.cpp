@@ -73,6 +73,7 @@ TEST(EmbTime, LongDesignsAreCapped)
     EmbTimeClearBuckets(&all);
     EmbTimeBucket(&all, 16)->sti = 3000000;  // 500,000 s nominal
     EXPECT_EQ(EmbTimeRemainingSec(&all, nullptr, 100), EMB_TIME_MAX_SEC);
+    EXPECT_EQ(EMB_TIME_MAX_SEC, 359999u);
 }
 
 TEST(EmbTime, WholeDesignTableCountsMovesNotCodes)

@@ -38,6 +38,7 @@ TEST(Render, GridOfTheHoopCanvas)
     }
     EXPECT_EQ(rows, 13);
     EXPECT_EQ(cols, 20);
+    EXPECT_EQ(GRID_COLOR, 0xFEF8F8F8u);
 }
 
 TEST(Render, ShadedLineColoursRampAtBothEnds)

@@ -152,6 +152,7 @@ TEST_F(Track, ForwardsInThreadColoursAndBackInGrey)
     EXPECT_EQ(g_emb_track.curpoint.y, 0);
     EXPECT_EQ(mid({100, 0}, {200, 0}), TRACK_BACK_COLOR);
     EXPECT_EQ(mid({200, 0}, {200, 100}), TRACK_BACK_COLOR);
+    EXPECT_EQ(TRACK_BACK_COLOR, 0xFFE5E8EDu);
     EXPECT_EQ(mid({0, 0}, {100, 0}), RED);
     EXPECT_EQ(stitches_sewn(), 1u);
     EXPECT_EQ(g_emb_info.emb_count.stitch_count, 6u);  // never counted down
