@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/qv_files.h"
 #include "platform/qv_root.h"
 
 namespace qv_sim
@@ -34,13 +35,6 @@ const uint8_t k_jog_slow = 1;    // jog speeds the toggle moves between
 const uint8_t k_jog_fast = 5;
 const uint8_t k_emb_methods = 3;     // normal, quick move, outline trace run
 const uint32_t k_block_words = 256;  // stitch words in one block
-
-void make_parent_dirs(const std::string& path)
-{
-    for (size_t i = 1; i < path.size(); i++)
-        if (path[i] == '/')
-            mkdir(path.substr(0, i).c_str(), 0777);
-}
 
 bool write_all(int fd, const uint8_t* p, size_t n)
 {
@@ -85,7 +79,7 @@ bool board::open(const std::string& sys_path)
     cfsetospeed(&t, B921600);
     tcsetattr(slave, TCSANOW, &t);
     std::string link = qv_path(sys_path);
-    make_parent_dirs(link);
+    qv_make_dirs(qv_dir_of(link));
     unlink(link.c_str());
     if (symlink(name, link.c_str()) != 0) {
         ::close(slave);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/qv_files.h"
 #include "platform/qv_root.h"
 #include "uilt/img_probe.h"
 #include "uilt/log.h"
@@ -297,13 +298,9 @@ bool open_to_everyone(const std::string& sys_path)
 bool make_open_folder(const std::string& sys_dir)
 {
     const std::string p = qv_path(sys_dir);
-    for (size_t i = 1; i <= p.size(); i++) {
-        if ((i < p.size() && p[i] != '/') || p[i - 1] == '/')
-            continue;
-        if (mkdir(p.substr(0, i).c_str(), 0777) != 0 && errno != EEXIST) {
-            log::d("make_open_folder: cannot create %s: %s", p.substr(0, i).c_str(), strerror(errno));
-            return false;
-        }
+    if (!qv_make_dirs(p)) {
+        log::d("make_open_folder: cannot create %s: %s", p.c_str(), strerror(errno));
+        return false;
     }
     return open_to_everyone(sys_dir);
 }
