@@ -13,6 +13,7 @@
 #include "platform/qv_root.h"
 #include "uilt/busy_hook.h"
 #include "uilt/durable_file.h"
+#include "uilt/le_bytes.h"
 #include "uilt/log.h"
 
 _LASER_COLOR_INFO g_laser_color_info[LASER_COLOR_ITEMS];
@@ -45,16 +46,6 @@ struct lci_header {
     uint8_t flags;
     uint16_t ext_len;
 };
-
-uint16_t le16(const uint8_t* p)
-{
-    return (uint16_t)(p[0] | p[1] << 8);
-}
-
-uint32_t le32(const uint8_t* p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
 
 void put16(std::string& out, uint16_t v)
 {

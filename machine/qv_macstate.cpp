@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "uilt/le_bytes.h"
+
 mac_state_box g_mac_state;
 
 mac_state_box::mac_state_box()
@@ -50,17 +52,6 @@ bool mac_state_version_ok(const _MAC_STATE& s)
 namespace
 {
 
-uint16_t rd16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t rd32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 void take_fields(const uint8_t* d, _MAC_STATE* s)
 {
     s->frame_type = d[6];
@@ -70,31 +61,31 @@ void take_fields(const uint8_t* d, _MAC_STATE* s)
     s->mac_state = d[10] > 6 ? static_cast<uint8_t>(MAC_STATE_PREPARE) : d[10];
     s->is_back_stop = d[11];
     s->sequins_state = d[12];
-    s->maxes_speed = rd16(d + 13);
-    s->sequins_speed = rd16(d + 15);
-    s->shengxiu_speed = rd16(d + 17);
-    s->color_index = rd16(d + 19);
-    s->abs_frame_x = static_cast<int32_t>(rd32(d + 21));
-    s->abs_frame_y = static_cast<int32_t>(rd32(d + 25));
-    s->cur_stitch = rd32(d + 29);
-    s->stop_stitch = rd32(d + 33);
-    s->ifsenddata = rd32(d + 37);
+    s->maxes_speed = le16(d + 13);
+    s->sequins_speed = le16(d + 15);
+    s->shengxiu_speed = le16(d + 17);
+    s->color_index = le16(d + 19);
+    s->abs_frame_x = static_cast<int32_t>(le32(d + 21));
+    s->abs_frame_y = static_cast<int32_t>(le32(d + 25));
+    s->cur_stitch = le32(d + 29);
+    s->stop_stitch = le32(d + 33);
+    s->ifsenddata = le32(d + 37);
     s->cur_needle = d[41];
-    s->maxis_speeding = rd16(d + 42);
-    s->maxis_angle = rd16(d + 44);
+    s->maxis_speeding = le16(d + 42);
+    s->maxis_angle = le16(d + 44);
     s->test_mode = d[46];
-    s->test_maxis_speeding = rd16(d + 47);
-    s->test_maxis_speed = rd16(d + 49);
+    s->test_maxis_speeding = le16(d + 47);
+    s->test_maxis_speed = le16(d + 49);
     s->if_special = d[51];
-    s->test_input = rd16(d + 52);
-    s->test_qep_zero = rd16(d + 54);
-    s->test_qep_line = rd16(d + 56);
-    s->cut_count = rd32(d + 59);
-    s->power_time = rd32(d + 63);
-    s->stitch_count = rd32(d + 67);
+    s->test_input = le16(d + 52);
+    s->test_qep_zero = le16(d + 54);
+    s->test_qep_line = le16(d + 56);
+    s->cut_count = le32(d + 59);
+    s->power_time = le32(d + 63);
+    s->stitch_count = le32(d + 67);
     s->bline_check = d[71];
-    s->zhupian_speed = rd16(d + 72);
-    s->mac_head_key = rd16(d + 74);
+    s->zhupian_speed = le16(d + 72);
+    s->mac_head_key = le16(d + 74);
     if (s->mac_state == MAC_STATE_RUNNING || s->mac_state == MAC_STATE_MOVING)
         s->maxis_angle = 100;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/qv_root.h"
+#include "uilt/le_bytes.h"
 
 namespace
 {
@@ -79,24 +80,19 @@ bool jpg_size(FILE* f, int* w, int* h)
 
 // ---- BMP: file header, then a core (12-byte) or info (40+) header ----
 
-uint32_t rd32(const uint8_t* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 bool bmp_size(FILE* f, int* w, int* h)
 {
     uint8_t hd[26];
     if (fread(hd, 1, sizeof(hd), f) != sizeof(hd) || hd[0] != 'B' || hd[1] != 'M')
         return false;
-    uint32_t dib = rd32(hd + 14);
+    uint32_t dib = le32(hd + 14);
     int64_t bw, bh;
     if (dib == 12) {
         bw = hd[18] | (hd[19] << 8);
         bh = hd[20] | (hd[21] << 8);
     } else if (dib >= 40) {
-        bw = static_cast<int32_t>(rd32(hd + 18));
-        bh = static_cast<int32_t>(rd32(hd + 22));
+        bw = static_cast<int32_t>(le32(hd + 18));
+        bh = static_cast<int32_t>(le32(hd + 22));
         if (bh < 0)
             bh = -bh;  // rows stored top-down
     } else {
