@@ -24,8 +24,8 @@ bool lv_img_decode_bmp(const uint8_t* data, size_t size, lv_img_decoded* out)
     uint32_t dib = rd32(data + 14);
     if (dib < 40)
         return false;
-    int32_t w = (int32_t)rd32(data + 18);
-    int32_t h = (int32_t)rd32(data + 22);
+    int64_t w = (int32_t)rd32(data + 18);
+    int64_t h = (int32_t)rd32(data + 22);  // wide enough to negate any height
     uint16_t bpp = rd16(data + 28);
     uint32_t compression = rd32(data + 30);
     bool top_down = h < 0;

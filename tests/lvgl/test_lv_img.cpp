@@ -126,6 +126,28 @@ TEST_F(Img, TruncatedBmpIsRefused)
     EXPECT_EQ(_lv_img_cache_get("X/opt/short.bmp"), nullptr);
 }
 
+TEST_F(Img, BmpOfNoUsableSizeIsRefused)
+{
+    struct row {
+        size_t at;  // 18 width, 22 height
+        uint32_t value;
+    };
+    const row rows[] = {
+        {22, 0x80000000u},  // the one height that cannot be turned round
+        {22, 0},
+        {18, 0xFFFFFFF8u},  // width -8
+        {18, 0x7FFFFFFFu},
+    };
+    for (const row& r : rows) {
+        std::string f = make_bmp(8, 6, 24, false, quadrants);
+        for (int i = 0; i < 4; i++)
+            f[r.at + i] = (char)((r.value >> (8 * i)) & 0xFF);
+        qv_test::write_file("/opt/size.bmp", f);
+        lv_img_cache_invalidate_src(nullptr);
+        EXPECT_EQ(_lv_img_cache_get("X/opt/size.bmp"), nullptr) << r.at << " " << r.value;
+    }
+}
+
 TEST_F(Img, JpgDecodesOpaque)
 {
     qv_test::write_file("/opt/a.jpg", picture_fixture::jpeg(16, 8, 0xC80000));
