@@ -52,11 +52,13 @@ std::string take_legacy(const char* attr, const char* fail_line)
 
 bool set_wifi(const std::string& name, const std::string& key)
 {
-    if (!durable_replace(WIFI_NAME_FILE, name.substr(0, WIFI_DAT_MAX)))
+    bool name_ok = durable_replace(WIFI_NAME_FILE, name.substr(0, WIFI_DAT_MAX));
+    if (!name_ok)
         log::d("set_wifi: the name file was not written");
-    if (!durable_replace_mode(WIFI_KEY_FILE, key.substr(0, WIFI_DAT_MAX), k_key_mode))
+    bool key_ok = durable_replace_mode(WIFI_KEY_FILE, key.substr(0, WIFI_DAT_MAX), k_key_mode);
+    if (!key_ok)
         log::d("set_wifi: the key file was not written");
-    return true;
+    return name_ok && key_ok;
 }
 
 std::string get_wifi_name()

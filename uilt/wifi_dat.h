@@ -17,7 +17,8 @@ extern const char* const WIFI_KEY_FILE;
 constexpr size_t WIFI_DAT_MAX = 255;
 
 // Writes the name, then the key file (emptied when the key is empty), each
-// replaced whole and synced. True; a failed write is logged.
+// replaced whole and synced; the key file is written even when the name
+// file could not be. False, logged, when either write failed.
 bool set_wifi(const std::string& name, const std::string& key);
 // The stored texts; empty when the file is missing.
 std::string get_wifi_name();

@@ -77,6 +77,21 @@ TEST(WifiFiles, NameAndOwnerOnlyKey)
     EXPECT_EQ(get_wifi_key(), "");
 }
 
+TEST(WifiFiles, AFileThatCannotBeWrittenIsReported)
+{
+    // a folder where the temporary file goes keeps that file from being written
+    for (const char* blocked : {WIFI_NAME_FILE, WIFI_KEY_FILE}) {
+        const std::string tmp = qv_path(std::string(blocked) + ".tmp");
+        ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0) << blocked;
+        EXPECT_FALSE(set_wifi("Hall 3", "hall3-key")) << blocked;
+        const char* other = blocked == WIFI_NAME_FILE ? WIFI_KEY_FILE : WIFI_NAME_FILE;
+        EXPECT_EQ(qv_test::read_file(other), other == WIFI_NAME_FILE ? "Hall 3" : "hall3-key") << blocked;
+        ASSERT_EQ(rmdir(tmp.c_str()), 0);
+        unlink(qv_path(other).c_str());
+    }
+    EXPECT_TRUE(set_wifi("Hall 3", "hall3-key"));
+}
+
 TEST(WifiFiles, TakenOutOfTheOldConfigurationFile)
 {
     param_fixture::fill_g();
