@@ -115,26 +115,26 @@ lv_disp_t* lv_disp_get_next(lv_disp_t* disp)
     return *it;
 }
 
-lv_coord_t lv_disp_get_hor_res(lv_disp_t* disp)
+// The driver's width (across) or height as the screen shows it: a quarter
+// turn swaps them. 0 without a display.
+static lv_coord_t shown_res(lv_disp_t* disp, bool across)
 {
     if (!disp)
         disp = s_disp_def;
     if (!disp)
         return 0;
-    return (disp->driver->rotated == LV_DISP_ROT_90 || disp->driver->rotated == LV_DISP_ROT_270)
-               ? disp->driver->ver_res
-               : disp->driver->hor_res;
+    const bool sideways = disp->driver->rotated == LV_DISP_ROT_90 || disp->driver->rotated == LV_DISP_ROT_270;
+    return across != sideways ? disp->driver->hor_res : disp->driver->ver_res;
+}
+
+lv_coord_t lv_disp_get_hor_res(lv_disp_t* disp)
+{
+    return shown_res(disp, true);
 }
 
 lv_coord_t lv_disp_get_ver_res(lv_disp_t* disp)
 {
-    if (!disp)
-        disp = s_disp_def;
-    if (!disp)
-        return 0;
-    return (disp->driver->rotated == LV_DISP_ROT_90 || disp->driver->rotated == LV_DISP_ROT_270)
-               ? disp->driver->hor_res
-               : disp->driver->ver_res;
+    return shown_res(disp, false);
 }
 
 lv_coord_t lv_disp_get_dpi(const lv_disp_t* disp)
