@@ -7,6 +7,7 @@
 #include "design/qv_embdecode.h"
 #include "platform/qv_root.h"
 #include "uilt/log.h"
+#include "uilt/tstr.h"
 
 namespace
 {
@@ -23,17 +24,11 @@ void close_file()
     s_file = nullptr;
 }
 
-bool ends_with(const std::string& s, const std::string& tail)
-{
-    return !tail.empty() && s.size() >= tail.size() &&
-           s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 bool open_file(_COMBINE_INFO* info, _COMBINE_FLOWER* f, const char* tag)
 {
     close_file();  // a build that failed half-way left its file open
     const std::string path = f->path ? f->path : "";
-    const std::string name = design_file_join(path, ends_with(path, f->name ? f->name : "") ? "" : f->name);
+    const std::string name = design_file_join(path, tends_with(path, f->name ? f->name : "") ? "" : f->name);
     if (!name.empty())
         s_file = fopen(qv_path(name).c_str(), "rb");
     if (!s_file) {

@@ -13,6 +13,7 @@
 #include "uilt/durable_file.h"
 #include "uilt/fs_opt.h"
 #include "uilt/log.h"
+#include "uilt/tstr.h"
 #include "uilt/user_xml.h"
 
 // clang-format off
@@ -42,11 +43,6 @@ void copy_open(const std::string& from, const std::string& to)
 {
     if (durable_copy(from, to))
         open_to_everyone(to);
-}
-
-bool ends_with(const std::string& s, const std::string& tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // Names of the entries of dir that are not folders, in the folder's order.
@@ -119,7 +115,7 @@ void copy_param_xml(const std::string& dir_src, const std::string& dir_des)
     make_open_folder(dir_des);
     for (const std::string& name : files_of(dir_src)) {
         bool user = name == dir_user_fn[0] || name == dir_user_fn[1];
-        if (!user && (ends_with(name, ".xml") || ends_with(name, ".xml.bak")))
+        if (!user && (tends_with(name, ".xml") || tends_with(name, ".xml.bak")))
             copy_open(dir_src + name, dir_des + name);
     }
     for (const char* name : dir_user_fn)
@@ -139,7 +135,7 @@ void copy_user_xml(const std::string& dir_src, const std::string& dir_des)
 void refresh_param_bak(const std::string& dir)
 {
     for (const std::string& name : files_of(dir))
-        if (ends_with(name, ".xml"))
+        if (tends_with(name, ".xml"))
             copy_open(dir + name, dir + name + ".bak");
     sync();
 }
@@ -166,7 +162,7 @@ bool check_file_xml(const std::string& dir)
     for (const std::string& name : files_of(dir)) {
         busy_repaint();
         const std::string path = dir + name;
-        if (ends_with(name, ".xml")) {
+        if (tends_with(name, ".xml")) {
             if (open_file_xml(path)) {
                 any = true;
             } else if (open_file_xml(path + ".bak")) {
@@ -176,7 +172,7 @@ bool check_file_xml(const std::string& dir)
             } else {
                 log::d("some xml open wrong! path = %s", (path + ".bak").c_str());
             }
-        } else if (ends_with(name, ".bak")) {
+        } else if (tends_with(name, ".bak")) {
             const std::string main_path = path.substr(0, path.size() - 4);
             if (!open_file_xml(path) && open_file_xml(main_path))
                 copy_open(main_path, path);

@@ -17,6 +17,7 @@
 #include "uilt/img_probe.h"
 #include "uilt/log.h"
 #include "uilt/shell.h"
+#include "uilt/tstr.h"
 
 namespace
 {
@@ -132,12 +133,6 @@ int read_entry(const std::vector<FILINFO>& list, int i, FILINFO* out)
         return 0;
     *out = list[static_cast<size_t>(i)];
     return 1;
-}
-
-bool ends_with(const char* name, const std::string& tail)
-{
-    size_t n = strlen(name);
-    return n >= tail.size() && memcmp(name + n - tail.size(), tail.data(), tail.size()) == 0;
 }
 
 // The leading digits of [p, end) as a number; false when there are none.
@@ -256,7 +251,7 @@ uint32_t dir_file_tol_no_sub(const char* dir, const char* const exts[], uint8_t 
     uint32_t total = 0;
     each_entry(qv_path(dir ? dir : ""), [&](const dirent* e) {
         for (uint8_t i = 0; i < n; i++) {
-            if (exts[i] && ends_with(e->d_name, std::string(".") + exts[i]))
+            if (exts[i] && tends_with(e->d_name, std::string(".") + exts[i]))
                 total++;
         }
     });

@@ -27,6 +27,11 @@ std::vector<std::string> tsplit(const std::string& text, const std::string& sep)
     return out;
 }
 
+bool tends_with(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 int sub_tol(const std::string& text, const std::string& sub)
 {
     if (sub.empty())

@@ -13,5 +13,8 @@ std::string tprintf(const char* format, ...) __attribute__((format(printf, 1, 2)
 // an empty text gives no pieces.
 std::vector<std::string> tsplit(const std::string& text, const std::string& sep);
 
+// True when text ends with tail (always for an empty tail).
+bool tends_with(const std::string& text, const std::string& tail);
+
 // Non-overlapping occurrences of sub in text.
 int sub_tol(const std::string& text, const std::string& sub);
