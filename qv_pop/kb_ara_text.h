@@ -1,0 +1,21 @@
+// The Arabic keyboard's text rules, apart from its widgets: every new
+// character goes in front of the text, which is kept in display order (the
+// character typed last first); a delete takes the last character, the
+// rightmost one shown. The popup "pop_kb_ara" derives from it.
+//
+// Threads: main-loop thread only.
+#pragma once
+
+#include <string>
+
+class kb_ara_text
+{
+public:
+    std::string s_utf8;          // the text being typed, in display order
+    std::string confirmed_text;  // the result of the last OK
+
+    void open_text() { s_utf8.clear(); }
+    void type_label(const std::string& label) { s_utf8.insert(0, label); }
+    void type_space() { s_utf8.insert(0, " "); }
+    void delete_step();
+};
