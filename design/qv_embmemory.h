@@ -26,6 +26,15 @@ extern uint16_t MEM_FILE_START[MEM_FILE_START_WORDS];
 extern uint16_t MEM_FILE_DEVIDE_COMBINE[MEM_FILE_DEVIDE_COMBINE_WORDS];
 // image of the DST file written by split and combine (header, then records)
 extern uint8_t MEM_DEVIDE_COMBINE_FILE_ADDR[MEM_DEVIDE_COMBINE_FILE_ADDR_SIZE];
+// the split page's index maps (a part, and the whole design), 598 a row
+// over the area (0, 0, 597, 397)
+extern uint16_t MEM_DEVIDE_COMBINE_BASE1[610 * 410];
+extern uint16_t MEM_DEVIDE_COMBINE_BASE2[610 * 410];
+// the split and combine pages' preview canvas (610 x 410 ARGB)
+extern uint32_t MEM_DEVIDE_COMBINE_IMAGE_BASE[610 * 410];
+// the combine page's eight canvases: 0..3 shown, 4..7 each design's drawing
+constexpr uint32_t COMBINE_CANVASES = 8;
+extern uint32_t MEM_COMBINE_IMAGE_BASE[COMBINE_CANVASES][610 * 410];
 // the design builder's input records
 alignas(8) extern uint8_t MEM_COMBINE_BASE[MEM_COMBINE_BASE_SIZE];
 // the design builder's staging words
@@ -40,3 +49,4 @@ static_assert(sizeof(MEM_FILE_DEVIDE_COMBINE) == MEM_FILE_DEVIDE_COMBINE_SIZE, "
 static_assert(sizeof(combinefile_memory) == COMBINEFILE_MEMORY_SIZE, "design memory size");
 static_assert(sizeof(g_outline_data) == G_OUTLINE_DATA_SIZE, "design memory size");
 static_assert(sizeof(g_outline) == 49152, "design memory size");
+static_assert(sizeof(MEM_COMBINE_IMAGE_BASE) == 8003200, "design memory size");

@@ -77,19 +77,6 @@ uint32_t map_colour(int c, const _EMB_BASE& b, const uint8_t* seq)
     return Get216Color((uint8_t)g_emb_param.change_color[slot % EMB_NEEDLE_COLORS]);
 }
 
-// A shade code applied to a colour: the dark edge colour, then the step of
-// its ramp.
-uint32_t shaded(uint32_t colour, uint8_t code)
-{
-    int L, i;
-    if (!shade_of_code(code, &L, &i))
-        return colour;
-    const int r = colour >> 16 & 0xFF, g = colour >> 8 & 0xFF, bl = colour & 0xFF;
-    const int dr = r <= 95 ? 0 : r - 96, dg = g <= 99 ? 0 : g - 100, db = bl <= 95 ? 0 : bl - 96;
-    return 0xFF000000u | (uint32_t)ramp_channel(dr, r, i, L) << 16 |
-           (uint32_t)ramp_channel(dg, g, i, L) << 8 | (uint32_t)ramp_channel(db, bl, i, L);
-}
-
 void paint_design_map(uint32_t* staging, const placement& p, const _EMB_BASE& b)
 {
     for (int i = p.draw_pos.y; i <= p.draw_pos.y + p.ylensize; i++) {
@@ -106,7 +93,7 @@ void paint_design_map(uint32_t* staging, const placement& p, const _EMB_BASE& b)
                 continue;
             const uint32_t colour = map_colour((e & INDEX_COLOR_MASK) - 1, b, g_emb_info.color);
             staging[(i + TRACK_OFFSET) * CANVAS_W + j + TRACK_OFFSET] =
-                shaded(colour, (uint8_t)(e >> INDEX_SHADE_SHIFT));
+                shaded_colour(colour, (uint8_t)(e >> INDEX_SHADE_SHIFT));
         }
     }
 }

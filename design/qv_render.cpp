@@ -210,6 +210,17 @@ uint8_t shade_code(int i, int L)
     return s_shade_codes[i][L - 1];
 }
 
+uint32_t shaded_colour(uint32_t colour, uint8_t code)
+{
+    int L, i;
+    if (!shade_of_code(code, &L, &i))
+        return colour;
+    const int r = colour >> 16 & 0xFF, g = colour >> 8 & 0xFF, bl = colour & 0xFF;
+    const int dr = r <= 95 ? 0 : r - 96, dg = g <= 99 ? 0 : g - 100, db = bl <= 95 ? 0 : bl - 96;
+    return 0xFF000000u | (uint32_t)ramp_channel(dr, r, i, L) << 16 |
+           (uint32_t)ramp_channel(dg, g, i, L) << 8 | (uint32_t)ramp_channel(db, bl, i, L);
+}
+
 bool shade_of_code(uint8_t code, int* L, int* i)
 {
     // ramp length and step of codes 0..15 (code 0: no ramp)

@@ -78,6 +78,11 @@ inline int ramp_channel(int dark, int base, int i, int L)
     return dark + i * (base - dark) / L;
 }
 
+// A colour with a shade code applied: the step of its ramp from the dark
+// edge colour (96 below in red and blue, 100 in green, not below 0) to the
+// colour; code 0 leaves it as it is. Opaque.
+uint32_t shaded_colour(uint32_t colour, uint8_t code);
+
 // Quadrants of the hoop-corner test.
 enum : uint8_t {
     QUADRANT_UP_RIGHT = 1,

@@ -20,7 +20,7 @@ bool fail(const char* step, const std::string& path, int err)
     return false;
 }
 
-bool write_synced(const std::string& tmp, const std::string& data, mode_t mode, bool set_mode)
+bool write_synced(const std::string& tmp, const void* data, size_t size, mode_t mode, bool set_mode)
 {
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, set_mode ? (mode & 0600) : 0666);
     if (fd < 0)
@@ -34,7 +34,7 @@ bool write_synced(const std::string& tmp, const std::string& data, mode_t mode, 
     bool ok = true;
     const char* step = "";
     int err = 0;
-    if (fwrite(data.data(), 1, data.size(), f) != data.size()) {
+    if (fwrite(data, 1, size, f) != size) {
         ok = false, step = "write", err = errno;
     } else if (fflush(f) != 0) {
         ok = false, step = "flush", err = errno;
@@ -76,7 +76,7 @@ bool replace_with(const std::string& sys_path, const std::string& data, mode_t m
 {
     const std::string path = qv_path(sys_path);
     const std::string tmp = path + ".tmp";
-    if (!write_synced(tmp, data, mode, set_mode))
+    if (!write_synced(tmp, data.data(), data.size(), mode, set_mode))
         return false;
     if (rename(tmp.c_str(), path.c_str()) != 0) {
         int err = errno;
@@ -122,4 +122,59 @@ bool durable_copy(const std::string& from_sys, const std::string& to_sys)
     if (n < 0)
         return fail("read source", from, err);
     return replace_with(to_sys, data, st.st_mode & 07777, true);
+}
+
+durable_group::~durable_group()
+{
+    if (!m_done)
+        remove_all();
+}
+
+void durable_group::remove_all()
+{
+    for (const std::string& p : m_paths) {
+        unlink((p + ".tmp").c_str());
+        unlink(p.c_str());
+    }
+    m_paths.clear();
+}
+
+bool durable_group::add(const std::string& sys_path, const void* data, size_t size)
+{
+    if (m_failed || m_done)
+        return false;
+    const std::string path = qv_path(sys_path);
+    m_paths.push_back(path);
+    if (!write_synced(path + ".tmp", data, size, 0, false)) {
+        m_failed = true;
+        remove_all();
+        return false;
+    }
+    return true;
+}
+
+bool durable_group::commit()
+{
+    if (m_failed || m_done) {
+        remove_all();
+        return false;
+    }
+    size_t renamed = 0;
+    for (; renamed < m_paths.size(); renamed++) {
+        const std::string& p = m_paths[renamed];
+        if (rename((p + ".tmp").c_str(), p.c_str()) != 0)
+            break;
+    }
+    bool ok = renamed == m_paths.size();
+    if (!ok)
+        fail("rename", m_paths[renamed], errno);
+    for (size_t i = 0; ok && i < m_paths.size(); i++)
+        ok = sync_folder(m_paths[i]);
+    if (!ok) {
+        m_failed = true;
+        remove_all();
+        return false;
+    }
+    m_done = true;
+    return true;
 }

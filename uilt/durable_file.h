@@ -7,7 +7,9 @@
 // Threads: any thread; callers serialise writers of one path.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 // sys_path is a system path (mapped here). False, with a log line, when any
 // step fails; the file is then left as it was.
@@ -19,3 +21,31 @@ bool durable_replace_mode(const std::string& sys_path, const std::string& data, 
 // durable way, with the source's permission bits. False, logged, when the
 // source cannot be read or the copy cannot be written.
 bool durable_copy(const std::string& from_sys, const std::string& to_sys);
+
+// New files that appear together or not at all: each is written and synced
+// under its name followed by ".tmp"; commit() renames them all into place
+// and synchronises their folders. When a step fails, or the group is
+// dropped before commit(), every file the group wrote (renamed ones
+// included) is removed, so none of them is left half made. For files that
+// do not exist yet (a renamed file replaces one of the same name).
+class durable_group
+{
+public:
+    durable_group() = default;
+    durable_group(const durable_group&) = delete;
+    durable_group& operator=(const durable_group&) = delete;
+    ~durable_group();
+
+    // sys_path is a system path. False, logged, when the bytes cannot be
+    // written and synced; the group is then spoilt and commits nothing.
+    bool add(const std::string& sys_path, const void* data, size_t size);
+    // False, logged, when a rename or a folder sync fails or an add failed.
+    bool commit();
+
+private:
+    void remove_all();
+
+    std::vector<std::string> m_paths;  // host paths
+    bool m_failed = false;
+    bool m_done = false;
+};
