@@ -30,6 +30,7 @@ std::string emb_store_name(const char* pattern, int n);
 // words do not end with one) with the summary info in its header, and its
 // sidecar, added to group under "/mnt/emb/" + name and name + ".inf".
 // 0 on success; ERROR_NO_SPACE_IN_MEMORY (200) when the file does not fit
-// the output image or a file cannot be written (the group is then spoilt).
+// the output image (nothing is added) or a file cannot be written (the
+// group is then spoilt).
 int emb_store_add(durable_group& group, const std::string& name, const _FLOWER_INFO& info,
                   const uint16_t* begin, const uint16_t* end);

@@ -10,7 +10,9 @@
 
 #include "design/qv_devide.h"
 #include "design/qv_devide_image.h"
+#include "design/qv_emb_store.h"
 #include "design/qv_embmemory.h"
+#include "design/qv_stitch.h"
 #include "design/qv_render.h"
 #include "machine/qv_embinfo.h"
 #include "machine/qv_embparam.h"
@@ -203,6 +205,27 @@ TEST_F(Devide, AFailedSaveLeavesNoPartAndARepeatedSaveWorksFromTheDesign)
     ASSERT_EQ(builddevideembtoflash(&s_devide_info), ERROR_NOTHING);
     EXPECT_EQ(qv_test::read_file(k_emb + "devide0003.DST").size(), 512u + 3 * 9001 + 1);
     EXPECT_EQ(qv_test::read_file(k_emb + "devide0004.DST").size(), 512u + 3 * 1001 + 1);
+}
+
+TEST_F(Devide, ADesignLargerThanTheOutputImageIsRefusedBeforeAnythingIsWritten)
+{
+    // the output image holds the header and 5,242,709 records with the end
+    // record and its closing byte
+    for (uint32_t moves : {5242708u, 5242709u}) {
+        std::vector<uint16_t> words(moves, st_move(1, 0));
+        words.push_back(ST_END);
+        _FLOWER_INFO info{};
+        info.st = (int32_t)moves + 1, info.co = 1, info.xp = (int32_t)moves;
+        durable_group group;
+        const int rc = emb_store_add(group, "devide0001.DST", info, words.data(), words.data() + words.size());
+        if (moves == 5242708u) {
+            EXPECT_EQ(rc, ERROR_NOTHING);
+            continue;  // dropped uncommitted: nothing stays
+        }
+        EXPECT_EQ(rc, ERROR_NO_SPACE_IN_MEMORY);
+        EXPECT_TRUE(group.commit());  // nothing was added
+    }
+    EXPECT_TRUE(present().empty());
 }
 
 // The colour of the first design pixel of a canvas row, 0 when none.
