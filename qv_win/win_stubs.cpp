@@ -1,8 +1,6 @@
 // The windows of the window list not built yet, one stand-in each.
 #include "qv_win/win_stub.h"
 
-QV_STUB_WIN(win_pattern_udisk);          // design and file browser
-QV_STUB_WIN(win_pattern_zmk);            // lettering window
 QV_STUB_WIN(win_draw_test);              // drawing board
 QV_STUB_WIN(win_set);                    // settings hub
 QV_STUB_WIN(win_set_param_emb);          // embroidery parameters

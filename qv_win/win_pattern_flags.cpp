@@ -1,0 +1,11 @@
+// The design browser's and the lettering window's class-wide flags, and
+// their registration while they are stand-ins.
+#include "qv_win/win_pattern_udisk.h"
+#include "qv_win/win_pattern_zmk.h"
+
+QV_REGISTER_WIN(win_pattern_udisk);
+QV_REGISTER_WIN(win_pattern_zmk);
+
+WIN_PATTERN_VIEW win_pattern_udisk::win_pattern_view = WIN_PATTERN_MEMORY;
+bool win_pattern_udisk::b_add_floder = false;
+bool win_pattern_zmk::g_zmk_status = false;
