@@ -12,8 +12,8 @@
 #include "design/qv_devide_image.h"
 #include "design/qv_emb_store.h"
 #include "design/qv_embmemory.h"
-#include "design/qv_stitch.h"
 #include "design/qv_render.h"
+#include "design/qv_stitch.h"
 #include "machine/qv_embinfo.h"
 #include "machine/qv_embparam.h"
 #include "machine/qv_palette.h"
@@ -217,7 +217,8 @@ TEST_F(Devide, ADesignLargerThanTheOutputImageIsRefusedBeforeAnythingIsWritten)
         _FLOWER_INFO info{};
         info.st = (int32_t)moves + 1, info.co = 1, info.xp = (int32_t)moves;
         durable_group group;
-        const int rc = emb_store_add(group, "devide0001.DST", info, words.data(), words.data() + words.size());
+        const int rc =
+            emb_store_add(group, "devide0001.DST", info, words.data(), words.data() + words.size());
         if (moves == 5242708u) {
             EXPECT_EQ(rc, ERROR_NOTHING);
             continue;  // dropped uncommitted: nothing stays
