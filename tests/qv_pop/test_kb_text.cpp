@@ -74,11 +74,13 @@ TEST(KbText, MaskingHidesEveryCharacterButTheLast)
 
 units shape(const units& in, size_t src_units, size_t dst_units)
 {
-    std::vector<uint8_t> src(in.size() * 2), dst(dst_units * 2 + 8, 0xEE);
-    memcpy(src.data(), in.data(), src.size());
+    std::vector<uint8_t> src(in.size() * 2 + 2), dst(dst_units * 2 + 8, 0xEE);
+    if (!in.empty())
+        memcpy(src.data(), in.data(), in.size() * 2);
     const uint16_t n = arabic_format(src.data(), src_units, dst.data(), dst_units);
     units out(n);
-    memcpy(out.data(), dst.data(), n * 2u);
+    if (n)
+        memcpy(out.data(), dst.data(), n * 2u);
     for (size_t i = n * 2u; i < dst.size(); i++)
         EXPECT_EQ(dst[i], 0xEE) << "written past the units returned";
     return out;
