@@ -10,6 +10,7 @@
 #include "design/qv_embmemory.h"
 #include "design/qv_render.h"
 #include "design/qv_stitch.h"
+#include "design/qv_workdesign.h"
 #include "machine/qv_palette.h"
 #include "machine/qv_syserror.h"
 #include "uilt/busy_hook.h"
@@ -32,15 +33,11 @@ void point_at_copies(int slot)
     m_combine_info.combine_base[slot].name = s_names[slot].c_str();
 }
 
+// The kind by the name's suffix; a name of another kind is read as DST.
 uint16_t type_of(const char* name)
 {
-    char suffix[5];
-    GetFileSuffix(name, suffix);
-    if (strcmp(suffix, ".QVP") == 0)
-        return FILE_QVP;
-    if (strcmp(suffix, ".DSB") == 0)
-        return FILE_DSB;
-    return FILE_DST;
+    const int t = work_design_file_type(name);
+    return (uint16_t)(t < 0 ? (int)FILE_DST : t);
 }
 
 // pixels per 0.1 mm of the page's work area

@@ -10,6 +10,7 @@
 #include "design/qv_embmemory.h"
 #include "design/qv_render.h"
 #include "design/qv_stitch.h"
+#include "design/qv_workdesign.h"
 #include "machine/qv_palette.h"
 #include "machine/qv_syserror.h"
 #include "uilt/busy_hook.h"
@@ -99,9 +100,8 @@ int devidebuildflowerhandle(const char* path, const char* name, uint32_t size)
     memset(f, 0, sizeof(*f));
     f->path = s_path.c_str();
     f->name = s_name.c_str();
-    char suffix[5];
-    GetFileSuffix(s_name.c_str(), suffix);
-    f->file_type = strcmp(suffix, ".DSB") == 0 ? FILE_DSB : strcmp(suffix, ".QVP") == 0 ? FILE_QVP : FILE_DST;
+    const int type = work_design_file_type(s_name.c_str());
+    f->file_type = (uint8_t)(type < 0 ? (int)FILE_DST : type);
     f->file_size = size;
     f->xrate = f->yrate = 100;
     static _COMBINE_INFO info;

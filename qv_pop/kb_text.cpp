@@ -1,5 +1,7 @@
 #include "qv_pop/kb_text.h"
 
+#include "uilt/text_encoding.h"
+
 namespace
 {
 
@@ -12,18 +14,6 @@ void put_unit(std::vector<uint8_t>& out, unsigned u)
 {
     out.push_back((uint8_t)(u & 0xFF));
     out.push_back((uint8_t)(u >> 8));
-}
-
-// The length of the sequence a lead byte starts (1 for any other byte).
-size_t lead_length(uint8_t b)
-{
-    if ((b & 0xE0) == 0xC0)
-        return 2;
-    if ((b & 0xF0) == 0xE0)
-        return 3;
-    if ((b & 0xF8) == 0xF0)
-        return 4;
-    return 1;
 }
 
 size_t last_char_start(const std::string& s)
@@ -66,7 +56,7 @@ int getUtf8CharCount(const std::string& utf8)
 {
     int count = 0;
     for (size_t i = 0; i < utf8.size(); count++)
-        i += lead_length((uint8_t)utf8[i]);
+        i += utf8_walk_len((uint8_t)utf8[i]);
     return count;
 }
 

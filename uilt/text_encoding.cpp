@@ -9,21 +9,6 @@ namespace
 
 const int k_max_halvings = 16;
 
-// Bytes of a UTF-8 character that a display walk takes from its first
-// byte; anything that is not a lead byte counts as one.
-size_t utf8_walk_len(uint8_t b)
-{
-    if (b < 0x80)
-        return 1;
-    if ((b & 0xE0) == 0xC0)
-        return 2;
-    if ((b & 0xF0) == 0xE0)
-        return 3;
-    if ((b & 0xF8) == 0xF0)
-        return 4;
-    return 1;
-}
-
 int leading_ones(uint8_t b)
 {
     int n = 0;
@@ -69,6 +54,19 @@ void put_unit(char* out, int i, uint16_t unit)
 }
 
 }  // namespace
+
+size_t utf8_walk_len(uint8_t b)
+{
+    if (b < 0x80)
+        return 1;
+    if ((b & 0xE0) == 0xC0)
+        return 2;
+    if ((b & 0xF0) == 0xE0)
+        return 3;
+    if ((b & 0xF8) == 0xF0)
+        return 4;
+    return 1;
+}
 
 uint16_t ff_convert(uint16_t code, unsigned dir)
 {

@@ -10,6 +10,7 @@
 // Threads: any (no shared state).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // One code through the code page: dir 1 GBK -> Unicode, dir 0 Unicode ->
@@ -21,6 +22,10 @@ uint16_t ff_convert(uint16_t code, unsigned dir);
 // 0, nothing written, when the text has unicode_nbyte / 2 characters or
 // more; a stray continuation byte or a missing one stops the conversion.
 int utf8_to_unicode(const char* utf8, char* unicode, int unicode_nbyte);
+
+// Bytes of the UTF-8 character whose first byte is b, by its lead-byte
+// pattern; anything that is not a lead byte counts as one.
+size_t utf8_walk_len(uint8_t b);
 
 // At most max_chars characters of src into dest (dest_size bytes, always
 // terminated), followed by "..." when it had to cut and the ellipsis fits.
