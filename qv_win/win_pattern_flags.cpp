@@ -6,6 +6,6 @@
 QV_REGISTER_WIN(win_pattern_udisk);
 QV_REGISTER_WIN(win_pattern_zmk);
 
-WIN_PATTERN_VIEW win_pattern_udisk::win_pattern_view = WIN_PATTERN_MEMORY;
+uint8_t win_pattern_udisk::win_pattern_view = WIN_PATTERN_FLASH;
 bool win_pattern_udisk::b_add_floder = false;
 bool win_pattern_zmk::g_zmk_status = false;

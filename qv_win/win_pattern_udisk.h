@@ -10,10 +10,11 @@
 
 #include "qv_win/win.h"
 
-enum WIN_PATTERN_VIEW : uint8_t {
-    WIN_PATTERN_UDISK_PICTURE = 2,  // pictures on the U-disk
-    WIN_PATTERN_MEMORY = 5,         // the internal design memory
-    WIN_PATTERN_ZMK = 6,            // the lettering view
+// Views of the browser named by other windows.
+enum : uint8_t {
+    WIN_PATTERN_USB_PNG = 2,  // pictures on the U-disk (hoop pictures)
+    WIN_PATTERN_FLASH = 5,    // internal design memory
+    WIN_PATTERN_ZMK = 6,      // lettering
 };
 
 class win_pattern_udisk : public win
@@ -21,6 +22,6 @@ class win_pattern_udisk : public win
 public:
     static win_pattern_udisk* CreateSlef(void*) { return new win_pattern_udisk(); }
 
-    static WIN_PATTERN_VIEW win_pattern_view;
+    static uint8_t win_pattern_view;
     static bool b_add_floder;
 };

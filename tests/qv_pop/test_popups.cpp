@@ -82,8 +82,6 @@ TEST_F(Popups, WhatCannotBeShownIsFalseAtOnce)
     EXPECT_FALSE(m_app->show_pop(e_inf, KBD_INT32, &v, 10, 0, 0)) << "a number for the number kind only";
     EXPECT_FALSE(m_app->show_pop(e_kb_chi)) << "not loaded";
     EXPECT_FALSE(m_app->show_pop("win_main")) << "a window is no popup";
-    EXPECT_FALSE(m_app->show_pop(e_kb)) << "the keyboard's stand-in is no popup yet";
-    EXPECT_EQ(log_count("show_pop pop_kb: not a popup"), 1);
     EXPECT_TRUE(m_app->m_pop_stack.empty());
     EXPECT_EQ(m_app->get_cur_pop_inf(), nullptr);
     EXPECT_FALSE(Layer::sys()->is_show());

@@ -1,0 +1,94 @@
+#include "qv_pop/pop_kb_ara.h"
+
+#include "lv_ctl/xcont.h"
+#include "qv_ctl/qvbtn2.h"
+#include "qv_pop/kb_arabic_shape.h"
+#include "qv_pop/kb_text.h"
+#include "uilt/log.h"
+
+QV_REGISTER_WIN(pop_kb_ara);
+
+pop_kb_ara* pop_kb_ara::s_active_instance = nullptr;
+
+pop_kb_ara::pop_kb_ara() : pop_kb_base(true)
+{
+    s_active_instance = this;
+}
+
+pop_kb_ara::~pop_kb_ara()
+{
+    if (s_active_instance == this)
+        s_active_instance = nullptr;
+}
+
+pop_kb_ara* pop_kb_ara::CreateSlef(void*)
+{
+    return new pop_kb_ara();
+}
+
+void pop_kb_ara::OnInit()
+{
+    pop_kb_base::OnInit();
+    cont_abc = pop_find<xcont>(p_xwin, "cont_abc");
+    btn_26_ = kb_find_keys(p_xwin, "btn_26_", KB_ARA_KEYS);
+    btn_abc_space = pop_find<qvbtn2>(p_xwin, "btn_abc_space");
+    btn_ara_lang = pop_find<qvbtn2>(p_xwin, "btn_ara_lang");
+    txt_utf8 = pop_find<qvbtn2>(p_xwin, "txt_utf8");
+}
+
+void pop_kb_ara::OnShow()
+{
+    pop_kb_base::OnShow();
+    open_text();
+    show_text();
+    kb_set_state(btn_ara_lang, QV_STATE_DISABLE);
+}
+
+void pop_kb_ara::show_text()
+{
+    if (txt_utf8)
+        txt_utf8->set_txt(s_utf8);
+}
+
+void pop_kb_ara::OnClicked(xobj* p_xbtn, uint32_t)
+{
+    if (!p_xbtn || p_xbtn == btn_cancel)
+        return;
+    log::d("pop_kb_ara::OnClicked() -> name=" + p_xbtn->name());
+    if (p_xbtn == btn_yes) {
+        confirmed_text = txt_utf8 ? txt_utf8->txt() : s_utf8;
+        close(true);
+    } else if (p_xbtn == btn_abc_space) {
+        type_space();
+        show_text();
+    } else if (is_delete_key(p_xbtn)) {
+        m_delete.stop();
+    } else if (p_xbtn == txt_utf8) {
+        log::d("txt_utf8:%s", s_utf8.c_str());
+    } else if (kb_key_index(btn_26_, p_xbtn) >= 0) {
+        type_label(kb_label(p_xbtn));
+        show_text();
+    }
+}
+
+void pop_kb_ara::delete_once()
+{
+    delete_step();
+    show_text();
+}
+
+std::string pop_kb_ara::get_confirmed_text()
+{
+    return s_active_instance ? s_active_instance->confirmed_text : std::string();
+}
+
+std::vector<uint8_t> pop_kb_ara::get_utf16le()
+{
+    return s_active_instance ? utf8_to_utf16le(s_active_instance->confirmed_text) : std::vector<uint8_t>();
+}
+
+uint16_t pop_kb_ara::ArabicFormat(const uint8_t* srcbuff, size_t src_units, uint8_t* getbuff,
+                                  size_t dst_units)
+{
+    return arabic_format(srcbuff, src_units, getbuff, dst_units);
+}
