@@ -10,6 +10,7 @@
 #include "design/qv_embmemory.h"
 #include "design/qv_render.h"
 #include "design/qv_stitch.h"
+#include "design/qv_view_buffers.h"
 #include "design/qv_workdesign.h"
 #include "machine/qv_palette.h"
 #include "machine/qv_syserror.h"

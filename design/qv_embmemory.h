@@ -30,8 +30,6 @@ extern uint8_t MEM_DEVIDE_COMBINE_FILE_ADDR[MEM_DEVIDE_COMBINE_FILE_ADDR_SIZE];
 // over the area (0, 0, 597, 397)
 extern uint16_t MEM_DEVIDE_COMBINE_BASE1[610 * 410];
 extern uint16_t MEM_DEVIDE_COMBINE_BASE2[610 * 410];
-// the split and combine pages' preview canvas (610 x 410 ARGB)
-extern uint32_t MEM_DEVIDE_COMBINE_IMAGE_BASE[610 * 410];
 // the combine page's eight canvases: 0..3 shown, 4..7 each design's drawing
 constexpr uint32_t COMBINE_CANVASES = 8;
 extern uint32_t MEM_COMBINE_IMAGE_BASE[COMBINE_CANVASES][610 * 410];

@@ -14,6 +14,7 @@
 #include "design/qv_embmemory.h"
 #include "design/qv_render.h"
 #include "design/qv_stitch.h"
+#include "design/qv_view_buffers.h"
 #include "machine/qv_embinfo.h"
 #include "machine/qv_embparam.h"
 #include "machine/qv_palette.h"
