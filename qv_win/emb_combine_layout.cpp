@@ -11,6 +11,13 @@ namespace
 constexpr int k_area_w = 596, k_area_h = 396;  // pixels of the work area
 constexpr int k_image_w = 597, k_image_h = 397;
 
+// The key's direction in x and y (y grows upwards).
+void direction_of(ENUM_COMB_FACT_KEY key, int* dx, int* dy)
+{
+    *dx = key == COMB_FACT_KEY_RIGHT ? 1 : key == COMB_FACT_KEY_LEFT ? -1 : 0;
+    *dy = key == COMB_FACT_KEY_UP ? 1 : key == COMB_FACT_KEY_BOTTOM ? -1 : 0;
+}
+
 }  // namespace
 
 void emb_combine_layout::main_init_combine_emb_param()
@@ -128,34 +135,19 @@ int emb_combine_layout::room(int i, ENUM_COMB_FACT_KEY key) const
 // A design pushed past its edge is put back onto it.
 void emb_combine_layout::clamp(int i, ENUM_COMB_FACT_KEY key)
 {
-    const int hx = (int)xarea * 5, hy = (int)yarea * 5;
-    int& gx = combine_emb_gap_x[i];
-    int& gy = combine_emb_gap_y[i];
-    switch (key) {
-    case COMB_FACT_KEY_RIGHT:
-        if (gx + width(i) / 2 > hx)
-            gx = hx - width(i) / 2;
-        break;
-    case COMB_FACT_KEY_LEFT:
-        if (std::abs(gx - width(i) / 2) > hx)
-            gx = width(i) / 2 - hx;
-        break;
-    case COMB_FACT_KEY_UP:
-        if (gy + height(i) / 2 > hy)
-            gy = hy - height(i) / 2;
-        break;
-    case COMB_FACT_KEY_BOTTOM:
-        if (std::abs(gy - height(i) / 2) > hy)
-            gy = height(i) / 2 - hy;
-        break;
-    default: break;
-    }
+    const int r = room(i, key);
+    if (r >= 0)
+        return;
+    int dx, dy;
+    direction_of(key, &dx, &dy);
+    combine_emb_gap_x[i] += dx * r;
+    combine_emb_gap_y[i] += dy * r;
 }
 
 void emb_combine_layout::move_selected(ENUM_COMB_FACT_KEY key, int step)
 {
-    const int dx = key == COMB_FACT_KEY_RIGHT ? 1 : key == COMB_FACT_KEY_LEFT ? -1 : 0;
-    const int dy = key == COMB_FACT_KEY_UP ? 1 : key == COMB_FACT_KEY_BOTTOM ? -1 : 0;
+    int dx, dy;
+    direction_of(key, &dx, &dy);
     if (emb_multi_sel != COMBINE_SELECT_ALL) {
         const int i = emb_No;
         if (i >= designs())
