@@ -132,8 +132,7 @@ int maincombineembhandle(const combine_orient* orient, const int* gap_x, const i
         b.image_addr = MEM_COMBINE_IMAGE_BASE[COMBINE_DRAW_CANVAS + i];
         b.image_size = CANVAS_BYTES;
         combineembdrawmemory(&b, area);
-        b.draw_pos = POINT{gap_x[i] + (b.flw_info.xn - b.flw_info.xp) / 2,
-                           gap_y[i] + (b.flw_info.yn - b.flw_info.yp) / 2};
+        b.draw_pos = POINT{gap_x[i] + combine_start_x(b.flw_info), gap_y[i] + combine_start_y(b.flw_info)};
     }
     return ERROR_NOTHING;
 }
@@ -149,7 +148,7 @@ void combineembdrawmemory(_COMBINE_FILE_BASE* b, combine_area area)
     b->image_wide = (uint16_t)wide;
     b->image_height = (uint16_t)high;
     const RECT clip{0, 0, wide - 1, high};
-    b->draw_pos = POINT{(fi.xn - fi.xp) / 2, (fi.yn - fi.yp) / 2};
+    b->draw_pos = POINT{combine_start_x(fi), combine_start_y(fi)};
     const double fx = ms * (wide - 2) / wide, fy = ms * (high - 2) / high;
     auto map = [&](int64_t x, int64_t y) {
         return POINT{(int32_t)((x + fi.xn) * fx + 1), (int32_t)((fi.yp + y) * fy + 1)};

@@ -43,6 +43,16 @@ struct _COMBINE_FILE_INFO {
 
 extern _COMBINE_FILE_INFO m_combine_info;
 
+// Where a design's start point lies from its middle (0.1 mm, y up).
+inline int32_t combine_start_x(const _FLOWER_INFO& f)
+{
+    return (f.xn - f.xp) / 2;
+}
+inline int32_t combine_start_y(const _FLOWER_INFO& f)
+{
+    return (f.yn - f.yp) / 2;
+}
+
 // How the page turns and scales one design.
 struct combine_orient {
     uint16_t angle = 0;  // degrees 0..359

@@ -8,19 +8,6 @@
 
 QV_REGISTER_WIN(pop_kb_ara);
 
-pop_kb_ara* pop_kb_ara::s_active_instance = nullptr;
-
-pop_kb_ara::pop_kb_ara() : pop_kb_base(true)
-{
-    s_active_instance = this;
-}
-
-pop_kb_ara::~pop_kb_ara()
-{
-    if (s_active_instance == this)
-        s_active_instance = nullptr;
-}
-
 pop_kb_ara* pop_kb_ara::CreateSlef(void*)
 {
     return new pop_kb_ara();
@@ -75,16 +62,6 @@ void pop_kb_ara::delete_once()
 {
     delete_step();
     show_text();
-}
-
-std::string pop_kb_ara::get_confirmed_text()
-{
-    return s_active_instance ? s_active_instance->confirmed_text : std::string();
-}
-
-std::vector<uint8_t> pop_kb_ara::get_utf16le()
-{
-    return s_active_instance ? utf8_to_utf16le(s_active_instance->confirmed_text) : std::vector<uint8_t>();
 }
 
 uint16_t pop_kb_ara::ArabicFormat(const uint8_t* srcbuff, size_t src_units, uint8_t* getbuff,

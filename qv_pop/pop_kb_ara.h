@@ -5,8 +5,8 @@
 // fonts. The text rules are kb_ara_text's and the shaping is
 // kb_arabic_shape's; this class puts them on its keys and its text field.
 //
-// The statics act on the one keyboard object (s_active_instance); without
-// one they return empty results.
+// The statics act on the one keyboard object (kb_single); without one
+// they return empty results.
 //
 // Threads: main-loop thread only (ArabicFormat: any).
 #pragma once
@@ -21,19 +21,16 @@
 
 constexpr int KB_ARA_KEYS = 41;
 
-class pop_kb_ara : public pop_kb_base, public kb_ara_text
+class pop_kb_ara : public pop_kb_base, public kb_ara_text, public kb_single<pop_kb_ara>
 {
 public:
-    pop_kb_ara();
-    ~pop_kb_ara() override;
+    pop_kb_ara() : pop_kb_base(true) {}
     static pop_kb_ara* CreateSlef(void* parent);
 
     void OnInit() override;
     void OnShow() override;
     void OnClicked(xobj* p_xbtn, uint32_t p) override;
 
-    static std::string get_confirmed_text();
-    static std::vector<uint8_t> get_utf16le();
     // Shapes the UTF-16 units of srcbuff (host order; they end at a zero
     // unit or after src_units units) into getbuff, which has room for
     // dst_units units; the number of units written.
@@ -45,8 +42,6 @@ public:
     qvbtn2* btn_abc_space = nullptr;
     qvbtn2* btn_ara_lang = nullptr;
     qvbtn2* txt_utf8 = nullptr;
-
-    static pop_kb_ara* s_active_instance;
 
 protected:
     void delete_once() override;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "qv_pop/kb_delete_repeat.h"
+#include "qv_pop/kb_text.h"
 #include "qv_pop/pop.h"
 
 class xcont;
@@ -48,6 +49,41 @@ protected:
 private:
     bool m_delete_repeats;
 };
+
+// The one object of a keyboard class T (created by the class factory and
+// kept for the run), which the class-wide accessors of the pinyin, Russian
+// and Arabic keyboards read; without it they return empty results. T keeps
+// its result in confirmed_text.
+template <class T>
+class kb_single
+{
+public:
+    static T* active() { return s_active_instance ? static_cast<T*>(s_active_instance) : nullptr; }
+    static std::string get_confirmed_text()
+    {
+        T* kb = active();
+        return kb ? kb->confirmed_text : std::string();
+    }
+    static std::vector<uint8_t> get_utf16le()
+    {
+        T* kb = active();
+        return kb ? utf8_to_utf16le(kb->confirmed_text) : std::vector<uint8_t>();
+    }
+
+protected:
+    kb_single() { s_active_instance = this; }
+    ~kb_single()
+    {
+        if (s_active_instance == this)
+            s_active_instance = nullptr;
+    }
+
+private:
+    static kb_single* s_active_instance;
+};
+
+template <class T>
+kb_single<T>* kb_single<T>::s_active_instance = nullptr;
 
 // Finds the keys prefix + "0" .. prefix + (n - 1) in the popup's layout.
 std::vector<qvbtn2*> kb_find_keys(xwin* root, const char* prefix, int n);

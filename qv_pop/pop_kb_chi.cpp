@@ -10,25 +10,12 @@
 
 QV_REGISTER_WIN(pop_kb_chi);
 
-pop_kb_chi* pop_kb_chi::s_active_instance = nullptr;
-
 namespace
 {
 
 const uint32_t k_red = 0xFF0000;
 
 }  // namespace
-
-pop_kb_chi::pop_kb_chi() : pop_kb_base(true)
-{
-    s_active_instance = this;
-}
-
-pop_kb_chi::~pop_kb_chi()
-{
-    if (s_active_instance == this)
-        s_active_instance = nullptr;
-}
 
 pop_kb_chi* pop_kb_chi::CreateSlef(void*)
 {
@@ -213,22 +200,13 @@ qvbtn2* pop_kb_chi::shown_delete_key() const
 
 // ---- the statics -------------------------------------------------------------
 
-std::string pop_kb_chi::get_confirmed_text()
-{
-    return s_active_instance ? s_active_instance->confirmed_text : std::string();
-}
-
-std::vector<uint8_t> pop_kb_chi::get_utf16le()
-{
-    return s_active_instance ? utf8_to_utf16le(s_active_instance->confirmed_text) : std::vector<uint8_t>();
-}
-
 void pop_kb_chi::lock_language(int lang)
 {
-    if (!s_active_instance || (lang != 0 && lang != 1))
+    pop_kb_chi* kb = active();
+    if (!kb || (lang != 0 && lang != 1))
         return;
-    s_active_instance->kb_chi_text::lock_language(lang);
-    s_active_instance->lock_keys(lang);
+    kb->kb_chi_text::lock_language(lang);
+    kb->lock_keys(lang);
 }
 
 void pop_kb_chi::lock_keys(int lang)
@@ -253,10 +231,11 @@ void pop_kb_chi::lock_keys(int lang)
 
 void pop_kb_chi::unlock_language()
 {
-    if (!s_active_instance)
+    pop_kb_chi* kb = active();
+    if (!kb)
         return;
-    s_active_instance->kb_chi_text::unlock_language();
-    s_active_instance->unlock_keys();
+    kb->kb_chi_text::unlock_language();
+    kb->unlock_keys();
 }
 
 void pop_kb_chi::unlock_keys()
@@ -268,12 +247,13 @@ void pop_kb_chi::unlock_keys()
 
 void pop_kb_chi::clear_confirmed_text()
 {
-    if (s_active_instance)
-        s_active_instance->confirmed_text.clear();
+    if (pop_kb_chi* kb = active())
+        kb->confirmed_text.clear();
 }
 
 void pop_kb_chi::clean_txt()
 {
-    if (s_active_instance && s_active_instance->txt_utf8)
-        s_active_instance->txt_utf8->set_txt("");
+    pop_kb_chi* kb = active();
+    if (kb && kb->txt_utf8)
+        kb->txt_utf8->set_txt("");
 }

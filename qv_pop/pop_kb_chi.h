@@ -8,8 +8,8 @@
 // row and its text field. The dictionary and syllable files are read once,
 // from the Chinese resource folder, at initialisation.
 //
-// The statics act on the one keyboard object (s_active_instance); without
-// one they do nothing or return empty results.
+// The statics act on the one keyboard object (kb_single); without one
+// they do nothing or return empty results.
 //
 // Threads: main-loop thread only.
 #pragma once
@@ -23,11 +23,10 @@
 
 class xtxt;
 
-class pop_kb_chi : public pop_kb_base, public kb_chi_text
+class pop_kb_chi : public pop_kb_base, public kb_chi_text, public kb_single<pop_kb_chi>
 {
 public:
-    pop_kb_chi();
-    ~pop_kb_chi() override;
+    pop_kb_chi() : pop_kb_base(true) {}
     static pop_kb_chi* CreateSlef(void* parent);
 
     void OnInit() override;
@@ -35,8 +34,6 @@ public:
     void OnHide() override;
     void OnClicked(xobj* p_xbtn, uint32_t p) override;
 
-    static std::string get_confirmed_text();
-    static std::vector<uint8_t> get_utf16le();
     // 1 locks to Chinese, 0 to English; other values are ignored.
     static void lock_language(int lang);
     static void unlock_language();
@@ -66,8 +63,6 @@ public:
     qvbtn2* txt_utf8 = nullptr;
     std::vector<qvbtn2*> btn_symbol_;
     xtxt* current_candidate_page = nullptr;
-
-    static pop_kb_chi* s_active_instance;
 
 protected:
     void delete_once() override;

@@ -7,25 +7,12 @@
 
 QV_REGISTER_WIN(pop_kb_rus);
 
-pop_kb_rus* pop_kb_rus::s_active_instance = nullptr;
-
 namespace
 {
 
 const uint32_t k_red = 0xFF0000;
 
 }  // namespace
-
-pop_kb_rus::pop_kb_rus() : pop_kb_base(true)
-{
-    s_active_instance = this;
-}
-
-pop_kb_rus::~pop_kb_rus()
-{
-    if (s_active_instance == this)
-        s_active_instance = nullptr;
-}
 
 pop_kb_rus* pop_kb_rus::CreateSlef(void*)
 {
@@ -142,19 +129,9 @@ qvbtn2* pop_kb_rus::shown_delete_key() const
     return m_type == e_num ? btn_123_delete : btn_abc_delete;
 }
 
-std::string pop_kb_rus::get_confirmed_text()
-{
-    return s_active_instance ? s_active_instance->confirmed_text : std::string();
-}
-
-std::vector<uint8_t> pop_kb_rus::get_utf16le()
-{
-    return s_active_instance ? utf8_to_utf16le(s_active_instance->confirmed_text) : std::vector<uint8_t>();
-}
-
 void pop_kb_rus::lock_language()
 {
-    pop_kb_rus* kb = s_active_instance;
+    pop_kb_rus* kb = active();
     if (!kb)
         return;
     kb->show_ui(e_rus_small);
@@ -166,7 +143,7 @@ void pop_kb_rus::lock_language()
 
 void pop_kb_rus::unlock_language()
 {
-    pop_kb_rus* kb = s_active_instance;
+    pop_kb_rus* kb = active();
     if (!kb)
         return;
     kb_set_state(kb->btn_abc_num, QV_STATE_DEFAULT);

@@ -4,8 +4,8 @@
 // The lettering window locks it to Cyrillic while it shows. The text rules
 // are kb_rus_text's; this class puts them on its keys and its text field.
 //
-// The statics act on the one keyboard object (s_active_instance); without
-// one they do nothing or return empty results.
+// The statics act on the one keyboard object (kb_single); without one
+// they do nothing or return empty results.
 //
 // Threads: main-loop thread only.
 #pragma once
@@ -17,19 +17,16 @@
 #include "qv_pop/kb_rus_text.h"
 #include "qv_pop/pop_kb_base.h"
 
-class pop_kb_rus : public pop_kb_base, public kb_rus_text
+class pop_kb_rus : public pop_kb_base, public kb_rus_text, public kb_single<pop_kb_rus>
 {
 public:
-    pop_kb_rus();
-    ~pop_kb_rus() override;
+    pop_kb_rus() : pop_kb_base(true) {}
     static pop_kb_rus* CreateSlef(void* parent);
 
     void OnInit() override;
     void OnShow() override;
     void OnClicked(xobj* p_xbtn, uint32_t p) override;
 
-    static std::string get_confirmed_text();
-    static std::vector<uint8_t> get_utf16le();
     // Cyrillic only: the page and switch keys disabled, the switch key's label red.
     static void lock_language();
     static void unlock_language();
@@ -51,8 +48,6 @@ public:
     xcont* cont_eng = nullptr;
     std::vector<qvbtn2*> btn_eng_26_;
     qvbtn2* btn_eng_abc_case = nullptr;
-
-    static pop_kb_rus* s_active_instance;
 
 protected:
     void delete_once() override;

@@ -208,16 +208,16 @@ bool emb_combine_layout::line_up(bool row)
         const _FLOWER_INFO& f = b[i].flw_info;
         const _FLOWER_INFO& p = b[i ? i - 1 : 0].flw_info;
         if (row) {
-            b[i].draw_pos.y = (f.yn - f.yp) / 2;
+            b[i].draw_pos.y = combine_start_y(f);
             b[i].draw_pos.x =
                 i == 0 ? ((A - sum_w) >> 1) - (A >> 1) + f.xn : b[i - 1].draw_pos.x + p.xp + f.xn;
         } else {
-            b[i].draw_pos.x = (f.xn - f.xp) / 2;
+            b[i].draw_pos.x = combine_start_x(f);
             b[i].draw_pos.y =
                 i == 0 ? (B >> 1) - ((B - sum_h) >> 1) - f.yp : b[i - 1].draw_pos.y - p.yn - f.yp;
         }
-        combine_emb_gap_x[i] = b[i].draw_pos.x - (f.xn - f.xp) / 2;
-        combine_emb_gap_y[i] = b[i].draw_pos.y - (f.yn - f.yp) / 2;
+        combine_emb_gap_x[i] = b[i].draw_pos.x - combine_start_x(f);
+        combine_emb_gap_y[i] = b[i].draw_pos.y - combine_start_y(f);
     }
     return true;
 }
@@ -255,31 +255,29 @@ bool emb_combine_layout::remove_selected()
 bool emb_combine_layout::gap_x_shown(int i) const
 {
     const _COMBINE_FILE_BASE& b = m_combine_info.combine_base[i];
-    return combine_emb_gap_x[i] == b.draw_pos.x - (b.flw_info.xn - b.flw_info.xp) / 2;
+    return combine_emb_gap_x[i] == b.draw_pos.x - combine_start_x(b.flw_info);
 }
 
 bool emb_combine_layout::gap_y_shown(int i) const
 {
     const _COMBINE_FILE_BASE& b = m_combine_info.combine_base[i];
-    return combine_emb_gap_y[i] == b.draw_pos.y - (b.flw_info.yn - b.flw_info.yp) / 2;
+    return combine_emb_gap_y[i] == b.draw_pos.y - combine_start_y(b.flw_info);
 }
 
 bool emb_combine_layout::sync_draw_pos_x(int i)
 {
-    if (gap_x_shown(i))
-        return false;
+    const bool moved = !gap_x_shown(i);
     _COMBINE_FILE_BASE& b = m_combine_info.combine_base[i];
-    b.draw_pos.x = combine_emb_gap_x[i] + (b.flw_info.xn - b.flw_info.xp) / 2;
-    return true;
+    b.draw_pos.x = combine_emb_gap_x[i] + combine_start_x(b.flw_info);
+    return moved;
 }
 
 bool emb_combine_layout::sync_draw_pos_y(int i)
 {
-    if (gap_y_shown(i))
-        return false;
+    const bool moved = !gap_y_shown(i);
     _COMBINE_FILE_BASE& b = m_combine_info.combine_base[i];
-    b.draw_pos.y = combine_emb_gap_y[i] + (b.flw_info.yn - b.flw_info.yp) / 2;
-    return true;
+    b.draw_pos.y = combine_emb_gap_y[i] + combine_start_y(b.flw_info);
+    return moved;
 }
 
 void emb_combine_layout::get_combine_image_screen_coor(const _COMBINE_FILE_BASE* b, int* x, int* y) const

@@ -269,7 +269,7 @@ TEST_F(Keyboards, LatinPagesLabelTheLettersAndAWideLabelTypesNothing)
 TEST_F(Keyboards, PinyinCandidatesPagesAndDelete)
 {
     pop_kb_chi* kb = static_cast<pop_kb_chi*>(m_app->get_win("pop_kb_chi"));
-    ASSERT_EQ(pop_kb_chi::s_active_instance, kb);
+    ASSERT_EQ(pop_kb_chi::active(), kb);
     EXPECT_EQ(kb->m_dict.entries() > 0, true);
     // Chinese mode: nihao, pick it, a pending composition is no part of the result
     queue("pop_kb_chi", {"=", "#btn_en_lang", "n", "i", "h", "a", "o", "=ni'hao", "1.你好", "=你好", "n", "i",
