@@ -39,9 +39,11 @@ void pop_kb_ara::show_text()
 
 void pop_kb_ara::OnClicked(xobj* p_xbtn, uint32_t)
 {
-    if (!p_xbtn || p_xbtn == btn_cancel)
+    if (!p_xbtn)
         return;
     log::d("pop_kb_ara::OnClicked() -> name=" + p_xbtn->name());
+    if (p_xbtn == btn_cancel)
+        return;  // acted on its press
     if (p_xbtn == btn_yes) {
         confirmed_text = txt_utf8 ? txt_utf8->txt() : s_utf8;
         close(true);

@@ -151,9 +151,11 @@ void pop_kb_chi::switch_language_keys(e_input_mode mode)
 
 void pop_kb_chi::OnClicked(xobj* p_xbtn, uint32_t)
 {
-    if (!p_xbtn || p_xbtn == btn_cancel)
+    if (!p_xbtn)
         return;
     log::d("pop_kb_chi::OnClicked() name=" + p_xbtn->name());
+    if (p_xbtn == btn_cancel)
+        return;  // acted on its press
     const std::string label = kb_label(p_xbtn);
     if (kb_key_index(btn_candidate_, p_xbtn) >= 0) {
         if (pick_candidate(label))

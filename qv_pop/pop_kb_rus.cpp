@@ -87,9 +87,11 @@ bool pop_kb_rus::types(const xobj* b) const
 
 void pop_kb_rus::OnClicked(xobj* p_xbtn, uint32_t)
 {
-    if (!p_xbtn || p_xbtn == btn_cancel)
+    if (!p_xbtn)
         return;
     log::d("pop_kb_rus::OnClicked() -> name=" + p_xbtn->name());
+    if (p_xbtn == btn_cancel)
+        return;  // acted on its press
     if (p_xbtn == btn_yes) {
         confirmed_text = txt_utf8 ? txt_utf8->txt() : s_utf8;
         close(true);
