@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "design/qv_design_file.h"
@@ -160,6 +161,13 @@ void devide_keep_whole_design()
     memcpy(MEM_DEVIDE_COMBINE_BASE2, MEM_DEVIDE_COMBINE_BASE1, sizeof(MEM_DEVIDE_COMBINE_BASE2));
 }
 
+void devide_combine_backdrop()
+{
+    std::fill(std::begin(MEM_DEVIDE_COMBINE_IMAGE_BASE), std::end(MEM_DEVIDE_COMBINE_IMAGE_BASE),
+              DEVIDE_BACKDROP);
+    DrawGridLine(MEM_DEVIDE_COMBINE_IMAGE_BASE, CANVAS_W, CANVAS_H, GRID_CELL, GRID_CELL);
+}
+
 void InitMemDevideImageBase(const _DEVIDE_FILE_INFO* info)
 {
     uint16_t* part = MEM_DEVIDE_COMBINE_BASE1;
@@ -168,8 +176,7 @@ void InitMemDevideImageBase(const _DEVIDE_FILE_INFO* info)
         if (whole[i] != 0 && part[i] == 0)
             part[i] = k_other_part;
     uint32_t* canvas = MEM_DEVIDE_COMBINE_IMAGE_BASE;
-    memset(canvas, 0, sizeof(MEM_DEVIDE_COMBINE_IMAGE_BASE));
-    DrawGridLine(canvas, CANVAS_W, CANVAS_H, GRID_CELL, GRID_CELL);
+    devide_combine_backdrop();
     const bool coloured = info->devide_stitches != 0 || info->devide_mode != 0;
     for (int r = 0; r < k_map_h; r++)
         for (int c = 0; c < k_map_w; c++) {

@@ -38,6 +38,11 @@ void devideembdrawmemory(const _DEVIDE_FILE_INFO* info);
 // The whole design's map: MEM_DEVIDE_COMBINE_BASE1 copied into
 // MEM_DEVIDE_COMBINE_BASE2.
 void devide_keep_whole_design();
+// The split and combine pages' preview canvas MEM_DEVIDE_COMBINE_IMAGE_BASE
+// cleared to an opaque backdrop, on which the white part shows, with the
+// 32-pixel grid.
+constexpr uint32_t DEVIDE_BACKDROP = 0xFF9AA3B8;
+void devide_combine_backdrop();
 // The preview canvas MEM_DEVIDE_COMBINE_IMAGE_BASE from both maps: grid,
 // the highlighted part in the colour cycle with its shading, the rest white
 // (all white at split point 0 in mode 0).

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "design/qv_devide.h"
 #include "design/qv_embmemory.h"
 #include "design/qv_render.h"
 #include "design/qv_view_buffers.h"
@@ -167,8 +168,7 @@ void win_main_emb_combine::show_selected_texts()
 
 void win_main_emb_combine::InitMemCombineImageBase()
 {
-    memset(MEM_DEVIDE_COMBINE_IMAGE_BASE, 0, sizeof(MEM_DEVIDE_COMBINE_IMAGE_BASE));
-    DrawGridLine(MEM_DEVIDE_COMBINE_IMAGE_BASE, CANVAS_W, CANVAS_H, GRID_CELL, GRID_CELL);
+    devide_combine_backdrop();
     if (mp_img_work)
         mp_img_work->invalidate();
 }

@@ -281,7 +281,8 @@ TEST_F(Devide, PreviewShowsTheHighlightedPartInColourAndTheRestWhite)
             expect_preview(100, row + dy, c.left, what);
             expect_preview(500, row + dy, c.right, what);
         }
-        EXPECT_EQ(MEM_DEVIDE_COMBINE_IMAGE_BASE[(row - 40) * CANVAS_W + 100], 0u) << "nothing off the line";
+        EXPECT_EQ(MEM_DEVIDE_COMBINE_IMAGE_BASE[(row - 40) * CANVAS_W + 100], DEVIDE_BACKDROP)
+            << "nothing off the line";
     }
 }
 

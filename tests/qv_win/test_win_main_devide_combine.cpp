@@ -15,6 +15,7 @@
 #include "design/qv_combine_job.h"
 #include "design/qv_devide.h"
 #include "design/qv_embmemory.h"
+#include "design/qv_render.h"
 #include "design/qv_view_buffers.h"
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/xsub.h"
@@ -107,15 +108,14 @@ protected:
         xwin_inf* w = app->get_cur_win_inf();
         return w ? w->name : std::string();
     }
-    // Preview pixels: white ones and coloured ones (neither grid nor empty).
+    // Preview pixels: white ones and coloured ones (neither grid nor backdrop).
     static void count_preview(int* white, int* coloured)
     {
         *white = *coloured = 0;
         for (uint32_t px : MEM_DEVIDE_COMBINE_IMAGE_BASE) {
             if (px == 0xFFFFFFFF)
                 ++*white;
-            else if (px != 0 && (px >> 24) == 0xFF &&
-                     (px & 0xFFFFFF) != (MEM_DEVIDE_COMBINE_IMAGE_BASE[0] & 0xFFFFFF))
+            else if (px != DEVIDE_BACKDROP && px != GRID_COLOR)
                 ++*coloured;
         }
     }
