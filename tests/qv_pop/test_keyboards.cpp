@@ -75,7 +75,8 @@ protected:
     }
     // Queues the row: "=text" the field shows text; "#name" taps that
     // widget; "~name:ms" holds it that long; "!name" it is disabled;
-    // anything else taps the shown key with that label.
+    // "@name" the screen against its reference; anything else taps the
+    // shown key with that label.
     void queue(const char* popup, const keys& row)
     {
         until([this, popup] { return current() == popup; }, std::string(popup) + " open");
@@ -83,6 +84,8 @@ protected:
             if (k[0] == '=') {
                 const std::string want = k.substr(1);
                 act([this, popup, want] { EXPECT_EQ(field(popup), want); });
+            } else if (k[0] == '@') {
+                shot(k.substr(1));
             } else if (k == "#btn_cancel") {
                 press_only(widget<xobj>(popup, "btn_cancel"));  // cancel closes on its press
             } else if (k[0] == '#') {
@@ -192,8 +195,8 @@ TEST_F(Keyboards, LatinLayoutsPromptMaskAndCancel)
         {"masked input shows the last letter only",
          nullptr,
          false,
-         {"=", "s", "e", "c", "r", "e", "t", "#btn_toggle_pwd", "=*****t", "#btn_abc_delete", "=****e",
-          "#btn_yes"},
+         {"=", "s", "e", "c", "r", "e", "t", "#btn_toggle_pwd", "=*****t", "@kb_latin_masked",
+          "#btn_abc_delete", "=****e", "#btn_yes"},
          true,
          "secre"},
         {"a preset password is ordinary text",
@@ -272,8 +275,8 @@ TEST_F(Keyboards, PinyinCandidatesPagesAndDelete)
     ASSERT_EQ(pop_kb_chi::active(), kb);
     EXPECT_EQ(kb->m_dict.entries() > 0, true);
     // Chinese mode: nihao, pick it, a pending composition is no part of the result
-    queue("pop_kb_chi", {"=", "#btn_en_lang", "n", "i", "h", "a", "o", "=ni'hao", "1.你好", "=你好", "n", "i",
-                         "=你好ni", "#btn_yes"});
+    queue("pop_kb_chi", {"=", "#btn_en_lang", "n", "i", "h", "a", "o", "=ni'hao", "@kb_pinyin_candidates",
+                         "1.你好", "=你好", "n", "i", "=你好ni", "#btn_yes"});
     EXPECT_TRUE(m_app->show_pop(e_kb_chi));
     settle();
     EXPECT_EQ(pop_kb_chi::get_confirmed_text(), "你好");
@@ -326,7 +329,8 @@ TEST_F(Keyboards, PinyinLockedToChineseOrEnglish)
 
 TEST_F(Keyboards, RussianPagesDeleteRepeatAndLock)
 {
-    queue("pop_kb_rus", {"=", "п", "р", "и", "=при", "#btn_abc_delete", "=пр", "и", "#btn_yes"});
+    queue("pop_kb_rus",
+          {"=", "п", "р", "и", "=при", "@kb_russian", "#btn_abc_delete", "=пр", "и", "#btn_yes"});
     EXPECT_TRUE(m_app->show_pop(e_kb_rus));
     settle();
     EXPECT_EQ(pop_kb_rus::get_confirmed_text(), "при");
@@ -354,7 +358,7 @@ TEST_F(Keyboards, ArabicTypesInFrontAndDeletesTheRightmost)
     pop_kb_ara* kb = static_cast<pop_kb_ara*>(m_app->get_win("pop_kb_ara"));
     until([this] { return current() == "pop_kb_ara"; }, "open");
     act([kb] { EXPECT_EQ(kb->btn_ara_lang->get_state(), QV_STATE_DISABLE); });
-    queue("pop_kb_ara", {"ب", "ل", "ا", "=الب", "#btn_abc_space",
+    queue("pop_kb_ara", {"ب", "ل", "ا", "=الب", "@kb_arabic", "#btn_abc_space",
                          "="
                          " الب",
                          "#btn_abc_delete", "= ال", "#btn_yes"});
