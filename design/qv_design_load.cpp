@@ -45,7 +45,8 @@ uint32_t selfileforwork(const char* path, const char* fname, _EMB_BASE* base)
     const uint32_t rc = work_design_select(path, fname, base);
     if (rc != 0)
         return rc;
-    const uint32_t nwords = base->memory_totle < MEM_FILE_START_WORDS ? base->memory_totle : MEM_FILE_START_WORDS;
+    const uint32_t nwords =
+        base->memory_totle < MEM_FILE_START_WORDS ? base->memory_totle : MEM_FILE_START_WORDS;
     const int if3D = work_design_file_type(fname) == FILE_QVP ? 0 : 1;
     emb_draw_index_maps(MEM_FILE_START, nwords,
                         {base->cur_xplusa, base->cur_xnegative, base->cur_yplusa, base->cur_ynegative}, if3D);
