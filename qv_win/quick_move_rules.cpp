@@ -1,10 +1,5 @@
 #include "qv_win/quick_move_rules.h"
 
-bool mac_busy(const _MAC_STATE& st)
-{
-    return st.mac_state == MAC_STATE_RUNNING || st.mac_state == MAC_STATE_MOVING;
-}
-
 void quick_float_start(_DSP_YUEKUANG* rec, const _MAC_STATE& st, const _EMB_TRACK& track, bool forward)
 {
     if (forward && st.mac_state == MAC_STATE_FINISHED) {

@@ -21,9 +21,6 @@ constexpr uint8_t EMB_METHOD_NORMAL = 0;
 constexpr uint8_t EMB_METHOD_HIGH_FLOAT = 1;
 constexpr uint8_t EMB_METHOD_LOW_FLOAT = 2;
 
-// The machine runs (run states 1 and 6).
-bool mac_busy(const _MAC_STATE& st);
-
 // The start of a high-speed float into rec: from the design's start (stitch
 // 0, position 0) for a forward float in the design-end state, else from the
 // board's stitch at the track's point.

@@ -9,6 +9,7 @@ QV_REGISTER_WIN(win_pattern_zmk);
 
 uint8_t win_pattern_udisk::win_pattern_view = WIN_PATTERN_FLASH;
 bool win_pattern_udisk::b_add_floder = false;
+bool win_pattern_udisk::b_xml_legal = false;
 bool win_pattern_zmk::g_zmk_status = false;
 
 void win_pattern_udisk::OnMsg(uint32_t param1, uint32_t, void*)

@@ -1,14 +1,18 @@
 // win_pattern_udisk: the design browser. Until its own code exists it is
 // the stand-in of win_stub.h (its layout shows, its buttons do nothing)
-// with the class-wide flags other windows read: the view it shows next and
-// the mark it sets before it opens a keyboard to name a new folder; it
-// comes to the screen on its two view messages.
+// with the class-wide flags other windows read: the view it shows next, the
+// mark it sets before it opens a keyboard to name a new folder and the
+// mark of a legal parameter folder; it comes to the screen on its two view
+// messages. Its design file helpers (the sidecar with its laser colours,
+// the select for work, the sewing time) are what every page that changes
+// the working design uses.
 //
 // Threads: main-loop thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "design/qv_design_load.h"
 #include "qv_win/win.h"
 
 // Views of the browser named by other windows.
@@ -33,4 +37,20 @@ public:
 
     static uint8_t win_pattern_view;
     static bool b_add_floder;
+    static bool b_xml_legal;
+
+    static bool readembinfo(const char* path, const char* fname, _EMB_INFO* info)
+    {
+        return ::readembinfo(path, fname, info);
+    }
+    static bool writeembinfo(const char* path, const char* fname, _EMB_INFO* info)
+    {
+        return ::writeembinfo(path, fname, info);
+    }
+    static uint32_t selfileforwork(const char* path, const char* fname, _EMB_BASE* base)
+    {
+        return ::selfileforwork(path, fname, base);
+    }
+    static void show_pattern_total_sti() { ::show_pattern_total_sti(); }
+    static float get_allsti_time() { return ::get_allsti_time(); }
 };
