@@ -219,6 +219,7 @@ protected:
     virtual void preview_refresh_now() = 0;
 
 private:
+    void clear_progress();
     void begin_geometry(const color_preview_geom& g);
     bool begin_empty();
     void run_chunk(uint32_t start_ms, uint32_t budget_ms);

@@ -59,19 +59,12 @@ void color_preview::flush_pending_initmem_if_needed()
         stop_initmem_timer();
 }
 
-void color_preview::initmem_job_reset()
+void color_preview::clear_progress()
 {
-    m_initmem_job_active = false;
-    m_initmem_job_only_active = false;
-    m_initmem_job_restart = false;
-    m_initmem_job_stage = INITMEM_IDLE;
-    m_initmem_job_use_3d = false;
-    m_initmem_job_src_colors = 0;
     m_initmem_job_replay_ptr = nullptr;
     m_initmem_job_replay_end = nullptr;
     m_initmem_job_emb_col = 0;
     m_initmem_job_emb_pos = {0, 0};
-    m_initmem_job_geom = {};
     m_initmem_job_probe_idx = 0;
     m_initmem_job_probe_detected = false;
     m_initmem_job_expand_i = EXPAND_FIRST_ROW;
@@ -82,6 +75,18 @@ void color_preview::initmem_job_reset()
     m_initmem_job_swap_idx = 0;
     m_initmem_job_fast_track = false;
     m_initmem_job_swap_old_idx = -1;
+}
+
+void color_preview::initmem_job_reset()
+{
+    m_initmem_job_active = false;
+    m_initmem_job_only_active = false;
+    m_initmem_job_restart = false;
+    m_initmem_job_stage = INITMEM_IDLE;
+    m_initmem_job_use_3d = false;
+    m_initmem_job_src_colors = 0;
+    m_initmem_job_geom = {};
+    clear_progress();
 }
 
 bool color_preview::begin_empty()
@@ -99,24 +104,13 @@ bool color_preview::begin_empty()
 
 void color_preview::begin_geometry(const color_preview_geom& g)
 {
+    clear_progress();
     m_initmem_job_geom = g;
     m_initmem_job_use_3d = false;
     m_initmem_job_only_active = false;
     m_initmem_job_src_colors = design_base().src_colors;
     m_initmem_job_replay_ptr = MEM_FILE_START;
     m_initmem_job_replay_end = MEM_FILE_START + MEM_FILE_START_WORDS;
-    m_initmem_job_emb_col = 0;
-    m_initmem_job_emb_pos = {0, 0};
-    m_initmem_job_probe_idx = 0;
-    m_initmem_job_probe_detected = false;
-    m_initmem_job_expand_i = EXPAND_FIRST_ROW;
-    m_initmem_job_expand_du32 = EXPAND_FIRST_ROW * CANVAS_W;
-    m_initmem_job_light_step = 0;
-    m_initmem_job_view_row = 0;
-    m_initmem_job_commit_step = 0;
-    m_initmem_job_swap_idx = 0;
-    m_initmem_job_fast_track = false;
-    m_initmem_job_swap_old_idx = -1;
     ensure_palette_cache(m_initmem_job_src_colors);
 }
 

@@ -130,6 +130,20 @@ protected:
         } while ((p.m_initmem_job_active || p.m_pending_initmem) && ++n < max_flushes);
         return n;
     }
+    // A design of n zigzag stitches split once for segment 0, so that the
+    // next request for it is a light refresh.
+    void split_once(int n, int dx, int dy, int every)
+    {
+        words w;
+        for (int i = 0; i < n; i++)
+            w.push_back(mv(i % 2 ? dx : -dx, i % every ? dy : -dy));
+        w.push_back(ST_END);
+        load(w);
+        prebuild_color_replay_raw();
+        p.m_blink_target_index = 0;
+        p.schedule_initmem_refresh("start_color_blink");
+        run_to_end();
+    }
     void load(const words& w)
     {
         design_fixture::load(w);
@@ -390,15 +404,7 @@ TEST_F(ColorPreview, TimerStepsAndTheirSpacing)
 // millisecond clock wraps in the middle of the step.
 TEST_F(ColorPreview, StepsEndAtTheirBudgetAcrossTheClockWrap)
 {
-    words w;
-    for (int i = 0; i < 20000; i++)
-        w.push_back(mv(i % 2 ? 60 : -60, i % 3 ? 30 : -30));
-    w.push_back(ST_END);
-    load(w);
-    prebuild_color_replay_raw();
-    p.m_blink_target_index = 0;
-    p.schedule_initmem_refresh("start_color_blink");
-    run_to_end();  // split once, so that the next request is a light refresh
+    split_once(20000, 60, 30, 3);
 
     s_fake_ms = MS_WRAP - 10;
     p.schedule_initmem_refresh("start_color_blink");
@@ -431,15 +437,7 @@ double thread_ms()
 // its budget of processor time (one chunk more at most).
 TEST_F(ColorPreview, MeasuredStepsStayWithinTheirBudget)
 {
-    words w;
-    for (int i = 0; i < 300000; i++)
-        w.push_back(mv(i % 2 ? 90 : -90, i % 5 ? 40 : -40));
-    w.push_back(ST_END);
-    load(w);
-    prebuild_color_replay_raw();
-    p.m_blink_target_index = 0;
-    p.schedule_initmem_refresh("start_color_blink");
-    run_to_end();
+    split_once(300000, 90, 40, 5);
 
     g_color_preview_clock = ms;
     p.schedule_initmem_refresh("start_color_blink");
