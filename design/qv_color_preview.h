@@ -24,12 +24,10 @@
 #include <cstdint>
 
 #include "design/qv_render.h"
+#include "design/qv_view_buffers.h"
 #include "machine/qv_embinfo.h"
 #include "machine/qv_rect.h"
 
-constexpr int COLOR_VIEW_W = 800;
-constexpr int COLOR_VIEW_H = 650;
-constexpr int COLOR_VIEW_PIXELS = COLOR_VIEW_W * COLOR_VIEW_H;
 constexpr uint32_t COLOR_VIEW_BYTES = COLOR_VIEW_PIXELS * 4;  // 2,080,000
 constexpr int COLOR_RAW_USED = INDEX_MAP_W * INDEX_MAP_H;     // 238,004 entries of a raw map
 constexpr int COLOR_LAYER_OFFSET = 6;                         // raw (x, y) lies at layer (x + 6, y + 6)
@@ -46,8 +44,7 @@ extern uint32_t MEM_COLOR_IMAGE_BASE_LAYER_BASE[CANVAS_PIXELS];
 extern uint32_t MEM_COLOR_IMAGE_BASE_LAYER_ACTIVE[CANVAS_PIXELS];
 extern uint32_t MEM_COLOR_IMAGE_BASE_LAYER_BASE_BACK[CANVAS_PIXELS];
 extern uint32_t MEM_COLOR_IMAGE_BASE_LAYER_ACTIVE_BACK[CANVAS_PIXELS];
-extern uint32_t MEM_COLOR_IMAGE_VIEW_BASE[COLOR_VIEW_PIXELS];
-extern uint32_t MEM_COLOR_IMAGE_VIEW_ACTIVE[COLOR_VIEW_PIXELS];
+// (the front views are in qv_view_buffers.h)
 extern uint32_t MEM_COLOR_IMAGE_VIEW_BASE_BACK[COLOR_VIEW_PIXELS];
 extern uint32_t MEM_COLOR_IMAGE_VIEW_ACTIVE_BACK[COLOR_VIEW_PIXELS];
 
