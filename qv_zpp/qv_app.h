@@ -230,6 +230,11 @@ public:
     // Off the panel: the main loop ends after this long (0: never).
     unsigned m_run_limit_ms = 0;
 
+    // Waits while the machine runs after a stop (the loop's messages, paint
+    // and design streaming go on); false when it kept running past the
+    // bound.
+    bool wait_machine_idle();
+
 private:
     // ---- popups, qv_app_pop.cpp -------------------------------------------
     bool show_text_pop(e_pop_type kind, DB_ID* p, const char* text);
@@ -245,8 +250,6 @@ private:
     // Steps the embroidery method back to normal (4/12 each step); false
     // when the link was lost or the method would not come.
     bool step_method_to_normal();
-    // Waits while the machine runs after a stop; false when it kept running.
-    bool wait_machine_idle();
     void set_net_icon(uint8_t picture);
     void network_message(uint32_t param1, uint32_t param2);
     void mouse_plugged();

@@ -28,6 +28,8 @@
 #include "qv_win/win_main.h"
 #include "sim/qv_sim_board.h"
 
+struct xwin_inf;
+
 namespace panel_test
 {
 
@@ -88,6 +90,12 @@ protected:
     void clear_popups();
     // The answer to the popups from now on (the fixture starts with yes).
     void answer_popups(bool yes) { m_answer = yes; }
+    // From now on each blocking popup, when its answer is due, goes to act
+    // first (a number typed on the keypad, say); act returns true when it
+    // closed the popup itself, else the fixture answers it. Null: none.
+    void script_popups(std::function<bool(xwin_inf*)> act) { m_pop_script = std::move(act); }
+    // "pop <kind> <text id>" of the toast shown now, "" when none.
+    std::string toast() const;
 
     qv_sim::board board;
 
@@ -106,6 +114,7 @@ private:
     lv_timer_t* m_pop_timer = nullptr;
     std::vector<std::string> m_pops;
     bool m_answer = true;
+    std::function<bool(xwin_inf*)> m_pop_script;
     const void* m_pop_open = nullptr;  // the popup noted and not yet closed
     int m_pop_passes = 0;
 };
