@@ -14,7 +14,7 @@
 namespace page_steps
 {
 
-// Types text ("-" for the sign) on the number popup and presses OK, twice
+// Types text (a leading "-" is the sign key after the digits) on the number popup and presses OK, twice
 // when the first press only held the entry to its range. False when the
 // popup is another one.
 inline bool type_number(xwin_inf* top, const std::string& text)
@@ -23,12 +23,11 @@ inline bool type_number(xwin_inf* top, const std::string& text)
     if (!p)
         return false;
     p->OnClicked(p->btn_cl, 0);
-    for (char c : text) {
-        if (c == '-')
-            p->OnClicked(p->btn_add_sub, 0);
-        else if (c >= '0' && c <= '9')
+    for (char c : text)
+        if (c >= '0' && c <= '9')
             p->OnClicked(p->btn_digit[c - '0'], 0);
-    }
+    if (!text.empty() && text[0] == '-')
+        p->OnClicked(p->btn_add_sub, 0);
     p->OnClicked(p->btn_yes, 0);
     if (p->m_b_over)
         p->OnClicked(p->btn_yes, 0);
