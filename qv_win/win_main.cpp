@@ -341,12 +341,12 @@ void win_main::on_menu_key()
     if (!app)
         return;
     if (cur_name.compare(0, 7, k_settings_prefix) == 0) {
-        win_main_emb_frame::frame_view = 1;
+        win_main_emb_frame::frame_view = FRAME_WIN_CONFIG;
         if (img_mult_menu)
             img_mult_menu->set_img_id(0);
         app->show_win("win_main");
     } else {
-        win_main_emb_frame::frame_view = 0;
+        win_main_emb_frame::frame_view = FRAME_WIN_NULL;
         if (img_mult_menu)
             img_mult_menu->set_img_id(1);
         app->show_win("win_set");

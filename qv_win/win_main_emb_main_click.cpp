@@ -268,7 +268,7 @@ void win_main_emb_main::click_win_main_emb_prepare(win*, xobj* btn)
         else
             notice(TEXT_NO_DESIGN);
     } else if (btn == btn_enter_select_frame) {
-        win_main_emb_frame::frame_view = 1;
+        win_main_emb_frame::frame_view = FRAME_WIN_CONFIG;
         sub_view = VIEW_EMB_FRAME;
     } else if (btn == btn_enter_edit_color) {
         enter_colours();

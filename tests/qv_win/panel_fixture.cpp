@@ -336,16 +336,12 @@ void PanelEnv::watch_popups()
         m_pop_passes = 0;
         return;
     }
+    if (top->name == "pop_auto_hide")
+        return;  // a toast closes itself; it is noted once
     if (++m_pop_passes < k_popup_answer_passes)
         return;
     m_pop_open = nullptr;
     if (m_pop_script && m_pop_script(top))
         return;
     top->p_call->OnClicked(nullptr, m_answer ? POP_CLOSE_YES : POP_CLOSE_NO);
-}
-
-std::string PanelEnv::toast() const
-{
-    xwin_inf* p = app ? app->get_cur_pop_inf() : nullptr;
-    return p && p->name == "pop_auto_hide" ? popup_line(p->name) : std::string();
 }

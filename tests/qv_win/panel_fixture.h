@@ -12,7 +12,8 @@
 // popup's blocking loop, notes each blocking popup as it opens ("pop 3
 // 60301": kind and text id; "text 5 ..." for a literal text; "pop 14") and
 // closes it a few passes later with the fixture's answer (yes unless a test
-// says no), as an operator would.
+// says no, or what a test's script does on it), as an operator would; a
+// toast is only noted, it closes itself.
 //
 // Threads: the test's thread is the main-loop thread.
 #pragma once
@@ -94,8 +95,6 @@ protected:
     // first (a number typed on the keypad, say); act returns true when it
     // closed the popup itself, else the fixture answers it. Null: none.
     void script_popups(std::function<bool(xwin_inf*)> act) { m_pop_script = std::move(act); }
-    // "pop <kind> <text id>" of the toast shown now, "" when none.
-    std::string toast() const;
 
     qv_sim::board board;
 

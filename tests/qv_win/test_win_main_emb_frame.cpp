@@ -1,0 +1,232 @@
+// The hoop page beside the simulated board: the added list with its "Add
+// Hoop" key, a hoop taught by jogging to its four limits, the choice of a
+// hoop (its record and kind to the board), the deletion of an added hoop
+// with the later ones and their pictures moving down, and the refusals.
+#include <gtest/gtest.h>
+
+#include "lv_ctl/ximg_mult.h"
+#include "lv_ctl/xsub.h"
+#include "lv_ctl/xtxt.h"
+#include "machine/qv_embparam.h"
+#include "machine/qv_paramblock.h"
+#include "qv_ctl/qvbtn2.h"
+#include "tests/common/test_root.h"
+#include "tests/qv_win/page_steps.h"
+#include "tests/qv_win/panel_fixture.h"
+#include "uilt/user_xml.h"
+
+using namespace page_steps;
+
+namespace
+{
+
+typedef std::vector<std::string> texts;
+
+_EMB_FRAME hoop(int x, int y, int rangle)
+{
+    _EMB_FRAME f = {};
+    f.x_size = static_cast<int16_t>(x);
+    f.y_size = static_cast<int16_t>(y);
+    f.rangle = static_cast<uint16_t>(rangle);
+    f.maxspeed = 850;
+    return f;
+}
+
+class FramePage : public PanelEnv
+{
+protected:
+    void SetUp() override
+    {
+        PanelEnv::SetUp();
+        for (int k = FRAME_ADDED_FIRST; k <= FRAME_ADDED_LAST; k++)
+            frame_clear_slot(&g_frame_param[k]);
+    }
+    win_main_emb_frame& page() { return main()->m_sub_emb_frame; }
+    void open(ENUM_FRAME_VIEW view)
+    {
+        win_main_base::sub_view = VIEW_EMB_MAIN;
+        pass(3);
+        win_main_emb_frame::frame_view = view;
+        win_main_base::sub_view = VIEW_EMB_FRAME;
+        pass(3);
+        ASSERT_EQ(win_main_base::old_sub_view, VIEW_EMB_FRAME);
+    }
+    void frame_at(int x01, int y01)
+    {
+        report(
+            [=](qv_sim::sim_status& s) {
+                s.abs_frame_x = x01;
+                s.abs_frame_y = y01;
+            },
+            [=](const _MAC_STATE& st) { return st.abs_frame_x == x01 && st.abs_frame_y == y01; });
+    }
+    void press(xobj* key)
+    {
+        tap(key);
+        pass(3);
+    }
+    std::string up_of(int slot)
+    {
+        user_xml* cfg = user_xml::Inst(e_param_config);
+        std::string v = cfg ? cfg->get_val(frame_added_entry(slot), "up") : "";
+        if (cfg)
+            user_xml::Release();
+        return v;
+    }
+};
+
+}  // namespace
+
+TEST_F(FramePage, TheListsShowTheHoopsAndTheMachinesOwn)
+{
+    g_frame_param[11] = hoop(300, 200, 80);
+    g_frame_param[12] = hoop(101, 101, 50);
+    open(FRAME_WIN_ADD);
+    win_main_emb_frame& p = page();
+    EXPECT_EQ(p.btn_add_frame[0]->txt(), "300x200");
+    EXPECT_EQ(p.img_mult_add_frame[0]->get_img_id(), FRAME_PNG_ROUNDED_RECTANGLE);
+    EXPECT_EQ(p.btn_add_frame[1]->txt(), "101x101");
+    EXPECT_EQ(p.img_mult_add_frame[1]->get_img_id(), FRAME_PNG_CIRCLE);
+    EXPECT_EQ(p.btn_add_frame[2]->txt(), "Add Hoop");
+    EXPECT_EQ(p.img_mult_add_frame[2]->get_img_id(), FRAME_PNG_EMPTY);
+    for (int i = 0; i < FRAME_LIST_BUTTONS; i++)
+        EXPECT_EQ(p.btn_add_frame[i]->b_show(), i < 3) << "added button " << i;
+    EXPECT_EQ(p.btn_emb_frame_edit->get_state(), QV_STATE_DISABLE) << "the machine's hoop is no added one";
+    EXPECT_EQ(p.btn_frame_add->get_state(), QV_STATE_DISABLE) << "the tab of the shown list is marked";
+
+    report([](qv_sim::sim_status& s) { s.frame_type = PARAM_FRAME_OTHER; },
+           [](const _MAC_STATE& st) { return st.frame_type == PARAM_FRAME_OTHER; });
+    open(FRAME_WIN_CONFIG);
+    EXPECT_EQ(p.btn_frame[11]->get_state(), QV_STATE_DISABLE) << "Other is the last built-in button";
+    EXPECT_TRUE(p.sub_hoop_config->b_show());
+    EXPECT_FALSE(p.sub_hoop_add->b_show());
+
+    clear_popups();
+    press(p.btn_emb_frame_png);
+    EXPECT_EQ(popups(), texts{"pop 6 60304"}) << "no U-disk for a picture";
+}
+
+TEST_F(FramePage, AHoopTaughtAtItsFourLimits)
+{
+    struct {
+        qvbtn2* win_main_emb_frame::*shape;
+        int x, y;  // mm
+        uint16_t rangle;
+        uint8_t picture;
+    } const rows[] = {
+        {&win_main_emb_frame::btn_gahter_frame_rounded, 300, 200, 80, FRAME_PNG_ROUNDED_RECTANGLE},
+        {&win_main_emb_frame::btn_gahter_frame_rounded, 150, 120, 60, FRAME_PNG_ROUNDED_RECTANGLE},
+        {&win_main_emb_frame::btn_gahter_frame_circle, 101, 101, 50, FRAME_PNG_CIRCLE},
+    };
+    for (size_t i = 0; i < 3; i++) {
+        const auto& r = rows[i];
+        open(FRAME_WIN_ADD);
+        win_main_emb_frame& p = page();
+        press(p.btn_add_frame[i]);
+        EXPECT_EQ(p.m_gather_view, GATHER_FRAME_SELECT_MODE);
+        clear_popups();
+        size_t mark = board_mark();
+        press(p.*r.shape);
+        EXPECT_EQ(popups(), texts{"pop 3 60538"});
+        EXPECT_EQ(commands_since(mark), texts{"4/15 1"});
+        EXPECT_EQ(p.m_gather_view, GATHER_FRAME_GAHTERING);
+        // right, bottom, left, top (0.1 mm): the right limit has the smaller x
+        const int left = 20, top = -30;
+        const int limits[4][2] = {
+            {(left - r.x) * 10, 0}, {0, (top + r.y) * 10}, {left * 10, 0}, {0, top * 10}};
+        for (const auto& l : limits) {
+            frame_at(l[0], l[1]);
+            press(p.btn_emb_frame_next);
+        }
+        EXPECT_EQ(p.m_gather_view, GATHER_FRAME_COMPLETE);
+        EXPECT_EQ(p.txt_gather_x_size->txt(), std::to_string(r.x));
+        EXPECT_EQ(p.txt_gather_y_size->txt(), std::to_string(r.y));
+        EXPECT_EQ(p.txt_gather_x_center->txt(), std::to_string(left - r.x / 2));
+        press(p.btn_emb_frame_save);
+        const _EMB_FRAME& f = g_frame_param[FRAME_ADDED_FIRST + i];
+        EXPECT_EQ(f.x_size, r.x);
+        EXPECT_EQ(f.y_size, r.y);
+        EXPECT_EQ(f.rangle, r.rangle) << r.x << "x" << r.y;
+        EXPECT_EQ(p.img_mult_add_frame[i]->get_img_id(), r.picture);
+        EXPECT_EQ(p.btn_add_frame[i + 1]->txt(), "Add Hoop");
+        _EMB_FRAME stored[FRAME_TYPE_COUNT] = {};
+        GetAllFrameParam(stored);
+        EXPECT_EQ(stored[FRAME_ADDED_FIRST + i].rangle, r.rangle) << "saved in the frame file";
+    }
+}
+
+TEST_F(FramePage, ChoosingAHoopSendsItAndNotWithTheShaftAway)
+{
+    open(FRAME_WIN_CONFIG);
+    win_main_emb_frame& p = page();
+    press(p.btn_frame[3]);
+    EXPECT_EQ(p.btn_emb_frame_save->get_state(), QV_STATE_DEFAULT);
+
+    report([](qv_sim::sim_status& s) { s.maxis_angle = 99; },
+           [](const _MAC_STATE& st) { return st.maxis_angle == 99; });
+    clear_popups();
+    size_t mark = board_mark();
+    press(p.btn_emb_frame_save);
+    EXPECT_EQ(popups(), texts{"pop 5 60007"});
+    EXPECT_TRUE(commands_since(mark).empty());
+
+    report([](qv_sim::sim_status& s) { s.maxis_angle = 100; },
+           [](const _MAC_STATE& st) { return st.maxis_angle == 100; });
+    clear_popups();
+    mark = board_mark();
+    press(p.btn_emb_frame_save);
+    EXPECT_EQ(popups(), texts{"pop 3 60441"});
+    const auto f = frames_since(board, mark);
+    ASSERT_GE(f.size(), 2u);
+    EXPECT_EQ(f[0].cmd1, 2);
+    EXPECT_EQ(f[0].cmd2, 2);
+    ASSERT_EQ(f[0].data.size(), 40u);
+    EXPECT_EQ(field_at<int16_t>(f[0].data, 4), g_frame_param[3].x_size);
+    EXPECT_EQ(panel_test::command_text(f[1]), "4/9 3");
+    EXPECT_NE(last_of(f, 2, 3), nullptr) << "the design rebuilt for the hoop";
+    EXPECT_NE(last_of(f, 3, 0), nullptr);
+    EXPECT_EQ(win_main_emb_frame::note_frame_type, 3);
+}
+
+TEST_F(FramePage, DeletingAnAddedHoopMovesTheLaterOnesDown)
+{
+    g_frame_param[11] = hoop(100, 100, 0);
+    g_frame_param[12] = hoop(200, 150, 20);
+    g_frame_param[13] = hoop(301, 201, 80);
+    {
+        user_xml* cfg = user_xml::Inst(e_param_config);
+        ASSERT_NE(cfg, nullptr);
+        for (int slot = 0; slot < 3; slot++) {
+            qv_test::write_file(frame_added_picture(slot), "picture " + std::to_string(slot));
+            cfg->set_val(frame_added_entry(slot), "up", frame_added_picture(slot));
+        }
+        ASSERT_TRUE(cfg->save());
+        user_xml::Release();
+    }
+    open(FRAME_WIN_ADD);
+    win_main_emb_frame& p = page();
+    EXPECT_FALSE(p.img_mult_add_frame[1]->b_show()) << "a hoop with a picture hides its shape";
+    press(p.btn_add_frame[1]);
+    EXPECT_EQ(p.btn_emb_frame_delete->get_state(), QV_STATE_DEFAULT);
+    clear_popups();
+    const size_t mark = board_mark();
+    press(p.btn_emb_frame_delete);
+    EXPECT_EQ(popups(), texts{"pop 3 60525"});
+    EXPECT_EQ(g_frame_param[12].x_size, 301);
+    EXPECT_EQ(g_frame_param[12].rangle, 80);
+    EXPECT_TRUE(frame_slot_empty(g_frame_param[13]));
+    EXPECT_EQ(qv_test::read_file(frame_added_picture(1)), "picture 2") << "the picture moved with its hoop";
+    EXPECT_EQ(qv_test::read_file(frame_added_picture(2)), "");
+    EXPECT_EQ(up_of(2), "");
+    const auto f = frames_since(board, mark);
+    ASSERT_GE(f.size(), 2u);
+    EXPECT_EQ(f[0].cmd2, 2) << "the record of Other";
+    EXPECT_EQ(panel_test::command_text(f[1]), "4/9 23");
+    EXPECT_EQ(win_main_emb_frame::frame_view, FRAME_WIN_CONFIG);
+    EXPECT_EQ(p.btn_frame[11]->get_state(), QV_STATE_DISABLE);
+
+    open(FRAME_WIN_ADD);
+    EXPECT_EQ(p.btn_add_frame[1]->txt(), "301x201");
+    EXPECT_EQ(p.btn_add_frame[2]->txt(), "Add Hoop");
+    EXPECT_TRUE(p.img_mult_add_frame[2]->b_show()) << "the emptied slot has no picture";
+}
