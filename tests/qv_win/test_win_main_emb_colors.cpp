@@ -1,0 +1,230 @@
+// The colours page beside the simulated board: the segment it opens with,
+// the needle keys on the page's copy of the colour sequence, the refusals,
+// delete and back leaving the design as it was, save sending the sequence
+// and the laser tables, and the preview built while the page is shown.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "design/qv_color_preview.h"
+#include "design/qv_design_load.h"
+#include "lv_ctl/xsub.h"
+#include "lv_ctl/xtxt.h"
+#include "machine/qv_embinfo.h"
+#include "machine/qv_embparam.h"
+#include "machine/qv_laser_color.h"
+#include "machine/qv_paramblock.h"
+#include "qv_ctl/qvbtn2.h"
+#include "tests/qv_win/page_steps.h"
+#include "tests/qv_win/panel_fixture.h"
+
+using namespace page_steps;
+
+namespace
+{
+
+typedef std::vector<std::string> texts;
+
+class ColoursPage : public PanelEnv
+{
+protected:
+    void SetUp() override
+    {
+        PanelEnv::SetUp();
+        g_p_sleep_us = [](uint32_t) {};
+        g_emb_param.stitchnumber = 3;
+        g_laser_param.laserneedle = 0;
+        ASSERT_EQ(g_emb_info.emb_base.src_colors, 4);
+    }
+    win_main_emb_colors& page() { return main()->m_sub_emb_colors; }
+    void open()
+    {
+        win_main_base::sub_view = VIEW_EMB_MAIN;
+        pass(3);
+        win_main_base::sub_view = VIEW_EMB_COLORS;
+        pass(3);
+        ASSERT_EQ(win_main_base::old_sub_view, VIEW_EMB_COLORS);
+    }
+    void press(xobj* key)
+    {
+        tap(key);
+        pass(3);
+    }
+    void set_sequence(std::initializer_list<uint8_t> seq)
+    {
+        memset(g_emb_info.color, 0, sizeof(g_emb_info.color));
+        int i = 0;
+        for (uint8_t b : seq)
+            g_emb_info.color[i++] = b;
+    }
+};
+
+}  // namespace
+
+TEST_F(ColoursPage, ItOpensOnTheFirstFreeSegment)
+{
+    struct {
+        std::initializer_list<uint8_t> seq;
+        int sel;
+    } const rows[] = {{{1, 2, 3, 4}, 3}, {{}, 0}, {{1, 0x42, 0, 0}, 2}};
+    for (const auto& r : rows) {
+        set_sequence(r.seq);
+        open();
+        EXPECT_EQ(page().selection(), r.sel);
+        EXPECT_EQ(page().m_blink_target_index, r.sel) << "the selected segment blinks";
+    }
+    EXPECT_EQ(page().txt_set_color_colors->txt(), "Colors:4");
+    EXPECT_EQ(page().btn_list_row[1]->txt(), "002");
+}
+
+TEST_F(ColoursPage, NeedleKeysAssignOnThePagesCopyOnly)
+{
+    set_sequence({1, 2, 3, 0x84});
+    open();
+    ASSERT_EQ(page().selection(), 3);
+    press(page().btn_set_color_needle[1]);
+    EXPECT_EQ(page().m_set_color[3], 0x82) << "needle 2 with the float bit kept";
+    EXPECT_EQ(page().selection(), 0) << "from the last segment to the first";
+    EXPECT_EQ(page().txt_list_row_val[3]->txt(), "2");
+    EXPECT_EQ(page().txt_list_row_mode[3]->txt(), "F");
+
+    EXPECT_EQ(page().txt_set_color_needle[4]->txt(), "#00") << "a key beyond the four needles";
+    press(page().btn_set_color_needle[4]);
+    EXPECT_EQ(page().m_set_color[0], 1) << "and inert";
+    EXPECT_EQ(page().selection(), 0);
+
+    press(page().btn_set_color_float);
+    EXPECT_EQ(page().m_set_color[0], 0x81);
+    const size_t mark = board_mark();
+    press(page().btn_set_color_back);
+    EXPECT_EQ(win_main_base::old_sub_view, VIEW_EMB_MAIN);
+    EXPECT_EQ(g_emb_info.color[3], 0x84) << "back leaves the design as it was";
+    EXPECT_EQ(g_emb_info.color[0], 1);
+    for (const std::string& c : commands_since(mark))
+        EXPECT_NE(c.rfind("2/12", 0), 0u) << "nothing to the board";
+}
+
+TEST_F(ColoursPage, SpecialSegmentsTakeNoNeedleAndDeleteWaitsForSave)
+{
+    set_sequence({1, COLOR_BYTE_LASER, 3, 4});
+    g_laser_color_info[1] = {400, 100, 300, 50};
+    g_laser_color_info[2] = {200, 0, 0, 0};
+    open();
+    press(page().btn_list_row[1]);
+    ASSERT_EQ(page().selection(), 1);
+    clear_popups();
+    press(page().btn_set_color_needle[0]);
+    EXPECT_EQ(popups(), texts{"pop 2 60545"});
+    EXPECT_EQ(page().m_set_color[1], COLOR_BYTE_LASER);
+
+    press(page().btn_list_row[0]);
+    clear_popups();
+    press(page().btn_set_color_delete);
+    EXPECT_EQ(popups(), texts{"pop 3 60418"});
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(page().m_set_color[i], 0) << i;
+        EXPECT_FALSE(colors_laser_any(page().m_laser_color[i])) << i;
+    }
+    EXPECT_EQ(g_emb_info.color[1], COLOR_BYTE_LASER) << "only the page's copy until save";
+    EXPECT_EQ(g_laser_color_info[2].lasermaxlight, 200);
+    press(page().btn_set_color_back);
+    EXPECT_EQ(g_emb_info.color[0], 1);
+    EXPECT_EQ(g_laser_color_info[1].lasermaxlight, 400);
+}
+
+TEST_F(ColoursPage, SaveSendsTheSequenceAndTheLaserTables)
+{
+    set_sequence({1, 2, 3, 4});
+    GetLaserParam(&g_laser_param);
+    g_laser_param.laserneedle = 1;
+    ASSERT_TRUE(SetLaserParam(&g_laser_param));
+    open();
+    press(page().btn_list_row[0]);
+    press(page().btn_set_color_needle[2]);
+    const size_t mark = board_mark();
+    press(page().btn_set_color_save);
+    texts heads;
+    for (const std::string& c : commands_since(mark))
+        heads.push_back(c.substr(0, c.find(' ')));
+    EXPECT_EQ(heads, (texts{"2/12", "2/15", "2/16", "2/17", "2/18"}));
+    EXPECT_EQ(g_emb_info.color[0], 3);
+    _EMB_INFO side = {};
+    ASSERT_TRUE(readembinfo(g_emb_info.filepath, g_emb_info.filename, &side));
+    EXPECT_EQ(side.color[0], 3) << "the sidecar carries the new sequence";
+
+    g_laser_param.laserneedle = 0;
+    ASSERT_TRUE(SetLaserParam(&g_laser_param));
+    open();
+    const size_t again = board_mark();
+    press(page().btn_set_color_save);
+    heads.clear();
+    for (const std::string& c : commands_since(again))
+        heads.push_back(c.substr(0, c.find(' ')));
+    EXPECT_EQ(heads, texts{"2/12"}) << "no laser tables without a laser needle";
+}
+
+TEST_F(ColoursPage, WithoutColoursNothingIsSelected)
+{
+    g_emb_info.emb_base.src_colors = 0;
+    open();
+    EXPECT_EQ(page().selection(), COLORS_NO_SELECTION);
+    EXPECT_EQ(page().m_blink_target_index, -1);
+    clear_popups();
+    press(page().btn_set_color_delete);
+    press(page().btn_set_color_needle[0]);
+    EXPECT_TRUE(popups().empty());
+    EXPECT_EQ(page().m_set_color[0], 1);
+}
+
+TEST_F(ColoursPage, ThePreviewIsBuiltWhileThePageIsShown)
+{
+    std::fill_n(MEM_COLOR_IMAGE_VIEW_BASE, COLOR_VIEW_PIXELS, 0u);
+    open();
+    ASSERT_TRUE(until([this] { return !page().m_initmem_job_active && !page().m_pending_initmem; }, 5000));
+    int drawn = 0;
+    for (int i = 0; i < COLOR_VIEW_PIXELS; i++)
+        if (MEM_COLOR_IMAGE_VIEW_BASE[i] != COLOR_VIEW_EMPTY)
+            drawn++;
+    EXPECT_GT(drawn, 1000) << "the design in its colours";
+    EXPECT_TRUE(page().m_blink_visible) << "the blinking segment shows once built";
+
+    page().reset_stage_counts();
+    press(page().btn_list_row[0]);
+    ASSERT_TRUE(until([this] { return !page().m_initmem_job_active && !page().m_pending_initmem; }, 5000));
+    EXPECT_EQ(initmem_geom_cache().blink_idx, 0) << "the new segment kept apart";
+    EXPECT_GT(page().m_stage_chunks[INITMEM_SWAP], 0u) << "by swapping the map's entries";
+    EXPECT_EQ(page().m_stage_chunks[INITMEM_REPLAY], 0u) << "without replaying the stitches";
+    press(page().btn_set_color_back);
+    pass(5);
+    EXPECT_EQ(page().m_initmem_timer, nullptr) << "the job's timer stops with the page";
+}
+
+TEST_F(ColoursPage, ThePaletteSetsTheChosenNeedlesColour)
+{
+    open();
+    win_main_emb_colors& p = page();
+    press(p.btn_needle_attribute);
+    EXPECT_EQ(p.set_color_view, MAIN_SET_COLOR_ATTRIBUTE);
+    EXPECT_TRUE(p.sub_attribute_colors->b_show());
+    EXPECT_EQ(p.btn_needle_attribute->get_state(), QV_STATE_DISABLE);
+    EXPECT_EQ(lv_dropdown_get_option_cnt(p.dropdown_needle), 4u) << "one option a needle";
+
+    lv_dropdown_set_selected(p.dropdown_needle, 1);
+    lv_event_send(p.dropdown_needle, LV_EVENT_VALUE_CHANGED, nullptr);
+    EXPECT_EQ(p.attribute_needle_index, 1);
+    EXPECT_STREQ(p.char_attribute_needle, "#02");
+    press(p.btn_needle_attribute_list[5]);
+    EXPECT_EQ(p.m_needle_color[1], 5);
+    EXPECT_EQ(p.txt_attribute_needle_info->txt(), "RGB/006");
+    press(p.btn_needle_attribute_list_bck);
+    EXPECT_EQ(p.txt_needle_attribute_cur_page->txt(), "2");
+    press(p.btn_needle_attribute_list[0]);
+    EXPECT_EQ(p.m_needle_color[1], 36);
+    EXPECT_NE(g_emb_param.change_color[1], 36) << "not before save";
+
+    press(p.btn_set_color_save);
+    EXPECT_EQ(g_emb_param.change_color[1], 36);
+    _EMB_PARAM stored = {};
+    GetEmbParam(&stored);
+    EXPECT_EQ(stored.change_color[1], 36) << "saved in the parameter file";
+}
