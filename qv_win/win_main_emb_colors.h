@@ -144,6 +144,7 @@ private:
     void show_needle_keys();
     void count_stitches();
     void init_color_list();
+    void blank_row(int r);
     void paint_views();
     void on_save();
     void on_back();

@@ -29,6 +29,8 @@ namespace
 // The list's cells (the rows address their widgets by index).
 constexpr RECT k_list_rect = {4, 810, 415, 1095};
 constexpr uint32_t k_white = 0xFFFFFF;
+constexpr uint32_t k_text_on_light = 0x333333;  // a needle's label on its colour
+constexpr uint32_t k_text_on_dark = 0xFFFFFF;
 
 win_main_emb_colors* s_page = nullptr;
 
@@ -88,9 +90,12 @@ void win_main_emb_colors::show_needle_keys()
         const bool used = i < needle_count();
         const uint32_t rgb = used ? Get216Color(static_cast<uint8_t>(m_needle_color[i])) & 0xFFFFFF : k_white;
         swatch(txt_set_color_needle_bg[i], rgb);
+        const bool light = !used || rgbdark(rgb);
         if (img_mult_set_color_needle[i])
-            img_mult_set_color_needle[i]->set_img_id(used && rgbdark(rgb) ? 1 : 0);
+            img_mult_set_color_needle[i]->set_img_id(used && light ? 1 : 0);
         set_text(txt_set_color_needle[i], used ? tprintf("#%02d", i + 1) : std::string("#00"));
+        if (txt_set_color_needle[i])
+            txt_set_color_needle[i]->set_txt_color(lv_color_hex(light ? k_text_on_light : k_text_on_dark));
     }
 }
 
@@ -153,7 +158,12 @@ void win_main_emb_colors::set_color_draw(RECT, uint16_t index, uint16_t)
         .sel = selection(),
         .replace = m_replace_state,
     };
+    if (index >= set_color_list.total_data) {
+        blank_row(r);
+        return;
+    }
     const colors_row row = colors_row_of(v, index);
+    show_widget(txt_list_row_bg[r], true);
     if (btn_list_row[r]) {
         btn_list_row[r]->set_txt(row.number);
         btn_list_row[r]->set_state(row.highlighted ? QV_STATE_PRESSED : QV_STATE_DEFAULT);
@@ -166,6 +176,20 @@ void win_main_emb_colors::set_color_draw(RECT, uint16_t index, uint16_t)
     swatch(txt_list_row_bg[r], row.swatch);
     set_text(txt_set_color_cur_page, colors_page_text(set_color_list.cur_first_data_id));
     set_text(txt_set_color_all_page, colors_pages_text(set_color_list.total_data));
+}
+
+// A cell of the last page beyond the design's segments shows nothing.
+void win_main_emb_colors::blank_row(int r)
+{
+    if (btn_list_row[r]) {
+        btn_list_row[r]->set_txt("");
+        btn_list_row[r]->set_state(QV_STATE_DEFAULT);
+    }
+    clickable(btn_list_row[r], false);
+    show_widget(img_list_row_laser[r], false);
+    show_widget(txt_list_row_bg[r], false);
+    for (xtxt* t : {txt_list_row_val[r], txt_list_row_mode[r], txt_list_row_stitch[r]})
+        set_text(t, "");
 }
 
 // ---- keys ---------------------------------------------------------------------------

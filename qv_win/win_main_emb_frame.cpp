@@ -283,7 +283,8 @@ void win_main_emb_frame::create_add_frame_img()
     create_pictures(true, btn_add_frame, s_add_frame_cvs, win_set_param_frame::g_add_frame_status);
 }
 
-// A button with a picture of its own hides its shape picture.
+// A button with a picture of its own hides its shape picture (and a hidden
+// button hides it too).
 void win_main_emb_frame::repaint_frame_img()
 {
     std::string paths[FRAME_LIST_BUTTONS];
@@ -297,7 +298,8 @@ void win_main_emb_frame::repaint_add_frame_img()
     std::string paths[FRAME_LIST_BUTTONS];
     picture_paths(true, paths);
     for (int i = 0; i < FRAME_LIST_BUTTONS; i++)
-        show_widget(img_mult_add_frame[i], paths[i].empty());
+        show_widget(img_mult_add_frame[i],
+                    paths[i].empty() && btn_add_frame[i] && btn_add_frame[i]->b_show());
 }
 
 // ---- paint --------------------------------------------------------------------------
