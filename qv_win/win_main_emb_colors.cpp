@@ -48,12 +48,6 @@ void blink_timer_cb(lv_timer_t*)
         pthis->blink_tick();
 }
 
-template <class T>
-T* widget(xsub* root, const char* name, int i)
-{
-    return find_widget<T>(root, (name + std::to_string(i)).c_str());
-}
-
 }  // namespace
 
 extern "C" void win_main_emb_colors_blink_pause()
@@ -117,18 +111,18 @@ void win_main_emb_colors::bind_select_view(xsub* p_ui)
     btn_set_color_delete = find_widget<qvbtn2>(p_ui, "btn_set_color_delete");
     btn_set_color_laser = find_widget<qvbtn2>(p_ui, "btn_set_color_laser");
     for (int i = 0; i < COLORS_NEEDLE_KEYS; i++) {
-        btn_set_color_needle[i] = widget<qvbtn2>(p_ui, "btn_set_color_needle", i);
-        img_mult_set_color_needle[i] = widget<ximg_mult>(p_ui, "img_mult_set_color_needle", i);
-        txt_set_color_needle_bg[i] = widget<xtxt>(p_ui, "txt_set_color_needle_bg", i);
-        txt_set_color_needle[i] = widget<xtxt>(p_ui, "txt_set_color_needle", i);
+        btn_set_color_needle[i] = find_widget_at<qvbtn2>(p_ui, "btn_set_color_needle", i);
+        img_mult_set_color_needle[i] = find_widget_at<ximg_mult>(p_ui, "img_mult_set_color_needle", i);
+        txt_set_color_needle_bg[i] = find_widget_at<xtxt>(p_ui, "txt_set_color_needle_bg", i);
+        txt_set_color_needle[i] = find_widget_at<xtxt>(p_ui, "txt_set_color_needle", i);
     }
     for (int i = 0; i < COLORS_LIST_ROWS; i++) {
-        btn_list_row[i] = widget<qvbtn2>(p_ui, "btn_list_row", i);
-        txt_list_row_val[i] = widget<xtxt>(p_ui, "txt_list_row_val", i);
-        txt_list_row_bg[i] = widget<xtxt>(p_ui, "txt_list_row_bg", i);
-        txt_list_row_mode[i] = widget<xtxt>(p_ui, "txt_list_row_mode", i);
-        txt_list_row_stitch[i] = widget<xtxt>(p_ui, "txt_list_row_stitch", i);
-        img_list_row_laser[i] = widget<ximg>(p_ui, "img_list_row_laser", i);
+        btn_list_row[i] = find_widget_at<qvbtn2>(p_ui, "btn_list_row", i);
+        txt_list_row_val[i] = find_widget_at<xtxt>(p_ui, "txt_list_row_val", i);
+        txt_list_row_bg[i] = find_widget_at<xtxt>(p_ui, "txt_list_row_bg", i);
+        txt_list_row_mode[i] = find_widget_at<xtxt>(p_ui, "txt_list_row_mode", i);
+        txt_list_row_stitch[i] = find_widget_at<xtxt>(p_ui, "txt_list_row_stitch", i);
+        img_list_row_laser[i] = find_widget_at<ximg>(p_ui, "img_list_row_laser", i);
     }
     btn_set_color_list_pre = find_widget<qvbtn2>(p_ui, "btn_set_color_list_pre");
     btn_set_color_list_bck = find_widget<qvbtn2>(p_ui, "btn_set_color_list_bck");
@@ -143,9 +137,9 @@ void win_main_emb_colors::bind_attribute_view(xsub* p_ui)
     txt_attribute_needle_bg = find_widget<xtxt>(p_ui, "txt_attribute_needle_bg");
     txt_attribute_needle_info = find_widget<xtxt>(p_ui, "txt_attribute_needle_info");
     for (int i = 0; i < COLORS_PALETTE_CELLS; i++) {
-        btn_needle_attribute_list[i] = widget<qvbtn2>(p_ui, "btn_needle_attribute_list", i);
-        txt_needle_attribute_list[i] = widget<xtxt>(p_ui, "txt_needle_attribute_list", i);
-        txt_needle_attribute_bg_list[i] = widget<xtxt>(p_ui, "txt_needle_attribute_bg_list", i);
+        btn_needle_attribute_list[i] = find_widget_at<qvbtn2>(p_ui, "btn_needle_attribute_list", i);
+        txt_needle_attribute_list[i] = find_widget_at<xtxt>(p_ui, "txt_needle_attribute_list", i);
+        txt_needle_attribute_bg_list[i] = find_widget_at<xtxt>(p_ui, "txt_needle_attribute_bg_list", i);
     }
     btn_needle_attribute_list_pre = find_widget<qvbtn2>(p_ui, "btn_needle_attribute_list_pre");
     btn_needle_attribute_list_bck = find_widget<qvbtn2>(p_ui, "btn_needle_attribute_list_bck");
@@ -352,6 +346,25 @@ void win_main_emb_colors::preview_invalidate_work()
 void win_main_emb_colors::preview_refresh_now()
 {
     lv_refr_now(nullptr);
+}
+
+void win_main_emb_colors::show_swatch(xtxt* t, uint32_t rgb)
+{
+    if (!t)
+        return;
+    t->set_style_bg_color(lv_color_hex(rgb));
+    t->set_style_bg_grad_color(lv_color_hex(rgb));
+}
+
+bool win_main_emb_colors::page_key(xobj* btn, xobj* pre, xobj* bck, CList* list)
+{
+    if (btn && btn == pre)
+        List_UpPage(list);
+    else if (btn && btn == bck)
+        List_DownPage(list);
+    else
+        return false;
+    return true;
 }
 
 void win_main_emb_colors::invalidate_color_sub_views_for_feedback()

@@ -155,6 +155,10 @@ private:
     bool laser_popup(int sel);
     void show_attribute_needle();
     bool in_colour_page() const;
+    // A swatch in an RRGGBB colour.
+    static void show_swatch(xtxt* t, uint32_t rgb);
+    // The previous or next page of list when btn is its key.
+    static bool page_key(xobj* btn, xobj* pre, xobj* bck, CList* list);
 };
 
 extern "C" {

@@ -11,6 +11,7 @@
 #include "machine/qv_palette.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_win/win_main_emb_colors.h"
+#include "qv_win/win_main_parts.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
 
@@ -36,20 +37,6 @@ void on_dropdown_needle(lv_event_t* e)
 {
     if (lv_event_get_code(e) == LV_EVENT_VALUE_CHANGED && s_page)
         s_page->on_needle_chosen();
-}
-
-void set_text(xtxt* t, const std::string& s)
-{
-    if (t)
-        t->set_txt(s);
-}
-
-void swatch(xtxt* t, uint32_t rgb)
-{
-    if (!t)
-        return;
-    t->set_style_bg_color(lv_color_hex(rgb));
-    t->set_style_bg_grad_color(lv_color_hex(rgb));
 }
 
 lv_obj_t* dropdown(xcont* host, lv_coord_t x, lv_coord_t y, lv_coord_t w, lv_coord_t radius)
@@ -94,8 +81,8 @@ void win_main_emb_colors::create_dropdowns()
 void win_main_emb_colors::show_attribute_needle()
 {
     const uint16_t n = m_needle_color[attribute_needle_index];
-    swatch(txt_attribute_needle_bg, Get216Color(static_cast<uint8_t>(n)) & 0xFFFFFF);
-    set_text(txt_attribute_needle_info, tprintf("RGB/%03d", n + 1));
+    show_swatch(txt_attribute_needle_bg, Get216Color(static_cast<uint8_t>(n)) & 0xFFFFFF);
+    set_widget_text(txt_attribute_needle_info, tprintf("RGB/%03d", n + 1));
 }
 
 void win_main_emb_colors::show_win_main_needle_attribute()
@@ -123,25 +110,20 @@ void win_main_emb_colors::set_needle_attribute_draw(uint16_t index)
     const int r = index - set_needle_attribute_list.cur_first_data_id;
     if (r < 0 || r >= COLORS_PALETTE_CELLS)
         return;
-    swatch(txt_needle_attribute_bg_list[r], Get216Color(static_cast<uint8_t>(index)) & 0xFFFFFF);
-    set_text(txt_needle_attribute_list[r], tprintf("%03d", index + 1));
-    set_text(txt_needle_attribute_cur_page,
-             tprintf("%d", set_needle_attribute_list.cur_first_data_id / COLORS_PALETTE_CELLS + 1));
-    set_text(txt_needle_attribute_all_page, tprintf("%d", COLORS_PALETTE_SIZE / COLORS_PALETTE_CELLS));
+    show_swatch(txt_needle_attribute_bg_list[r], Get216Color(static_cast<uint8_t>(index)) & 0xFFFFFF);
+    set_widget_text(txt_needle_attribute_list[r], tprintf("%03d", index + 1));
+    set_widget_text(txt_needle_attribute_cur_page,
+                    tprintf("%d", set_needle_attribute_list.cur_first_data_id / COLORS_PALETTE_CELLS + 1));
+    set_widget_text(txt_needle_attribute_all_page, tprintf("%d", COLORS_PALETTE_SIZE / COLORS_PALETTE_CELLS));
 }
 
 void win_main_emb_colors::click_win_main_needle_attribute(xobj* btn)
 {
     if (set_color_view != MAIN_SET_COLOR_ATTRIBUTE || !btn)
         return;
-    if (btn == btn_needle_attribute_list_pre) {
-        List_UpPage(&set_needle_attribute_list);
+    if (page_key(btn, btn_needle_attribute_list_pre, btn_needle_attribute_list_bck,
+                 &set_needle_attribute_list))
         return;
-    }
-    if (btn == btn_needle_attribute_list_bck) {
-        List_DownPage(&set_needle_attribute_list);
-        return;
-    }
     for (int r = 0; r < COLORS_PALETTE_CELLS; r++) {
         if (!btn_needle_attribute_list[r] || btn != btn_needle_attribute_list[r])
             continue;

@@ -40,20 +40,6 @@ void draw_row(void*, RECT cell, uint16_t index, uint16_t selected)
         s_page->set_color_draw(cell, index, selected);
 }
 
-void set_text(xtxt* t, const std::string& s)
-{
-    if (t)
-        t->set_txt(s);
-}
-
-void swatch(xtxt* t, uint32_t rgb)
-{
-    if (!t)
-        return;
-    t->set_style_bg_color(lv_color_hex(rgb));
-    t->set_style_bg_grad_color(lv_color_hex(rgb));
-}
-
 void clickable(xobj* b, bool on)
 {
     if (!b || !b->lv_obj())
@@ -89,11 +75,11 @@ void win_main_emb_colors::show_needle_keys()
     for (int i = 0; i < COLORS_NEEDLE_KEYS; i++) {
         const bool used = i < needle_count();
         const uint32_t rgb = used ? Get216Color(static_cast<uint8_t>(m_needle_color[i])) & 0xFFFFFF : k_white;
-        swatch(txt_set_color_needle_bg[i], rgb);
+        show_swatch(txt_set_color_needle_bg[i], rgb);
         const bool light = !used || rgbdark(rgb);
         if (img_mult_set_color_needle[i])
             img_mult_set_color_needle[i]->set_img_id(used && light ? 1 : 0);
-        set_text(txt_set_color_needle[i], used ? tprintf("#%02d", i + 1) : std::string("#00"));
+        set_widget_text(txt_set_color_needle[i], used ? tprintf("#%02d", i + 1) : std::string("#00"));
         if (txt_set_color_needle[i])
             txt_set_color_needle[i]->set_txt_color(lv_color_hex(light ? k_text_on_light : k_text_on_dark));
     }
@@ -135,7 +121,7 @@ void win_main_emb_colors::show_win_main_set_colors()
         btn_set_color_replace->set_checked(false);
     memcpy(m_needle_color, g_emb_param.change_color, sizeof(m_needle_color));
     show_needle_keys();
-    set_text(txt_set_color_colors, tprintf("Colors:%d", design_colours()));
+    set_widget_text(txt_set_color_colors, tprintf("Colors:%d", design_colours()));
     memcpy(m_set_color, g_emb_info.color, sizeof(m_set_color));
     memcpy(m_laser_color, g_laser_color_info, sizeof(m_laser_color));
     count_stitches();
@@ -170,12 +156,12 @@ void win_main_emb_colors::set_color_draw(RECT, uint16_t index, uint16_t)
     }
     clickable(btn_list_row[r], row.clickable);
     show_widget(img_list_row_laser[r], row.laser);
-    set_text(txt_list_row_val[r], row.needle);
-    set_text(txt_list_row_mode[r], row.mode);
-    set_text(txt_list_row_stitch[r], row.stitches);
-    swatch(txt_list_row_bg[r], row.swatch);
-    set_text(txt_set_color_cur_page, colors_page_text(set_color_list.cur_first_data_id));
-    set_text(txt_set_color_all_page, colors_pages_text(set_color_list.total_data));
+    set_widget_text(txt_list_row_val[r], row.needle);
+    set_widget_text(txt_list_row_mode[r], row.mode);
+    set_widget_text(txt_list_row_stitch[r], row.stitches);
+    show_swatch(txt_list_row_bg[r], row.swatch);
+    set_widget_text(txt_set_color_cur_page, colors_page_text(set_color_list.cur_first_data_id));
+    set_widget_text(txt_set_color_all_page, colors_pages_text(set_color_list.total_data));
 }
 
 // A cell of the last page beyond the design's segments shows nothing.
@@ -189,7 +175,7 @@ void win_main_emb_colors::blank_row(int r)
     show_widget(img_list_row_laser[r], false);
     show_widget(txt_list_row_bg[r], false);
     for (xtxt* t : {txt_list_row_val[r], txt_list_row_mode[r], txt_list_row_stitch[r]})
-        set_text(t, "");
+        set_widget_text(t, "");
 }
 
 // ---- keys ---------------------------------------------------------------------------
@@ -200,14 +186,8 @@ void win_main_emb_colors::click_win_main_set_colors(xobj* btn)
         return;
     if (click_flags(btn))
         return;
-    if (btn == btn_set_color_list_pre) {
-        List_UpPage(&set_color_list);
+    if (page_key(btn, btn_set_color_list_pre, btn_set_color_list_bck, &set_color_list))
         return;
-    }
-    if (btn == btn_set_color_list_bck) {
-        List_DownPage(&set_color_list);
-        return;
-    }
     for (int r = 0; r < COLORS_LIST_ROWS; r++) {
         if (!btn_list_row[r] || btn != btn_list_row[r])
             continue;

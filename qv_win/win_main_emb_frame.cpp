@@ -43,18 +43,6 @@ namespace
 const char* const k_add_hoop = "Add Hoop";
 constexpr uint8_t k_jog_slow = 1, k_jog_fast = 5;
 
-void set_state(qvbtn2* b, _QV_STATE s)
-{
-    if (b)
-        b->set_state(s);
-}
-
-template <class T>
-T* widget(xsub* root, const char* name, int i)
-{
-    return find_widget<T>(root, (name + std::to_string(i)).c_str());
-}
-
 uint16_t unit_mode()
 {
     return g_emb_param.unitconvertmode;
@@ -125,8 +113,8 @@ void win_main_emb_frame::OnInit(win* p_win, xsub* p_ui)
 void win_main_emb_frame::init_win_main_hoop_config(xsub* p_ui)
 {
     for (int i = 0; i < FRAME_LIST_BUTTONS; i++) {
-        btn_frame[i] = widget<qvbtn2>(p_ui, "btn_frame", i);
-        img_mult_frame[i] = widget<ximg>(p_ui, "img_mult_frame", i);
+        btn_frame[i] = find_widget_at<qvbtn2>(p_ui, "btn_frame", i);
+        img_mult_frame[i] = find_widget_at<ximg>(p_ui, "img_mult_frame", i);
     }
     g_creat_frame_status = true;
 }
@@ -138,8 +126,8 @@ void win_main_emb_frame::init_win_main_hoop_add(xsub* p_ui)
     cont_gather_gathering = find_widget<xcont>(p_ui, "cont_gather_gathering");
     cont_gather_complete = find_widget<xcont>(p_ui, "cont_gather_complete");
     for (int i = 0; i < FRAME_LIST_BUTTONS; i++) {
-        btn_add_frame[i] = widget<qvbtn2>(p_ui, "btn_add_frame", i);
-        img_mult_add_frame[i] = widget<ximg_mult>(p_ui, "img_mult_add_frame", i);
+        btn_add_frame[i] = find_widget_at<qvbtn2>(p_ui, "btn_add_frame", i);
+        img_mult_add_frame[i] = find_widget_at<ximg_mult>(p_ui, "img_mult_add_frame", i);
     }
     btn_gahter_frame_square = find_widget<qvbtn2>(p_ui, "btn_gahter_frame_square");
     btn_gahter_frame_rounded = find_widget<qvbtn2>(p_ui, "btn_gahter_frame_rounded");
@@ -182,10 +170,10 @@ void win_main_emb_frame::OnShow(win*)
 
 void win_main_emb_frame::hoop_keys(_QV_STATE del, _QV_STATE png, _QV_STATE edit, _QV_STATE save)
 {
-    set_state(btn_emb_frame_delete, del);
-    set_state(btn_emb_frame_png, png);
-    set_state(btn_emb_frame_edit, edit);
-    set_state(btn_emb_frame_save, save);
+    set_widget_state(btn_emb_frame_delete, del);
+    set_widget_state(btn_emb_frame_png, png);
+    set_widget_state(btn_emb_frame_edit, edit);
+    set_widget_state(btn_emb_frame_save, save);
 }
 
 // The frame-parameter window loads that hoop into its editing copy.
@@ -198,7 +186,7 @@ void win_main_emb_frame::show_win_main_hoop_config()
 {
     for (int i = 0; i < FRAME_LIST_BUTTONS; i++) {
         const _EMB_FRAME& f = g_frame_param[frame_builtin_kind(i)];
-        set_state(btn_frame[i], QV_STATE_DEFAULT);
+        set_widget_state(btn_frame[i], QV_STATE_DEFAULT);
         if (btn_frame[i])
             btn_frame[i]->set_txt(format_frame_size_text(f.x_size, f.y_size, unit_mode()));
     }
@@ -209,7 +197,7 @@ void win_main_emb_frame::show_win_main_hoop_config()
     post_hoop(kind);
     const int b = frame_builtin_button(kind);
     if (b >= 0) {
-        set_state(btn_frame[b], QV_STATE_DISABLE);
+        set_widget_state(btn_frame[b], QV_STATE_DISABLE);
         hoop_keys(QV_STATE_DISABLE, QV_STATE_DEFAULT, QV_STATE_DEFAULT, QV_STATE_DEFAULT);
     } else {
         hoop_keys(QV_STATE_DISABLE, QV_STATE_DISABLE, QV_STATE_DISABLE, QV_STATE_DISABLE);
@@ -227,7 +215,7 @@ void win_main_emb_frame::show_win_main_hoop_add()
 {
     for (int i = 0; i < FRAME_LIST_BUTTONS; i++) {
         const _EMB_FRAME& f = g_frame_param[FRAME_ADDED_FIRST + i];
-        set_state(btn_add_frame[i], QV_STATE_DEFAULT);
+        set_widget_state(btn_add_frame[i], QV_STATE_DEFAULT);
         show_widget(btn_add_frame[i], true);
         const bool empty = frame_slot_empty(f);
         if (img_mult_add_frame[i])
@@ -257,7 +245,7 @@ void win_main_emb_frame::show_win_main_hoop_add()
     if (!frame_is_added(kind)) {
         hoop_keys(QV_STATE_DISABLE, QV_STATE_DISABLE, QV_STATE_DISABLE, QV_STATE_DISABLE);
     } else {
-        set_state(btn_add_frame[kind - FRAME_ADDED_FIRST], QV_STATE_DISABLE);
+        set_widget_state(btn_add_frame[kind - FRAME_ADDED_FIRST], QV_STATE_DISABLE);
         hoop_keys(QV_STATE_DISABLE, QV_STATE_DEFAULT, QV_STATE_DEFAULT, QV_STATE_DEFAULT);
         m_frame_png_id = frame_shape_picture(g_frame_param[kind]);
     }

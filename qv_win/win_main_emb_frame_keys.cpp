@@ -36,18 +36,6 @@ bool ask(int text_id)
     return app && app->show_pop(e_tip, text_id);
 }
 
-void set_state(qvbtn2* b, _QV_STATE s)
-{
-    if (b)
-        b->set_state(s);
-}
-
-void set_text(xtxt* t, const std::string& s)
-{
-    if (t)
-        t->set_txt(s);
-}
-
 void beep()
 {
     if (app)
@@ -147,7 +135,7 @@ void win_main_emb_frame::click_win_main_hoop_config(xobj* btn)
         hoop_keys(QV_STATE_DISABLE, QV_STATE_DEFAULT, QV_STATE_DEFAULT, QV_STATE_DEFAULT);
         for (int j = 0; j < FRAME_LIST_BUTTONS; j++)
             if (j != i)
-                set_state(btn_frame[j], QV_STATE_DEFAULT);
+                set_widget_state(btn_frame[j], QV_STATE_DEFAULT);
         return;
     }
 }
@@ -172,21 +160,21 @@ void win_main_emb_frame::click_win_main_hoop_add(xobj* btn)
         const uint8_t kind = static_cast<uint8_t>(FRAME_ADDED_FIRST + i);
         win_set_param_frame::sel_frame_type = kind;
         post_hoop(kind);
-        set_state(btn_emb_frame_delete, kind == note_frame_type ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
+        set_widget_state(btn_emb_frame_delete, kind == note_frame_type ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
         if (frame_slot_empty(g_frame_param[kind])) {
             m_gather_view = GATHER_FRAME_SELECT_MODE;
             gather_frame_type = kind;
             gather_frame_step = 0;
         } else {
-            set_state(btn_add_frame[i], QV_STATE_DISABLE);
+            set_widget_state(btn_add_frame[i], QV_STATE_DISABLE);
             m_frame_png_id = frame_shape_picture(g_frame_param[kind]);
-            set_state(btn_emb_frame_png, QV_STATE_DEFAULT);
-            set_state(btn_emb_frame_edit, QV_STATE_DEFAULT);
-            set_state(btn_emb_frame_save, QV_STATE_DEFAULT);
+            set_widget_state(btn_emb_frame_png, QV_STATE_DEFAULT);
+            set_widget_state(btn_emb_frame_edit, QV_STATE_DEFAULT);
+            set_widget_state(btn_emb_frame_save, QV_STATE_DEFAULT);
         }
         for (int j = 0; j < FRAME_LIST_BUTTONS; j++)
             if (j != i)
-                set_state(btn_add_frame[j], QV_STATE_DEFAULT);
+                set_widget_state(btn_add_frame[j], QV_STATE_DEFAULT);
         return;
     }
 }
@@ -237,12 +225,12 @@ void win_main_emb_frame::on_next()
     const frame_taught t = frame_teach_result(gather_value);
     x_size = t.x_size, y_size = t.y_size, x_center = t.x_center, y_center = t.y_center;
     const uint16_t unit = g_emb_param.unitconvertmode;
-    set_text(txt_gather_x_center, format_len_mm(x_center, unit, false));
-    set_text(txt_gather_x_size, format_len_mm(x_size, unit, false));
-    set_text(txt_gather_y_center, format_len_mm(y_center, unit, false));
-    set_text(txt_gather_y_size, format_len_mm(y_size, unit, false));
+    set_widget_text(txt_gather_x_center, format_len_mm(x_center, unit, false));
+    set_widget_text(txt_gather_x_size, format_len_mm(x_size, unit, false));
+    set_widget_text(txt_gather_y_center, format_len_mm(y_center, unit, false));
+    set_widget_text(txt_gather_y_size, format_len_mm(y_size, unit, false));
     m_gather_view = GATHER_FRAME_COMPLETE;
-    set_state(btn_emb_frame_save, QV_STATE_DEFAULT);
+    set_widget_state(btn_emb_frame_save, QV_STATE_DEFAULT);
 }
 
 // ---- save or choose -----------------------------------------------------------------
@@ -280,7 +268,7 @@ void win_main_emb_frame::switch_hoop(uint8_t kind)
     send_hoop(kind);
     SendSingleToBoardCmd(CMD1_OPERATE, OP_FRAME_TYPE, kind, 1, true);
     note_frame_type = g_mac_state.get().frame_type;
-    set_state(btn_emb_frame_delete, QV_STATE_DISABLE);
+    set_widget_state(btn_emb_frame_delete, QV_STATE_DISABLE);
 }
 
 void win_main_emb_frame::choose_selected()

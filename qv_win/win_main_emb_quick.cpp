@@ -52,12 +52,6 @@ void send_active_startup()
     SendStartUpFile(Outline_GetActiveFileData(), Outline_GetActiveStreamWords());
 }
 
-void set_state(qvbtn2* b, _QV_STATE s)
-{
-    if (b)
-        b->set_state(s);
-}
-
 std::string colour_text()
 {
     return win_main::txt_col ? win_main::txt_col->txt() : std::string();
@@ -97,8 +91,8 @@ void win_main_emb_quick::show_method_keys()
 {
     const uint8_t m = g_mac_state.get().emb_method;
     show_widget(btn_float_state_high, m == EMB_METHOD_HIGH_FLOAT);
-    set_state(btn_float_state_high, m == EMB_METHOD_HIGH_FLOAT ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
-    set_state(btn_float_state_low, m == EMB_METHOD_LOW_FLOAT ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
+    set_widget_state(btn_float_state_high, m == EMB_METHOD_HIGH_FLOAT ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
+    set_widget_state(btn_float_state_low, m == EMB_METHOD_LOW_FLOAT ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
 }
 
 void win_main_emb_quick::OnShow(win*)
@@ -106,7 +100,7 @@ void win_main_emb_quick::OnShow(win*)
     if (busy() || !win_main_emb_main::b_quick_status)
         return;
     show_widget(btn_float_start, true);
-    set_state(btn_float_start, QV_STATE_DISABLE);
+    set_widget_state(btn_float_start, QV_STATE_DISABLE);
     show_widget(btn_float_stop, false);
     show_widget(btn_float_state_high, true);
     val_new_quick_sti = val_old_quick_sti = QUICK_STEP_DEFAULT;
@@ -141,7 +135,7 @@ void win_main_emb_quick::OnPaint(win*)
     show_widget(btn_float_start, !running);
     show_widget(btn_float_stop, running);
     if (!running)
-        set_state(btn_float_start, QV_STATE_DISABLE);
+        set_widget_state(btn_float_start, QV_STATE_DISABLE);
 }
 
 void win_main_emb_quick::OnClicked(win*, xobj* btn, uint32_t)
@@ -206,13 +200,13 @@ bool win_main_emb_quick::click_methods(xobj* btn)
         return false;
     qvbtn2* key = high ? btn_float_state_high : btn_float_state_low;
     if (busy()) {
-        set_state(key, QV_STATE_DEFAULT);
+        set_widget_state(key, QV_STATE_DEFAULT);
         return true;
     }
     const uint8_t wanted = high ? EMB_METHOD_HIGH_FLOAT : EMB_METHOD_LOW_FLOAT;
     SendEmbMethodToBoard(wanted);
-    set_state(high ? btn_float_state_low : btn_float_state_high, QV_STATE_DEFAULT);
-    set_state(key, g_mac_state.get().emb_method == wanted ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
+    set_widget_state(high ? btn_float_state_low : btn_float_state_high, QV_STATE_DEFAULT);
+    set_widget_state(key, g_mac_state.get().emb_method == wanted ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
     return true;
 }
 

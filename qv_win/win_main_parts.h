@@ -5,7 +5,10 @@
 // Threads: main-loop thread only.
 #pragma once
 
+#include <string>
+
 #include "lv_ctl/xobj.h"
+#include "lv_ctl/xtxt.h"
 #include "uilt/log.h"
 
 // Settings of the configuration file (each a "val" attribute).
@@ -23,6 +26,27 @@ T* find_widget(xobj* root, const char* name)
     if (!w)
         log::d("main window: no widget %s", name);
     return w;
+}
+
+// The widget named name followed by the index ("btn_needle" and 4:
+// "btn_needle4").
+template <class T>
+T* find_widget_at(xobj* root, const char* name, int i)
+{
+    return find_widget<T>(root, (name + std::to_string(i)).c_str());
+}
+
+// A state or a text set; nothing for null.
+inline void set_widget_state(xobj* w, _QV_STATE s)
+{
+    if (w)
+        w->set_state(s);
+}
+
+inline void set_widget_text(xtxt* t, const std::string& text)
+{
+    if (t)
+        t->set_txt(text);
 }
 
 // Shown or hidden, only when that changes; nothing for null.

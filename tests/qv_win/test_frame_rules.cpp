@@ -8,31 +8,12 @@
 #include "qv_param_xml/param_repair.h"
 #include "qv_win/frame_rules.h"
 #include "tests/common/test_root.h"
+#include "tests/qv_win/hoop_fixture.h"
 #include "tests/uilt/param_file_fixture.h"
 #include "uilt/e_param_type.h"
 #include "uilt/user_xml.h"
 
-namespace
-{
-
-_EMB_FRAME hoop(int x, int y, int rangle)
-{
-    _EMB_FRAME f = {};
-    f.x_size = (int16_t)x, f.y_size = (int16_t)y, f.rangle = (uint16_t)rangle;
-    f.maxspeed = 850, f.frametype = 1;
-    return f;
-}
-
-std::string up_of(int slot)
-{
-    user_xml* cfg = user_xml::Inst(e_param_config);
-    EXPECT_NE(cfg, nullptr);
-    const std::string v = cfg ? cfg->get_val(frame_added_entry(slot), "up") : "";
-    user_xml::Release();
-    return v;
-}
-
-}  // namespace
+using namespace hoop_fixture;
 
 TEST(FrameRules, ButtonsKindsAndShapes)
 {
@@ -100,16 +81,7 @@ TEST(FrameRules, DeletingAnAddedHoopMovesTheLaterOnesWithTheirPictures)
     frames[12] = hoop(200, 150, 20);
     frames[13] = hoop(301, 201, 80);
     frames[PARAM_FRAME_OTHER] = hoop(500, 500, 0);
-    {
-        user_xml* cfg = user_xml::Inst(e_param_config);
-        ASSERT_NE(cfg, nullptr);
-        for (int slot = 0; slot < 3; slot++) {
-            qv_test::write_file(frame_added_picture(slot), "picture " + std::to_string(slot));
-            cfg->set_val(frame_added_entry(slot), "up", frame_added_picture(slot));
-        }
-        ASSERT_TRUE(cfg->save());
-        user_xml::Release();
-    }
+    ASSERT_TRUE(give_added_pictures(3));
     EXPECT_EQ(frame_added_defined(frames), 3);
 
     std::vector<frame_move> moves;

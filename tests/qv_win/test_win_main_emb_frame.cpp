@@ -11,26 +11,18 @@
 #include "machine/qv_paramblock.h"
 #include "qv_ctl/qvbtn2.h"
 #include "tests/common/test_root.h"
+#include "tests/qv_win/hoop_fixture.h"
 #include "tests/qv_win/page_steps.h"
 #include "tests/qv_win/panel_fixture.h"
 #include "uilt/user_xml.h"
 
+using namespace hoop_fixture;
 using namespace page_steps;
 
 namespace
 {
 
 typedef std::vector<std::string> texts;
-
-_EMB_FRAME hoop(int x, int y, int rangle)
-{
-    _EMB_FRAME f = {};
-    f.x_size = static_cast<int16_t>(x);
-    f.y_size = static_cast<int16_t>(y);
-    f.rangle = static_cast<uint16_t>(rangle);
-    f.maxspeed = 850;
-    return f;
-}
 
 class FramePage : public PanelEnv
 {
@@ -64,14 +56,6 @@ protected:
     {
         tap(key);
         pass(3);
-    }
-    std::string up_of(int slot)
-    {
-        user_xml* cfg = user_xml::Inst(e_param_config);
-        std::string v = cfg ? cfg->get_val(frame_added_entry(slot), "up") : "";
-        if (cfg)
-            user_xml::Release();
-        return v;
     }
 };
 
@@ -193,16 +177,7 @@ TEST_F(FramePage, DeletingAnAddedHoopMovesTheLaterOnesDown)
     g_frame_param[11] = hoop(100, 100, 0);
     g_frame_param[12] = hoop(200, 150, 20);
     g_frame_param[13] = hoop(301, 201, 80);
-    {
-        user_xml* cfg = user_xml::Inst(e_param_config);
-        ASSERT_NE(cfg, nullptr);
-        for (int slot = 0; slot < 3; slot++) {
-            qv_test::write_file(frame_added_picture(slot), "picture " + std::to_string(slot));
-            cfg->set_val(frame_added_entry(slot), "up", frame_added_picture(slot));
-        }
-        ASSERT_TRUE(cfg->save());
-        user_xml::Release();
-    }
+    ASSERT_TRUE(give_added_pictures(3));
     open(FRAME_WIN_ADD);
     win_main_emb_frame& p = page();
     EXPECT_FALSE(p.img_mult_add_frame[1]->b_show()) << "a hoop with a picture hides its shape";
