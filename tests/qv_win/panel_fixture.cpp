@@ -215,6 +215,11 @@ void PanelEnv::pass(int n)
         app->loop_pass();
 }
 
+void PanelEnv::settle()
+{
+    pass(static_cast<int>(HANDOVER_NO_BOARD_PASSES) + 1);
+}
+
 void PanelEnv::run_ms(int ms)
 {
     const auto end = clk::now() + std::chrono::milliseconds(ms);

@@ -61,6 +61,10 @@ protected:
 
     // ---- the main loop --------------------------------------------------------
     void pass(int n = 1);
+    // Passes until the hand-over's count of passes for a start without a
+    // board has run out: it shows the main window once more then, which
+    // drops a touch under way.
+    void settle();
     void run_ms(int ms);
     // Passes until cond holds (false after timeout_ms).
     bool until(const std::function<bool()>& cond, int timeout_ms = 3000);
