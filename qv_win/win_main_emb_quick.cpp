@@ -52,6 +52,14 @@ void send_active_startup()
     SendStartUpFile(Outline_GetActiveFileData(), Outline_GetActiveStreamWords());
 }
 
+// A high-speed float follows the active design throughout (the outline in
+// outline mode): its start, its drawing, its end and its stop.
+const _EMB_TRACK& active_track()
+{
+    const _EMB_TRACK* t = Outline_GetActiveTrack();
+    return t ? *t : g_emb_track;
+}
+
 std::string colour_text()
 {
     return win_main::txt_col ? win_main::txt_col->txt() : std::string();
@@ -262,7 +270,7 @@ void win_main_emb_quick::float_back_high()
     const _MAC_STATE st = g_mac_state.get();
     if (st.mac_state == MAC_STATE_READY || st.mac_state == MAC_STATE_FINISHED || st.cur_stitch == 0)
         return;
-    quick_float_start(&g_dsp_yuekuang, st, g_emb_track, false);
+    quick_float_start(&g_dsp_yuekuang, st, active_track(), false);
     send_active_startup();
     run(RUN_BACKWARD);
     run(RUN_KEY_END);
@@ -275,11 +283,11 @@ void win_main_emb_quick::float_back_high()
 void win_main_emb_quick::float_forward_high()
 {
     const _MAC_STATE st = g_mac_state.get();
-    const uint32_t total = g_emb_info.emb_base.memory_totle;
+    const uint32_t total = Outline_GetActiveStitchTotal();
     if (st.cur_stitch >= total)
         return;
-    quick_float_start(&g_dsp_yuekuang, st, g_emb_track, true);
-    SendStartUpFile(MEM_FILE_START, MEM_FILE_START_WORDS);
+    quick_float_start(&g_dsp_yuekuang, st, active_track(), true);
+    send_active_startup();
     run(RUN_FORWARD);
     run(RUN_KEY_END, false);
     if (g_sys_error.load() != 0)
@@ -293,14 +301,14 @@ void win_main_emb_quick::float_stop_high()
 {
     lv_anim_del(nullptr, anim_high_float_backward_cb);
     lv_anim_del(nullptr, anim_high_float_forward_cb);
-    quick_float_end(&g_dsp_yuekuang, g_emb_track, g_emb_track.memnums);
+    const _EMB_TRACK& t = active_track();
+    quick_float_end(&g_dsp_yuekuang, t, t.memnums);
     send_record(OP_QUICK_MOVE_END);
 }
 
 void win_main_emb_quick::float_drawn_to(uint32_t v, bool forward)
 {
-    const _EMB_TRACK& t = Outline_IsEnabled() && Outline_GetTrack() ? *Outline_GetTrack() : g_emb_track;
-    quick_float_end(&g_dsp_yuekuang, t, forward ? v - 1 : 0);
+    quick_float_end(&g_dsp_yuekuang, active_track(), forward ? v - 1 : 0);
     send_record(OP_QUICK_MOVE_END);
 }
 

@@ -4,7 +4,9 @@
 // or floats forward or back at high or low speed until stopped. The panel
 // works the target out from the stitch words and sends it as a
 // frame-position record; in the high-speed float it also draws the track
-// (10 ms a stitch) and sends the position the drawing reached (4/23).
+// (10 ms a stitch) and sends the position the drawing reached (4/23). In
+// outline mode a float follows the outline design throughout: its start
+// point, its drawing, its end and the position it reports.
 //
 // The work page opens it (b_quick_status set, the board on method 1); its
 // back key returns the board to normal embroidery.

@@ -8,6 +8,7 @@
 
 #include "design/qv_color_preview.h"
 #include "design/qv_design_load.h"
+#include "lv_ctl/ximg.h"
 #include "lv_ctl/xsub.h"
 #include "lv_ctl/xtxt.h"
 #include "machine/qv_embinfo.h"
@@ -15,6 +16,7 @@
 #include "machine/qv_laser_color.h"
 #include "machine/qv_paramblock.h"
 #include "qv_ctl/qvbtn2.h"
+#include "qv_pop/pop_laser_param_setting.h"
 #include "tests/qv_win/page_steps.h"
 #include "tests/qv_win/panel_fixture.h"
 
@@ -228,4 +230,69 @@ TEST_F(ColoursPage, ThePaletteSetsTheChosenNeedlesColour)
     _EMB_PARAM stored = {};
     GetEmbParam(&stored);
     EXPECT_EQ(stored.change_color[1], 36) << "saved in the parameter file";
+}
+
+namespace
+{
+
+// With every window of the window list, the laser popup among them.
+class ColoursLaser : public ColoursPage
+{
+protected:
+    panel_test::options wants() const override
+    {
+        panel_test::options o;
+        o.all_windows = true;
+        return o;
+    }
+    void laser_needle(uint16_t n)
+    {
+        GetLaserParam(&g_laser_param);
+        g_laser_param.laserneedle = n;
+        ASSERT_TRUE(SetLaserParam(&g_laser_param));
+    }
+    // The laser popup left with its delete (all zero) or its save key.
+    void laser_popup_answers(bool delete_key)
+    {
+        script_popups([delete_key](xwin_inf* top) {
+            auto* p = top ? dynamic_cast<pop_laser_param_setting*>(top->p_call) : nullptr;
+            if (!p)
+                return false;
+            p->OnClicked(delete_key ? p->btn_delete : p->btn_save, 0);
+            return true;
+        });
+    }
+};
+
+}  // namespace
+
+TEST_F(ColoursLaser, TheLaserPopupChangesThePagesCopyUntilSave)
+{
+    laser_needle(1);
+    set_sequence({1, COLOR_BYTE_LASER, 3, 4});
+    g_laser_color_info[1] = {400, 100, 300, 50};
+    open();
+    win_main_emb_colors& p = page();
+    ASSERT_TRUE(p.btn_set_color_laser->b_show()) << "a laser needle is set";
+    press(p.btn_list_row[1]);
+    laser_popup_answers(true);
+    press(p.btn_set_color_laser);
+    EXPECT_EQ(p.m_set_color[1], 0x01) << "no laser values: back to needle 1";
+    EXPECT_FALSE(colors_laser_any(p.m_laser_color[1]));
+    EXPECT_EQ(g_emb_info.color[1], COLOR_BYTE_LASER) << "the design keeps it until save";
+    EXPECT_EQ(p.m_blink_target_index, 1) << "the blink comes back on the segment";
+
+    press(p.btn_list_row[2]);
+    laser_popup_answers(false);
+    press(p.btn_set_color_laser);
+    script_popups(nullptr);
+    EXPECT_EQ(p.m_set_color[2], COLOR_BYTE_LASER) << "the session's laser values make it a laser segment";
+    EXPECT_TRUE(colors_laser_any(p.m_laser_color[2]));
+    EXPECT_TRUE(p.img_list_row_laser[2]->b_show());
+
+    press(p.btn_set_color_save);
+    EXPECT_EQ(g_emb_info.color[1], 0x01);
+    EXPECT_EQ(g_emb_info.color[2], COLOR_BYTE_LASER);
+    EXPECT_FALSE(colors_laser_any(g_laser_color_info[1]));
+    EXPECT_TRUE(colors_laser_any(g_laser_color_info[2]));
 }
