@@ -50,7 +50,9 @@ lv_point_t s_last = {-1, -1};  // the last point handed to LVGL (main loop only)
 std::mutex s_sample_lock;
 std::atomic<bool> s_thread_running{false};
 thread_local bool t_scan_thread = false;
-std::atomic<bool> s_drain_request{false};
+// Drains asked from other threads and drains done by the scan thread.
+std::atomic<uint32_t> s_drains_asked{0};
+std::atomic<uint32_t> s_drains_done{0};
 
 std::atomic<uint32_t> s_cut_screen{0};
 std::atomic<int (*)()> s_shot_take{nullptr};
@@ -170,8 +172,16 @@ bool tp_on_scan_thread_or_none()
 
 void tp_service_drain()
 {
-    if (s_drain_request.exchange(false))
-        tp_cap_drain();
+    const uint32_t asked = s_drains_asked.load(std::memory_order_acquire);
+    if (asked == s_drains_done.load(std::memory_order_relaxed))
+        return;
+    tp_cap_drain();
+    s_drains_done.store(asked, std::memory_order_release);
+}
+
+bool qv_tp_drain_pending()
+{
+    return s_drains_asked.load(std::memory_order_acquire) != s_drains_done.load(std::memory_order_acquire);
 }
 
 void qv_tp_clear()
@@ -181,7 +191,7 @@ void qv_tp_clear()
     if (tp_on_scan_thread_or_none())
         tp_cap_drain();
     else
-        s_drain_request.store(true);
+        s_drains_asked.fetch_add(1, std::memory_order_acq_rel);
 }
 
 // ---- readers --------------------------------------------------------------------

@@ -56,6 +56,9 @@ void qv_tp_stop_driver(uint8_t tp_type);
 void qv_tp_scanf();
 // Drops every pending touch event (capacitive panel), so one touch acts once.
 void qv_tp_clear();
+// True while a drain asked from another thread waits for the scan thread:
+// events written meanwhile are dropped with the rest.
+bool qv_tp_drain_pending();
 
 // The published state: pressed, and the point (left untouched while none
 // was stored yet).

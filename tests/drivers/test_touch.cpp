@@ -244,9 +244,10 @@ TEST_F(Touch, ClearDropsPendingTouchesAlsoWhileTheThreadRuns)
     for (int i = 0; i < 400; i++)
         send(10 + i % 700, 20, true);
     qv_tp_clear();  // asks the touch thread
-    for (int i = 0; i < 200 && qv_evdev_readable(fd_tp, 0); i++)
+    for (int i = 0; i < 200 && qv_tp_drain_pending(); i++)
         usleep(1000);
-    EXPECT_FALSE(qv_evdev_readable(fd_tp, 0));
+    EXPECT_FALSE(qv_tp_drain_pending());
+    EXPECT_FALSE(qv_evdev_readable(fd_tp, 0)) << "no drain is pending once the queue is empty";
     EXPECT_LT(now().x, 10 + 150) << "the touch thread drained the queue instead of reading it";
 }
 

@@ -123,7 +123,7 @@ void PanelEnv::SetUp()
                app->get_cur_win_inf()->name == "win_main";
     }));
     ASSERT_NE(main(), nullptr);
-    pass(5);
+    settle();
     clear_popups();
     board.clear_records();
 }
@@ -274,6 +274,12 @@ void PanelEnv::touch(int x, int y, bool down)
 {
     m_x = x;
     m_y = y;
+    // A window shown just now asked the touch thread to drop what is
+    // pending: a record written before it did so would go with the rest.
+    const auto end = clk::now() + std::chrono::seconds(5);
+    while (qv_tp_drain_pending() && clk::now() < end)
+        usleep(200);
+    ASSERT_FALSE(qv_tp_drain_pending());
     ASSERT_TRUE(qv_touch_standin_send(m_touch_fd, x, y, down));
 }
 

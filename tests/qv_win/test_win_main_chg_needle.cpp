@@ -14,11 +14,6 @@ namespace
 class NeedlePage : public PanelEnv
 {
 protected:
-    void SetUp() override
-    {
-        PanelEnv::SetUp();
-        settle();
-    }
     win_main_chg_needle& page() { return main()->m_sub_chg_needle; }
     void open()
     {

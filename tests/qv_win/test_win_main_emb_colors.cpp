@@ -33,7 +33,6 @@ protected:
     void SetUp() override
     {
         PanelEnv::SetUp();
-        settle();
         g_p_sleep_us = [](uint32_t) {};
         g_emb_param.stitchnumber = 3;
         g_laser_param.laserneedle = 0;

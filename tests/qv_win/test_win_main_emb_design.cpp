@@ -25,11 +25,6 @@ typedef std::vector<std::string> texts;
 class DesignPage : public PanelEnv
 {
 protected:
-    void SetUp() override
-    {
-        PanelEnv::SetUp();
-        settle();
-    }
     win_main_emb_design& page() { return main()->m_sub_emb_design; }
     _EMB_BASE& edited() { return page().val_emb_info_base; }
     void open()

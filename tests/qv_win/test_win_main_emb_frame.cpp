@@ -30,7 +30,6 @@ protected:
     void SetUp() override
     {
         PanelEnv::SetUp();
-        settle();
         for (int k = FRAME_ADDED_FIRST; k <= FRAME_ADDED_LAST; k++)
             frame_clear_slot(&g_frame_param[k]);
     }

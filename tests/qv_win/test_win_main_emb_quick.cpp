@@ -21,11 +21,6 @@ typedef std::vector<std::string> texts;
 class QuickPage : public PanelEnv
 {
 protected:
-    void SetUp() override
-    {
-        PanelEnv::SetUp();
-        settle();
-    }
     win_main_emb_quick& page() { return main()->m_sub_emb_quick; }
     void open()
     {
