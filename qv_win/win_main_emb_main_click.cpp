@@ -229,7 +229,8 @@ void win_main_emb_main::on_start()
 }
 
 // The stop is drawn at once; the machine is stopped and waited for until it
-// stands (or an error or a lost link ends the wait).
+// stands (or an error or a lost link ends the wait), through the
+// application's bounded wait, which streams the design meanwhile.
 void win_main_emb_main::on_stop()
 {
     if (btn_emb_stop)
@@ -240,9 +241,10 @@ void win_main_emb_main::on_stop()
     lv_timer_handler();
     SendStartUpFile(Outline_GetActiveFileData(), Outline_GetActiveStreamWords());
     cmd(CMD1_RUN, RUN_STOP);
-    while (mac_busy(g_mac_state.get()) && g_sys_error.load() == 0 && g_output_sci.cmd_type != LINK_LOST) {
-    }
+    const bool stopped = !app || app->wait_machine_idle();
     cmd(CMD1_RUN, RUN_KEY_END, 0, 0, false);
+    if (!stopped)
+        app->show_pop(e_err, TEXT_MACHINE_DID_NOT_STOP);
 }
 
 void win_main_emb_main::on_screen_adjust()

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "design/qv_outline_mode.h"
@@ -13,6 +17,7 @@
 #include "lv_ctl/xsub.h"
 #include "machine/qv_embinfo.h"
 #include "qv_ctl/qvbtn2.h"
+#include "qv_pop/ui_clock.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_gob.h"
 #include "tests/common/test_root.h"
@@ -27,6 +32,14 @@ typedef std::vector<std::string> texts;
 constexpr int k_full_hold_ms = 900;  // at least 100 paint passes of 4 ms and the passes between
 constexpr int k_short_hold_ms = 150;
 const std::string k_run_forward = "9/1";
+
+// A clock of the user interface that moves a second at each reading, so a
+// bounded wait on the main thread runs out within a few dozen passes.
+std::atomic<unsigned> s_fast_ms{0};
+unsigned fast_clock()
+{
+    return s_fast_ms += 1000;
+}
 
 class WorkPage : public PanelEnv
 {
@@ -143,6 +156,38 @@ TEST_F(WorkPage, AnUnconfirmedQuestionSendsNothing)
     tap(work().btn_set_offset);
     run_ms(60);
     EXPECT_TRUE(commands_since(mark).empty());
+}
+
+// The stop key waits for the machine through the bounded wait: a machine
+// that keeps running ends the wait with the error, the key's end command
+// still sent. (The board stops after some seconds in any case, so a wait
+// without a bound ends too, only without the error.)
+TEST_F(WorkPage, TheStopKeyGivesUpWhenTheMachineKeepsRunning)
+{
+    report_state(MAC_STATE_RUNNING);
+    ASSERT_TRUE(until([this] { return work().btn_emb_stop->b_show(); }));
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread stopper([&] {
+        std::unique_lock<std::mutex> l(m);
+        if (!cv.wait_for(l, std::chrono::seconds(5), [&] { return done; }))
+            board.update_status([](qv_sim::sim_status& s) { s.mac_state = MAC_STATE_STOP; });
+    });
+    clear_popups();
+    const size_t mark = board_mark();
+    ui_set_clock(fast_clock);
+    tap(work().btn_emb_stop);
+    run_ms(60);
+    ui_set_clock(nullptr);
+    {
+        std::lock_guard<std::mutex> l(m);
+        done = true;
+    }
+    cv.notify_one();
+    stopper.join();
+    EXPECT_EQ(popups(), texts{"pop 5 60333"});
+    EXPECT_EQ(commands_since(mark), (texts{"9/2", "9/0"}));
 }
 
 TEST_F(WorkPage, JogKeysStartOneJogAndStopItOnRelease)
