@@ -2,6 +2,7 @@
 // simulated board: its page switches, the title bar (menu key, clock), the
 // preview layers and the hoop outline, and the status column.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include "design/qv_embtime.h"
 #include "design/qv_outline_mode.h"
 #include "design/qv_render.h"
+#include "design/qv_track.h"
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/ximg_mult.h"
 #include "lv_ctl/xsub.h"
@@ -20,7 +22,10 @@
 #include "machine/qv_embparam.h"
 #include "machine/qv_palette.h"
 #include "machine/qv_syserror.h"
+#include "platform/qv_ifaddr_seam.h"
+#include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
+#include "qv_pop/pop_qr_code.h"
 #include "qv_top/top.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"
@@ -390,4 +395,78 @@ TEST_F(PanelEnv, AThreadBreakRaisesTheErrorOnceCountsItAndBeeps)
     pass(20);
     EXPECT_EQ(popups(), (texts{"pop 14", "pop 14"})) << "a second break raises it again";
     EXPECT_EQ(g_emb_info.emb_count.break_count, breaks + 2);
+}
+
+TEST_F(PanelEnv, TheColourCounterCountsFromTheFirstStitch)
+{
+    report_state(MAC_STATE_PREPARE);
+    g_emb_info.emb_base.cur_colors = 5;  // a five-colour design, shown before its first stitch
+    g_emb_track.color = 0;
+    g_emb_track.needles = 0;
+    app->show_win("win_main");
+    struct {
+        uint16_t color;
+        uint32_t needles;
+        const char* text;
+    } steps[] = {{0, 0, "0/5"}, {0, 1, "1/5"}, {2, 40, "3/5"}, {0, 0, "0/5"}};
+    for (const auto& s : steps) {
+        g_emb_track.color = s.color;
+        g_emb_track.needles = s.needles;
+        pass(2);
+        EXPECT_EQ(win_main::txt_col->txt(), s.text) << s.color << " " << s.needles;
+    }
+}
+
+TEST_F(PanelEnv, TheEndOfADesignCountsAndBeepsOnlyWithoutRepeats)
+{
+    g_emb_param.completebeep = 1;
+    const std::string stats = qv_path("/mnt/factory/qv_statistic.dat");
+    struct {
+        uint16_t repeat;
+        uint32_t counted;
+        uint16_t beep_on;
+    } cases[] = {{1, 0, 0}, {0, 1, 100}};
+    for (const auto& c : cases) {
+        g_emb_param.repeatemb = c.repeat;
+        report_state(MAC_STATE_RUNNING);
+        pass(3);
+        const uint32_t finished = g_emb_info.emb_count.finish_count;
+        ASSERT_EQ(remove(stats.c_str()), 0);
+        report_state(MAC_STATE_FINISHED);
+        pass(3);
+        EXPECT_EQ(g_emb_info.emb_count.finish_count, finished + c.counted) << "repeats " << c.repeat;
+        EXPECT_EQ(beep_regs().on_buf, c.beep_on) << "repeats " << c.repeat;
+        EXPECT_EQ(access(stats.c_str(), F_OK), 0) << "the statistics saved either way";
+        CloseSpeaker();
+    }
+}
+
+TEST_F(MainAllWindows, TheWifiKeyShowsThePcLinkAddressOrOpensTheWifiWindow)
+{
+    // no address on the Wi-Fi interface: the Wi-Fi window and a notice, unless busy
+    report_state(MAC_STATE_RUNNING);
+    tap(main()->btn_wifiQR);
+    run_ms(60);
+    EXPECT_EQ(app->get_cur_win_inf()->name, "win_main") << "nothing while the machine runs";
+    EXPECT_TRUE(popups().empty());
+    report_state(MAC_STATE_PREPARE);
+    tap(main()->btn_wifiQR);
+    ASSERT_TRUE(until([] { return app->get_cur_win_inf()->name == "win_set_user_wifi"; }));
+    EXPECT_EQ(popups(), texts{"pop 6 60533"});
+    app->show_win("win_main");
+    ASSERT_TRUE(until([] { return !app->has_blocking_pop(); })) << "the notice closes itself";
+    clear_popups();
+
+    ASSERT_TRUE(qv_if_set_addr("wlan0", "192.168.1.20"));
+    std::string shown;
+    script_popups([&](xwin_inf*) {
+        if (pop_qr_code::s_p_str)
+            shown = pop_qr_code::s_p_str;
+        return false;
+    });
+    tap(main()->btn_wifiQR);
+    ASSERT_TRUE(until([&] { return !shown.empty(); }));
+    EXPECT_EQ(popups(), texts{"pop 7"});
+    EXPECT_EQ(shown, "192.168.1.20:222") << "where a PC program connects";
+    script_popups(nullptr);
 }

@@ -14,10 +14,12 @@
 
 #include "design/qv_outline_mode.h"
 #include "lv_ctl/ximg.h"
+#include "lv_ctl/ximg_mult.h"
 #include "lv_ctl/xsub.h"
 #include "machine/qv_embinfo.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/ui_clock.h"
+#include "qv_top/top.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_gob.h"
 #include "tests/common/test_root.h"
@@ -280,6 +282,24 @@ TEST_F(WorkPage, KeySoundAndWifiFollowTheirSettings)
     EXPECT_EQ(work().img_beep_open->b_show(), !was_on);
     tap(work().btn_beep);
     EXPECT_EQ(config("按键音"), was_on ? "on" : "off");
+
+    // the Wi-Fi key follows the setting the Wi-Fi window keeps and asks that window to switch
+    for (const char* v : {"off", "on"}) {
+        set_config("wifi开关", v);
+        tap(work().btn_other);
+        tap(work().btn_other);
+        ASSERT_EQ(win_main_emb_main::emb_view, EMB_WIN_CHG_SET);
+        const bool on = std::string(v) == "on";
+        EXPECT_EQ(work().img_wifi_open->b_show(), on) << v;
+        EXPECT_EQ(work().img_wifi_close->b_show(), !on) << v;
+        const size_t mark = board_mark();
+        tap(work().btn_wifi);
+        EXPECT_EQ(work().img_wifi_open->b_show(), !on) << v;
+        EXPECT_EQ(work().img_wifi_close->b_show(), on) << v;
+        EXPECT_EQ(work().btn_wifi->get_state(), on ? QV_STATE_DEFAULT : QV_STATE_PRESSED) << v;
+        EXPECT_EQ(config("wifi开关"), v) << "written by the Wi-Fi window, not here";
+        EXPECT_TRUE(commands_since(mark).empty());
+    }
 }
 
 TEST_F(WorkPage, LeavingOutlineModeForPreparationGoesBackToTheNormalMethod)
@@ -312,4 +332,191 @@ TEST_F(WorkPage, LeavingOutlineModeForPreparationGoesBackToTheNormalMethod)
         EXPECT_EQ(g_mac_state.get().emb_method, 0) << "the title keys are not left locked in preparation";
         EXPECT_FALSE(Outline_IsEnabled());
     }
+}
+
+TEST_F(WorkPage, PageKeysAskForTheirPagesAndNoDesignIsNoticed)
+{
+    win_main_emb_main& w = work();
+    ASSERT_EQ(win_main_emb_main::emb_view, EMB_WIN_PREPARATION);
+    struct row {
+        xobj* key;
+        bool ready;  // the embroidery view (else preparation)
+        ENUM_SUB_VIEW page;
+    } rows[] = {
+        {w.btn_enter_edit_pattern, false, VIEW_EMB_DESIGN}, {w.btn_enter_select_frame, false, VIEW_EMB_FRAME},
+        {w.btn_enter_edit_color, false, VIEW_EMB_COLORS},   {w.btn_enter_manual_color, true, VIEW_CHG_NEEDLE},
+        {w.btn_enter_emb_color, true, VIEW_EMB_COLORS},
+    };
+    for (const row& r : rows) {
+        if (r.ready)
+            ready();
+        const size_t mark = board_mark();
+        tap(r.key);
+        EXPECT_EQ(win_main_base::sub_view, r.page) << r.key->name();
+        EXPECT_TRUE(commands_since(mark).empty()) << r.key->name();
+        win_main_base::sub_view = VIEW_EMB_MAIN;
+        pass(3);
+    }
+    EXPECT_EQ(win_main_emb_frame::frame_view, 1) << "the frame key opens the frame list";
+
+    report_state(MAC_STATE_RUNNING);
+    pass(3);
+    tap(w.btn_enter_manual_color);
+    EXPECT_EQ(win_main_base::sub_view, VIEW_EMB_MAIN) << "no needle change while the machine runs";
+
+    // without a design the design and colour keys and the ready key only say so
+    report_state(MAC_STATE_PREPARE);
+    app->show_win("win_main");  // the view follows the machine state when the page is shown
+    ASSERT_EQ(win_main_emb_main::emb_view, EMB_WIN_PREPARATION);
+    pass(3);
+    const uint32_t mem_no = g_emb_info.emb_base.mem_No;
+    g_emb_info.emb_base.mem_No = 0;
+    for (xobj* key : {static_cast<xobj*>(w.btn_enter_edit_pattern),
+                      static_cast<xobj*>(w.btn_enter_edit_color), static_cast<xobj*>(w.btn_emb)}) {
+        const result r = press_key(key);
+        EXPECT_EQ(r.popups, texts{"pop 6 60421"}) << key->name();
+        EXPECT_TRUE(r.commands.empty()) << key->name();
+        EXPECT_EQ(win_main_base::sub_view, VIEW_EMB_MAIN) << key->name();
+        ASSERT_TRUE(until([] { return !app->has_blocking_pop(); })) << "the notice closes itself";
+    }
+    g_emb_info.emb_base.mem_No = mem_no;
+}
+
+TEST_F(WorkPage, TheOutlineKeyTogglesOutlineModeAndTheTraceTravelsItThenReturnsToOrigin)
+{
+    ready();
+    win_main_emb_main& w = work();
+    const result on = press_key(w.btn_conver);
+    ASSERT_GE(on.commands.size(), 2u);
+    EXPECT_EQ(texts(on.commands.begin(), on.commands.begin() + 2), (texts{"4/11 5", "4/18 2"}));
+    EXPECT_TRUE(on.popups.empty());
+    ASSERT_TRUE(Outline_IsEnabled());
+    EXPECT_EQ(w.img_mult_conver_emb->get_img_id(), 0);
+    EXPECT_EQ(w.img_mult_conver_special->get_img_id(), 1);
+    EXPECT_EQ(w.btn_enter_emb_color->get_state(), QV_STATE_DISABLE);
+    EXPECT_EQ(w.btn_emb_quick->get_state(), QV_STATE_DISABLE);
+    ASSERT_TRUE(until([] { return g_mac_state.get().if_special != 0; }));
+
+    // the trace: the method stepped to 2, the frame travels without sewing
+    // and, at the travel's end, the method back to 0 and the frame to its origin
+    board.set_sew_speed(2000);
+    size_t mark = board_mark();
+    tap(w.btn_emb_circle);
+    texts sent = commands_since(mark);
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(texts(sent.begin(), sent.begin() + 2), (texts{"4/12", "4/12"}));
+    EXPECT_EQ(sent[sent.size() - 2], "9/1");
+    EXPECT_EQ(sent.back(), "9/0");
+    ASSERT_TRUE(until([] { return mac_busy(g_mac_state.get()); }));
+    ASSERT_TRUE(until(
+        [] {
+            const _MAC_STATE st = g_mac_state.get();
+            return !mac_busy(st) && st.emb_method == 0;
+        },
+        20000));
+    ASSERT_TRUE(until([&] {
+        const texts c = commands_since(mark);
+        return !c.empty() && c.back() == "4/0";
+    }));
+    sent = commands_since(mark);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "4/0"), 1) << "the origin once";
+    pass(3);
+    EXPECT_EQ(w.btn_enter_emb_color->get_state(), QV_STATE_DISABLE)
+        << "still in outline mode after the travel";
+    EXPECT_EQ(w.btn_emb_quick->get_state(), QV_STATE_DISABLE);
+
+    const result off = press_key(w.btn_conver);
+    ASSERT_FALSE(off.commands.empty());
+    EXPECT_EQ(off.commands.front(), "4/18 0");
+    EXPECT_FALSE(Outline_IsEnabled());
+    EXPECT_EQ(w.img_mult_conver_emb->get_img_id(), 1);
+    EXPECT_EQ(w.img_mult_conver_special->get_img_id(), 0);
+    EXPECT_EQ(w.btn_enter_emb_color->get_state(), QV_STATE_DEFAULT);
+    EXPECT_EQ(w.btn_emb_quick->get_state(), QV_STATE_DEFAULT);
+}
+
+namespace
+{
+
+class WorkPageAllWindows : public WorkPage
+{
+protected:
+    panel_test::options wants() const override { return {true, true}; }
+};
+
+// The overlay shown over the window, noted and closed as an operator would.
+std::string s_overlay_seen;
+void close_overlay(lv_timer_t*)
+{
+    if (app && app->m_p_inf_top) {
+        s_overlay_seen = app->m_p_inf_top->name;
+        top::b_exit_top = true;
+    }
+}
+
+}  // namespace
+
+TEST_F(WorkPageAllWindows, OutsideOutlineModeTheTraceKeyOpensTheTraceOverlay)
+{
+    ready();
+    ASSERT_FALSE(Outline_IsEnabled());
+    s_overlay_seen.clear();
+    lv_timer_t* t = lv_timer_create(close_overlay, 50, nullptr);
+    const size_t mark = board_mark();
+    tap(work().btn_emb_circle);
+    run_ms(100);
+    lv_timer_del(t);
+    EXPECT_EQ(s_overlay_seen, "top_trace");
+    EXPECT_EQ(app->m_p_inf_top, nullptr) << "closed again";
+    EXPECT_TRUE(commands_since(mark).empty()) << "the overlay alone sends nothing";
+
+    report_state(MAC_STATE_RUNNING);
+    s_overlay_seen.clear();
+    t = lv_timer_create(close_overlay, 50, nullptr);
+    tap(work().btn_emb_circle);
+    run_ms(100);
+    lv_timer_del(t);
+    EXPECT_EQ(s_overlay_seen, "") << "not while the machine runs";
+}
+
+TEST_F(WorkPage, TheQuickKeyStepsTheMethodToTheFloatAndOpensTheQuickPage)
+{
+    ready();
+    const result r = press_key(work().btn_emb_quick);
+    EXPECT_EQ(r.commands, texts{"4/12"}) << "from the normal method one step";
+    EXPECT_EQ(g_mac_state.get().emb_method, 1);
+    EXPECT_EQ(win_main_base::sub_view, VIEW_EMB_QUICK);
+}
+
+TEST_F(WorkPage, TheStopKeyStopsTheRunAndWaitsUntilTheMachineStands)
+{
+    board.set_sew_speed(20);
+    ready();
+    win_main_emb_main& w = work();
+    tap(w.btn_emb_start, k_full_hold_ms);
+    ASSERT_TRUE(until([] { return g_mac_state.get().mac_state == MAC_STATE_RUNNING; }));
+    ASSERT_TRUE(until([&] { return w.btn_emb_stop->b_show(); }));
+    const size_t mark = board_mark();
+    tap(w.btn_emb_stop);
+    const texts sent = commands_since(mark);
+    texts runs;
+    std::copy_if(sent.begin(), sent.end(), std::back_inserter(runs),
+                 [](const std::string& t) { return t.rfind("9/", 0) == 0; });
+    EXPECT_EQ(runs, (texts{"9/2", "9/0"}));
+    EXPECT_EQ(g_mac_state.get().mac_state, MAC_STATE_STOP) << "the key returns once the machine stands";
+    pass(3);
+    EXPECT_TRUE(w.btn_emb_start->b_show());
+    EXPECT_FALSE(w.btn_emb_stop->b_show());
+}
+
+TEST_F(WorkPage, TheScreenCalibrationKeyDoesNothingOnTheCapacitivePanel)
+{
+    ready();
+    tap(work().btn_other);
+    ASSERT_EQ(win_main_emb_main::emb_view, EMB_WIN_CHG_SET);
+    ASSERT_TRUE(capacitive_panel());
+    const result r = press_key(work().btn_screen_adjust);
+    EXPECT_TRUE(r.popups.empty()) << "no calibration question";
+    EXPECT_TRUE(r.commands.empty());
+    EXPECT_EQ(win_main_emb_main::emb_view, EMB_WIN_CHG_SET);
 }
