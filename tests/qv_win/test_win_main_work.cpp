@@ -225,6 +225,23 @@ TEST_F(WorkPage, JogKeysStartOneJogAndStopItOnRelease)
     EXPECT_EQ(w.btn_dir_left->get_state(), QV_STATE_DISABLE);
 }
 
+TEST_F(WorkPage, AJogStopsOnceWhenItsKeyLosesFocusBeforeTheRelease)
+{
+    ready();
+    win_main_emb_main& w = work();
+    const size_t mark = board_mark();
+    press(w.btn_dir_right->x() + 30, w.btn_dir_right->y() + 29);
+    run_ms(60);
+    ASSERT_EQ(w.dir_factkey, FACT_KEY_RIGHT);
+    lv_event_send(w.btn_dir_right->lv_obj(), LV_EVENT_DEFOCUSED, nullptr);
+    run_ms(20);
+    EXPECT_EQ(commands_since(mark), (texts{"8/4", "8/128"})) << "stopped at the loss of focus";
+    EXPECT_EQ(w.dir_factkey, FACT_KEY_NULL);
+    release();
+    run_ms(60);
+    EXPECT_EQ(commands_since(mark), (texts{"8/4", "8/128"})) << "the release after it stops nothing more";
+}
+
 TEST_F(WorkPage, HoldKeysActOnlyWhenTheHoldIsFull)
 {
     ready();
