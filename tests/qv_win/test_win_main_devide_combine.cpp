@@ -14,6 +14,7 @@
 
 #include "design/qv_combine_job.h"
 #include "design/qv_devide.h"
+#include "design/qv_emb_store.h"
 #include "design/qv_embmemory.h"
 #include "design/qv_render.h"
 #include "design/qv_view_buffers.h"
@@ -30,6 +31,7 @@
 #include "qv_zpp/qv_msg.h"
 #include "tests/common/test_root.h"
 #include "tests/design/dst_fixture.h"
+#include "tests/qv_win/page_steps.h"
 #include "tests/qv_win/panel_fixture.h"
 
 using namespace dst_fixture;
@@ -258,10 +260,12 @@ TEST_F(SplitCombine, LiningUpTooWideSaysSoAndRemovingTakesTheDesignOut)
     m_combine_info.file_totle = 3;
     ask_for(MSG_PARAM1_SELF_MIN_main_emb_combine_);
     win_main_emb_combine& c = combine();
+    clear_popups();
     tap(c.btn_combine_gap_x);
     pass(5);
     EXPECT_EQ(c.combine_emb_gap_x[0], 0) << "nothing moved";
     EXPECT_TRUE(qv_test::log_has("POP_STACK push name=pop_auto_hide")) << "the area error's toast";
+    EXPECT_EQ(popups(), texts{"pop 6 60204"}) << "system error 204";
     tap(c.btn_combine_gap_y);
     pass(3);
     EXPECT_GT(c.combine_emb_gap_y[0], 0) << "a column, top to bottom";
@@ -283,4 +287,147 @@ TEST_F(SplitCombine, LiningUpTooWideSaysSoAndRemovingTakesTheDesignOut)
     tap(c.btn_combine_back);
     EXPECT_TRUE(until([this] { return shown_window() == "win_pattern_udisk"; }));
     EXPECT_FALSE(c.img_combine[0]->b_show()) << "the images go with the page";
+}
+
+namespace
+{
+
+// Every number of the pattern from `from` to 1000 taken (or freed again).
+void take_numbers(const char* pattern, int from, bool take)
+{
+    for (int n = from; n <= EMB_STORE_MAX_NUMBER; n++) {
+        const std::string name = k_emb + emb_store_name(pattern, n);
+        if (take)
+            qv_test::write_file(name, "taken");
+        else
+            unlink(qv_path(name).c_str());
+    }
+}
+
+bool shown_once(const texts& pops, const std::string& line)
+{
+    return std::count(pops.begin(), pops.end(), line) == 1;
+}
+
+}  // namespace
+
+TEST_F(SplitCombine, TheSplitPageSaysWhatItCannotSaveAndKeepsEveryStoredDesign)
+{
+    take_numbers(DEVIDE_NAME_PATTERN, 2, false);
+    qv_test::write_file(k_emb + "devide0001.DST", "kept");
+    const uint32_t size = store("ROSE.DST", zigzag(2000));
+    ASSERT_EQ(devidebuildflowerhandle(k_emb.c_str(), "ROSE.DST", size), ERROR_NOTHING);
+    ask_for(MSG_PARAM1_SELF_MIN_main_emb_devide_);
+
+    // a point at the end leaves the second part empty: nothing saved, no beep
+    for (int point : {2000, 2001}) {
+        tap(split().btn_devide_right);
+        EXPECT_EQ(s_devide_info.devide_stitches, point);
+        clear_popups();
+        tap(split().btn_devide_save);
+        pass(5);
+        EXPECT_EQ(popups(), texts{"pop 2 60407"}) << point;
+        EXPECT_FALSE(confirmation_beep()) << point;
+        EXPECT_FALSE(present("devide0002.DST")) << point;
+    }
+
+    // every number taken: the memory-full message, the page stays, number
+    // 1000 is not overwritten
+    // the left key stops at 0
+    tap(split().btn_devide_left);
+    EXPECT_EQ(s_devide_info.devide_stitches, 1);
+    tap(split().btn_devide_left);
+    EXPECT_EQ(s_devide_info.devide_stitches, 0);
+    tap(split().btn_devide_1000);
+    EXPECT_EQ(s_devide_info.devide_stitches, 1000);
+    take_numbers(DEVIDE_NAME_PATTERN, 2, true);
+    clear_popups();
+    tap(split().btn_devide_save);
+    pass(10);
+    EXPECT_TRUE(shown_once(popups(), "pop 6 60200")) << ::testing::PrintToString(popups());
+    EXPECT_FALSE(confirmation_beep());
+    EXPECT_EQ(shown_window(), "win_main");
+    EXPECT_EQ(win_main_base::sub_view, VIEW_EMB_DEVIDE);
+    EXPECT_EQ(qv_test::read_file(k_emb + "devide1000.DST"), "taken");
+    EXPECT_FALSE(present("devide1000.DST.inf"));
+
+    // numbers free again: with number 1 present the parts take 2 and 3
+    take_numbers(DEVIDE_NAME_PATTERN, 2, false);
+    tap(split().btn_devide_save);
+    ASSERT_TRUE(until([this] { return shown_window() == "win_pattern_udisk"; }));
+    EXPECT_TRUE(confirmation_beep());
+    EXPECT_EQ(qv_test::read_file(k_emb + "devide0001.DST"), "kept");
+    EXPECT_EQ(qv_test::read_file(k_emb + "devide0002.DST").size(), 512u + 3 * 1001 + 1);
+    EXPECT_EQ(qv_test::read_file(k_emb + "devide0003.DST").size(), 512u + 3 * 1001 + 1);
+    for (const char* f : {"devide0002.DST.inf", "devide0003.DST.inf"})
+        EXPECT_EQ(qv_test::read_file(k_emb + f).size(), 83504u) << f;
+    EXPECT_FALSE(present("devide0004.DST"));
+}
+
+TEST_F(SplitCombine, TheCombinePageTakesTypedValuesForTheSelectedDesignsAndSaysWhenMemoryIsFull)
+{
+    const uint32_t a = store("A.DST", rectangle(400, 200));
+    const uint32_t b = store("B.DST", rectangle(400, 200));
+    combine_edit_name(0, k_emb.c_str(), "A.DST", a);
+    combine_edit_name(1, k_emb.c_str(), "B.DST", b);
+    m_combine_info.file_totle = 2;
+    ask_for(MSG_PARAM1_SELF_MIN_main_emb_combine_);
+    win_main_emb_combine& c = combine();
+    auto enter = [this](qvbtn2* field, const std::string& typed) {
+        script_popups([typed](xwin_inf* top) { return page_steps::type_number(top, typed); });
+        tap(field);
+        script_popups(nullptr);
+        pass(5);
+    };
+
+    // the first design alone: each field within its range, for it only
+    tap(c.btn_combine_multsel);
+    ASSERT_EQ(c.emb_multi_sel, 1);
+    struct {
+        qvbtn2* win_main_emb_combine::*field;
+        const char* typed;
+        const char* range;
+        const char* shown;
+    } fields[] = {
+        {&win_main_emb_combine::txt_combine_angle, "45", "0 ~ 359", "45\xC2\xB0"},
+        {&win_main_emb_combine::txt_combine_x_rate, "300", "50 ~ 200", "200%"},  // held to its range
+        {&win_main_emb_combine::txt_combine_y_rate, "75", "50 ~ 200", "75%"},
+        {&win_main_emb_combine::txt_combine_x_distance, "125", "-999.9 ~ 999.9", "12.5mm"},
+        {&win_main_emb_combine::txt_combine_y_distance, "-80", "-999.9 ~ 999.9", "-8.0mm"},
+    };
+    for (const auto& f : fields) {
+        enter(c.*f.field, f.typed);
+        EXPECT_EQ(widget_text<xtxt>("pop_number", "txt_range"), f.range) << f.typed;
+        EXPECT_EQ((c.*f.field)->txt(), f.shown) << f.typed;
+    }
+    EXPECT_EQ(c.combine_emb_angle[0], 45);
+    EXPECT_EQ(c.combine_emb_rate_x[0], 200);
+    EXPECT_EQ(c.combine_emb_rate_y[0], 75);
+    EXPECT_EQ(c.combine_emb_gap_x[0], 125);
+    EXPECT_EQ(c.combine_emb_gap_y[0], -80);
+    EXPECT_EQ(m_combine_info.combine_base[0].draw_pos.x,
+              125 + combine_start_x(m_combine_info.combine_base[0].flw_info));
+    EXPECT_EQ(c.combine_emb_angle[1], 0);
+    EXPECT_EQ(c.combine_emb_rate_x[1], 100);
+    EXPECT_EQ(c.combine_emb_gap_x[1], 0);
+    // all designs: a typed angle for both
+    tap(c.btn_combine_multsel);
+    tap(c.btn_combine_multsel);
+    ASSERT_EQ(c.emb_multi_sel, COMBINE_SELECT_ALL);
+    enter(c.txt_combine_angle, "180");
+    EXPECT_EQ(c.combine_emb_angle[0], 180);
+    EXPECT_EQ(c.combine_emb_angle[1], 180);
+
+    // every number taken: back at the browser with the memory-full message
+    // and the beep; number 1000 is not overwritten
+    take_numbers(COMBINE_NAME_PATTERN, 1, true);
+    clear_popups();
+    tap(c.btn_combine_save);
+    ASSERT_TRUE(until([this] { return shown_window() == "win_pattern_udisk"; }));
+    pass(10);
+    EXPECT_TRUE(shown_once(popups(), "pop 6 60200")) << ::testing::PrintToString(popups());
+    EXPECT_TRUE(confirmation_beep());
+    EXPECT_EQ(qv_test::read_file(k_emb + "comb1000.DST"), "taken");
+    EXPECT_FALSE(present("comb1000.DST.inf"));
+    take_numbers(COMBINE_NAME_PATTERN, 1, false);
 }
