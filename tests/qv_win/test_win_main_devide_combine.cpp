@@ -105,6 +105,17 @@ protected:
         }));
         pass(5);
     }
+    // Two designs of 40 x 20 mm in the combine job, as the browser records
+    // them, and the combine page shown.
+    void combine_two()
+    {
+        const uint32_t a = store("A.DST", rectangle(400, 200));
+        const uint32_t b = store("B.DST", rectangle(400, 200));
+        combine_edit_name(0, k_emb.c_str(), "A.DST", a);
+        combine_edit_name(1, k_emb.c_str(), "B.DST", b);
+        m_combine_info.file_totle = 2;
+        ask_for(MSG_PARAM1_SELF_MIN_main_emb_combine_);
+    }
     std::string shown_window() const
     {
         xwin_inf* w = app->get_cur_win_inf();
@@ -192,12 +203,7 @@ TEST_F(SplitCombine, TheSplitPageMovesThePointShowsThePartsAndSavesBoth)
 
 TEST_F(SplitCombine, TheCombinePagePlacesTurnsMovesAndSavesTheDesigns)
 {
-    const uint32_t a = store("A.DST", rectangle(400, 200));
-    const uint32_t b = store("B.DST", rectangle(400, 200));
-    combine_edit_name(0, k_emb.c_str(), "A.DST", a);
-    combine_edit_name(1, k_emb.c_str(), "B.DST", b);
-    m_combine_info.file_totle = 2;
-    ask_for(MSG_PARAM1_SELF_MIN_main_emb_combine_);
+    ASSERT_NO_FATAL_FAILURE(combine_two());
     win_main_emb_combine& c = combine();
     ASSERT_TRUE(c.img_combine[0] && c.img_combine[3]);
     EXPECT_TRUE(c.img_combine[0]->b_show());
@@ -366,12 +372,7 @@ TEST_F(SplitCombine, TheSplitPageSaysWhatItCannotSaveAndKeepsEveryStoredDesign)
 
 TEST_F(SplitCombine, TheCombinePageTakesTypedValuesForTheSelectedDesignsAndSaysWhenMemoryIsFull)
 {
-    const uint32_t a = store("A.DST", rectangle(400, 200));
-    const uint32_t b = store("B.DST", rectangle(400, 200));
-    combine_edit_name(0, k_emb.c_str(), "A.DST", a);
-    combine_edit_name(1, k_emb.c_str(), "B.DST", b);
-    m_combine_info.file_totle = 2;
-    ask_for(MSG_PARAM1_SELF_MIN_main_emb_combine_);
+    ASSERT_NO_FATAL_FAILURE(combine_two());
     win_main_emb_combine& c = combine();
     auto enter = [this](qvbtn2* field, const std::string& typed) {
         script_popups([typed](xwin_inf* top) { return page_steps::type_number(top, typed); });
