@@ -5,8 +5,6 @@
 // Threads: main-loop thread only.
 #include "qv_win/win_main_emb_main.h"
 
-#include <unistd.h>
-
 #include "design/qv_outline_mode.h"
 #include "drivers/qv_touch.h"
 #include "lv_ctl/xcont.h"
@@ -19,6 +17,7 @@
 #include "machine/qv_boardcmd.h"
 #include "machine/qv_embparam.h"
 #include "qv_ctl/qvbtn2.h"
+#include "qv_pop/ui_clock.h"
 #include "qv_win/win.h"
 #include "qv_win/win_main.h"
 #include "qv_win/win_main_parts.h"
@@ -428,13 +427,24 @@ void win_main_emb_main::OnPressed(win*, xobj* btn, uint32_t)
         return;
     if (btn == btn_emb_start) {
         g_emb_status = true;
+        m_arc_step_ms = ui_ms();
     } else if (btn == btn_axis_100) {
         g_axis_status = true;
+        m_bar_step_ms = ui_ms();
         show_object(jog_bar, true);
     } else if (btn == btn_cut) {
         g_cut_status = true;
+        m_bar_step_ms = ui_ms();
         show_object(cut_bar, true);
     }
+}
+
+bool win_main_emb_main::hold_step_due(unsigned* stamp, unsigned step_ms)
+{
+    if (ui_elapsed(*stamp) < step_ms)
+        return false;
+    *stamp = ui_ms();
+    return true;
 }
 
 void win_main_emb_main::paint_holds()
@@ -455,13 +465,11 @@ void win_main_emb_main::paint_holds()
         g_emb_status = false;
         lv_arc_set_value(emb_arc, 0);
     }
-    if (g_emb_status) {
-        usleep(HOLD_START_STEP_MS * 1000);
+    if (g_emb_status && hold_step_due(&m_arc_step_ms, HOLD_START_STEP_MS)) {
         if (g_arc_val < HOLD_FULL)
             lv_arc_set_value(emb_arc, ++g_arc_val);
     }
-    if (g_axis_status || g_cut_status) {
-        usleep(HOLD_BAR_STEP_MS * 1000);
+    if ((g_axis_status || g_cut_status) && hold_step_due(&m_bar_step_ms, HOLD_BAR_STEP_MS)) {
         if (g_bar_val < HOLD_FULL)
             lv_bar_set_value(g_axis_status ? jog_bar : cut_bar, ++g_bar_val, LV_ANIM_OFF);
     }

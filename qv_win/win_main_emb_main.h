@@ -47,7 +47,8 @@ enum ENUM_FACT_KEY : uint8_t {
 };
 
 // A hold on the capacitive panel fills its indicator by one step a paint
-// pass; the action takes only a full indicator.
+// pass, at most one step each step time (a time stamp, the main loop does
+// not sleep for it); the action takes only a full indicator.
 constexpr uint8_t HOLD_FULL = 100;
 constexpr unsigned HOLD_START_STEP_MS = 4;  // the start key: at least 400 ms
 constexpr unsigned HOLD_BAR_STEP_MS = 2;    // main shaft and cut: at least 200 ms
@@ -161,6 +162,8 @@ public:
     bool g_cut_status = false;
     uint8_t g_arc_val = 0;
     uint8_t g_bar_val = 0;
+    unsigned m_arc_step_ms = 0;  // ui_ms() of the arc's last step (or of the press)
+    unsigned m_bar_step_ms = 0;  // the same for the held bar
     int32_t light_size_val = 0;
     ENUM_FACT_KEY dir_factkey = FACT_KEY_NULL;
 
@@ -178,6 +181,8 @@ private:
     void paint_speeds(const _MAC_STATE& st);
     void paint_jog_release();
     void paint_holds();
+    // True, and the stamp renewed, when step_ms have passed since it.
+    static bool hold_step_due(unsigned* stamp, unsigned step_ms);
     void paint_outline_trace_end(const _MAC_STATE& st);
     void start_jog(xobj* btn, const _MAC_STATE& st);
     // Keys (win_main_emb_main_click.cpp).

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
+#include "design/qv_sidecar.h"
+#include "design/qv_workdesign.h"
 #include "drivers/qv_db_id.h"
 #include "drivers/qv_gpio.h"
 #include "lv_ctl/ximg.h"
@@ -24,8 +27,11 @@
 #include "qv_pop/pop_qr_code.h"
 #include "qv_pop/pop_sudden.h"
 #include "qv_pop/ui_clock.h"
+#include "qv_zpp/qv_sample_design.h"
+#include "tests/common/test_root.h"
 #include "tests/machine/link_fixture.h"
 #include "tests/qv_zpp/app_env.h"
+#include "uilt/busy_hook.h"
 
 using app_test::english;
 
@@ -203,6 +209,53 @@ TEST_F(MachineStatePops, ALostLinkEndsTheEmergencyStopWithTheBoardsError)
     EXPECT_TRUE(script_done());
     EXPECT_EQ(count("2/8"), 0u) << "no motor blocks to a board that is gone";
     EXPECT_EQ(log_count("pop_sudden do_while exit: the board link was lost"), 1);
+}
+
+// While either popup holds the main thread the board's block requests are
+// answered and the busy animation's hook keeps being called.
+TEST_F(MachineStatePops, TheStopAndTransferWaitsKeepTheDesignStreaming)
+{
+    start_board();
+    pass_ms = 20;
+    qv_test::make_dirs("/mnt/emb");
+    ASSERT_TRUE(make_sample_design("/mnt/emb/", "MS.DST", 16));
+    ASSERT_TRUE(read_emb_sidecar("/mnt/emb/", "MS.DST", &g_emb_info));
+    ASSERT_EQ(work_design_select("/mnt/emb/", "MS.DST", &g_emb_info.emb_base), 0u);
+    static int s_repaints;
+    g_p_pop_gif_repaint = [] { s_repaints++; };
+    struct {
+        const char* popup;
+        std::function<void()> begin;  // before the pass that runs the popup
+        std::function<void()> end;    // queued once the blocks went out
+    } cases[] = {
+        {"pop_sudden",
+         [this] {
+             sudden_input(true);
+             m_app->handler_system_error();
+             stop_bit(true, true);
+         },
+         [this] {
+             act([] { sudden_input(false); });
+             until([this] { return count("4/29") == 1; }, "the release told");
+             act([this] { stop_bit(false, true); });
+         }},
+        {"pop_net", [] { g_WorkOrder.IfOpen = 1; }, [this] { act([] { g_WorkOrder.IfOpen = 0; }); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popup);
+        board.clear_records();
+        s_repaints = 0;
+        c.begin();
+        until([this, &c] { return shown(c.popup); }, "shown");
+        act([this] { board.update_status([](qv_sim::sim_status& s) { s.ifsenddata = 256; }); });
+        until([this] { return count("3/2") >= 1 && s_repaints > 0; }, "a block sent and the hook called");
+        act([this] { board.update_status([](qv_sim::sim_status& s) { s.ifsenddata = 0; }); });
+        c.end();
+        m_app->handler_system_error();
+        EXPECT_TRUE(script_done());
+        EXPECT_FALSE(shown(c.popup));
+    }
+    g_p_pop_gif_repaint = nullptr;
 }
 
 TEST_F(MachineStatePops, TheNetworkPopupLastsAsLongAsTheTransferAndTheLink)

@@ -266,6 +266,46 @@ TEST_F(WorkPage, HoldKeysActOnlyWhenTheHoldIsFull)
     EXPECT_EQ(w.g_arc_val, 0) << "and the arc starts again";
 }
 
+// The hold steps on the user interface's clock: without time passing no
+// pass fills it, however many run; one step time a pass fills it in 100.
+TEST_F(WorkPage, AHoldFillsByTheClockNotByPasses)
+{
+    ready();
+    win_main_emb_main& w = work();
+    ASSERT_TRUE(capacitive_panel());
+    static unsigned s_now;
+    s_now = ui_ms();
+    ui_set_clock([] { return s_now; });
+    struct {
+        qvbtn2* key;
+        const uint8_t* value;
+        unsigned step_ms;
+    } cases[] = {
+        {w.btn_emb_start, &w.g_arc_val, HOLD_START_STEP_MS},
+        {w.btn_cut, &w.g_bar_val, HOLD_BAR_STEP_MS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key->name());
+        press(c.key->x() + c.key->w() / 2, c.key->y() + c.key->h() / 2);
+        pass(300);
+        EXPECT_EQ(int(*c.value), 0) << "no step while the clock stands";
+        for (int i = 0; i < HOLD_FULL - 1; i++) {
+            s_now += c.step_ms;
+            pass(1);
+        }
+        EXPECT_EQ(int(*c.value), HOLD_FULL - 1) << "one step a pass";
+        s_now += c.step_ms - 1;
+        pass(5);
+        EXPECT_EQ(int(*c.value), HOLD_FULL - 1) << "not before its step time";
+        s_now += 1;
+        pass(1);
+        EXPECT_EQ(int(*c.value), HOLD_FULL);
+        release();
+        run_ms(60);
+    }
+    ui_set_clock(nullptr);
+}
+
 TEST_F(WorkPage, TheBrightnessSliderSetsTheBacklight)
 {
     ready();

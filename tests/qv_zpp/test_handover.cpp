@@ -189,3 +189,22 @@ TEST_F(Handover, TheBoardSewsTheStreamedDesignToItsEndThroughAPulledLink)
     const std::vector<std::string> pops = pop_standin::events();
     EXPECT_EQ(std::count(pops.begin(), pops.end(), "ask 60305 no"), 2) << "asked at boot and after the pull";
 }
+
+TEST_F(Handover, ASidecarThatCannotBeReadAtBootClearsTheCurrentDesign)
+{
+    qv_test::write_file("/mnt/emb/HO.DST.inf", "");  // the design is there, its record is not
+    connect_dsb_init_load();
+    ASSERT_EQ(g_output_sci.cmd_type.load(), LINK_READY);
+    EXPECT_EQ(get_emb_path(), "");
+    EXPECT_EQ(g_emb_info.emb_base.mem_No, 0);
+    const std::vector<qv_sim::sim_frame> c = board.commands();
+    const std::vector<cmd> seen = cmds_of(c);
+    ASSERT_GE(seen.size(), 2 + k_download.size());
+    EXPECT_EQ(std::vector<cmd>(seen.begin(), seen.begin() + 2 + k_download.size()),
+              join({{{2, 3, 200}, {4, 11, 1}}, k_download}))
+        << "the board told before the download";
+    _EMB_BASE sent;
+    memcpy(&sent, c[0].data.data(), sizeof(sent));
+    EXPECT_EQ(sent.mem_No, 0);
+    EXPECT_EQ(seen.back(), (cmd{10, 22, 1}));
+}
