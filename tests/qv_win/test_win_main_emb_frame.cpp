@@ -252,3 +252,23 @@ TEST_F(FramePage, TeachingJogsOneKeyAtATimeAndBackAbandonsIt)
     press(p.btn_emb_frame_back);
     EXPECT_EQ(win_main_base::old_sub_view, VIEW_EMB_MAIN);
 }
+
+TEST_F(FramePage, AnAddedHoopInUseIsMarkedOnlyInTheAddedList)
+{
+    g_frame_param[11] = hoop(150, 150, 30);
+    report([](qv_sim::sim_status& s) { s.frame_type = 11; },
+           [](const _MAC_STATE& st) { return st.frame_type == 11; });
+    open(FRAME_WIN_CONFIG);
+    win_main_emb_frame& p = page();
+    for (int i = 0; i < FRAME_LIST_BUTTONS; i++)
+        EXPECT_EQ(p.btn_frame[i]->get_state(), QV_STATE_DEFAULT) << "built-in button " << i;
+    for (qvbtn2* k : {p.btn_emb_frame_delete, p.btn_emb_frame_png, p.btn_emb_frame_edit, p.btn_emb_frame_save})
+        EXPECT_EQ(k->get_state(), QV_STATE_DISABLE);
+
+    open(FRAME_WIN_ADD);
+    EXPECT_EQ(p.btn_add_frame[0]->get_state(), QV_STATE_DISABLE) << "the hoop in use is marked";
+    EXPECT_EQ(win_main_emb_frame::m_frame_png_id, FRAME_PNG_ROUNDED_SQUARE);
+    for (qvbtn2* k : {p.btn_emb_frame_png, p.btn_emb_frame_edit, p.btn_emb_frame_save})
+        EXPECT_EQ(k->get_state(), QV_STATE_DEFAULT);
+    EXPECT_EQ(p.btn_emb_frame_delete->get_state(), QV_STATE_DISABLE) << "the hoop in use cannot be deleted";
+}
