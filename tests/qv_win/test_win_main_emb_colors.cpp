@@ -178,8 +178,10 @@ TEST_F(ColoursPage, WithoutColoursNothingIsSelected)
     clear_popups();
     press(page().btn_set_color_delete);
     press(page().btn_set_color_needle[0]);
+    press(page().btn_set_color_float);
+    press(page().btn_set_color_low);
     EXPECT_TRUE(popups().empty());
-    EXPECT_EQ(page().m_set_color[0], 1);
+    EXPECT_EQ(page().m_set_color[0], 1) << "no key changed a segment";
 }
 
 TEST_F(ColoursPage, ThePreviewIsBuiltWhileThePageIsShown)
