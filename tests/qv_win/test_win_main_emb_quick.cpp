@@ -177,3 +177,29 @@ TEST_F(QuickPage, MethodKeysStepTheBoardAndBackReturnsToNormalEmbroidery)
     EXPECT_FALSE(win_main_emb_main::b_quick_status);
     EXPECT_EQ(win_main_base::old_sub_view, VIEW_EMB_MAIN);
 }
+
+TEST_F(QuickPage, ASlowFloatIsTheBoardsRunAlone)
+{
+    board.set_sew_speed(20);
+    at(MAC_STATE_STOP, 0, 2);
+    open();
+    size_t mark = board_mark();
+    tap(page().btn_float_forward);
+    texts sent = commands_since(mark);
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent.front().substr(0, 3), "3/1") << "the start-up blocks first";
+    EXPECT_EQ(texts(sent.end() - 2, sent.end()), (texts{"9/1", "9/0"}));
+    ASSERT_TRUE(until([] { return g_mac_state.get().mac_state == MAC_STATE_RUNNING; }));
+    pass(3);
+    EXPECT_TRUE(page().btn_float_stop->b_show());
+    EXPECT_FALSE(page().btn_float_start->b_show());
+
+    mark = board_mark();
+    tap(page().btn_float_stop);
+    sent = commands_since(mark);
+    EXPECT_EQ(sent, (texts{"9/2", "9/0"})) << "no end position: the board knows where it stopped";
+    EXPECT_NE(g_mac_state.get().mac_state, MAC_STATE_RUNNING) << "9/0 only once the machine is idle";
+    pass(3);
+    EXPECT_FALSE(page().btn_float_stop->b_show());
+    EXPECT_EQ(page().btn_float_start->get_state(), QV_STATE_DISABLE);
+}
