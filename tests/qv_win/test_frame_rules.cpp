@@ -123,7 +123,8 @@ TEST(FrameRules, DeletingAnAddedHoopMovesTheLaterOnesWithTheirPictures)
     ASSERT_TRUE(cfg->save());
     user_xml::Release();
     ASSERT_TRUE(frame_delete_pictures(22, moves));
-    EXPECT_FALSE(std::filesystem::exists(qv_path(frame_added_picture(11)))) << "the last slot's picture is removed";
+    EXPECT_FALSE(std::filesystem::exists(qv_path(frame_added_picture(11))))
+        << "the last slot's picture is removed";
     EXPECT_EQ(up_of(11), "");
     EXPECT_EQ(up_of(0), frame_added_picture(0)) << "the others keep theirs";
     EXPECT_FALSE(frame_delete_pictures(PARAM_FRAME_OTHER, moves));

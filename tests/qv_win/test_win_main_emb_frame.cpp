@@ -262,7 +262,8 @@ TEST_F(FramePage, AnAddedHoopInUseIsMarkedOnlyInTheAddedList)
     win_main_emb_frame& p = page();
     for (int i = 0; i < FRAME_LIST_BUTTONS; i++)
         EXPECT_EQ(p.btn_frame[i]->get_state(), QV_STATE_DEFAULT) << "built-in button " << i;
-    for (qvbtn2* k : {p.btn_emb_frame_delete, p.btn_emb_frame_png, p.btn_emb_frame_edit, p.btn_emb_frame_save})
+    for (qvbtn2* k :
+         {p.btn_emb_frame_delete, p.btn_emb_frame_png, p.btn_emb_frame_edit, p.btn_emb_frame_save})
         EXPECT_EQ(k->get_state(), QV_STATE_DISABLE);
 
     open(FRAME_WIN_ADD);
