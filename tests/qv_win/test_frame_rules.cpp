@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
+#include "platform/qv_root.h"
 #include "qv_param_xml/param_repair.h"
 #include "qv_win/frame_rules.h"
 #include "tests/common/test_root.h"
@@ -114,4 +116,16 @@ TEST(FrameRules, DeletingAnAddedHoopMovesTheLaterOnesWithTheirPictures)
     ASSERT_TRUE(frame_delete_records(frames, 22, &moves));
     EXPECT_TRUE(moves.empty());
     EXPECT_EQ(frames[22].x_size, 0);
+    qv_test::write_file(frame_added_picture(11), "picture 11");
+    user_xml* cfg = user_xml::Inst(e_param_config);
+    ASSERT_NE(cfg, nullptr);
+    cfg->set_val(frame_added_entry(11), "up", frame_added_picture(11));
+    ASSERT_TRUE(cfg->save());
+    user_xml::Release();
+    ASSERT_TRUE(frame_delete_pictures(22, moves));
+    EXPECT_FALSE(std::filesystem::exists(qv_path(frame_added_picture(11))))
+        << "the last slot's picture is removed";
+    EXPECT_EQ(up_of(11), "");
+    EXPECT_EQ(up_of(0), frame_added_picture(0)) << "the others keep theirs";
+    EXPECT_FALSE(frame_delete_pictures(PARAM_FRAME_OTHER, moves));
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "design/qv_color_preview.h"
 #include "design/qv_design_load.h"
@@ -15,6 +18,7 @@
 #include "machine/qv_embparam.h"
 #include "machine/qv_laser_color.h"
 #include "machine/qv_paramblock.h"
+#include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/pop_laser_param_setting.h"
 #include "tests/qv_win/page_steps.h"
@@ -174,8 +178,10 @@ TEST_F(ColoursPage, WithoutColoursNothingIsSelected)
     clear_popups();
     press(page().btn_set_color_delete);
     press(page().btn_set_color_needle[0]);
+    press(page().btn_set_color_float);
+    press(page().btn_set_color_low);
     EXPECT_TRUE(popups().empty());
-    EXPECT_EQ(page().m_set_color[0], 1);
+    EXPECT_EQ(page().m_set_color[0], 1) << "no key changed a segment";
 }
 
 TEST_F(ColoursPage, ThePreviewIsBuiltWhileThePageIsShown)
@@ -294,4 +300,52 @@ TEST_F(ColoursLaser, TheLaserPopupChangesThePagesCopyUntilSave)
     EXPECT_EQ(g_emb_info.color[2], COLOR_BYTE_LASER);
     EXPECT_FALSE(colors_laser_any(g_laser_color_info[1]));
     EXPECT_TRUE(colors_laser_any(g_laser_color_info[2]));
+}
+
+namespace
+{
+
+// Every file of the design's folder with its bytes.
+std::map<std::string, std::string> design_folder()
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(qv_path(g_emb_info.filepath))) {
+        std::ifstream in(e.path(), std::ios::binary);
+        files[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+}  // namespace
+
+TEST_F(ColoursLaser, BackAfterTheLaserPopupLeavesTheDesignItsFilesAndTheBoard)
+{
+    laser_needle(1);
+    set_sequence({1, COLOR_BYTE_LASER, 3, 4});
+    g_laser_color_info[1] = {400, 100, 300, 50};
+    ASSERT_TRUE(writeembinfo(g_emb_info.filepath, g_emb_info.filename, &g_emb_info));
+    const auto files = design_folder();
+    ASSERT_FALSE(files.empty());
+    open();
+    win_main_emb_colors& p = page();
+    const size_t mark = board_mark();
+    press(p.btn_list_row[1]);
+    laser_popup_answers(true);
+    press(p.btn_set_color_laser);
+    press(p.btn_list_row[2]);
+    laser_popup_answers(false);
+    press(p.btn_set_color_laser);
+    script_popups(nullptr);
+    ASSERT_EQ(p.m_set_color[1], 0x01);
+    ASSERT_EQ(p.m_set_color[2], COLOR_BYTE_LASER);
+
+    press(p.btn_set_color_back);
+    EXPECT_EQ(win_main_base::old_sub_view, VIEW_EMB_MAIN);
+    EXPECT_EQ(g_emb_info.color[1], COLOR_BYTE_LASER);
+    EXPECT_EQ(g_emb_info.color[2], 3);
+    EXPECT_EQ(g_laser_color_info[1].lasermaxlight, 400);
+    EXPECT_FALSE(colors_laser_any(g_laser_color_info[2]));
+    EXPECT_EQ(design_folder(), files) << "the sidecar and the laser colour file as they were";
+    for (const std::string& c : commands_since(mark))
+        EXPECT_EQ(c.rfind("2/", 0), std::string::npos) << "no sequence or laser table to the board: " << c;
 }

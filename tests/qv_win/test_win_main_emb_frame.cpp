@@ -205,3 +205,71 @@ TEST_F(FramePage, DeletingAnAddedHoopMovesTheLaterOnesDown)
     EXPECT_EQ(p.btn_add_frame[2]->txt(), "Add Hoop");
     EXPECT_TRUE(p.img_mult_add_frame[2]->b_show()) << "the emptied slot has no picture";
 }
+
+TEST_F(FramePage, TeachingJogsOneKeyAtATimeAndBackAbandonsIt)
+{
+    open(FRAME_WIN_ADD);
+    win_main_emb_frame& p = page();
+    press(p.btn_add_frame[0]);
+    press(p.btn_gahter_frame_square);
+    ASSERT_EQ(p.m_gather_view, GATHER_FRAME_GAHTERING);
+    EXPECT_TRUE(p.btn_gather_frame_dir_move_high->b_show()) << "the board jogs fast";
+    EXPECT_FALSE(p.btn_gather_frame_dir_move_low->b_show());
+
+    size_t mark = board_mark();
+    qvbtn2* up = p.btn_gather_frame_dir_up;
+    PanelEnv::press(up->x() + up->w() / 2, up->y() + up->h() / 2);
+    run_ms(60);
+    EXPECT_EQ(commands_since(mark), texts{"8/1"});
+    p.OnPressed(main(), p.btn_gather_frame_dir_left, 0);  // a second jog key while one runs
+    run_ms(20);
+    EXPECT_EQ(commands_since(mark), texts{"8/1"}) << "ignored";
+    release();
+    run_ms(60);
+    EXPECT_EQ(commands_since(mark), (texts{"8/1", "8/128"})) << "stopped once, on the release";
+    EXPECT_EQ(p.m_dir_factkey, GATHER_FRAME_FACT_KEY_NULL);
+
+    mark = board_mark();
+    press(p.btn_gather_frame_dir_move_high);
+    EXPECT_EQ(commands_since(mark), texts{"4/13"});
+    report([](qv_sim::sim_status& s) { s.move_method = 1; },
+           [](const _MAC_STATE& st) { return st.move_method == 1; });
+    EXPECT_TRUE(p.btn_gather_frame_dir_move_low->b_show()) << "the key follows the speed the board reports";
+    EXPECT_FALSE(p.btn_gather_frame_dir_move_high->b_show());
+
+    report_state(MAC_STATE_RUNNING);
+    mark = board_mark();
+    p.OnPressed(main(), p.btn_gather_frame_dir_bottom, 0);
+    run_ms(20);
+    EXPECT_TRUE(commands_since(mark).empty()) << "no jog while the machine runs";
+    report_state(0);
+
+    press(p.btn_emb_frame_back);
+    EXPECT_EQ(win_main_base::old_sub_view, VIEW_EMB_FRAME) << "back during teaching stays on the page";
+    EXPECT_EQ(p.m_gather_view, GATHER_FRAME_MAIN);
+    EXPECT_EQ(p.btn_add_frame[0]->txt(), "Add Hoop") << "nothing taught";
+    EXPECT_TRUE(frame_slot_empty(g_frame_param[FRAME_ADDED_FIRST]));
+    press(p.btn_emb_frame_back);
+    EXPECT_EQ(win_main_base::old_sub_view, VIEW_EMB_MAIN);
+}
+
+TEST_F(FramePage, AnAddedHoopInUseIsMarkedOnlyInTheAddedList)
+{
+    g_frame_param[11] = hoop(150, 150, 30);
+    report([](qv_sim::sim_status& s) { s.frame_type = 11; },
+           [](const _MAC_STATE& st) { return st.frame_type == 11; });
+    open(FRAME_WIN_CONFIG);
+    win_main_emb_frame& p = page();
+    for (int i = 0; i < FRAME_LIST_BUTTONS; i++)
+        EXPECT_EQ(p.btn_frame[i]->get_state(), QV_STATE_DEFAULT) << "built-in button " << i;
+    for (qvbtn2* k :
+         {p.btn_emb_frame_delete, p.btn_emb_frame_png, p.btn_emb_frame_edit, p.btn_emb_frame_save})
+        EXPECT_EQ(k->get_state(), QV_STATE_DISABLE);
+
+    open(FRAME_WIN_ADD);
+    EXPECT_EQ(p.btn_add_frame[0]->get_state(), QV_STATE_DISABLE) << "the hoop in use is marked";
+    EXPECT_EQ(win_main_emb_frame::m_frame_png_id, FRAME_PNG_ROUNDED_SQUARE);
+    for (qvbtn2* k : {p.btn_emb_frame_png, p.btn_emb_frame_edit, p.btn_emb_frame_save})
+        EXPECT_EQ(k->get_state(), QV_STATE_DEFAULT);
+    EXPECT_EQ(p.btn_emb_frame_delete->get_state(), QV_STATE_DISABLE) << "the hoop in use cannot be deleted";
+}

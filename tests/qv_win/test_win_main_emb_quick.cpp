@@ -4,6 +4,7 @@
 // its drawing is.
 #include <gtest/gtest.h>
 
+#include "design/qv_outline_mode.h"
 #include "design/qv_track.h"
 #include "lv_ctl/xtxt.h"
 #include "machine/qv_embinfo.h"
@@ -145,4 +146,60 @@ TEST_F(QuickPage, AHighSpeedFloatStopsWhereItsDrawingIs)
     EXPECT_EQ(field_at<int32_t>(end->data, 4), start.y - g_emb_track.curpoint.y);
     run_ms(100);
     EXPECT_EQ(g_emb_track.memnums, needles) << "the drawing stopped with the float";
+}
+
+TEST_F(QuickPage, MethodKeysStepTheBoardAndBackReturnsToNormalEmbroidery)
+{
+    at(MAC_STATE_STOP, 0, 0);
+    open();
+    EXPECT_FALSE(page().btn_float_state_high->b_show()) << "shown only while the board floats fast";
+    EXPECT_EQ(page().btn_float_state_low->get_state(), QV_STATE_DEFAULT);
+
+    size_t mark = board_mark();
+    tap(page().btn_float_state_low);
+    EXPECT_EQ(commands_since(mark), (texts{"4/12", "4/12"})) << "normal, fast float, slow float";
+    EXPECT_EQ(g_mac_state.get().emb_method, 2);
+    EXPECT_EQ(page().btn_float_state_low->get_state(), QV_STATE_DISABLE) << "the active method is marked";
+    EXPECT_EQ(page().btn_float_state_high->get_state(), QV_STATE_DEFAULT);
+
+    Outline_SetMode(true);
+    report([](qv_sim::sim_status& s) { s.if_special = 1; },
+           [](const _MAC_STATE& st) { return st.if_special == 1; });
+    ASSERT_TRUE(Outline_IsEnabled());
+    mark = board_mark();
+    tap(page().btn_emb_quick_back);
+    pass(3);
+    const texts got = commands_since(mark);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(texts(got.begin(), got.begin() + 2), (texts{"4/12", "4/18 0"}));
+    EXPECT_EQ(g_mac_state.get().emb_method, 0);
+    EXPECT_FALSE(Outline_IsEnabled()) << "outline mode is left with the page";
+    EXPECT_FALSE(win_main_emb_main::b_quick_status);
+    EXPECT_EQ(win_main_base::old_sub_view, VIEW_EMB_MAIN);
+}
+
+TEST_F(QuickPage, ASlowFloatIsTheBoardsRunAlone)
+{
+    board.set_sew_speed(20);
+    at(MAC_STATE_STOP, 0, 2);
+    open();
+    size_t mark = board_mark();
+    tap(page().btn_float_forward);
+    texts sent = commands_since(mark);
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent.front().substr(0, 3), "3/1") << "the start-up blocks first";
+    EXPECT_EQ(texts(sent.end() - 2, sent.end()), (texts{"9/1", "9/0"}));
+    ASSERT_TRUE(until([] { return g_mac_state.get().mac_state == MAC_STATE_RUNNING; }));
+    pass(3);
+    EXPECT_TRUE(page().btn_float_stop->b_show());
+    EXPECT_FALSE(page().btn_float_start->b_show());
+
+    mark = board_mark();
+    tap(page().btn_float_stop);
+    sent = commands_since(mark);
+    EXPECT_EQ(sent, (texts{"9/2", "9/0"})) << "no end position: the board knows where it stopped";
+    EXPECT_NE(g_mac_state.get().mac_state, MAC_STATE_RUNNING) << "9/0 only once the machine is idle";
+    pass(3);
+    EXPECT_FALSE(page().btn_float_stop->b_show());
+    EXPECT_EQ(page().btn_float_start->get_state(), QV_STATE_DISABLE);
 }
