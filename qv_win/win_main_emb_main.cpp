@@ -43,12 +43,6 @@ constexpr uint8_t k_jog_fast = 5, k_jog_slow = 1;
 const lv_point_t k_quarter_lines[3][2] = {
     {{0, 66}, {116, 66}}, {{0, 132}, {116, 132}}, {{0, 198}, {116, 198}}};
 
-void set_state(xobj* b, _QV_STATE s)
-{
-    if (b)
-        b->set_state(s);
-}
-
 lv_obj_t* hold_bar(lv_obj_t* root, lv_coord_t x)
 {
     lv_obj_t* b = lv_bar_create(root);
@@ -241,10 +235,10 @@ void win_main_emb_main::OnShow(win*)
     emb_view = prepare ? EMB_WIN_PREPARATION : EMB_WIN_EMB;
     show_widget(cont_dir_tol, true);
     show_view(emb_view);
-    set_state(btn_prep, prepare ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
-    set_state(btn_emb, prepare ? QV_STATE_DEFAULT : QV_STATE_DISABLE);
+    set_widget_state(btn_prep, prepare ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
+    set_widget_state(btn_emb, prepare ? QV_STATE_DEFAULT : QV_STATE_DISABLE);
     for (xobj* b : {btn_back_offset, btn_back_origin, btn_set_offset, btn_back_stop})
-        set_state(b, prepare ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
+        set_widget_state(b, prepare ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
     old_emb_status = st.mac_state;
     set_mode_images(st.if_special != 0);
     main_speed = st.maxis_speeding;
@@ -292,13 +286,13 @@ void win_main_emb_main::paint_enable_states(const _MAC_STATE& st)
                         (xobj*)btn_dir_right, (xobj*)btn_dir_bottom, (xobj*)btn_back_offset,
                         (xobj*)btn_back_origin, (xobj*)btn_set_offset, (xobj*)btn_back_stop,
                         (xobj*)btn_enter_manual_color, (xobj*)btn_axis_100, (xobj*)btn_cut, (xobj*)btn_other})
-            set_state(b, s);
+            set_widget_state(b, s);
         const bool outline = Outline_IsEnabled();
-        set_state(btn_emb_quick, busy || outline ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
-        set_state(btn_enter_emb_color, busy || outline ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
+        set_widget_state(btn_emb_quick, busy || outline ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
+        set_widget_state(btn_enter_emb_color, busy || outline ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
     } else if (emb_view == EMB_WIN_PREPARATION) {
         for (xobj* b : {btn_back_offset, btn_back_origin, btn_set_offset, btn_back_stop})
-            set_state(b, QV_STATE_DISABLE);
+            set_widget_state(b, QV_STATE_DISABLE);
     }
 }
 
