@@ -26,6 +26,7 @@
 #include "machine/qv_statistic.h"
 #include "qv_win/win_main.h"
 #include "qv_win/win_main_format.h"
+#include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_headless_job.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
@@ -60,12 +61,6 @@ bool s_counted_to_end = false;
 lv_color_t colour_of(bool missing)
 {
     return lv_color_hex(missing ? STATUS_TEXT_MISSING : STATUS_TEXT_NORMAL);
-}
-
-void text(xtxt* t, const std::string& s)
-{
-    if (t)
-        t->set_txt(s);
 }
 
 void colour(xtxt* t, bool missing)
@@ -134,8 +129,8 @@ void win_main::show_win_main_emb_info()
     const _EMB_BASE& b = g_emb_info.emb_base;
     val_emb_info_wide = (uint32_t)b.cur_xnegative + b.cur_xplusa;
     val_emb_info_high = (uint32_t)b.cur_ynegative + b.cur_yplusa;
-    text(txt_emb_rect,
-         format_size_01mm(val_emb_info_wide, val_emb_info_high, g_emb_param.unitconvertmode, true));
+    set_widget_text(txt_emb_rect, format_size_01mm(val_emb_info_wide, val_emb_info_high,
+                                                   g_emb_param.unitconvertmode, true));
     colour(txt_emb_rect, val_emb_info_wide == 0 || val_emb_info_high == 0);
     const bool loaded = b.mem_No != 0;
     if (txt_emb_name)
@@ -143,13 +138,13 @@ void win_main::show_win_main_emb_info()
     if (txt_emb_name_dbid)
         loaded ? txt_emb_name_dbid->hide() : txt_emb_name_dbid->show();
     if (loaded)
-        text(txt_emb_name, tprintf("%s", g_emb_info.filename));
+        set_widget_text(txt_emb_name, tprintf("%s", g_emb_info.filename));
     const _EMB_TRACK* t = Outline_GetActiveTrack();
     const _EMB_BASE& a = active_base_ui();
     val_emb_info_sti = t->needles;
     val_emb_info_st_totle = a.cur_stitches;
-    text(txt_sti_tol, tprintf("%u", val_emb_info_st_totle));
-    text(txt_sti_cur, tprintf("%u", val_emb_info_sti));
+    set_widget_text(txt_sti_tol, tprintf("%u", val_emb_info_st_totle));
+    set_widget_text(txt_sti_cur, tprintf("%u", val_emb_info_sti));
     colour(txt_sti_tol, val_emb_info_st_totle == 0);
     colour(txt_sti_cur, val_emb_info_st_totle == 0);
     if (line_sti_line)
@@ -157,7 +152,7 @@ void win_main::show_win_main_emb_info()
     val_emb_info_col = t->color;
     if (val_emb_info_col == 0) {
         colour(txt_col, a.cur_colors == 0);
-        text(txt_col, colour_counter(t->needles == 0 ? 0 : 1, a.cur_colors));
+        set_widget_text(txt_col, colour_counter(t->needles == 0 ? 0 : 1, a.cur_colors));
     }
 }
 
@@ -168,8 +163,8 @@ void win_main::paint_win_main_emb_info()
         (uint32_t)b.cur_ynegative + b.cur_yplusa != val_emb_info_high) {
         val_emb_info_wide = (uint32_t)b.cur_xnegative + b.cur_xplusa;
         val_emb_info_high = (uint32_t)b.cur_ynegative + b.cur_yplusa;
-        text(txt_emb_rect,
-             format_size_01mm(val_emb_info_wide, val_emb_info_high, g_emb_param.unitconvertmode, true));
+        set_widget_text(txt_emb_rect, format_size_01mm(val_emb_info_wide, val_emb_info_high,
+                                                       g_emb_param.unitconvertmode, true));
         colour(txt_emb_rect, val_emb_info_wide == 0 || val_emb_info_high == 0);
     }
     const _EMB_TRACK* t = Outline_GetActiveTrack();
@@ -177,18 +172,19 @@ void win_main::paint_win_main_emb_info()
     if (t->color != val_emb_info_col) {
         val_emb_info_col = t->color;
         colour(txt_col, a.cur_colors == 0);
-        text(txt_col, colour_counter(t->color == 0 && t->needles == 0 ? 0 : t->color + 1u, a.cur_colors));
+        set_widget_text(txt_col,
+                        colour_counter(t->color == 0 && t->needles == 0 ? 0 : t->color + 1u, a.cur_colors));
     } else if (t->color == 0 && t->needles != val_emb_info_sti) {
         colour(txt_col, a.cur_colors == 0);
-        text(txt_col, colour_counter(t->needles == 0 ? 0 : 1, a.cur_colors));
+        set_widget_text(txt_col, colour_counter(t->needles == 0 ? 0 : 1, a.cur_colors));
     }
     if (a.cur_colors != cur_color_bak) {
         cur_color_bak = a.cur_colors;
-        text(txt_col, colour_counter(val_emb_info_col + 1, a.cur_colors));
+        set_widget_text(txt_col, colour_counter(val_emb_info_col + 1, a.cur_colors));
     }
     if (a.cur_stitches != val_emb_info_st_totle) {
         val_emb_info_st_totle = a.cur_stitches;
-        text(txt_sti_tol, tprintf("%u", val_emb_info_st_totle));
+        set_widget_text(txt_sti_tol, tprintf("%u", val_emb_info_st_totle));
     }
 }
 
@@ -305,20 +301,20 @@ void win_main::show_win_main_coor_info()
 {
     const uint16_t unit = g_emb_param.unitconvertmode;
     val_frame_type = m_st.frame_type;
-    text(txt_frame_name, hoop_name(val_frame_type));
+    set_widget_text(txt_frame_name, hoop_name(val_frame_type));
     const _EMB_FRAME& hoop = g_frame_param[val_frame_type < FRAME_TYPE_COUNT ? val_frame_type : 0];
     val_frame_wide = hoop.x_size > 0 ? (uint32_t)hoop.x_size : 0;
     val_frame_high = hoop.y_size > 0 ? (uint32_t)hoop.y_size : 0;
-    text(txt_frame_rect, format_size_mm(val_frame_wide, val_frame_high, unit, true));
+    set_widget_text(txt_frame_rect, format_size_mm(val_frame_wide, val_frame_high, unit, true));
     colour(txt_frame_rect, val_frame_wide == 0 || val_frame_high == 0);
     val_coor_ax = m_st.abs_frame_x - g_emb_info.emb_base.xstart;
     val_coor_ay = m_st.abs_frame_y - g_emb_info.emb_base.ystart;
-    text(txt_ax, format_len_01mm(val_coor_ax, unit, false));
-    text(txt_ay, format_len_01mm(val_coor_ay, unit, false));
+    set_widget_text(txt_ax, format_len_01mm(val_coor_ax, unit, false));
+    set_widget_text(txt_ay, format_len_01mm(val_coor_ay, unit, false));
     val_coor_px = m_st.abs_frame_x;
     val_coor_py = m_st.abs_frame_y;
-    text(txt_px, format_len_01mm(val_coor_px, unit, false));
-    text(txt_py, format_len_01mm(val_coor_py, unit, false));
+    set_widget_text(txt_px, format_len_01mm(val_coor_px, unit, false));
+    set_widget_text(txt_py, format_len_01mm(val_coor_py, unit, false));
 }
 
 void win_main::paint_win_main_coor_info()
@@ -326,7 +322,7 @@ void win_main::paint_win_main_coor_info()
     const uint16_t unit = g_emb_param.unitconvertmode;
     if (m_st.frame_type != val_frame_type) {
         val_frame_type = m_st.frame_type;
-        text(txt_frame_name, hoop_name(val_frame_type));
+        set_widget_text(txt_frame_name, hoop_name(val_frame_type));
     }
     const _EMB_FRAME& hoop = g_frame_param[val_frame_type < FRAME_TYPE_COUNT ? val_frame_type : 0];
     const uint32_t w = hoop.x_size > 0 ? (uint32_t)hoop.x_size : 0,
@@ -334,7 +330,7 @@ void win_main::paint_win_main_coor_info()
     if (w != val_frame_wide || h != val_frame_high) {
         val_frame_wide = w;
         val_frame_high = h;
-        text(txt_frame_rect, format_size_mm(w, h, unit, true));
+        set_widget_text(txt_frame_rect, format_size_mm(w, h, unit, true));
         colour(txt_frame_rect, w == 0 || h == 0);
     }
     const int32_t ax = m_st.abs_frame_x - g_emb_info.emb_base.xstart;
@@ -344,16 +340,16 @@ void win_main::paint_win_main_coor_info()
             apply_default_preview_layer("frame");
         val_coor_ax = ax;
         val_coor_ay = ay;
-        text(txt_ax, format_len_01mm(ax, unit, false));
-        text(txt_ay, format_len_01mm(ay, unit, false));
+        set_widget_text(txt_ax, format_len_01mm(ax, unit, false));
+        set_widget_text(txt_ay, format_len_01mm(ay, unit, false));
     }
     if (m_st.abs_frame_x != val_coor_px) {
         val_coor_px = m_st.abs_frame_x;
-        text(txt_px, format_len_01mm(val_coor_px, unit, false));
+        set_widget_text(txt_px, format_len_01mm(val_coor_px, unit, false));
     }
     if (m_st.abs_frame_y != val_coor_py) {
         val_coor_py = m_st.abs_frame_y;
-        text(txt_py, format_len_01mm(val_coor_py, unit, false));
+        set_widget_text(txt_py, format_len_01mm(val_coor_py, unit, false));
     }
 }
 
@@ -374,8 +370,8 @@ void win_main::paint_win_main_draw_sti(bool is_write_display_memory)
             line_sti_line->set_bg_color(colour_of(missing));
         colour(txt_sti_tol, missing);
         colour(txt_sti_cur, missing);
-        text(txt_sti_tol, tprintf("%u", val_emb_info_st_totle));
-        text(txt_sti_cur, tprintf("%u", val_emb_info_sti));
+        set_widget_text(txt_sti_tol, tprintf("%u", val_emb_info_st_totle));
+        set_widget_text(txt_sti_cur, tprintf("%u", val_emb_info_sti));
         const bool at_end = !missing && val_emb_info_sti == val_emb_info_st_totle;
         if (at_end && !s_counted_to_end)
             log::d("[MAIN] counters: %u of %u stitches, colour %u of %u", val_emb_info_sti,
@@ -450,10 +446,10 @@ void win_main::show_remaining_time_if_changed()
 void win_main::show_angle_and_needle()
 {
     val_main_angle = m_st.maxis_angle;
-    text(txt_main_angle, shaft_angle_text(val_main_angle));
+    set_widget_text(txt_main_angle, shaft_angle_text(val_main_angle));
     colour(txt_main_angle, val_main_angle != SHAFT_ANGLE_HOME);
     val_mac_needle = m_st.cur_needle;
-    text(txt_needle, tprintf("%02u", val_mac_needle));
+    set_widget_text(txt_needle, tprintf("%02u", val_mac_needle));
     colour(txt_needle, val_mac_needle == 0);
 }
 
