@@ -54,16 +54,6 @@ void init_layer(lv_img_dsc_t* d, uint32_t* px, int w, int h, bool clear)
         std::fill(px, px + w * h, 0u);
 }
 
-bool hidden(lv_obj_t* o)
-{
-    return object_hidden(o);
-}
-
-void set_hidden(lv_obj_t* o, bool hide)
-{
-    show_object(o, !hide);
-}
-
 lv_obj_t* plain_object(lv_obj_t* parent, bool transparent)
 {
     lv_obj_t* o = lv_obj_create(parent);
@@ -224,7 +214,7 @@ void win_main::show_layer(const lv_img_dsc_t* layer)
         return;
     if (!shows(layer))
         img_work->set_dsc(layer);
-    set_hidden(mp_canvas_frame, true);
+    show_object(mp_canvas_frame, false);
 }
 
 void win_main::show_work_layer(bool re_render)
@@ -237,7 +227,7 @@ void win_main::show_work_layer(bool re_render)
         img_work->set_dsc(&m_lv_dsc_work);
         img_work->invalidate();
     }
-    set_hidden(mp_canvas_frame, true);
+    show_object(mp_canvas_frame, false);
 }
 
 // ---- the hoop preview and its outline --------------------------------------------------------
@@ -268,7 +258,7 @@ bool win_main_base::refreshcontframe(bool ifref)
         mp_img_dsc->border_color = lv_color_hex(colour);
         draw_outline(mp_canvas_frame, mp_canvas_buff, mp_img_dsc, (CANVAS_W - w) / 2, (CANVAS_H - h) / 2, w,
                      h);
-        set_hidden(mp_canvas_frame, false);
+        show_object(mp_canvas_frame, true);
     }
     if (mp_img_work)
         mp_img_work->invalidate();
@@ -285,7 +275,7 @@ void win_main::apply_default_preview_layer(const char* reason)
     if (refreshed && !shows(&m_lv_dsc_draw) && img_work)
         img_work->set_dsc(&m_lv_dsc_draw);
     if (shows(&m_lv_dsc_draw))
-        set_hidden(mp_canvas_frame, false);
+        show_object(mp_canvas_frame, true);
     if (shows(&m_lv_dsc_draw))
         return;
     if (m_skip_logged && ms_elapsed_at(now, m_skip_log_ms) < k_skip_log_ms)
@@ -384,7 +374,7 @@ void win_main::choose_layer_on_paint(bool view_changed, bool outline_changed)
     const bool devide_combine = sub_view == VIEW_EMB_DEVIDE || sub_view == VIEW_EMB_COMBINE;
     if (s == MAC_STATE_PREPARE) {
         m_emb_wait_work_hold = false;
-        set_hidden(img_emb_track, true);
+        show_object(img_emb_track, false);
         if (colours)
             show_layer(&m_lv_dsc_color);
         else if (devide_combine)
@@ -394,7 +384,7 @@ void win_main::choose_layer_on_paint(bool view_changed, bool outline_changed)
         return;
     }
     if (s == MAC_STATE_STOP || s == MAC_STATE_READY) {
-        set_hidden(img_emb_track, true);
+        show_object(img_emb_track, false);
         if (colours) {
             show_layer(&m_lv_dsc_color);
         } else if (sub_view == VIEW_EMB_QUICK) {
@@ -420,7 +410,7 @@ void win_main::choose_layer_on_paint(bool view_changed, bool outline_changed)
         }
         return;
     }
-    set_hidden(img_emb_track, colours || s == MAC_STATE_FINISHED);
+    show_object(img_emb_track, !colours && s != MAC_STATE_FINISHED);
     m_emb_wait_work_hold = false;
     if (colours) {
         show_layer(&m_lv_dsc_color);
@@ -477,7 +467,7 @@ void win_main::drawembstitches()
     if (!img_emb_track)
         return;
     if (sub_view == VIEW_EMB_COLORS || !mac_busy(m_st)) {
-        set_hidden(img_emb_track, true);
+        show_object(img_emb_track, false);
         return;
     }
     lv_point_t p = k_marker_home;
@@ -488,7 +478,7 @@ void win_main::drawembstitches()
     }
     if (lv_obj_get_x(img_emb_track) != p.x || lv_obj_get_y(img_emb_track) != p.y)
         lv_obj_set_pos(img_emb_track, p.x, p.y);
-    set_hidden(img_emb_track, false);
+    show_object(img_emb_track, true);
 }
 
 void win_main_base::set_color_active_overlay_visible(bool visible)
@@ -508,14 +498,14 @@ void win_main_base::set_color_active_overlay_visible(bool visible)
             lv_obj_set_style_img_opa(o, opa, 0);
             changed = true;
         }
-        set_hidden(o, false);
+        show_object(o, true);
     } else {
-        if (!hidden(mp_img_color_active_overlay_clip)) {
-            set_hidden(mp_img_color_active_overlay_clip, true);
+        if (!object_hidden(mp_img_color_active_overlay_clip)) {
+            show_object(mp_img_color_active_overlay_clip, false);
             changed = true;
         }
-        if (hidden(o) == visible) {
-            set_hidden(o, !visible);
+        if (object_hidden(o) == visible) {
+            show_object(o, visible);
             changed = true;
         }
         if (visible && lv_obj_get_style_img_opa(o, 0) != LV_OPA_COVER) {
@@ -545,8 +535,8 @@ void win_main::colour_overlay_step()
     if (lv_obj_get_x(o) != 0 || lv_obj_get_y(o) != 0)
         lv_obj_center(o);
     lv_obj_t* clip = mp_img_color_active_overlay_clip;
-    if (clip && (!hidden(clip) || lv_obj_get_width(clip) != 1 || lv_obj_get_x(clip) != -32)) {
-        set_hidden(clip, true);
+    if (clip && (!object_hidden(clip) || lv_obj_get_width(clip) != 1 || lv_obj_get_x(clip) != -32)) {
+        show_object(clip, false);
         lv_obj_set_size(clip, 1, 1);
         lv_obj_set_pos(clip, -32, -32);
     }
@@ -557,7 +547,7 @@ void win_main::apply_color_view_info_mask(bool enable)
     if (!color_view_info_mask || enable == color_view_info_mask_enabled)
         return;
     color_view_info_mask_enabled = enable;
-    set_hidden(color_view_info_mask, !enable);
+    show_object(color_view_info_mask, enable);
 }
 
 void win_main::apply_color_view_zoom(bool enable)
@@ -566,8 +556,8 @@ void win_main::apply_color_view_zoom(bool enable)
     if (enable == color_view_zoom_enabled)
         return;
     color_view_zoom_enabled = false;
-    set_hidden(color_zoom_clip_cont, true);
-    set_hidden(color_zoom_overlay_clip_cont, true);
+    show_object(color_zoom_clip_cont, false);
+    show_object(color_zoom_overlay_clip_cont, false);
 }
 
 void win_main::apply_color_view_expanded_layout(bool enable)
@@ -584,7 +574,7 @@ void win_main::apply_color_view_expanded_layout(bool enable)
         lv_obj_get_coords(main_root_obj, &root);
         lv_obj_set_pos(work, root.x1, (lv_coord_t)(root.y1 + k_view_top));
         lv_obj_set_size(work, COLOR_VIEW_W, COLOR_VIEW_H);
-        set_hidden(bg, true);
+        show_object(bg, false);
         if (mp_img_color_active_overlay) {
             lv_obj_set_parent(mp_img_color_active_overlay, work);
             lv_obj_center(mp_img_color_active_overlay);
@@ -601,7 +591,7 @@ void win_main::apply_color_view_expanded_layout(bool enable)
     lv_img_set_antialias(bg, true);
     lv_obj_set_parent(bg, frame_bg_parent_default);
     lv_obj_set_pos(bg, frame_bg_x_default, frame_bg_y_default);
-    set_hidden(bg, false);
+    show_object(bg, true);
     lv_obj_set_parent(work, img_work_parent_default);
     lv_obj_set_pos(work, img_work_x_default, img_work_y_default);
     lv_obj_set_size(work, img_work_w_default, img_work_h_default);
@@ -623,7 +613,7 @@ void win_main::colour_view_present_before(bool* armed)
         lv_obj_update_layout(main_root_obj);
         if (img_work)
             img_work->invalidate();
-        if (mp_img_color_active_overlay && !hidden(mp_img_color_active_overlay))
+        if (mp_img_color_active_overlay && !object_hidden(mp_img_color_active_overlay))
             lv_obj_invalidate(mp_img_color_active_overlay);
         *armed = true;
     } else if (color_view_enter_need_full_present) {
@@ -646,7 +636,7 @@ void win_main::colour_view_present_after(bool armed)
     lv_obj_update_layout(main_root_obj);
     if (img_work)
         img_work->invalidate();
-    if (mp_img_color_active_overlay && !hidden(mp_img_color_active_overlay))
+    if (mp_img_color_active_overlay && !object_hidden(mp_img_color_active_overlay))
         lv_obj_invalidate(mp_img_color_active_overlay);
     if (app)
         app->update_lv_hander();
@@ -656,7 +646,7 @@ void win_main::colour_view_present_after(bool armed)
 void win_main::paint_frame_canvas()
 {
     if (sub_view == VIEW_EMB_COLORS)
-        set_hidden(mp_canvas_frame, true);
+        show_object(mp_canvas_frame, false);
     else if (sub_view == VIEW_EMB_MAIN)
-        set_hidden(mp_canvas_frame, !shows(&m_lv_dsc_draw));
+        show_object(mp_canvas_frame, shows(&m_lv_dsc_draw));
 }
