@@ -201,14 +201,7 @@ std::string pop_number::convert(bool sub, uint8_t decimal, KBD_NBYTE, const std:
         take_limit(m_max_val);
         m_b_over = true;
     }
-    std::string text = m_b_sub ? "-" : "";
-    const int64_t m = magnitude(m_positive_integer);
-    if (decimal == 1)
-        text += tprintf("%lld.%lld", static_cast<long long>(m / 10), static_cast<long long>(m % 10));
-    else if (decimal == 0)
-        text += m_positive_integer;
-    else
-        text += pop_format_scaled_unsigned(m_positive_integer, decimal);
+    const std::string text = (m_b_sub ? "-" : "") + pop_format_scaled_unsigned(m_positive_integer, decimal);
     if (!g_key_flag)
         log::d(text);
     return text;
@@ -235,14 +228,9 @@ void pop_number::commit(bool sub, uint8_t, KBD_NBYTE type, const std::string& di
 // The entry's magnitude as the field shows it while typing.
 std::string pop_number::magnitude_text() const
 {
-    const int64_t v = magnitude(m_positive_integer);
-    std::string text;
-    if (m_decimal == 1)
-        text = tprintf("%.1f", static_cast<double>(v) / 10.0);
-    else if (m_decimal == 0)
-        text = tprintf("%lld", static_cast<long long>(v));
-    else
-        text = pop_format_scaled_unsigned(m_positive_integer, m_decimal);
+    const std::string text = m_decimal == 0
+                                 ? tprintf("%lld", static_cast<long long>(magnitude(m_positive_integer)))
+                                 : pop_format_scaled_unsigned(m_positive_integer, m_decimal);
     return (m_b_sub ? "-" : "") + text;
 }
 
