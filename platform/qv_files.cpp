@@ -7,13 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace
-{
-
-const size_t k_small_max = 65536;
-
-}  // namespace
-
 std::string qv_dir_of(const std::string& path)
 {
     size_t slash = path.rfind('/');
@@ -46,7 +39,7 @@ bool qv_replace_file(const std::string& path, const std::string& text)
     return false;
 }
 
-bool qv_read_small_file(const std::string& path, std::string* text)
+bool qv_read_small_file(const std::string& path, std::string* text, size_t max)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -54,7 +47,7 @@ bool qv_read_small_file(const std::string& path, std::string* text)
     text->clear();
     char buf[4096];
     ssize_t n;
-    while ((n = read(fd, buf, sizeof(buf))) > 0 && text->size() < k_small_max)
+    while ((n = read(fd, buf, sizeof(buf))) > 0 && text->size() < max)
         text->append(buf, static_cast<size_t>(n));
     close(fd);
     return n == 0;

@@ -12,5 +12,6 @@ bool qv_make_dirs(const std::string& dir);
 // Replaces the file whole (a temporary file renamed over it), so a reader
 // sees the old or the new text, never a part. Every step is checked.
 bool qv_replace_file(const std::string& path, const std::string& text);
-// The whole of a small file (at most 64 KiB); false when it cannot be read.
-bool qv_read_small_file(const std::string& path, std::string* text);
+// The whole of a small file (at most max bytes, 64 KiB by default); false
+// when it cannot be read or is larger.
+bool qv_read_small_file(const std::string& path, std::string* text, size_t max = 65536);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/qv_files.h"
 #include "platform/qv_root.h"
 #include "uilt/durable_file.h"
 #include "uilt/log.h"
@@ -42,30 +43,15 @@ namespace
 // then the value up to the closing sequence.
 const char* const k_legacy_start = "<当前花版文件路径 default=\"\" val=\"";
 const char* const k_legacy_end = "\"/>\n";
-const long k_legacy_file_max = 204800;
-
-bool read_small_file(const std::string& sys_path, std::string* out)
-{
-    FILE* f = fopen(qv_path(sys_path).c_str(), "rb");
-    if (!f)
-        return false;
-    bool ok = fseek(f, 0, SEEK_END) == 0;
-    long size = ok ? ftell(f) : -1;
-    ok = ok && size >= 0 && size < k_legacy_file_max && fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        out->resize(static_cast<size_t>(size));
-        ok = fread(&(*out)[0], 1, out->size(), f) == out->size();
-    }
-    fclose(f);
-    return ok;
-}
+const size_t k_legacy_file_max = 204800;
 
 }  // namespace
 
 std::string clear_emb_path(const std::string& xml_path)
 {
     std::string text;
-    if (xml_path.find("/param_user.xml") == std::string::npos || !read_small_file(xml_path, &text))
+    if (xml_path.find("/param_user.xml") == std::string::npos ||
+        !qv_read_small_file(qv_path(xml_path), &text, k_legacy_file_max))
         return "";
     size_t start = text.find(k_legacy_start);
     if (start == std::string::npos)
