@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <png.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -124,19 +122,6 @@ int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& 
         _exit(127);
     }
     return pid;
-}
-
-int wait_exit(int pid, int timeout_ms)
-{
-    for (int t = 0; t < timeout_ms; t += 5) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        usleep(5000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
 }
 
 }  // namespace panel_view

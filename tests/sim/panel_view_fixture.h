@@ -34,8 +34,6 @@ bool read_png(const std::string& path, int* w, int* h, std::vector<uint32_t>* px
 // log file and its input from a file or FIFO (none: inherited); its pid.
 int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
           const std::string& log_path, const std::string& input_path = "");
-// Waits for it to end within timeout_ms: its exit status, -1 on a time-out
-// (then it is killed).
-int wait_exit(int pid, int timeout_ms);
+// Wait for it with qv_sim::wait_process (sim/qv_panel_run.h).
 
 }  // namespace panel_view

@@ -15,6 +15,7 @@
 #include "drivers/qv_fbdev.h"
 #include "panel_view_fixture.h"
 #include "platform/qv_root.h"
+#include "sim/qv_panel_run.h"
 #include "tests/common/test_root.h"
 #include "x_screen.h"
 
@@ -56,7 +57,7 @@ protected:
         for (int* pid : {&m_viewer, &m_xvfb}) {
             if (*pid > 0) {
                 kill(*pid, SIGTERM);
-                panel_view::wait_exit(*pid, 5000);
+                qv_sim::wait_process(*pid, 5);
             }
             *pid = -1;
         }
