@@ -43,7 +43,7 @@ namespace
 // then the value up to the closing sequence.
 const char* const k_legacy_start = "<当前花版文件路径 default=\"\" val=\"";
 const char* const k_legacy_end = "\"/>\n";
-const size_t k_legacy_file_max = 204800;
+const size_t k_legacy_file_max = 204800 - 1;  // a file of 200 KiB or more is refused
 
 }  // namespace
 
