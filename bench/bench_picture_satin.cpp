@@ -2,20 +2,16 @@
 // CMYK split, the four hatch layers and the stitch words), and a 20-stroke
 // drawing turned into a satin design file with its sidecar: prints the
 // milliseconds of each (best of several rounds, one core).
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench_root.h"
 #include "design/qv_bmp_color.h"
 #include "design/qv_bmp_stitch.h"
 #include "design/qv_satin_stitch.h"
-#include "platform/qv_root.h"
-#include "uilt/log.h"
 
 namespace
 {
@@ -72,14 +68,9 @@ PathInfo make_drawing()
 
 int main()
 {
-    char root[] = "/tmp/qv_bench_XXXXXX";
-    if (!mkdtemp(root))
+    const std::string root = bench_root();
+    if (root.empty())
         return 2;
-    qv_set_root(root);
-    for (const char* d : {"/opt", "/tmp"})
-        mkdir((std::string(root) + d).c_str(), 0777);
-    log::init();
-    log::setConsoleOutput(false);
 
     const std::vector<uint8_t> picture = make_picture();
     std::vector<uint8_t> work(picture.size()), sharp(picture.size());
