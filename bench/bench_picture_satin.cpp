@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "bench_root.h"
 #include "design/qv_bmp_color.h"
 #include "design/qv_bmp_stitch.h"
@@ -23,11 +24,6 @@ constexpr uint32_t k_words = 4000000;
 
 _C16Point s_points[k_points];
 uint16_t s_words[k_words];
-
-double ms_since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // Gradients, a disc and stripes: every ink at every level somewhere.
 std::vector<uint8_t> make_picture()
