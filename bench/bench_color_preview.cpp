@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_clock.h"
 #include "bench_root.h"
 #include "design/qv_color_preview.h"
 #include "design/qv_embmemory.h"
@@ -21,11 +22,6 @@ namespace
 
 constexpr uint32_t k_stitches = 1000000;
 constexpr int k_colours = 10;
-
-double ms_since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 class page : public color_preview
 {

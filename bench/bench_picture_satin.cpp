@@ -2,20 +2,17 @@
 // CMYK split, the four hatch layers and the stitch words), and a 20-stroke
 // drawing turned into a satin design file with its sidecar: prints the
 // milliseconds of each (best of several rounds, one core).
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
+#include "bench_root.h"
 #include "design/qv_bmp_color.h"
 #include "design/qv_bmp_stitch.h"
 #include "design/qv_satin_stitch.h"
-#include "platform/qv_root.h"
-#include "uilt/log.h"
 
 namespace
 {
@@ -27,11 +24,6 @@ constexpr uint32_t k_words = 4000000;
 
 _C16Point s_points[k_points];
 uint16_t s_words[k_words];
-
-double ms_since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // Gradients, a disc and stripes: every ink at every level somewhere.
 std::vector<uint8_t> make_picture()
@@ -72,14 +64,9 @@ PathInfo make_drawing()
 
 int main()
 {
-    char root[] = "/tmp/qv_bench_XXXXXX";
-    if (!mkdtemp(root))
+    const std::string root = bench_root();
+    if (root.empty())
         return 2;
-    qv_set_root(root);
-    for (const char* d : {"/opt", "/tmp"})
-        mkdir((std::string(root) + d).c_str(), 0777);
-    log::init();
-    log::setConsoleOutput(false);
 
     const std::vector<uint8_t> picture = make_picture();
     std::vector<uint8_t> work(picture.size()), sharp(picture.size());

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_clock.h"
 #include "design/qv_embdraw.h"
 #include "design/qv_embmemory.h"
 #include "design/qv_outline.h"
@@ -33,11 +34,6 @@ constexpr uint32_t k_stitches = 1000000;
 int k_rounds = 5;                               // the first argument sets it
 constexpr int k_passes = 10;                    // colours, one pass of the field each
 constexpr int k_width = 3000, k_height = 2000;  // 300 x 200 mm
-
-double ms_since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // Writes one move of (dx, dy) split into steps of at most 100.
 void go(std::vector<uint16_t>& w, int dx, int dy, uint16_t code = 0)

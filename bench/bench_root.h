@@ -21,7 +21,7 @@ inline std::string bench_root()
     }
     const std::string root = tmpl;
     qv_set_root(root);
-    for (const char* d : {"/dev", "/opt", "/mnt", "/mnt/emb"})
+    for (const char* d : {"/dev", "/opt", "/tmp", "/mnt", "/mnt/emb"})
         mkdir((root + d).c_str(), 0777);
     log::init();
     log::setConsoleOutput(false);

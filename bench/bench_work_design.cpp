@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "bench_root.h"
 #include "design/qv_embdecode.h"
 #include "design/qv_embmemory.h"
@@ -32,11 +33,6 @@ namespace
 {
 
 typedef std::chrono::steady_clock clk;
-
-double ms_since(clk::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(clk::now() - t0).count();
-}
 
 // A design as designs go, n stitches in sections of 400: satin columns
 // (zig-zags of 3.5 mm advancing 0.3 mm), tatami fill (rows of 4.0 mm steps

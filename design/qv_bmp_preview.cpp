@@ -54,11 +54,8 @@ void loadimgtobmpimage(_IMGTOEMB_IMAGE* img, const uint16_t* qv_stitch, size_t q
         const uint16_t w = qv_stitch[i];
         if (w == ST_COLOR)
             img->col_times++;
-        if (st_is_code(w))
-            continue;
         int16_t xy[2];
-        GetXYFromData(w, xy);
-        if (xy[0] == 0 && xy[1] == 0)
+        if (!st_move_of(w, xy))
             continue;
         busy_repaint();
         const uint32_t color = Get216Color(BMP_PREVIEW_COLORS[std::min<uint32_t>(img->col_times, 3)]);

@@ -160,11 +160,8 @@ void combineembdrawmemory(_COMBINE_FILE_BASE* b, combine_area area)
         busy_repaint();
         if (w[i] == ST_COLOR)
             color++;
-        if (st_is_code(w[i]))
-            continue;
         int16_t xy[2];
-        GetXYFromData(w[i], xy);
-        if (xy[0] == 0 && xy[1] == 0)
+        if (!st_move_of(w[i], xy))
             continue;
         const POINT from = map(x, y), to = map(x + xy[0], y - xy[1]);
         if (b->file_type == FILE_QVP)

@@ -68,15 +68,6 @@ struct pen {
     uint16_t entry;  // colour number + 1, wrapping below the colour bits' limit
 };
 
-// The move of a word: false for a code or a move of (0, 0).
-bool move_of(uint16_t w, int16_t xy[2])
-{
-    if (st_is_code(w))
-        return false;
-    GetXYFromData(w, xy);
-    return xy[0] != 0 || xy[1] != 0;
-}
-
 // Where the pen stands after the design: at its end word or after nwords.
 pen design_end(const uint16_t* words, uint32_t nwords)
 {
@@ -85,7 +76,7 @@ pen design_end(const uint16_t* words, uint32_t nwords)
         int16_t xy[2];
         if (words[p.word] == ST_COLOR)
             p.entry = (uint16_t)(p.entry % MAX_COLOUR_ENTRY + 1);
-        if (move_of(words[p.word], xy)) {
+        if (st_move_of(words[p.word], xy)) {
             p.x += xy[0];
             p.y -= xy[1];
         }
@@ -142,7 +133,7 @@ void emb_draw_index_maps(const uint16_t* words, uint32_t nwords, const emb_exten
         if (w == ST_COLOR)
             entry = (uint16_t)(entry == 1 ? MAX_COLOUR_ENTRY : entry - 1);
         int16_t xy[2];
-        if (!move_of(w, xy))
+        if (!st_move_of(w, xy))
             continue;
         x -= xy[0];
         y += xy[1];

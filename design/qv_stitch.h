@@ -76,6 +76,15 @@ inline void GetXYFromData(uint16_t word, int16_t* xy)
     xy[1] = (int16_t)(word & 0x8000 ? -y : y);
 }
 
+// The move of a word into xy: false for a code word or a move of (0, 0).
+inline bool st_move_of(uint16_t word, int16_t* xy)
+{
+    if (st_is_code(word))
+        return false;
+    GetXYFromData(word, xy);
+    return xy[0] != 0 || xy[1] != 0;
+}
+
 struct _EMB_BASE;
 
 // The colours of one repeat copy of a design: cur_colors / 2 for mirrored

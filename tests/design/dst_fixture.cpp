@@ -1,8 +1,13 @@
 #include "tests/design/dst_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "tests/common/test_root.h"
 
 namespace dst_fixture
 {
@@ -123,6 +128,16 @@ std::string dsb_file(const std::vector<dsb_record>& records, bool end)
     if (end)
         f += std::string("\xF8\x00\x00", 3);
     return f;
+}
+
+_EMB_INFO read_sidecar(const std::string& sys_path)
+{
+    _EMB_INFO info;
+    memset(&info, 0, sizeof(info));
+    const std::string raw = qv_test::read_file(sys_path);
+    EXPECT_EQ(raw.size(), sizeof(info)) << sys_path;
+    memcpy(&info, raw.data(), std::min(raw.size(), sizeof(info)));
+    return info;
 }
 
 }  // namespace dst_fixture

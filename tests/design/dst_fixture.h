@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/qv_embinfo.h"
+
 namespace dst_fixture
 {
 
@@ -57,5 +59,9 @@ inline size_t record_offset(size_t i)
 {
     return 512 + 3 * i;
 }
+
+// The design record of a sidecar file; a file not of the record's size
+// fails the test, and what it holds is read as far as it goes.
+_EMB_INFO read_sidecar(const std::string& sys_path);
 
 }  // namespace dst_fixture

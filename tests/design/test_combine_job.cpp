@@ -148,8 +148,7 @@ TEST_F(CombineJob, ARemovedDesignIsLeftOutOfTheSavedDesign)
     ASSERT_EQ(savacombinefile(orient), ERROR_NOTHING);
     EXPECT_STREQ(records()[0].name, "A.DST");
     EXPECT_STREQ(records()[1].name, "C.DST");
-    _EMB_INFO info;
-    memcpy(&info, qv_test::read_file(k_emb + name(1) + ".inf").data(), sizeof(info));
+    const _EMB_INFO info = read_sidecar(k_emb + name(1) + ".inf");
     EXPECT_EQ(info.emb_base.cur_xplusa, 400);  // B's 400 would reach further
     EXPECT_EQ(info.emb_base.cur_ynegative, 100);
 }

@@ -78,15 +78,7 @@ protected:
                 out.push_back(f);
         return out;
     }
-    static _EMB_INFO sidecar(const std::string& name)
-    {
-        _EMB_INFO info;
-        memset(&info, 0, sizeof(info));
-        const std::string raw = qv_test::read_file(k_emb + name + ".inf");
-        EXPECT_EQ(raw.size(), sizeof(info)) << name;
-        memcpy(&info, raw.data(), std::min(raw.size(), sizeof(info)));
-        return info;
-    }
+    static _EMB_INFO sidecar(const std::string& name) { return read_sidecar(k_emb + name + ".inf"); }
 };
 
 typedef std::vector<std::string> names;

@@ -13,7 +13,9 @@
 #include "machine/qv_embinfo.h"
 #include "platform/qv_root.h"
 #include "tests/common/test_root.h"
+#include "tests/design/dst_fixture.h"
 
+using dst_fixture::read_sidecar;
 using words = std::vector<uint16_t>;
 
 namespace
@@ -44,15 +46,6 @@ std::string dst_path(const std::string& name)
 {
     qv_test::make_dirs("/mnt/emb");
     return "/mnt/emb/" + name;
-}
-
-_EMB_INFO read_sidecar(const std::string& sys_path)
-{
-    _EMB_INFO info;
-    const std::string raw = qv_test::read_file(sys_path);
-    EXPECT_EQ(raw.size(), sizeof(_EMB_INFO));
-    memcpy(&info, raw.data(), std::min(raw.size(), sizeof(info)));
-    return info;
 }
 
 uint32_t thumb_pixel(const _EMB_INFO& info, int i)
