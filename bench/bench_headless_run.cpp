@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench_clock.h"
 #include "bench_root.h"
 #include "design/qv_outline_mode.h"
 #include "drivers/qv_gpio.h"
@@ -41,11 +42,6 @@ namespace
 {
 
 typedef std::chrono::steady_clock clk;
-
-double ms_since(clk::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(clk::now() - t0).count();
-}
 
 struct waits {
     unsigned answered = 0;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "bench_root.h"
 #include "design/qv_outline_mode.h"
 #include "design/qv_track.h"
@@ -53,11 +54,6 @@ const char* const k_stage = QV_STAGE_ROOT;
 const double k_target_pass_p99_ms = 2.0;
 const double k_target_switch_ms = 30.0;
 const int k_sample_columns = 64;  // a larger sample: about 20,000 stitch words
-
-double ms_since(clk::time_point t)
-{
-    return std::chrono::duration<double, std::milli>(clk::now() - t).count();
-}
 
 struct figures {
     std::vector<double> v;

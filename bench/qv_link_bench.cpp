@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "drivers/qv_gpio.h"
 #include "machine/qv_boardcmd.h"
 #include "machine/qv_macstate.h"
@@ -29,11 +30,6 @@ namespace
 {
 
 typedef std::chrono::steady_clock clk;
-
-double ms_since(clk::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(clk::now() - t0).count();
-}
 
 bool wait_phase(uint8_t phase, int timeout_ms)
 {
