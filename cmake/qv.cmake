@@ -1,5 +1,12 @@
 # Project-wide build settings and helpers.
 
+# compiler cache, where the machine has one
+find_program(QV_CCACHE ccache)
+if(QV_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(CMAKE_C_COMPILER_LAUNCHER ${QV_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${QV_CCACHE})
+endif()
+
 option(QV_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(QV_TSAN "Build with ThreadSanitizer" OFF)
 option(QV_FUZZ "The fuzz sub-build: clang, libFuzzer, only the fuzz targets" OFF)

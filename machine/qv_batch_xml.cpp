@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "uilt/log.h"
 #include "uilt/xml.h"
 

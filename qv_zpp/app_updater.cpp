@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/qv_root.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "uilt/log.h"
 
 namespace

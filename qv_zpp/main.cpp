@@ -16,7 +16,7 @@
 #include "machine/qv_uartlink.h"
 #include "platform/qv_root.h"
 #include "qv_param_xml/param_repair.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_headless_job.h"
 #include "qv_zpp/qv_sample_design.h"
 #include "qv_zpp/qv_startup.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/qv_root.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "uilt/durable_file.h"
 #include "uilt/fs_opt.h"
 #include "uilt/log.h"

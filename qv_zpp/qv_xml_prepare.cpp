@@ -8,7 +8,7 @@
 
 #include "platform/qv_root.h"
 #include "qv_param_xml/param_repair.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "uilt/busy_hook.h"
 #include "uilt/durable_file.h"
 #include "uilt/fs_opt.h"

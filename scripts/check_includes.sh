@@ -15,9 +15,6 @@
 #   GPIO access of drivers/, so drivers/ sits below machine/ and knows
 #   nothing of the machine; design/ is above machine/ (it uses the design
 #   records and board commands), machine/ never includes design/.
-# - The device identity and the global directories object are foundation
-#   files kept in qv_zpp/ beside the shell that owns them; they are built
-#   into the uilt library and belong to its layer.
 # - The application shell, overlays, popups and windows (qv_zpp/, qv_top/,
 #   qv_pop/, qv_win/) are one layer on top: windows -> widgets (qv_ctl/,
 #   lv_ctl/) -> toolkit (lvgl/). Nothing below it knows a window; where a
@@ -38,7 +35,7 @@ lvgl/draw     | lvgl/draw/                              | lvgl/base
 lvgl/objects  | lvgl/core/ lvgl/widgets/                | lvgl/draw lvgl/base
 lvgl/libs     | lvgl/libs/                              | lvgl/objects lvgl/draw lvgl/base
 lvgl          | lvgl/                                   | lvgl/libs lvgl/objects lvgl/draw lvgl/base platform
-uilt          | uilt/ qv_zpp/qv_gob. qv_zpp/qv_factory. | platform
+uilt          | uilt/                                   | platform
 qv_param_xml  | qv_param_xml/                           | uilt platform
 drivers       | drivers/                                | lvgl uilt platform
 machine       | machine/                                | drivers qv_param_xml uilt platform

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/qv_root.h"
-#include "qv_zpp/qv_factory.h"
+#include "uilt/qv_factory.h"
 #include "uilt/klog.h"
 #include "uilt/log_threads.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/qv_root.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
 #include "uilt/xml.h"

@@ -12,7 +12,7 @@
 #include "lv_ctl/xtxt.h"
 #include "lv_ctl/xtxt_fast.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "tests/common/test_root.h"
 #include "tests/lv_ctl/layout_env.h"
 #include "uilt/user_xml.h"

@@ -14,7 +14,7 @@
 #include "platform/qv_root.h"
 #include "qv_param_xml/param_repair.h"
 #include "qv_param_xml/param_xml_gen.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "tests/common/test_root.h"
 #include "tests/uilt/param_file_fixture.h"
 #include "uilt/user_xml.h"

@@ -24,7 +24,7 @@
 #include "qv_pop/pop_number.h"
 #include "qv_pop/ui_clock.h"
 #include "qv_win/win_set_user_system.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_msg.h"
 #include "qv_zpp/qv_sample_design.h"
 #include "tests/common/test_root.h"

@@ -25,7 +25,7 @@
 #include "qv_pop/pop_auto_hide.h"
 #include "qv_pop/pop_msgbox.h"
 #include "qv_zpp/qv_app.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_headless_job.h"
 #include "qv_zpp/qv_msg.h"

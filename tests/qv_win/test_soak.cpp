@@ -23,7 +23,7 @@
 #include "platform/qv_root.h"
 #include "platform/qv_touch_standin.h"
 #include "qv_zpp/qv_app.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "tests/qv_win/panel_fixture.h"
 #include "uilt/log.h"
 #include "uilt/xml.h"

@@ -27,7 +27,7 @@
 #include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_zpp/qv_app.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_msg.h"
 #include "tests/common/test_root.h"
 #include "tests/design/dst_fixture.h"

@@ -21,7 +21,7 @@
 #include "qv_pop/ui_clock.h"
 #include "qv_top/top.h"
 #include "qv_zpp/qv_app.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "tests/common/test_root.h"
 #include "tests/qv_win/panel_fixture.h"
 #include "uilt/user_xml.h"

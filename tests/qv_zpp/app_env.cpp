@@ -17,7 +17,7 @@
 #include "qv_pop/ui_clock.h"
 #include "qv_win/win.h"
 #include "qv_win/win_set_user_system.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_msg.h"
 #include "tests/common/test_root.h"
 #include "tests/common/text_db_fixture.h"

@@ -18,7 +18,7 @@
 #include "machine/qv_oprationcmd.h"
 #include "machine/qv_syserror.h"
 #include "qv_pop/pop_gif.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_msg.h"
 #include "qv_zpp/qv_sample_design.h"

@@ -13,7 +13,7 @@
 #include "machine/qv_embparam.h"
 #include "machine/qv_syserror.h"
 #include "qv_zpp/qv_app.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_msg.h"
 #include "tests/machine/link_fixture.h"
 #include "tests/qv_zpp/app_env.h"

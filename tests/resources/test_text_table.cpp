@@ -11,7 +11,7 @@
 
 #include "drivers/qv_db_id.h"
 #include "platform/qv_root.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "resources/gen/text_table.h"
 #include "tests/common/test_root.h"
 #include "uilt/CSql.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "tests/common/test_root.h"
 
 namespace param_fixture

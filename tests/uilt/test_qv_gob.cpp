@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "platform/qv_root.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include "tests/common/test_root.h"
 
 TEST(QvGob, FoldersFromTheProgramPath)

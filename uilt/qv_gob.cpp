@@ -1,4 +1,4 @@
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 
 #include "platform/qv_root.h"
 #include "uilt/fs_opt.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/qv_root.h"
-#include "qv_zpp/qv_factory.h"
+#include "uilt/qv_factory.h"
 #include "tests/common/test_root.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "qv_zpp/qv_factory.h"
+#include "uilt/qv_factory.h"
 
 #include <cstdio>
 #include <cstring>
