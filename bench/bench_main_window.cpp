@@ -36,13 +36,13 @@
 #include "platform/qv_panel_standin.h"
 #include "platform/qv_root.h"
 #include "qv_zpp/qv_app.h"
-#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_headless_job.h"
 #include "qv_zpp/qv_sample_design.h"
 #include "qv_zpp/qv_startup.h"
 #include "sim/qv_sim_board.h"
 #include "uilt/emb_path.h"
+#include "uilt/qv_gob.h"
 #include "uilt/shell.h"
 
 namespace

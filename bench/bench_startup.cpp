@@ -26,9 +26,9 @@
 #include "platform/qv_panel_standin.h"
 #include "platform/qv_root.h"
 #include "qv_zpp/qv_app.h"
-#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_startup.h"
 #include "sim/qv_panel_run.h"
+#include "uilt/qv_gob.h"
 #include "uilt/shell.h"
 
 namespace

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "platform/qv_root.h"
-#include "uilt/qv_gob.h"
 #include "uilt/CSql.h"
 #include "uilt/log.h"
+#include "uilt/qv_gob.h"
 
 std::map<uint8_t, std::string> g_map_ttf_path;
 std::map<uint16_t, lv_ft_info_t*> g_map_font;

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "uilt/qv_gob.h"
 #include "uilt/log.h"
+#include "uilt/qv_gob.h"
 #include "uilt/xml.h"
 
 batch_xml::~batch_xml()

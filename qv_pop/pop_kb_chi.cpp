@@ -5,8 +5,8 @@
 #include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_win/win_pattern_udisk.h"
-#include "uilt/qv_gob.h"
 #include "uilt/log.h"
+#include "uilt/qv_gob.h"
 
 QV_REGISTER_WIN(pop_kb_chi);
 

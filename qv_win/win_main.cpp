@@ -32,9 +32,9 @@
 #include "qv_win/win_main_format.h"
 #include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_app.h"
-#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_msg.h"
 #include "uilt/log.h"
+#include "uilt/qv_gob.h"
 #include "uilt/tstr.h"
 #include "uilt/user_xml.h"
 

@@ -12,8 +12,8 @@
 #include "qv_win/win_main_format.h"
 #include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_app.h"
-#include "uilt/qv_gob.h"
 #include "uilt/log.h"
+#include "uilt/qv_gob.h"
 #include "uilt/user_xml.h"
 
 namespace

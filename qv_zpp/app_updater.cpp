@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/qv_root.h"
-#include "uilt/qv_gob.h"
 #include "uilt/log.h"
+#include "uilt/qv_gob.h"
 
 namespace
 {

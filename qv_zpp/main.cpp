@@ -16,12 +16,12 @@
 #include "machine/qv_uartlink.h"
 #include "platform/qv_root.h"
 #include "qv_param_xml/param_repair.h"
-#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_headless_job.h"
 #include "qv_zpp/qv_sample_design.h"
 #include "qv_zpp/qv_startup.h"
 #include "uilt/emb_path.h"
 #include "uilt/log.h"
+#include "uilt/qv_gob.h"
 
 namespace
 {

@@ -11,9 +11,9 @@
 #include "machine/qv_beep.h"
 #include "qv_pop/pop_bar.h"
 #include "qv_win/win.h"
-#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_msg.h"
 #include "uilt/log.h"
+#include "uilt/qv_gob.h"
 #include "uilt/xml.h"
 
 qv_app* app = nullptr;

@@ -20,10 +20,10 @@
 #include "machine/qv_syserror.h"
 #include "qv_win/win.h"
 #include "qv_zpp/qv_app.h"
-#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_msg.h"
 #include "uilt/log.h"
+#include "uilt/qv_gob.h"
 #include "uilt/tstr.h"
 
 namespace

@@ -24,12 +24,12 @@
 #include "machine/qv_paramdownload.h"
 #include "machine/qv_statistic.h"
 #include "machine/qv_syserror.h"
-#include "uilt/qv_factory.h"
-#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_pop_standin.h"
 #include "uilt/busy_hook.h"
 #include "uilt/emb_path.h"
 #include "uilt/log.h"
+#include "uilt/qv_factory.h"
+#include "uilt/qv_gob.h"
 
 handover_ui g_handover_ui = {
     .popup_current = pop_standin::popup_current,

@@ -37,8 +37,6 @@
 #include "qv_param_xml/param_repair.h"
 #include "qv_pop/pop_bar.h"
 #include "qv_zpp/qv_app.h"
-#include "uilt/qv_factory.h"
-#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_ver.h"
 #include "qv_zpp/qv_xml_prepare.h"
@@ -46,6 +44,8 @@
 #include "uilt/CThread.h"
 #include "uilt/emb_path.h"
 #include "uilt/log.h"
+#include "uilt/qv_factory.h"
+#include "uilt/qv_gob.h"
 #include "uilt/shell.h"
 #include "uilt/wifi_dat.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "platform/qv_root.h"
-#include "uilt/qv_gob.h"
 #include "uilt/durable_file.h"
 #include "uilt/fs_opt.h"
 #include "uilt/log.h"
+#include "uilt/qv_gob.h"
 
 const char* const VER_RECORD_FILE = "/opt/qv_ver_resources_other.dat";
 const char* const VER_BASE = "250717a\n";

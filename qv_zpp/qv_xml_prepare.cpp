@@ -8,11 +8,11 @@
 
 #include "platform/qv_root.h"
 #include "qv_param_xml/param_repair.h"
-#include "uilt/qv_gob.h"
 #include "uilt/busy_hook.h"
 #include "uilt/durable_file.h"
 #include "uilt/fs_opt.h"
 #include "uilt/log.h"
+#include "uilt/qv_gob.h"
 #include "uilt/tstr.h"
 #include "uilt/user_xml.h"
 

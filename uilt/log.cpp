@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/qv_root.h"
-#include "uilt/qv_factory.h"
 #include "uilt/klog.h"
 #include "uilt/log_threads.h"
+#include "uilt/qv_factory.h"
 
 INITIALIZE_EASYLOGGINGPP
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "platform/qv_root.h"
-#include "uilt/qv_gob.h"
 #include "uilt/log.h"
+#include "uilt/qv_gob.h"
 #include "uilt/tstr.h"
 #include "uilt/xml.h"
 

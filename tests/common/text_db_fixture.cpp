@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include "platform/qv_root.h"
-#include "uilt/qv_gob.h"
 #include "resources/gen/text_table.h"
 #include "tests/common/test_root.h"
 #include "uilt/CSql.h"
+#include "uilt/qv_gob.h"
 
 namespace text_db_fixture
 {

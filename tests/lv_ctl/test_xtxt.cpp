@@ -12,9 +12,9 @@
 #include "lv_ctl/xtxt.h"
 #include "lv_ctl/xtxt_fast.h"
 #include "qv_ctl/qvbtn2.h"
-#include "uilt/qv_gob.h"
 #include "tests/common/test_root.h"
 #include "tests/lv_ctl/layout_env.h"
+#include "uilt/qv_gob.h"
 #include "uilt/user_xml.h"
 
 using namespace lv_ctl_test;

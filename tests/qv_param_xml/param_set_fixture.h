@@ -14,9 +14,9 @@
 #include "platform/qv_root.h"
 #include "qv_param_xml/param_repair.h"
 #include "qv_param_xml/param_xml_gen.h"
-#include "uilt/qv_gob.h"
 #include "tests/common/test_root.h"
 #include "tests/uilt/param_file_fixture.h"
+#include "uilt/qv_gob.h"
 #include "uilt/user_xml.h"
 #include "uilt/xml.h"
 

@@ -16,9 +16,9 @@
 #include "qv_pop/pop_kb_rus.h"
 #include "qv_win/qv_keyboard_manager.h"
 #include "qv_win/win_pattern_zmk.h"
-#include "uilt/qv_gob.h"
 #include "tests/common/test_root.h"
 #include "tests/qv_zpp/app_env.h"
+#include "uilt/qv_gob.h"
 #include "uilt/user_xml.h"
 
 namespace

@@ -24,12 +24,12 @@
 #include "qv_pop/pop_number.h"
 #include "qv_pop/ui_clock.h"
 #include "qv_win/win_set_user_system.h"
-#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_msg.h"
 #include "qv_zpp/qv_sample_design.h"
 #include "tests/common/test_root.h"
 #include "tests/qv_zpp/app_env.h"
 #include "uilt/busy_hook.h"
+#include "uilt/qv_gob.h"
 
 using app_test::english;
 

@@ -25,7 +25,6 @@
 #include "qv_pop/pop_auto_hide.h"
 #include "qv_pop/pop_msgbox.h"
 #include "qv_zpp/qv_app.h"
-#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_headless_job.h"
 #include "qv_zpp/qv_msg.h"
@@ -34,6 +33,7 @@
 #include "tests/common/test_root.h"
 #include "uilt/emb_path.h"
 #include "uilt/log.h"
+#include "uilt/qv_gob.h"
 #include "uilt/shell.h"
 #include "uilt/tstr.h"
 

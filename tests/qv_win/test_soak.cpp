@@ -23,9 +23,9 @@
 #include "platform/qv_root.h"
 #include "platform/qv_touch_standin.h"
 #include "qv_zpp/qv_app.h"
-#include "uilt/qv_gob.h"
 #include "tests/qv_win/panel_fixture.h"
 #include "uilt/log.h"
+#include "uilt/qv_gob.h"
 #include "uilt/xml.h"
 
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));

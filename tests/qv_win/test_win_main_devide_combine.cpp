@@ -27,12 +27,12 @@
 #include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_zpp/qv_app.h"
-#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_msg.h"
 #include "tests/common/test_root.h"
 #include "tests/design/dst_fixture.h"
 #include "tests/qv_win/page_steps.h"
 #include "tests/qv_win/panel_fixture.h"
+#include "uilt/qv_gob.h"
 
 using namespace dst_fixture;
 

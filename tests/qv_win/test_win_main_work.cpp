@@ -21,9 +21,9 @@
 #include "qv_pop/ui_clock.h"
 #include "qv_top/top.h"
 #include "qv_zpp/qv_app.h"
-#include "uilt/qv_gob.h"
 #include "tests/common/test_root.h"
 #include "tests/qv_win/panel_fixture.h"
+#include "uilt/qv_gob.h"
 #include "uilt/user_xml.h"
 
 namespace

@@ -17,12 +17,12 @@
 #include "qv_pop/ui_clock.h"
 #include "qv_win/win.h"
 #include "qv_win/win_set_user_system.h"
-#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_msg.h"
 #include "tests/common/test_root.h"
 #include "tests/common/text_db_fixture.h"
 #include "tests/machine/link_fixture.h"
 #include "uilt/busy_hook.h"
+#include "uilt/qv_gob.h"
 #include "uilt/xml.h"
 
 namespace app_test

@@ -18,7 +18,6 @@
 #include "machine/qv_oprationcmd.h"
 #include "machine/qv_syserror.h"
 #include "qv_pop/pop_gif.h"
-#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_msg.h"
 #include "qv_zpp/qv_sample_design.h"
@@ -28,6 +27,7 @@
 #include "tests/qv_zpp/handover_cmds.h"
 #include "uilt/busy_hook.h"
 #include "uilt/emb_path.h"
+#include "uilt/qv_gob.h"
 
 using namespace handover_test;
 

@@ -13,10 +13,10 @@
 #include "machine/qv_embparam.h"
 #include "machine/qv_syserror.h"
 #include "qv_zpp/qv_app.h"
-#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_msg.h"
 #include "tests/machine/link_fixture.h"
 #include "tests/qv_zpp/app_env.h"
+#include "uilt/qv_gob.h"
 
 namespace
 {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/qv_root.h"
-#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_ver.h"
 #include "tests/common/test_root.h"
 #include "tests/uilt/param_file_fixture.h"
+#include "uilt/qv_gob.h"
 
 namespace
 {

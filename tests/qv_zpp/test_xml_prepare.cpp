@@ -9,10 +9,10 @@
 
 #include "platform/qv_root.h"
 #include "qv_param_xml/param_repair.h"
-#include "uilt/qv_gob.h"
 #include "qv_zpp/qv_xml_prepare.h"
 #include "tests/common/test_root.h"
 #include "tests/uilt/param_file_fixture.h"
+#include "uilt/qv_gob.h"
 
 namespace
 {

@@ -11,10 +11,10 @@
 
 #include "drivers/qv_db_id.h"
 #include "platform/qv_root.h"
-#include "uilt/qv_gob.h"
 #include "resources/gen/text_table.h"
 #include "tests/common/test_root.h"
 #include "uilt/CSql.h"
+#include "uilt/qv_gob.h"
 
 using namespace text_table;
 

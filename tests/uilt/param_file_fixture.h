@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "uilt/qv_gob.h"
 #include "tests/common/test_root.h"
+#include "uilt/qv_gob.h"
 
 namespace param_fixture
 {

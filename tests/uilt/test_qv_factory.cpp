@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/qv_root.h"
-#include "uilt/qv_factory.h"
 #include "tests/common/test_root.h"
+#include "uilt/qv_factory.h"
 
 namespace
 {

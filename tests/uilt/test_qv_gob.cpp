@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "platform/qv_root.h"
-#include "uilt/qv_gob.h"
 #include "tests/common/test_root.h"
+#include "uilt/qv_gob.h"
 
 TEST(QvGob, FoldersFromTheProgramPath)
 {
