@@ -5,9 +5,10 @@
 #
 #   kernel/kbuild.sh OUT [KDIR [make arguments...]]
 #
-# KDIR defaults to the newest of Debian's kernel headers
-# (/usr/src/linux-headers-*-amd64, package linux-headers-amd64). For the
-# panel, name its Linux 3.2 tree and add ARCH=arm CROSS_COMPILE=<prefix>.
+# KDIR (empty or left out) defaults to the newest of Debian's kernel
+# headers (/usr/src/linux-headers-*-amd64, package linux-headers-amd64).
+# For the panel, name its Linux 3.2 tree and add ARCH=arm
+# CROSS_COMPILE=<prefix>; the tests add KCFLAGS=-Werror.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=${1:?usage: kbuild.sh OUT [KDIR [make arguments...]]}
@@ -25,7 +26,7 @@ fi
 rm -rf "$out"
 mkdir -p "$out"
 cp -r "$here/Kbuild" "$here/core" "$here/gpiortc" "$here/ctrlmap" "$out/"
-make -s -C "$kdir" M="$out" KCFLAGS=-Werror -j2 "$@" modules
+make -s -C "$kdir" M="$out" -j2 "$@" modules
 
 bad=0
 # the module's information, as modinfo would print it

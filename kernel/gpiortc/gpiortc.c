@@ -149,7 +149,7 @@ static int drv_rtc_set_time(struct device *dev, struct rtc_time *tm)
 	t.tm_year = tm->tm_year;
 	t.tm_wday = tm->tm_wday;
 	if (ds1302_set_time(&bus, &t)) {
-		printk("pmas() -> set_time() year %d out of range\n", 1900 + tm->tm_year);
+		printk("pmas() -> set_time() refused y=%d,m=%d,d=%d\n", tm->tm_year, tm->tm_mon, tm->tm_mday);
 		return -EINVAL;
 	}
 	return 0;
