@@ -225,14 +225,6 @@ void ds1302_readbytes(const struct ds1302_bus *bus, unsigned int reg, unsigned c
 	io_output(bus, 1);
 }
 
-unsigned char ds1302_readbyte(const struct ds1302_bus *bus, unsigned int reg)
-{
-	unsigned char b;
-
-	ds1302_readbytes(bus, reg, &b, 1);
-	return b;
-}
-
 int ds1302_get_time(const struct ds1302_bus *bus, struct ds1302_time *t)
 {
 	unsigned char regs[DS1302_CLOCK_REGS];

@@ -108,7 +108,6 @@ void ds1302_recvbits(const struct ds1302_bus *bus, unsigned char *bytes, int cou
 void ds1302_writebyte(const struct ds1302_bus *bus, unsigned int reg, unsigned char value);
 /* One read transfer of count bytes from reg (count > 1 with DS1302_REG_BURST). */
 void ds1302_readbytes(const struct ds1302_bus *bus, unsigned int reg, unsigned char *bytes, int count);
-unsigned char ds1302_readbyte(const struct ds1302_bus *bus, unsigned int reg);
 
 /*
  * Reads the time in one clock burst, so all registers belong to the same

@@ -55,7 +55,7 @@ static unsigned long to_user(unsigned long to, const void *from, unsigned long n
 }
 
 /* holds Control_Module_offset and Control_Module_data */
-static struct regwin window = {
+static struct regwin qv_window = {
 	.read32 = window_read,
 	.write32 = window_write,
 	.from_user = from_user,
@@ -77,7 +77,7 @@ static int qv_release(struct inode *inode, struct file *file)
 
 static long qv_ioctl(struct file *file, unsigned int request, unsigned long arg)
 {
-	return regwin_ioctl(&window, request, arg);
+	return regwin_ioctl(&qv_window, request, arg);
 }
 
 static const struct file_operations fops = {
@@ -109,7 +109,7 @@ static int __init qv_ioremap_init(void)
 	BUILD_BUG_ON(REGWIN_EFAULT != EFAULT || REGWIN_EINVAL != EINVAL || REGWIN_ENOTTY != ENOTTY);
 
 	/* a reload starts afresh */
-	window.Control_Module_offset = 0;
+	qv_window.Control_Module_offset = 0;
 	atomic_set(&device_open_cnt, 0);
 
 	if (alloc_chrdev_region(&devno, 0, 1, "qv_ioremap") < 0) {
@@ -130,7 +130,7 @@ static int __init qv_ioremap_init(void)
 		unregister_chrdev_region(devno, 1);
 		return -ENOMEM;
 	}
-	window.window = (void __force *)p_control_module;
+	qv_window.window = (void __force *)p_control_module;
 	cdev_init(&qv_cdev, &fops);
 	qv_cdev.owner = THIS_MODULE;
 	if (cdev_add(&qv_cdev, devno, 1) < 0) {
@@ -160,7 +160,7 @@ static void __exit qv_ioremap_exit(void)
 	device_destroy(qv_class, devno);
 	cdev_del(&qv_cdev);
 	iounmap(p_control_module);
-	window.window = NULL;
+	qv_window.window = NULL;
 	class_destroy(qv_class);
 	unregister_chrdev_region(devno, 1);
 	printk(KERN_INFO "qv_ioremap_exit() ok\n");
