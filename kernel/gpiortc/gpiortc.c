@@ -22,7 +22,11 @@
 
 #include "../core/ds1302.h"
 
-/* registration by the device's managed resources only exists from here on */
+/*
+ * The panel's kernel registers the clock directly and has the open and
+ * release operations; later kernels register it only as a managed resource
+ * of its parent (from 3.10 on) and lost those two operations.
+ */
 #define GPIORTC_MANAGED_RTC (LINUX_VERSION_CODE >= KERNEL_VERSION(3, 10, 0))
 
 #define GPIO0_PHYS	0x44E07000	/* CE and I/O */
