@@ -171,7 +171,7 @@ void make_program_folder(const std::string& dir, const std::string& name, const 
 void write_manifest(const std::string& dir)
 {
     const std::string cmd = "cd '" + dir +
-                            "' && find . -type f ! -path ./qv_manifest.txt | sed 's|^\\./||' | LC_ALL=C sort | "
+                            "' && find . -type f ! -path ./qv_manifest.txt ! -path ./qv_manifest.tmp | sed 's|^\\./||' | LC_ALL=C sort | "
                             "while IFS= read -r f; do printf '%s %s %s\\n' \"$(sha256sum \"$f\" | cut -c1-64)\" "
                             "\"$(stat -c %s \"$f\")\" \"$f\"; done > qv_manifest.tmp && "
                             "echo \"end $(wc -l < qv_manifest.tmp)\" >> qv_manifest.tmp && "

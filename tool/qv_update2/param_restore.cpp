@@ -23,33 +23,38 @@ bool number(const std::string& s, double* out)
     return end && *end == '\0';
 }
 
-// The target's "val" brought into its "min".."max"; true when changed.
-bool clamp_val(xml_node target)
+// A backed-up value brought into the new element's "min".."max" (both
+// numbers); the value itself when it lies inside or no range is given.
+std::string in_range(const std::string& val, xml_node target)
 {
-    const std::string val = target.attr("val", ""), lo = target.attr("min", ""), hi = target.attr("max", "");
+    const std::string lo = target.attr("min", ""), hi = target.attr("max", "");
     double v, a, b;
     if (!number(val, &v) || !number(lo, &a) || !number(hi, &b) || a > b)
-        return false;
-    const std::string& to = v < a ? lo : hi;
-    if ((v >= a && v <= b) || !target.try_set_attr("val", to))
-        return false;
-    log::d("Clamped %s from '%s' to '%s'", target.name(), val.c_str(), to.c_str());
-    return true;
+        return val;
+    return v < a ? lo : (v > b ? hi : val);
 }
 
 // The attribute step of one pair: "val" when the source has one (an empty
-// one is skipped); an element without "val" gets every attribute when
-// whole_elements (frame and curve data), nothing otherwise.
+// one is skipped, one outside the new range clamped); an element without
+// "val" gets every attribute when whole_elements (frame and curve data),
+// nothing otherwise.
 bool sync_pair(xml_node source, xml_node target, bool whole_elements)
 {
     if (!source.has_attr("val"))
         return whole_elements && user_xml::sync_attributes(source, target);
-    if (source.attr("val", "").empty()) {
+    const std::string from = source.attr("val", "");
+    if (from.empty()) {
         log::d("Empty val for %s (skipped)", source.name());
         return false;
     }
-    bool changed = user_xml::sync_val_attr(source, target);
-    return clamp_val(target) || changed;
+    const std::string old = target.attr("val", "");
+    if (from == old)
+        return false;
+    const std::string want = in_range(from, target);
+    if (want == from)
+        return user_xml::sync_val_attr(source, target);
+    log::d("Clamped %s from '%s' to '%s'", target.name(), from.c_str(), want.c_str());
+    return want != old && target.try_set_attr("val", want);
 }
 
 int saved(user_xml* target)

@@ -38,9 +38,16 @@ int create_thread(pthread_t* tid, void* (*fn)(void*))
     return pthread_create(tid, nullptr, fn, nullptr);
 }
 
+// straight through the system shell, outside the command runner
+int copy_package(const std::string& from, const std::string& to)
+{
+    return system(("cp -r " + shell::arg(from) + " " + shell::arg(to)).c_str());
+}
+
 }  // namespace
 
 int (*g_create_ui_thread)(pthread_t* tid, void* (*fn)(void*)) = create_thread;
+int (*g_copy_package)(const std::string& from, const std::string& to) = copy_package;
 
 namespace
 {
@@ -308,7 +315,7 @@ int install(const update_paths& u, bool is_resume_from_crash, pthread_t tid)
     record_step(k_step_copy);
     start_step("Installing from U-Disk...", 40, k_x, 400);
     const std::string dest = beside ? u.staging : u.opt_target;
-    const int ret = system(("cp -r " + shell::arg(u.udisk_source) + " " + shell::arg(dest)).c_str());
+    const int ret = g_copy_package(u.udisk_source, dest);
     shell::cmd("sync");
     finish_step();
     if (ret != 0) {

@@ -49,7 +49,9 @@ extern const char* const k_backup_dir;
 // U-disk, -1 otherwise.
 int updater_main(int argc, char** argv);
 
-// How the progress thread is started (a test may make it fail).
+// How the progress thread is started and the package copied (system paths;
+// the copy's exit status): a test may make them fail.
 extern int (*g_create_ui_thread)(pthread_t* tid, void* (*fn)(void*));
+extern int (*g_copy_package)(const std::string& from, const std::string& to);
 
 }  // namespace tool
