@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -292,7 +293,7 @@ run_result run_in_root(const panel_root& r, const std::vector<std::string>& argv
                        const std::vector<std::string>& env, int limit_s)
 {
     run_result out;
-    static int s_n = 0;
+    static std::atomic<int> s_n{0};
     const std::string err = r.root + "/.stderr_" + std::to_string(s_n++);
     int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = spawn(r, argv, env, fd);
