@@ -223,8 +223,8 @@ std::vector<int> user_xml::get_all_param_types()
 
 std::vector<int> user_xml::get_all_critical_param_types()
 {
-    return {e_param_emb, e_param_mac,    e_param_foot,  e_param_msequ, e_param_axis, e_param_bead,
-            e_param_cord, e_param_x, e_param_y, e_param_config, e_param_curve, e_param_frame};
+    return {e_param_emb,  e_param_mac, e_param_foot, e_param_msequ,  e_param_axis,  e_param_bead,
+            e_param_cord, e_param_x,   e_param_y,    e_param_config, e_param_curve, e_param_frame};
 }
 
 std::string user_xml::get_filename_by_type(int type)

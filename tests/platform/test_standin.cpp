@@ -17,10 +17,10 @@
 TEST(Standin, EveryPanelOnlyToolResolvesToItsStandin)
 {
     const char* const tools[] = {
-        "mount", "umount", "ubiattach",   "ubimkvol",       "insmod",         "rmmod",     "hwclock",
-        "date",  "reboot", "udhcpc",      "wpa_supplicant", "wpa_passphrase", "iwconfig",  "ifconfig",
-        "route", "ip",     "fw_printenv", "fw_setenv",      "flash_erase",    "nandwrite", "killall",
-        "pidof", "sync",
+        "mount",       "umount",    "ubiattach", "ubimkvol", "insmod",         "rmmod",
+        "hwclock",     "date",      "reboot",    "udhcpc",   "wpa_supplicant", "wpa_passphrase",
+        "iwconfig",    "ifconfig",  "route",     "ip",       "fw_printenv",    "fw_setenv",
+        "flash_erase", "nandwrite", "killall",   "pidof",    "sync",
     };
     for (const char* t : tools) {
         char where[512] = {0};
@@ -150,7 +150,8 @@ pid_t start_named(const std::string& name, const std::string& root)
     pid_t pid = fork();
     if (pid == 0) {
         setenv("QV_ROOT", root.c_str(), 1);
-        execl("/bin/bash", "bash", "-c", ("exec -a " + name + " sleep 600").c_str(), static_cast<char*>(nullptr));
+        execl("/bin/bash", "bash", "-c", ("exec -a " + name + " sleep 600").c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;

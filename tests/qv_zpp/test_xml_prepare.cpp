@@ -86,8 +86,9 @@ TEST_F(Prepare, OneDeletedFileRestoresOnlyIt)
     prepare_param_folders();
     for (const char* name : dir_param_fn) {
         const std::string n = name;
-        EXPECT_EQ(qv_test::read_file(g.dir_param + name),
-                  n == "param_emb.xml" || n == "param_foot.xml" ? shipped(name) : std::string("kept ") + name);
+        EXPECT_EQ(qv_test::read_file(g.dir_param + name), n == "param_emb.xml" || n == "param_foot.xml"
+                                                              ? shipped(name)
+                                                              : std::string("kept ") + name);
         EXPECT_EQ(qv_test::read_file(g.dir_param + name + ".bak"),
                   n == "param_foot.xml" ? shipped(name) : std::string("kept twin ") + name)
             << "a twin that is there is kept";

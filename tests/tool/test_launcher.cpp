@@ -35,7 +35,8 @@ panel_root fallback_root(const std::string& name, const std::string& program)
 {
     panel_root r = tool_test::make_root(name);
     tool_test::write(r.host("/opt/QV3KA90N/QV3KA90N"), program, 0755);
-    tool_test::write(r.host("/opt/qv_update2"), "#!/bin/sh\necho \"$@\" > \"$QV_ROOT/tmp/updater_args\"\n", 0755);
+    tool_test::write(r.host("/opt/qv_update2"), "#!/bin/sh\necho \"$@\" > \"$QV_ROOT/tmp/updater_args\"\n",
+                     0755);
     tool_test::plug_udisk(r);
     tool_test::make_dirs(r.host("/.standin/disk/sda1/QV3KA90N"));
     return r;
@@ -96,7 +97,8 @@ TEST(LauncherProgram, TheProgramStartsFromItsFolderUnderItsProcessName)
         << "the rotation file of the project ab";
     EXPECT_NE(res.err.find("Launcher: Handshake detected! Boot success."), std::string::npos);
     EXPECT_NE(res.err.find("Launcher: Exiting normally."), std::string::npos);
-    EXPECT_EQ(tool_test::read(r.host("/tmp/started")), r.host("/opt") + "\n") << "where QV3KA90N/ is its folder";
+    EXPECT_EQ(tool_test::read(r.host("/tmp/started")), r.host("/opt") + "\n")
+        << "where QV3KA90N/ is its folder";
     ASSERT_GT(pid, 0);
     EXPECT_EQ(kill(pid, 0), 0) << "left running";
     kill(pid, SIGKILL);
@@ -105,7 +107,8 @@ TEST(LauncherProgram, TheProgramStartsFromItsFolderUnderItsProcessName)
 TEST(LauncherProgram, AProgramThatEndsFirstLeadsToTheUpdaterFromTheUdisk)
 {
     panel_root r = fallback_root("crash", "#!/bin/sh\nexit 0\n");
-    tool_test::write(r.host("/opt/QV3KA90N_user/param_user.xml"), "<data>\n<屏幕旋转 val=\"270\"/>\n</data>\n");
+    tool_test::write(r.host("/opt/QV3KA90N_user/param_user.xml"),
+                     "<data>\n<屏幕旋转 val=\"270\"/>\n</data>\n");
     tool_test::run_result res = tool_test::run_in_root(r, {k_launcher}, {"QV_TOOL_SLEEP_PERCENT=1"});
     EXPECT_EQ(res.status, 0) << res.err;
     EXPECT_NE(res.err.find("get_screen_rotate rotate is :270"), std::string::npos);

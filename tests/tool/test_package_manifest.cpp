@@ -38,8 +38,10 @@ TEST(PackageManifest, EveryListedFileMustMatchAndTheEndLineMustCount)
         const char* line;
     } cases[] = {
         {"as written", [] {}, manifest_result::ok, "Manifest check pass: 28 files"},
-        {"no manifest", [&] { unlink(manifest.c_str()); }, manifest_result::missing, "No manifest found: /mnt/pkg"},
-        {"same size, other bytes", [&] { tool_test::write(dir + "/resources/version.txt", "A file below a folder\n"); },
+        {"no manifest", [&] { unlink(manifest.c_str()); }, manifest_result::missing,
+         "No manifest found: /mnt/pkg"},
+        {"same size, other bytes",
+         [&] { tool_test::write(dir + "/resources/version.txt", "A file below a folder\n"); },
          manifest_result::failed, "hash differs: resources/version.txt"},
         {"truncated", [&] { tool_test::write(dir + "/param_mac.xml", "<data/>"); }, manifest_result::failed,
          "size differs: param_mac.xml"},

@@ -70,7 +70,8 @@ TEST_F(Restore, IdenticalFilesWriteNothing)
 {
     std::map<std::string, ino_t> before;
     for (const char* n : k_names)
-        before[n] = inode(m_target + "/" + n), before[std::string(n) + ".bak"] = inode(m_target + "/" + n + ".bak");
+        before[n] = inode(m_target + "/" + n),
+        before[std::string(n) + ".bak"] = inode(m_target + "/" + n + ".bak");
     tool_test::stderr_capture err;
     EXPECT_EQ(restore(), 0);
     for (const auto& f : before)
@@ -84,7 +85,8 @@ TEST_F(Restore, OnlyValuesAreCarriedOverPairedByNameAndPlaceAndKeptInRange)
     put("param_mac.xml",
         doc("", "<A val=\"5\"/><B val=\"\"/><C val=\"9\"/><Gone val=\"1\"/><S val=\"1\"/><S val=\"2\"/>"
                 "<D default=\"1\"/><E val=\"30\" max=\"99\"/>"),
-        doc("", "<A val=\"1\" min=\"0\" max=\"10\"/><B val=\"4\"/><C val=\"1\" min=\"0\" max=\"5\"/><S val=\"0\"/>"
+        doc("", "<A val=\"1\" min=\"0\" max=\"10\"/><B val=\"4\"/><C val=\"1\" min=\"0\" max=\"5\"/><S "
+                "val=\"0\"/>"
                 "<S val=\"0\"/><New val=\"7\"/><D default=\"2\"/><E val=\"0\" max=\"5\"/>"));
     tool_test::stderr_capture err;
     EXPECT_EQ(restore(), 0);
@@ -94,10 +96,12 @@ TEST_F(Restore, OnlyValuesAreCarriedOverPairedByNameAndPlaceAndKeptInRange)
     EXPECT_EQ(tool_test::param_val(f, "C"), "5") << "clamped to the new range";
     EXPECT_EQ(tool_test::param_val(f, "New"), "7") << "a new parameter keeps its shipped value";
     const std::string text = tool_test::read(f);
-    EXPECT_NE(text.find("<S val=\"1\"/>\n  <S val=\"2\"/>"), std::string::npos) << "siblings paired by place\n"
-                                                                                 << text;
+    EXPECT_NE(text.find("<S val=\"1\"/>\n  <S val=\"2\"/>"), std::string::npos)
+        << "siblings paired by place\n"
+        << text;
     EXPECT_NE(text.find("<D default=\"2\"/>"), std::string::npos) << "only val is merged";
-    EXPECT_NE(text.find("<E val=\"30\" max=\"5\"/>"), std::string::npos) << "no limit given in full: no clamp";
+    EXPECT_NE(text.find("<E val=\"30\" max=\"5\"/>"), std::string::npos)
+        << "no limit given in full: no clamp";
     EXPECT_EQ(tool_test::read(f + ".bak"), text) << "the twin written too";
     const std::string out = err.text();
     EXPECT_NE(out.find("Node missing in target: Gone (skipped)"), std::string::npos);
@@ -108,8 +112,10 @@ TEST_F(Restore, OnlyValuesAreCarriedOverPairedByNameAndPlaceAndKeptInRange)
 
 TEST_F(Restore, TheRootAndNestedAttributesMergeOnlyForFrameAndCurve)
 {
-    const std::string frame_b = doc(" ver=\"2\"", "<F><XA><k1 k1_00=\"5\" k1_01=\"6\"/><Old a=\"1\"/></XA></F>");
-    const std::string frame_t = doc(" ver=\"1\"", "<F><XA><k1 k1_00=\"1\" k1_01=\"1\" k1_02=\"1\"/></XA></F>");
+    const std::string frame_b =
+        doc(" ver=\"2\"", "<F><XA><k1 k1_00=\"5\" k1_01=\"6\"/><Old a=\"1\"/></XA></F>");
+    const std::string frame_t =
+        doc(" ver=\"1\"", "<F><XA><k1 k1_00=\"1\" k1_01=\"1\" k1_02=\"1\"/></XA></F>");
     put("param_frame.xml", frame_b, frame_t);
     put("param_mac.xml", doc(" ver=\"2\"", "<A val=\"5\"/>"), doc(" ver=\"1\"", "<A val=\"1\"/>"));
     tool_test::stderr_capture err;

@@ -70,7 +70,9 @@ TEST(ToolShell, OutputIsCapturedInPiecesOfAtMost999Characters)
         {"two lines", "printf 'a\\nb\\n'", 2, {"a", "b"}},
         {"nothing", "true", 0, {}},
         {"150 lines", "seq 150", 100, {"1", "2"}},
-        {"a long line", "head -c 2500 /dev/zero | tr '\\0' x; echo", 3,
+        {"a long line",
+         "head -c 2500 /dev/zero | tr '\\0' x; echo",
+         3,
          {std::string(999, 'x'), std::string(999, 'x'), std::string(502, 'x')}},
         {"carriage return, empty line, no last newline", "printf 'r\\r\\n\\nlast'", 3, {"r\r", "", "last"}},
     };

@@ -1,8 +1,8 @@
 // The text screen on the framebuffer stand-in: rotations, the character
 // cell and its limits, wrapping in a box, the page drawn on, and drawing
 // while nothing is mapped.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
@@ -68,9 +68,8 @@ TEST_F(ToolScreen, EachRotationPlacesAPointAndDropsWhatFallsOff)
     struct {
         int rotate, x, y, col, row;  // col -1: not drawn
     } cases[] = {
-        {0, 10, 20, 10, 20},   {90, 10, 20, 20, 790},  {270, 10, 20, 1260, 10},
-        {180, 10, 20, 1269, 779}, {90, 0, 20, -1, 0},   {270, 10, 0, -1, 0},
-        {45, 10, 20, -1, 0},   {0, 1280, 20, -1, 0},
+        {0, 10, 20, 10, 20}, {90, 10, 20, 20, 790}, {270, 10, 20, 1260, 10}, {180, 10, 20, 1269, 779},
+        {90, 0, 20, -1, 0},  {270, 10, 0, -1, 0},   {45, 10, 20, -1, 0},     {0, 1280, 20, -1, 0},
     };
     for (const auto& c : cases) {
         LCD_Clear(k_green);
@@ -119,10 +118,12 @@ TEST_F(ToolScreen, AStringWrapsByCharacterInItsBoxAndEndsAtTheFirstOtherByte)
     std::vector<uint32_t> p = page();
     EXPECT_TRUE(tool_test::screen_shows(p, 100, 100, text.substr(0, 42), 90));
     EXPECT_TRUE(tool_test::screen_shows(p, 100, 124, text.substr(42, 42), 90));
-    EXPECT_TRUE(tool_test::screen_shows(p, 100, 148, text.substr(84, 42), 90)) << "the third row reaches below";
+    EXPECT_TRUE(tool_test::screen_shows(p, 100, 148, text.substr(84, 42), 90))
+        << "the third row reaches below";
     EXPECT_EQ(drawn(p).c1, 148 + 23) << "126 characters in all";
 
-    for (const char* t : {"ab\ncd", "ab\xC3\xA9" "cd"}) {
+    for (const char* t : {"ab\ncd", "ab\xC3\xA9"
+                                    "cd"}) {
         LCD_Clear(k_green);
         LCD_ShowString(100, 300, 500, 50, 24, t, 0);
         box b = drawn(page());

@@ -49,9 +49,9 @@ TEST(UpdateBoot, TheRealProgramIsReplacedFromTheUdiskAndTheNewOneBoots)
     panel_root r = tool_test::make_root("boot");
     ASSERT_TRUE(qv_sim::lay_out_panel_root(r.root, QV_STAGE_ROOT, QV_PROGRAM, 15, true));
     for (const char* f : {"qv_app_launcher", "qv_update2", "qv_update2.config"})
-        ASSERT_TRUE(tool_test::write(r.host(std::string("/opt/") + f),
-                                     tool_test::read(r.host(std::string("/opt/QV3KA90N/resources/other/") + f)),
-                                     0755))
+        ASSERT_TRUE(tool_test::write(
+            r.host(std::string("/opt/") + f),
+            tool_test::read(r.host(std::string("/opt/QV3KA90N/resources/other/") + f)), 0755))
             << f;
     pid_t board = qv_sim::start_board_program(QV_BOARD_SIM, r.root);
 

@@ -67,7 +67,8 @@ TEST_F(UpdateCheck, TheLayoutTestNamesTheFirstMissingItem)
         tool_test::stderr_capture err;
         EXPECT_EQ(verify_installation("/opt/pkg"), std::string(c.what) == "complete") << c.what;
         EXPECT_NE(err.text().find(c.line), std::string::npos) << c.what << "\n" << err.text();
-        EXPECT_EQ(tool_test::count(err.text(), "Error:"), std::string(c.what) == "complete" ? 0 : 1) << c.what;
+        EXPECT_EQ(tool_test::count(err.text(), "Error:"), std::string(c.what) == "complete" ? 0 : 1)
+            << c.what;
     }
 }
 
@@ -76,7 +77,7 @@ TEST_F(UpdateCheck, ASetIsValidWithoutTheLaserFileAndWithTwinsOnly)
     tool_test::ship_param_files(host("/opt/set"));
     unlink(host("/opt/set/param_laser.xml").c_str());
     unlink(host("/opt/set/param_laser.xml.bak").c_str());
-    unlink(host("/opt/set/param_mac.xml").c_str());       // the twin is there
+    unlink(host("/opt/set/param_mac.xml").c_str());        // the twin is there
     tool_test::write(host("/opt/set/param_emb.xml"), "");  // empty, with a twin
     {
         tool_test::stderr_capture err;
@@ -123,7 +124,8 @@ TEST_F(UpdateCheck, TheBackupFollowsItsDecisionTable)
         tool_test::stderr_capture err;
         EXPECT_EQ(backup_local_parameter(backup, local, c.resume), c.result) << what;
         EXPECT_NE(err.text().find(c.line), std::string::npos) << what << "\n" << err.text();
-        EXPECT_EQ(tool_test::param_val(host(backup + "/param_mac.xml"), "最高限速") == "9", c.refilled) << what;
+        EXPECT_EQ(tool_test::param_val(host(backup + "/param_mac.xml"), "最高限速") == "9", c.refilled)
+            << what;
         if (c.result) {
             EXPECT_TRUE(backup_folder_valid(backup)) << what;
         }
@@ -146,7 +148,8 @@ TEST_F(UpdateCheck, ABackupNeedsItsStampAndARefillThatDoesNotParseKeepsTheOldOne
     tool_test::stderr_capture err;
     EXPECT_FALSE(backup_local_parameter(backup, local, false));
     EXPECT_NE(err.text().find("Backup Invalid: param_x.xml does not parse."), std::string::npos);
-    EXPECT_EQ(tool_test::param_val(host(backup + "/param_mac.xml"), "最高限速"), "3") << "the old backup stays";
+    EXPECT_EQ(tool_test::param_val(host(backup + "/param_mac.xml"), "最高限速"), "3")
+        << "the old backup stays";
     EXPECT_TRUE(backup_folder_valid(backup));
 }
 
@@ -156,16 +159,17 @@ TEST(UpdateSpace, TheRuleScalesBySizeAndKeepsAMargin)
         uint64_t source, free, old;
         bool fits;
     } cases[] = {
-        {100000, 20000, 80000, true},  // needs 56,024, has 20,000 + 44,000
-        {100000, 12025, 80000, true},
-        {100000, 12023, 80000, false},  // 1 KB short
-        {0, 1024, 0, true},  // an empty package needs the margin
+        {100000, 20000, 80000, true},                                 // needs 56,024, has 20,000 + 44,000
+        {100000, 12025, 80000, true}, {100000, 12023, 80000, false},  // 1 KB short
+        {0, 1024, 0, true},                                           // an empty package needs the margin
         {0, 1023, 0, false},
     };
     for (const auto& c : cases) {
         tool_test::stderr_capture err;
-        EXPECT_EQ(update_space_fits(c.source, c.free, c.old), c.fits) << c.source << " " << c.free << " " << c.old;
-        EXPECT_NE(err.text().find("Space Check: Source=" + std::to_string(c.source) + " KB"), std::string::npos);
+        EXPECT_EQ(update_space_fits(c.source, c.free, c.old), c.fits)
+            << c.source << " " << c.free << " " << c.old;
+        EXPECT_NE(err.text().find("Space Check: Source=" + std::to_string(c.source) + " KB"),
+                  std::string::npos);
     }
 }
 

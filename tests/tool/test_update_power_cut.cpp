@@ -33,8 +33,8 @@ const char* const k_limit = "最高限速";
 
 std::string program(const char* version)
 {
-    return std::string("#!/bin/bash\necho ") + version + " > \"$QV_ROOT/tmp/version\"\nexec -a QV3KA90N " + k_fake +
-           "\n";
+    return std::string("#!/bin/bash\necho ") + version + " > \"$QV_ROOT/tmp/version\"\nexec -a QV3KA90N " +
+           k_fake + "\n";
 }
 
 // The panel before the update: the old program, the operator's value 9, the
@@ -45,7 +45,8 @@ panel_root before_update(const std::string& name)
     tool_test::make_program_folder(r.host("/opt/QV3KA90N"), "QV3KA90N", program("old"), false);
     tool_test::ship_param_files(r.host("/opt/QV3KA90N_param"));
     tool_test::set_param(r.host("/opt/QV3KA90N_param/param_mac.xml"), k_limit, "9");
-    tool_test::write(r.host("/opt/QV3KA90N_user/param_user.xml"), "<data>\n<屏幕旋转 val=\"90\"/>\n</data>\n");
+    tool_test::write(r.host("/opt/QV3KA90N_user/param_user.xml"),
+                     "<data>\n<屏幕旋转 val=\"90\"/>\n</data>\n");
     if (symlink(k_updater, r.host("/opt/qv_update2").c_str()) != 0)
         ADD_FAILURE() << "no updater in " << name;
     tool_test::plug_udisk(r);
@@ -73,7 +74,8 @@ outcome boot(const panel_root& r)
     outcome o;
     for (o.boots = 1; o.boots <= k_boots; o.boots++) {
         tool_test::power_cycle(r);
-        tool_test::run_result res = tool_test::run_in_root(r, {k_launcher}, {"QV_TOOL_SLEEP_PERCENT=20"}, 240);
+        tool_test::run_result res =
+            tool_test::run_in_root(r, {k_launcher}, {"QV_TOOL_SLEEP_PERCENT=20"}, 240);
         if (res.err.find("Launcher: Handshake detected!") != std::string::npos) {
             kill(started_pid(res.err), SIGKILL);
             o.booted = true;
@@ -92,7 +94,8 @@ TEST(UpdatePowerCut, EveryCutLeavesAPanelThatBootsWithTheOperatorsValues)
 {
     // the lines of a whole update tell where the cuts go
     panel_root whole = before_update("cut_whole");
-    tool_test::run_result full = tool_test::run_in_root(whole, {k_updater, "50", "90"}, {"QV_TOOL_SLEEP_PERCENT=1"});
+    tool_test::run_result full =
+        tool_test::run_in_root(whole, {k_updater, "50", "90"}, {"QV_TOOL_SLEEP_PERCENT=1"});
     ASSERT_EQ(full.status, 0) << full.err;
     const int lines = tool_test::count(full.err, "\n");
     ASSERT_GT(lines, 50);
@@ -108,8 +111,8 @@ TEST(UpdatePowerCut, EveryCutLeavesAPanelThatBootsWithTheOperatorsValues)
             panel_root r = before_update("cut_" + std::to_string(i));
             const int line = 1 + i * lines / k_runs;
             const long delay_us = (i * 7919L) % 3000;
-            tool_test::run_result res =
-                tool_test::run_until_line(r, {k_updater, "50", "90"}, {"QV_TOOL_SLEEP_PERCENT=1"}, line, delay_us);
+            tool_test::run_result res = tool_test::run_until_line(
+                r, {k_updater, "50", "90"}, {"QV_TOOL_SLEEP_PERCENT=1"}, line, delay_us);
             if (res.status == 128 + SIGKILL)
                 cut++;
             outcome b = boot(r);
@@ -129,6 +132,6 @@ TEST(UpdatePowerCut, EveryCutLeavesAPanelThatBootsWithTheOperatorsValues)
     for (std::thread& t : workers)
         t.join();
     EXPECT_GE(cut.load(), k_runs * 9 / 10) << "nearly every run was cut before its end";
-    printf("power cuts: %d of %d runs cut; %d booted the old program, %d needed the U-disk\n", cut.load(), k_runs,
-           old_ones.load(), fallbacks.load());
+    printf("power cuts: %d of %d runs cut; %d booted the old program, %d needed the U-disk\n", cut.load(),
+           k_runs, old_ones.load(), fallbacks.load());
 }

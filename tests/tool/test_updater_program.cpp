@@ -113,8 +113,8 @@ TEST(UpdaterProgram, AWholeUpdateKeepsTheOperatorsValuesAndReboots)
           "Parameter backup created from Local.", "Checking U-Disk start", "Manifest check pass: ",
           "Checking U-Disk end", "Verify_update_space start", "Space Check: ", "Verify_update_space end",
           "final verify_installation start", "final verify_installation  end", "Importing Parameters start",
-          "Restoring parameters from: /opt/update_param_backup", "Importing Parameters end", "final sync start",
-          "final sync end", "Finalizing update, removing flag."}) {
+          "Restoring parameters from: /opt/update_param_backup", "Importing Parameters end",
+          "final sync start", "final sync end", "Finalizing update, removing flag."}) {
         size_t q = at(e, line);
         EXPECT_LT(p, q) << line;
         p = q;
@@ -122,16 +122,22 @@ TEST(UpdaterProgram, AWholeUpdateKeepsTheOperatorsValuesAndReboots)
     EXPECT_EQ(e.find("Detected interrupted update"), std::string::npos);
     // the screen: the title, the eight steps at 100 %, the end
     std::vector<uint32_t> s = screen(r);
-    EXPECT_TRUE(tool_test::screen_shows(s, 100, 100, "Software is being updated,DO NOT CUT THE POWER OFF!!!", 90));
+    EXPECT_TRUE(
+        tool_test::screen_shows(s, 100, 100, "Software is being updated,DO NOT CUT THE POWER OFF!!!", 90));
     const struct {
         int row;
         const char* text;
-    } rows[] = {{160, "Backup local param..."}, {220, "Checking U-Disk..."},
-                {280, "Checking flash space for upgrade."}, {340, "Deleting old app..."},
-                {400, "Installing from U-Disk..."}, {460, "Verifing application..."},
-                {520, "Importing Parameters..."}, {600, "final sync to flash..."}};
+    } rows[] = {{160, "Backup local param..."},
+                {220, "Checking U-Disk..."},
+                {280, "Checking flash space for upgrade."},
+                {340, "Deleting old app..."},
+                {400, "Installing from U-Disk..."},
+                {460, "Verifing application..."},
+                {520, "Importing Parameters..."},
+                {600, "final sync to flash..."}};
     for (const auto& row : rows)
-        EXPECT_TRUE(tool_test::screen_shows(s, 100, row.row, std::string(row.text) + "... 100%", 90)) << row.text;
+        EXPECT_TRUE(tool_test::screen_shows(s, 100, row.row, std::string(row.text) + "... 100%", 90))
+            << row.text;
     EXPECT_TRUE(tool_test::screen_shows(s, 100, 660, "Install OK!", 90));
     EXPECT_TRUE(tool_test::screen_shows(s, 100, 720, "Rebooting...", 90));
 }
@@ -149,15 +155,20 @@ TEST(UpdaterProgram, EachEarlyStopLeavesTheProgramAndSaysWhy)
     } cases[] = {
         {"no_screen", [](const panel_root& r) { unlink(r.host("/dev/fb0").c_str()); }, 255,
          "LCD Init Failed! Aborting UI operations.", 0, "", false, false},
-        {"no_udisk", [](const panel_root& r) { unlink(r.host("/dev/sda1").c_str()), unlink(r.host("/dev/sda").c_str()); },
+        {"no_udisk",
+         [](const panel_root& r) { unlink(r.host("/dev/sda1").c_str()), unlink(r.host("/dev/sda").c_str()); },
          0, "mount fail, try to reboot", 160, "The system did not detect the USB disk!!!.", false, false},
         {"no_params",
-         [](const panel_root& r) { unlink(r.host("/opt/QV3KA90N_param/param_emb.xml").c_str()),
-                                   unlink(r.host("/opt/QV3KA90N_param/param_emb.xml.bak").c_str()); },
-         255, "Backup Invalid: Critical file param_emb.xml missing!", 220, "Backup local param Error! Abort.", false,
-         false},
+         [](const panel_root& r) {
+             unlink(r.host("/opt/QV3KA90N_param/param_emb.xml").c_str()),
+                 unlink(r.host("/opt/QV3KA90N_param/param_emb.xml.bak").c_str());
+         },
+         255, "Backup Invalid: Critical file param_emb.xml missing!", 220, "Backup local param Error! Abort.",
+         false, false},
         {"bad_package",
-         [](const panel_root& r) { tool_test::write(r.host("/.standin/disk/sda1/QV3KA90N/param_x.xml"), "<data/>"); },
+         [](const panel_root& r) {
+             tool_test::write(r.host("/.standin/disk/sda1/QV3KA90N/param_x.xml"), "<data/>");
+         },
          255, "Manifest Error: size differs: param_x.xml", 280, "U-Disk File Error! Abort.", false, true},
         {"no_space",
          [](const panel_root& r) {
@@ -166,8 +177,8 @@ TEST(UpdaterProgram, EachEarlyStopLeavesTheProgramAndSaysWhy)
              tool_test::write(r.host("/.standin/disk/sda1/QV3KA90N/big"), "");
              truncate(r.host("/.standin/disk/sda1/QV3KA90N/big").c_str(), 8LL << 40);
          },
-         255, "No manifest found: /mnt/udisk/QV3KA90N", 340, "Error: Not enough space! Remove junk files.", false,
-         true},
+         255, "No manifest found: /mnt/udisk/QV3KA90N", 340, "Error: Not enough space! Remove junk files.",
+         false, true},
     };
     for (const auto& c : cases) {
         panel_root r = scenario(c.name);
@@ -200,7 +211,8 @@ TEST(UpdaterProgram, AFlagFromARunThatHadReplacedTheProgramResumesWithItsBackup)
     EXPECT_NE(res.err.find("Resume mode: Valid backup found"), std::string::npos);
     EXPECT_EQ(tool_test::count(res.err, "... 100%"), 0) << "the steps' lines are drawn, not logged";
     EXPECT_NE(res.err.find("final sync end"), std::string::npos) << "all eight steps";
-    EXPECT_EQ(tool_test::param_val(r.host("/opt/QV3KA90N/param_mac.xml"), k_limit), "5") << "the backup's value";
+    EXPECT_EQ(tool_test::param_val(r.host("/opt/QV3KA90N/param_mac.xml"), k_limit), "5")
+        << "the backup's value";
     EXPECT_FALSE(tool_test::exists(r.host("/opt/qv_update_in_progress")));
 
     // a flag of a run cut before it touched anything: the parameter folder is backed up afresh
@@ -218,8 +230,11 @@ TEST(UpdaterProgram, AnOddConfigurationKeepsTheDefaultName)
     struct {
         const char* text;
         const char* logged;  // the "project name=" line, or none
-    } cases[] = {{"ab", nullptr},           {"\n\n\n", nullptr}, {"../x\n", nullptr},
-                 {"QV3KA90N\r\n", "project name=QV3KA90N\n"}, {"ab\n", "project name=ab\n"}};
+    } cases[] = {{"ab", nullptr},
+                 {"\n\n\n", nullptr},
+                 {"../x\n", nullptr},
+                 {"QV3KA90N\r\n", "project name=QV3KA90N\n"},
+                 {"ab\n", "project name=ab\n"}};
     int n = 0;
     for (const auto& c : cases) {
         panel_root r = scenario("config" + std::to_string(n++));
@@ -259,7 +274,8 @@ int lossy_copy(const std::string& from, const std::string& to)
 // just too little room for the new program beside the old one
 uint64_t tight(const std::string&)
 {
-    return static_cast<uint64_t>(tool::get_directory_size_kb("/mnt/udisk/QV3KA90N", true) * tool::compression_ratio) +
+    return static_cast<uint64_t>(tool::get_directory_size_kb("/mnt/udisk/QV3KA90N", true) *
+                                 tool::compression_ratio) +
            tool::safety_margin_kb - 1;
 }
 
@@ -267,8 +283,8 @@ tool_test::run_result update_with(const panel_root& r, const std::string& seam)
 {
     const std::string err = "/child_" + seam + ".err";
     int st = qv_test::run_self("UpdaterChild.Run",
-                               {"QV_NO_LOG_INIT=1", "QV_TOOL_SLEEP_PERCENT=1", "QV_UPDATER_CHILD_ROOT=" + r.root,
-                                "QV_UPDATER_CHILD_SEAM=" + seam},
+                               {"QV_NO_LOG_INIT=1", "QV_TOOL_SLEEP_PERCENT=1",
+                                "QV_UPDATER_CHILD_ROOT=" + r.root, "QV_UPDATER_CHILD_SEAM=" + seam},
                                err);
     tool_test::run_result res;
     res.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -328,9 +344,11 @@ TEST(UpdaterProgram, LateStopsKeepTheFlagAndTheMachineBootable)
             EXPECT_TRUE(tool::backup_folder_valid("/opt/update_param_backup") ||
                         tool_test::exists(r.host("/opt/update_param_backup/.backup_complete")))
                 << c.seam << ": the backup stays for the next run";
-            EXPECT_EQ(tool_test::param_val(r.host("/opt/QV3KA90N_param/param_mac.xml"), k_limit), "9") << c.seam;
+            EXPECT_EQ(tool_test::param_val(r.host("/opt/QV3KA90N_param/param_mac.xml"), k_limit), "9")
+                << c.seam;
         }
     }
-    EXPECT_NE(update_with(scenario("late_log"), "tight").err.find("No room for both: the old program goes first."),
-              std::string::npos);
+    EXPECT_NE(
+        update_with(scenario("late_log"), "tight").err.find("No room for both: the old program goes first."),
+        std::string::npos);
 }

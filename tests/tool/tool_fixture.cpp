@@ -142,9 +142,9 @@ bool screen_shows(const std::vector<uint32_t>& page, int x, int y, const std::st
 void ship_param_files(const std::string& dir)
 {
     const std::string shipped = std::string(QV_STAGE_ROOT) + "/opt/QV3KA90N/";
-    const char* const names[] = {"param_emb.xml",  "param_mac.xml",   "param_foot.xml",  "param_gold.xml",
-                                 "param_axis.xml", "param_bead.xml",  "param_cord.xml",  "param_laser.xml",
-                                 "param_x.xml",    "param_y.xml",     "param_config.xml", "param_curve.xml",
+    const char* const names[] = {"param_emb.xml",  "param_mac.xml",  "param_foot.xml",   "param_gold.xml",
+                                 "param_axis.xml", "param_bead.xml", "param_cord.xml",   "param_laser.xml",
+                                 "param_x.xml",    "param_y.xml",    "param_config.xml", "param_curve.xml",
                                  "param_frame.xml"};
     for (const char* n : names) {
         const std::string text = read(shipped + n);
@@ -156,9 +156,17 @@ void ship_param_files(const std::string& dir)
 void make_program_folder(const std::string& dir, const std::string& name, const std::string& program,
                          bool manifest)
 {
-    const char* const dirs[] = {"resources", "share", "top_trace", "win_factory", "win_main", "win_pattern",
-                                "win_set/win_set_engineer", "win_set/win_set_frame", "win_set/win_set_param",
-                                "win_set/win_set_special_emb", "win_set/win_set_statistic",
+    const char* const dirs[] = {"resources",
+                                "share",
+                                "top_trace",
+                                "win_factory",
+                                "win_main",
+                                "win_pattern",
+                                "win_set/win_set_engineer",
+                                "win_set/win_set_frame",
+                                "win_set/win_set_param",
+                                "win_set/win_set_special_emb",
+                                "win_set/win_set_statistic",
                                 "win_set/win_set_user"};
     for (const char* d : dirs)
         make_dirs(dir + "/" + d);
@@ -171,12 +179,14 @@ void make_program_folder(const std::string& dir, const std::string& name, const 
 
 void write_manifest(const std::string& dir)
 {
-    const std::string cmd = "cd '" + dir +
-                            "' && find . -type f ! -path ./qv_manifest.txt ! -path ./qv_manifest.tmp | sed 's|^\\./||' | LC_ALL=C sort | "
-                            "while IFS= read -r f; do printf '%s %s %s\\n' \"$(sha256sum \"$f\" | cut -c1-64)\" "
-                            "\"$(stat -c %s \"$f\")\" \"$f\"; done > qv_manifest.tmp && "
-                            "echo \"end $(wc -l < qv_manifest.tmp)\" >> qv_manifest.tmp && "
-                            "mv qv_manifest.tmp qv_manifest.txt";
+    const std::string cmd =
+        "cd '" + dir +
+        "' && find . -type f ! -path ./qv_manifest.txt ! -path ./qv_manifest.tmp | sed 's|^\\./||' | "
+        "LC_ALL=C sort | "
+        "while IFS= read -r f; do printf '%s %s %s\\n' \"$(sha256sum \"$f\" | cut -c1-64)\" "
+        "\"$(stat -c %s \"$f\")\" \"$f\"; done > qv_manifest.tmp && "
+        "echo \"end $(wc -l < qv_manifest.tmp)\" >> qv_manifest.tmp && "
+        "mv qv_manifest.tmp qv_manifest.txt";
     if (system(cmd.c_str()) != 0)
         fprintf(stderr, "manifest of %s not written\n", dir.c_str());
 }

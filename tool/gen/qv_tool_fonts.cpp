@@ -72,7 +72,8 @@ int main(int argc, char** argv)
         std::vector<uint8_t> bytes;
         std::string err;
         if (!read_font(argv[2 + i], &bytes) || !psf_parse(bytes, &fonts[i], &err)) {
-            fprintf(stderr, "qv_tool_fonts: %s: %s\n", argv[2 + i], err.empty() ? "cannot read" : err.c_str());
+            fprintf(stderr, "qv_tool_fonts: %s: %s\n", argv[2 + i],
+                    err.empty() ? "cannot read" : err.c_str());
             return 1;
         }
         if (fonts[i].height != k_tables[i].size || fonts[i].width != k_tables[i].size / 2) {

@@ -119,7 +119,9 @@ void LCD_Draw_Point(uint16_t x, uint16_t y, uint32_t color, int rotate)
     switch (rotate) {
     case 0: col = x, row = y; break;
     case 90: col = y, row = static_cast<uint16_t>(LCD_ROWS - x); break;
-    case 180: col = static_cast<uint16_t>(LCD_COLS - 1 - x), row = static_cast<uint16_t>(LCD_ROWS - 1 - y); break;
+    case 180:
+        col = static_cast<uint16_t>(LCD_COLS - 1 - x), row = static_cast<uint16_t>(LCD_ROWS - 1 - y);
+        break;
     case 270: col = static_cast<uint16_t>(LCD_COLS - y), row = x; break;
     default: return;
     }

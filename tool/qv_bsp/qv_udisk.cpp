@@ -27,7 +27,8 @@ std::string unescape(const std::string& field)
     std::string out;
     for (size_t i = 0; i < field.size(); i++) {
         if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3') {
-            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                     (field[i + 3] - '0'));
             i += 3;
         } else {
             out += field[i];
@@ -40,7 +41,8 @@ std::string unescape(const std::string& field)
 std::vector<std::string> disk_nodes()
 {
     std::unique_ptr<char[][1024]> rows(new char[k_max_nodes][1024]());
-    int n = shell::my_popen(("ls " + shell::arg("/dev") + "/sd* 2>/dev/null").c_str(), rows.get(), k_max_nodes);
+    int n =
+        shell::my_popen(("ls " + shell::arg("/dev") + "/sd* 2>/dev/null").c_str(), rows.get(), k_max_nodes);
     std::vector<std::string> out;
     for (int i = 0; i < n; i++)
         if (strstr(rows[i], "/dev/sd"))

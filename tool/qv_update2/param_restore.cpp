@@ -158,7 +158,8 @@ int run_parameter_restore(std::string pro_name, std::string backup_dir)
             log::d("Skipping param type %d (File missing)", type);
             // a backup may lack the optional laser file; anything else is a failure
             const std::string bak = backup_dir + "/" + user_xml::get_filename_by_type(type);
-            const bool optional_absent = p_target && type == e_param_laser && !is_file_exist_and_not_empty(bak) &&
+            const bool optional_absent = p_target && type == e_param_laser &&
+                                         !is_file_exist_and_not_empty(bak) &&
                                          !is_file_exist_and_not_empty(bak + ".bak");
             if (!optional_absent)
                 failures++;

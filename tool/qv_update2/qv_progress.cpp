@@ -27,7 +27,8 @@ const int k_size = 24;
 
 void draw(int x, int y, const char* text)
 {
-    LCD_ShowString(static_cast<uint16_t>(x), static_cast<uint16_t>(y), k_box_w, k_box_h, k_size, text, g_rotate);
+    LCD_ShowString(static_cast<uint16_t>(x), static_cast<uint16_t>(y), k_box_w, k_box_h, k_size, text,
+                   g_rotate);
 }
 
 }  // namespace

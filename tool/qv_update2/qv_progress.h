@@ -16,7 +16,7 @@ namespace tool
 {
 
 extern std::atomic<bool> g_ui_running;  // cleared once, by the main thread
-extern int g_rotate;  // rotation of every text the updater draws
+extern int g_rotate;                    // rotation of every text the updater draws
 extern char g_step_name[256];
 extern float g_cur_percent;
 extern float g_step_inc;

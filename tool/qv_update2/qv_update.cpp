@@ -267,7 +267,8 @@ int finish_run(const update_paths& u, pthread_t tid, int failures)
     log::d("Finalizing update, removing flag.");
     remove_flag();
     // the new program fills its parameter folder from its merged files
-    if (exists(u.pro_param_path) && run("mv " + shell::arg(u.pro_param_path) + " " + shell::arg(u.param_aside)))
+    if (exists(u.pro_param_path) &&
+        run("mv " + shell::arg(u.pro_param_path) + " " + shell::arg(u.param_aside)))
         run("sync");
     run("rm -rf " + shell::arg(u.param_aside) + " " + shell::arg(u.param_backup_dir));
     shell::cmd("sync");
@@ -415,7 +416,8 @@ int updater_main(int argc, char** argv)
         s_flag_step = read_flag_step();
         is_resume_from_crash = s_flag_step >= k_step_swap;
         log::d("Detected interrupted update");
-        log::d(is_resume_from_crash ? "Step %d was reached: resuming." : "Step %d was reached: nothing was deleted.",
+        log::d(is_resume_from_crash ? "Step %d was reached: resuming."
+                                    : "Step %d was reached: nothing was deleted.",
                s_flag_step);
     } else {
         char cmd[512] = {0};

@@ -64,9 +64,10 @@ bool set_parses(const std::string& dir)
 bool refill(const std::string& backup_dir, const std::string& pro_param_path)
 {
     const std::string tmp = backup_dir + ".tmp";
-    const bool copied = shell::cmd("rm -rf " + shell::arg(tmp)) && shell::cmd("mkdir -p " + shell::arg(tmp)) &&
-                        shell::cmd("cp -f " + shell::arg(pro_param_path) + "/*.xml* " + shell::arg(tmp) + "/") &&
-                        shell::cmd("sync");
+    const bool copied =
+        shell::cmd("rm -rf " + shell::arg(tmp)) && shell::cmd("mkdir -p " + shell::arg(tmp)) &&
+        shell::cmd("cp -f " + shell::arg(pro_param_path) + "/*.xml* " + shell::arg(tmp) + "/") &&
+        shell::cmd("sync");
     if (!copied) {
         log::d("Backup Error: copying %s failed.", pro_param_path.c_str());
         return false;
@@ -200,7 +201,8 @@ bool update_space_fits(uint64_t source_size_kb, uint64_t current_free_kb, uint64
     const uint64_t projected_free_kb = current_free_kb + estimated_released_kb;
     log::d("Space Check: Source=%llu KB, CurrentFree=%llu KB, OldApp=%llu KB, Projected=%llu KB",
            static_cast<unsigned long long>(source_size_kb), static_cast<unsigned long long>(current_free_kb),
-           static_cast<unsigned long long>(old_app_size_kb), static_cast<unsigned long long>(projected_free_kb));
+           static_cast<unsigned long long>(old_app_size_kb),
+           static_cast<unsigned long long>(projected_free_kb));
     const double required = static_cast<double>(source_size_kb) * compression_ratio + safety_margin_kb;
     return required <= static_cast<double>(projected_free_kb);
 }
