@@ -157,7 +157,7 @@ TEST(UpdaterProgram, EachEarlyStopLeavesTheProgramAndSaysWhy)
          "LCD Init Failed! Aborting UI operations.", 0, "", false, false},
         {"no_udisk",
          [](const panel_root& r) { unlink(r.host("/dev/sda1").c_str()), unlink(r.host("/dev/sda").c_str()); },
-         0, "mount fail, try to reboot", 160, "The system did not detect the USB disk!!!.", false, false},
+         255, "mount fail, try to reboot", 160, "The system did not detect the USB disk!!!.", false, false},
         {"no_params",
          [](const panel_root& r) {
              unlink(r.host("/opt/QV3KA90N_param/param_emb.xml").c_str()),

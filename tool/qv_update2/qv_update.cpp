@@ -394,7 +394,7 @@ int updater_main(int argc, char** argv)
         text(160, 800, "The system did not detect the USB disk!!!.");
         text(220, 800, "No upgrade, reboot in progress....");
         reboot();
-        return 0;
+        return -1;  // no update was made
     }
     pthread_t tid;
     if (g_create_ui_thread(&tid, thread_ui_update) != 0) {

@@ -45,8 +45,7 @@ enum update_step : int {
 extern const char* const k_update_flag;
 extern const char* const k_backup_dir;
 
-// The program: 0 after a successful run and after a run that found no
-// U-disk, -1 otherwise.
+// The program: 0 after a successful run, -1 otherwise (no U-disk included).
 int updater_main(int argc, char** argv);
 
 // How the progress thread is started and the package copied (system paths;
