@@ -9,8 +9,12 @@
 # screenshot is written at each step; the progress and the screenshot paths
 # are printed; the tour ends by itself.
 #
-#   panel_tour.sh [--view] PROGRAM BOARD_SIM VIEWER STAGE [ROOT]
+#   panel_tour.sh [--view] [--boot] PROGRAM BOARD_SIM VIEWER STAGE [ROOT]
 #
+# With --boot the panel starts the way the machine boots: the boot launcher
+# "/opt/qv_app_launcher" (with the updater and its configuration beside it,
+# from the program's "resources/other/") starts the program and hands over
+# once the program's handshake is there.
 # PROGRAM, BOARD_SIM and VIEWER are the built programs, STAGE the staged
 # resource kit (<build>/stage), ROOT an empty folder for the run (kept; by
 # default a new /tmp/qv_tour_XXXXXX, removed after a passing tour when
@@ -26,7 +30,9 @@
 # screenshots show the design; 1 otherwise.
 set -u
 view=0
+boot=0
 [ "${1:-}" = "--view" ] && { view=1; shift; }
+[ "${1:-}" = "--boot" ] && { boot=1; shift; }
 prog=$1 sim=$2 viewer=$3 stage=$4 root=${5:-}
 own_root=0
 [ -z "$root" ] && { root=$(mktemp -d /tmp/qv_tour_XXXXXX); own_root=1; }
@@ -75,10 +81,28 @@ start_board() {
 start_program() {
     local seconds=$((limit + 60))
     [ $view -eq 1 ] && seconds=0  # as long as the window is open
+    if [ $boot -eq 1 ]; then
+        boot_program $seconds
+        return
+    fi
     QV_ROOT="$root" QV_RUN_SECONDS=$seconds QV_STARTUP_SLEEP_PERCENT=0 \
         "$root/opt/QV3KA90N/QV3KA90N" > "$root/tmp/program.out" 2>&1 &
     prog_pid=$!
     pids+=($prog_pid)
+}
+
+# The launcher starts the program and ends at its handshake; the program runs on.
+boot_program() {
+    local other="$root/opt/QV3KA90N/resources/other" out="$root/tmp/launcher.out"
+    for f in qv_app_launcher qv_update2 qv_update2.config; do
+        cp "$other/$f" "$root/opt/$f" || fail "no $f in the program's resources"
+    done
+    QV_ROOT="$root" QV_RUN_SECONDS=$1 QV_STARTUP_SLEEP_PERCENT=0 "$root/opt/qv_app_launcher" > "$out" 2>&1 ||
+        fail "the launcher ended with $?: $(tail -3 "$out")"
+    grep -q 'Launcher: Handshake detected!' "$out" || fail "no handshake: $(tail -3 "$out")"
+    prog_pid=$(sed -n 's/.*Launcher: App started (PID: \([0-9]*\)).*/\1/p' "$out")
+    pids+=($prog_pid)
+    say "booted through the launcher: program $prog_pid"
 }
 
 # ---- the operator --------------------------------------------------------------------------
