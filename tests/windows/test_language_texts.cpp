@@ -1,0 +1,1 @@
+#include "tests/windows/setup_fakes.h"
