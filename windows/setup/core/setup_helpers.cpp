@@ -119,6 +119,14 @@ bool WriteAnsiText(const ustring& text, std::string& file_bytes)
     return true;
 }
 
+unsigned message_box_style(unsigned type)
+{
+    unsigned buttons = type & mb_typemask;
+    if ((type & mb_iconmask) == 0 && (buttons == mb_ok || buttons == mb_okcancel))
+        type |= mb_iconexclamation;
+    return type;
+}
+
 ustring application_name(const ustring& module_path)
 {
     ustring name = module_path.substr(module_path.rfind(u'\\') == ustring::npos ? 0 : module_path.rfind(u'\\') + 1);

@@ -30,6 +30,10 @@ ustring DoubleBackslashes(const ustring& text);
 // a terminator. Always true.
 bool WriteAnsiText(const ustring& text, std::string& file_bytes);
 
+// The style of a message box as the installer shows every box: an OK or OK
+// and Cancel box that names no icon of its own shows the exclamation icon.
+unsigned message_box_style(unsigned type);
+
 // The application name: the program's file name without its extension.
 ustring application_name(const ustring& module_path);
 // The folder part of a path, up to and with its last backslash ("" without one).
