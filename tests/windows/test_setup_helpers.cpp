@@ -108,6 +108,15 @@ TEST_F(SetupHelpers, AnsiTextIsWrittenWithoutTerminatorOrLineEnd)
     EXPECT_EQ(decoded, u"\u00E9t\u00E9");
 }
 
+TEST_F(SetupHelpers, BoxesWithoutAnIconOfTheirOwnShowTheExclamation)
+{
+    EXPECT_EQ(message_box_style(mb_ok), mb_ok | mb_iconexclamation);
+    EXPECT_EQ(message_box_style(mb_okcancel), mb_okcancel | mb_iconexclamation);
+    EXPECT_EQ(message_box_style(mb_yesno), mb_yesno);
+    EXPECT_EQ(message_box_style(mb_yesno | mb_iconquestion), mb_yesno | mb_iconquestion);
+    EXPECT_EQ(message_box_style(mb_ok | mb_iconquestion), mb_ok | mb_iconquestion);
+}
+
 TEST_F(SetupHelpers, PathRootsOfDrivesAndSharedFolders)
 {
     const struct {
