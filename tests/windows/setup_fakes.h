@@ -45,9 +45,9 @@ public:
     // Every file below a folder: relative paths, listing order, depth first.
     std::vector<ustring> tree(const ustring& folder);
 
-    std::set<ustring> unlistable;  // folded folder paths whose listing is refused
-    std::set<ustring> unreadable;  // folded file paths that cannot be opened
-    std::set<ustring> read_only_drives;  // "E:": nothing on it can be changed
+    std::set<ustring> unlistable;         // folded folder paths whose listing is refused
+    std::set<ustring> unreadable;         // folded file paths that cannot be opened
+    std::set<ustring> read_only_drives;   // "E:": nothing on it can be changed
     std::vector<std::string> operations;  // "copy A -> B", "replace A -> B", "delete A", "mkdir A", "write A"
 
     uint32_t list(const ustring& pattern, std::vector<setup::file_entry>& entries) override;
@@ -79,7 +79,8 @@ public:
     // Makes a key (and those above it) in a view.
     rkey* add_key(view v, const ustring& path);
     // A string value, with its terminator unless told otherwise.
-    void set_string(view v, const ustring& path, const ustring& name, const ustring& text, bool terminated = true);
+    void set_string(view v, const ustring& path, const ustring& name, const ustring& text,
+                    bool terminated = true);
 
     std::vector<ustring> opened;  // subkeys opened by name, in order
 

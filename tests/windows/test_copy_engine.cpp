@@ -146,7 +146,8 @@ TEST_F(CopyEngine, ADestinationInsideThePackageIsRefused)
         item.destination = destination;
         EXPECT_EQ(copy(), 0) << utf8(destination);
         ASSERT_EQ(ui.boxes.size(), 1u);
-        EXPECT_EQ(ui.boxes[0].text, u"The package cannot be copied into its own folder: " + ustring(destination));
+        EXPECT_EQ(ui.boxes[0].text,
+                  u"The package cannot be copied into its own folder: " + ustring(destination));
         EXPECT_TRUE(files.operations.empty());
     }
     EXPECT_EQ(files.data(u"C:\\pkg\\sub\\a.bin"), "aaaa");

@@ -20,8 +20,8 @@ struct link_spec {
     uint32_t flags = 0x3;  // an ID list and a LinkInfo
     uint16_t id_list_size = 6;
     uint32_t info_flags = 0x1;
-    int32_t info_size_delta = 0;     // added to the true LinkInfo size
-    uint32_t path_offset = 28;       // from the LinkInfo's start
+    int32_t info_size_delta = 0;  // added to the true LinkInfo size
+    uint32_t path_offset = 28;    // from the LinkInfo's start
     std::string path = "D:\\Adobe\\Adobe Illustrator CS6\\Support Files\\Contents\\Windows\\Illustrator.exe";
 };
 
@@ -55,12 +55,48 @@ TEST(ShellLink, TheLocalBasePathAndWhatHidesIt)
         std::string expected;
     } cases[] = {
         {"a plain shortcut", link_spec(), target},
-        {"no ID list", [] { link_spec s; s.flags = 0x2; return s; }(), target},
-        {"no LinkInfo (bit 1 clear)", [] { link_spec s; s.flags = 0x1; return s; }(), ""},
-        {"no local base path", [] { link_spec s; s.info_flags = 0x2; return s; }(), ""},
-        {"offset outside the LinkInfo", [] { link_spec s; s.path_offset = 4000; return s; }(), ""},
-        {"LinkInfo larger than the file", [] { link_spec s; s.info_size_delta = 1; return s; }(), ""},
-        {"empty path", [] { link_spec s; s.path = ""; return s; }(), ""},
+        {"no ID list",
+         [] {
+             link_spec s;
+             s.flags = 0x2;
+             return s;
+         }(),
+         target},
+        {"no LinkInfo (bit 1 clear)",
+         [] {
+             link_spec s;
+             s.flags = 0x1;
+             return s;
+         }(),
+         ""},
+        {"no local base path",
+         [] {
+             link_spec s;
+             s.info_flags = 0x2;
+             return s;
+         }(),
+         ""},
+        {"offset outside the LinkInfo",
+         [] {
+             link_spec s;
+             s.path_offset = 4000;
+             return s;
+         }(),
+         ""},
+        {"LinkInfo larger than the file",
+         [] {
+             link_spec s;
+             s.info_size_delta = 1;
+             return s;
+         }(),
+         ""},
+        {"empty path",
+         [] {
+             link_spec s;
+             s.path = "";
+             return s;
+         }(),
+         ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shell_link_local_base_path(shortcut(c.spec)), c.expected) << c.what;
@@ -76,9 +112,12 @@ protected:
     {
         setup_fixture::SetUp();
         shell.special = {
-            {csidl_common_programs, u"C:\\All\\Programs"}, {csidl_common_startmenu, u"C:\\All\\Start"},
-            {csidl_common_desktopdirectory, u"C:\\All\\Desktop"}, {csidl_startmenu, u"C:\\Me\\Start"},
-            {csidl_programs, u"C:\\Me\\Programs"}, {csidl_desktop, u"C:\\Me\\Desktop"},
+            {csidl_common_programs, u"C:\\All\\Programs"},
+            {csidl_common_startmenu, u"C:\\All\\Start"},
+            {csidl_common_desktopdirectory, u"C:\\All\\Desktop"},
+            {csidl_startmenu, u"C:\\Me\\Start"},
+            {csidl_programs, u"C:\\Me\\Programs"},
+            {csidl_desktop, u"C:\\Me\\Desktop"},
         };
         for (auto& f : shell.special)
             files.add_folder(f.second);
@@ -125,8 +164,10 @@ TEST_F(FessadoLocator, VersionMarksAndTheirPluginFolders)
 
 TEST_F(FessadoLocator, TheFirstShortcutInTheSearchOrderWins)
 {
-    add_shortcut(u"C:\\Me\\Desktop\\Adobe Illustrator CC.lnk", "E:\\Adobe Illustrator CC 64\\Support Files\\x.exe");
-    add_shortcut(u"C:\\All\\Start\\Suite Adobe\\Adobe Illustrator CS4.lnk", "F:\\Adobe Illustrator CS4\\Support Files\\x.exe");
+    add_shortcut(u"C:\\Me\\Desktop\\Adobe Illustrator CC.lnk",
+                 "E:\\Adobe Illustrator CC 64\\Support Files\\x.exe");
+    add_shortcut(u"C:\\All\\Start\\Suite Adobe\\Adobe Illustrator CS4.lnk",
+                 "F:\\Adobe Illustrator CS4\\Support Files\\x.exe");
     CQVInstallFessado locator;
     EXPECT_EQ(locator.GetPluginFolder(), u"F:\\Adobe Illustrator CS4\\Plug-ins\\");
     EXPECT_EQ(locator.m_nVersion, 3);

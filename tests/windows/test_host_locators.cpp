@@ -61,16 +61,20 @@ TEST_F(HostLocators, ValuesOf260UnitsOrMoreCountAsAbsent)
 
 TEST_F(HostLocators, UninstallEntriesAreFilteredByNameAndLocation)
 {
-    registry.set_string(view::view_64, uninstall + u"\\Autodesk Viewer", u"InstallLocation", u"C:\\x\\AutoCAD 2020\\");
-    registry.set_string(view::view_64, uninstall + u"\\{1234}", u"InstallLocation", u"C:\\Program\\autocad\\");
+    registry.set_string(view::view_64, uninstall + u"\\Autodesk Viewer", u"InstallLocation",
+                        u"C:\\x\\AutoCAD 2020\\");
+    registry.set_string(view::view_64, uninstall + u"\\{1234}", u"InstallLocation",
+                        u"C:\\Program\\autocad\\");
     registry.set_string(view::view_64, uninstall + u"\\AutodeskAutoCAD", u"InstallLocation", u"D:\\Apps\\");
     EXPECT_EQ(CInstallCad().GetUninstallLocation(), u"");
     // the entry named "Autodesk ..." without "AutoCAD" is never opened
     EXPECT_EQ(registry.opened, (std::vector<ustring>{u"{1234}", u"AutodeskAutoCAD"}));
 
-    registry.set_string(view::view_default, uninstall + u"\\{5678}", u"InstallLocation", u"C:\\Apps\\AutoCAD 2012\\");
+    registry.set_string(view::view_default, uninstall + u"\\{5678}", u"InstallLocation",
+                        u"C:\\Apps\\AutoCAD 2012\\");
     EXPECT_EQ(CInstallCad().GetUninstallLocation(), u"C:\\Apps\\AutoCAD 2012\\");
-    registry.set_string(view::view_64, uninstall + u"\\Autodesk AutoCAD", u"InstallLocation", u"C:\\P\\AutoCAD 2018");
+    registry.set_string(view::view_64, uninstall + u"\\Autodesk AutoCAD", u"InstallLocation",
+                        u"C:\\P\\AutoCAD 2018");
     EXPECT_EQ(CInstallCad().GetUninstallLocation(), u"C:\\P\\AutoCAD 2018");
 }
 

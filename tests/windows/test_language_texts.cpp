@@ -57,8 +57,12 @@ TEST_F(LanguageTexts, LanguageFilesAndTheirTitles)
         bool language;
         const char16_t* title;
     } cases[] = {
-        {u"0041.txt", 0, true, u"0041"},      {u"x.txt.bak", 0, true, u"x.txt"}, {u"x.TXT", 0, false, u""},
-        {u"h.txt", attr_hidden, false, u""}, {u"a.txt", attr_directory, false, u""}, {u".", attr_directory, false, u""},
+        {u"0041.txt", 0, true, u"0041"},
+        {u"x.txt.bak", 0, true, u"x.txt"},
+        {u"x.TXT", 0, false, u""},
+        {u"h.txt", attr_hidden, false, u""},
+        {u"a.txt", attr_directory, false, u""},
+        {u".", attr_directory, false, u""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_language_file(c.name, c.attributes), c.language) << utf8(c.name);
@@ -92,14 +96,35 @@ TEST_F(LanguageTexts, TheSystemLocaleChoosesTheDisplayName)
         uint32_t lcid;
         const char16_t* name;
     } cases[] = {
-        {0x0804, u"中文-简体"}, {0x0004, u"中文-简体"}, {0x7804, u"中文-简体"}, {0x0404, u"中文-繁體"},
-        {0x7C04, u"中文-繁體"}, {0x0401, u"\u0639\u0631\u0628\u0649"}, {0x4001, u"\u0639\u0631\u0628\u0649"},
-        {0x0407, u"Deutsche"},  {0x1407, u"Deutsche"},  {0x1807, u"English"},   {0x5C0A, u"Español"},
-        {0x040C, u"Français"},  {0x3C0C, u"Français"},  {0x1C0C, u"English"},   {0x0810, u"Italiano"},
-        {0x0411, u"日本語"},    {0x0412, u"한국어"},    {0x0415, u"Polski"},    {0x0816, u"Português"},
-        {0x0819, u"Русский"},   {0x0421, u"Indonesia"}, {0x042A, u"Tiếng việt"}, {0x040B, u"Suomalainen"},
-        {0x000B, u"English"},   {0x041F, u"Türk"},      {0x001F, u"English"},   {0x0409, u"English"},
-        {0x0413, u"English"},   {0x10407, u"English"},
+        {0x0804, u"中文-简体"},
+        {0x0004, u"中文-简体"},
+        {0x7804, u"中文-简体"},
+        {0x0404, u"中文-繁體"},
+        {0x7C04, u"中文-繁體"},
+        {0x0401, u"\u0639\u0631\u0628\u0649"},
+        {0x4001, u"\u0639\u0631\u0628\u0649"},
+        {0x0407, u"Deutsche"},
+        {0x1407, u"Deutsche"},
+        {0x1807, u"English"},
+        {0x5C0A, u"Español"},
+        {0x040C, u"Français"},
+        {0x3C0C, u"Français"},
+        {0x1C0C, u"English"},
+        {0x0810, u"Italiano"},
+        {0x0411, u"日本語"},
+        {0x0412, u"한국어"},
+        {0x0415, u"Polski"},
+        {0x0816, u"Português"},
+        {0x0819, u"Русский"},
+        {0x0421, u"Indonesia"},
+        {0x042A, u"Tiếng việt"},
+        {0x040B, u"Suomalainen"},
+        {0x000B, u"English"},
+        {0x041F, u"Türk"},
+        {0x001F, u"English"},
+        {0x0409, u"English"},
+        {0x0413, u"English"},
+        {0x10407, u"English"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(language_for_lcid(c.lcid), c.name) << std::hex << c.lcid;

@@ -25,7 +25,8 @@ TEST(Sha256, KnownVectors)
         {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
         {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
          "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-        {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrs"
+        {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmno"
+         "pqrs"
          "tnopqrstu",
          "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
         {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
@@ -50,8 +51,8 @@ TEST(PackageManifest, LinesSortedByPathBytesThenTheCount)
         {"\xc3\xa9.txt", 3, hash_abc},  // a non-ASCII name sorts after ASCII
         {"a b.txt", 0, hash_empty},
     };
-    EXPECT_EQ(manifest_text(lines), hash_empty + " 0 B\n" + hash_empty + " 0 a b.txt\n" + hash_abc + " 3 b/x\n" +
-                                        hash_abc + " 3 \xc3\xa9.txt\nend 4\n");
+    EXPECT_EQ(manifest_text(lines), hash_empty + " 0 B\n" + hash_empty + " 0 a b.txt\n" + hash_abc +
+                                        " 3 b/x\n" + hash_abc + " 3 \xc3\xa9.txt\nend 4\n");
     EXPECT_EQ(manifest_text({}), "end 0\n");
 }
 
@@ -87,18 +88,19 @@ TEST_F(PackageManifests, OneInEachTopFolderAndOneAtTheDestination)
     EXPECT_EQ(files.data(u"E:\\QV3KA90N\\qv_manifest.txt"),
               hash_abc + " 3 QV3KA90N\n" + hash_empty + " 0 res/b.txt\nend 2\n");
     EXPECT_EQ(files.data(u"E:\\Driver\\qv_manifest.txt"), hash_abc + " 3 x.inf\nend 1\n");
-    EXPECT_EQ(files.data(u"E:\\qv_manifest.txt"), hash_abc + " 3 Driver/x.inf\n" + hash_abc +
-                                                      " 3 QV3KA90N/QV3KA90N\n" + hash_empty +
-                                                      " 0 QV3KA90N/res/b.txt\n" + hash_abc + " 3 top.txt\nend 4\n");
+    EXPECT_EQ(files.data(u"E:\\qv_manifest.txt"),
+              hash_abc + " 3 Driver/x.inf\n" + hash_abc + " 3 QV3KA90N/QV3KA90N\n" + hash_empty +
+                  " 0 QV3KA90N/res/b.txt\n" + hash_abc + " 3 top.txt\nend 4\n");
     // each written under a temporary name and renamed, the drive's own last
-    EXPECT_EQ(files.operations, (std::vector<std::string>{
-                                    "write E:\\QV3KA90N\\qv_manifest.txt.tmp",
-                                    "replace E:\\QV3KA90N\\qv_manifest.txt.tmp -> E:\\QV3KA90N\\qv_manifest.txt",
-                                    "write E:\\Driver\\qv_manifest.txt.tmp",
-                                    "replace E:\\Driver\\qv_manifest.txt.tmp -> E:\\Driver\\qv_manifest.txt",
-                                    "write E:\\qv_manifest.txt.tmp",
-                                    "replace E:\\qv_manifest.txt.tmp -> E:\\qv_manifest.txt",
-                                }));
+    EXPECT_EQ(files.operations,
+              (std::vector<std::string>{
+                  "write E:\\QV3KA90N\\qv_manifest.txt.tmp",
+                  "replace E:\\QV3KA90N\\qv_manifest.txt.tmp -> E:\\QV3KA90N\\qv_manifest.txt",
+                  "write E:\\Driver\\qv_manifest.txt.tmp",
+                  "replace E:\\Driver\\qv_manifest.txt.tmp -> E:\\Driver\\qv_manifest.txt",
+                  "write E:\\qv_manifest.txt.tmp",
+                  "replace E:\\qv_manifest.txt.tmp -> E:\\qv_manifest.txt",
+              }));
 }
 
 TEST_F(PackageManifests, TheCopiesOnTheDriveAreWhatIsHashed)

@@ -52,7 +52,8 @@ TEST_F(PluginRows, TheCorelRowTakesTheRegistryFolder)
     registry.set_string(view::view_64, u"SOFTWARE\\Corel\\Setup\\X7", u"Destination", u"D:\\Corel\\");
     tick(IDC_BRINTEL_CHECK);
     ASSERT_NE(g_item_corel_plugin, nullptr);
-    EXPECT_EQ(g_item_corel_plugin->destination, u"D:\\Corel\\Draw\\GMS\\");  // one backslash before the suffix
+    EXPECT_EQ(g_item_corel_plugin->destination,
+              u"D:\\Corel\\Draw\\GMS\\");  // one backslash before the suffix
     EXPECT_EQ(g_item_corel_plugin->source, u"C:\\pkg\\Brintel\\");
     EXPECT_EQ(controls.texts[IDC_BRINTEL_EDIT], u"D:\\Corel\\Draw\\GMS\\");
     EXPECT_EQ(controls.tooltips[IDC_BRINTEL_EDIT], u"D:\\Corel\\Draw\\GMS\\");
@@ -99,13 +100,14 @@ TEST_F(PluginRows, TheIllustratorSourceFollowsTheVersionAndThePath)
         const char16_t* destination;
         const char16_t* source;
     } cases[] = {
-        {u"C:\\Program Files (x86)\\Adobe Illustrator CS6", u"C:\\Program Files (x86)\\Adobe Illustrator CS6\\Plug-ins\\",
-         u"C:\\pkg\\Fessado\\AI CS6\\WIN32"},
+        {u"C:\\Program Files (x86)\\Adobe Illustrator CS6",
+         u"C:\\Program Files (x86)\\Adobe Illustrator CS6\\Plug-ins\\", u"C:\\pkg\\Fessado\\AI CS6\\WIN32"},
         {u"C:\\Program Files\\Adobe Illustrator CS6", u"C:\\Program Files\\Adobe Illustrator CS6\\Plug-ins\\",
          u"C:\\pkg\\Fessado\\AI CS6\\WIN64"},
         {u"D:\\Adobe Illustrator CC 64 Bit", u"D:\\Adobe Illustrator CC 64 Bit\\Plug-ins\\",
          u"C:\\pkg\\Fessado\\AI CC\\WIN64"},
-        {u"D:\\Adobe Illustrator CC", u"D:\\Adobe Illustrator CC\\Plug-ins\\", u"C:\\pkg\\Fessado\\AI CC\\WIN32"},
+        {u"D:\\Adobe Illustrator CC", u"D:\\Adobe Illustrator CC\\Plug-ins\\",
+         u"C:\\pkg\\Fessado\\AI CC\\WIN32"},
         {u"D:\\Adobe Illustrator CS2", u"D:\\Adobe Illustrator CS2\\", u"C:\\pkg\\Fessado\\AI CS2\\"},
         {u"D:\\Paint", u"", u"C:\\pkg\\Fessado\\AI CS2\\"},  // no version: source kept, destination emptied
     };
@@ -130,8 +132,8 @@ TEST_F(PluginRows, ExportFilesThatCannotBeWrittenArePassedOver)
     files.add_file(u"C:\\pkg\\Gorvim\\Export.txt", "locked", attr_readonly);
     files.operations.clear();
     WriteExportFiles();
-    EXPECT_EQ(files.operations,
-              (std::vector<std::string>{"write C:\\pkg\\Gorvim\\Export.txt", "write C:\\pkg\\Brintel\\Export.txt"}));
+    EXPECT_EQ(files.operations, (std::vector<std::string>{"write C:\\pkg\\Gorvim\\Export.txt",
+                                                          "write C:\\pkg\\Brintel\\Export.txt"}));
     EXPECT_TRUE(files.exists(u"C:\\pkg\\Brintel\\Export.txt"));
     EXPECT_TRUE(ui.boxes.empty());
 }

@@ -18,13 +18,15 @@ TEST(InstallPress, EachPhaseDecidesWhatInstallDoes)
         int32_t phase;
         install_action action;
     } cases[] = {
-        {0, install_action::start_worker}, {1, install_action::start_worker}, {2, install_action::cancel_and_end},
-        {3, install_action::end_ok},       {4, install_action::nothing},      {5, install_action::end_ok},
-        {-1, install_action::nothing},     {6, install_action::nothing},
+        {0, install_action::start_worker},   {1, install_action::start_worker},
+        {2, install_action::cancel_and_end}, {3, install_action::end_ok},
+        {4, install_action::nothing},        {5, install_action::end_ok},
+        {-1, install_action::nothing},       {6, install_action::nothing},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(install_press_action(c.phase, false), c.action) << c.phase;
-        EXPECT_EQ(install_press_action(c.phase, true), install_action::nothing) << c.phase << " while a worker runs";
+        EXPECT_EQ(install_press_action(c.phase, true), install_action::nothing)
+            << c.phase << " while a worker runs";
     }
 }
 
@@ -34,8 +36,9 @@ TEST(StatusTimer, InstallFollowsTheDestinationAndTheDialogEndsWhenDone)
         bool ready, done, running;
         bool enabled, end;
     } cases[] = {
-        {false, false, false, false, false}, {true, false, false, true, false}, {true, false, true, false, false},
-        {true, true, false, true, true},     {false, true, false, false, true},
+        {false, false, false, false, false}, {true, false, false, true, false},
+        {true, false, true, false, false},   {true, true, false, true, true},
+        {false, true, false, false, true},
     };
     for (const auto& c : cases) {
         status_tick tick = status_timer_tick(c.ready, c.done, c.running);
@@ -93,8 +96,11 @@ protected:
 
 TEST_F(SetupDialogs, TheFirstRemovableDriveIsTheDestination)
 {
-    shell.drives = {{u"A:\\", drive_fixed}, {u"C:\\", drive_fixed}, {u"E:\\", drive_removable},
-                    {u"F:\\", 5}, {u"G:\\", drive_removable}};
+    shell.drives = {{u"A:\\", drive_fixed},
+                    {u"C:\\", drive_fixed},
+                    {u"E:\\", drive_removable},
+                    {u"F:\\", 5},
+                    {u"G:\\", drive_removable}};
     std::vector<ustring> drives;
     GetRemovableDrives(drives);
     EXPECT_EQ(drives, (std::vector<ustring>{u"E:\\", u"G:\\"}));

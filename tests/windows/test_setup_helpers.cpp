@@ -25,11 +25,11 @@ TEST_F(SetupHelpers, HexToTextDecodesFourDigitsPerUnitUntilAZeroUnit)
         {u"0041", u"A"},
         {u"41", u"A"},
         {u"00410042", u"AB"},
-        {u"004F00", u"O"},        // "00" alone is a zero unit
+        {u"004F00", u"O"},  // "00" alone is a zero unit
         {u"4E2D6587", u"中文"},
-        {u"4e2d", u"中"},         // either letter case
+        {u"4e2d", u"中"},  // either letter case
         {u"", u""},
-        {u"006G", u"\u0070"},     // 'G' counts 71 - 55 = 16
+        {u"006G", u"\u0070"},  // 'G' counts 71 - 55 = 16
     };
     for (const auto& c : cases)
         EXPECT_EQ(HexToText(c.hex), c.text) << utf8(c.hex);
@@ -77,9 +77,9 @@ TEST_F(SetupHelpers, ProgramFileRuleLooksAtTheLastExtension)
         const char16_t* name;
         bool program;
     } cases[] = {
-        {u"setup.exe", true}, {u"DRIVER.EXE", true}, {u"a.exex", true},     {u"a.exe.EXE", true},
-        {u"a.exe.exe", false}, {u"tool.Exe", false}, {u"tool.exe.bak", false}, {u"notes.txt", false},
-        {u"exe", false},
+        {u"setup.exe", true},     {u"DRIVER.EXE", true}, {u"a.exex", true},
+        {u"a.exe.EXE", true},     {u"a.exe.exe", false}, {u"tool.Exe", false},
+        {u"tool.exe.bak", false}, {u"notes.txt", false}, {u"exe", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(is_program_file_name(c.name), c.program) << utf8(c.name);
@@ -123,8 +123,11 @@ TEST_F(SetupHelpers, PathRootsOfDrivesAndSharedFolders)
         const char16_t* path;
         const char16_t* root;
     } cases[] = {
-        {u"D:\\any\\folder", u"D:\\"}, {u"D:\\", u"D:\\"}, {u"D:", u"D:"},
-        {u"\\\\server\\share\\dir\\x", u"\\\\server\\share\\"}, {u"\\\\server\\share", u"\\\\server\\share\\"},
+        {u"D:\\any\\folder", u"D:\\"},
+        {u"D:\\", u"D:\\"},
+        {u"D:", u"D:"},
+        {u"\\\\server\\share\\dir\\x", u"\\\\server\\share\\"},
+        {u"\\\\server\\share", u"\\\\server\\share\\"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(path_root(c.path), c.root) << utf8(c.path);

@@ -40,7 +40,8 @@ void post_percentage(const InstallItem& item)
     if (item.total_files == 0)
         return;
     int64_t percent = int64_t(item.copied_files) * 100 / item.total_files;
-    sys().ui->post(item.progress_window, item.progress_message, code_percentage, static_cast<intptr_t>(percent));
+    sys().ui->post(item.progress_window, item.progress_message, code_percentage,
+                   static_cast<intptr_t>(percent));
 }
 
 // One file: copied under a temporary name, then renamed over the destination.
@@ -153,7 +154,8 @@ int CInstallAssist::CopyFolder(InstallItem* item)
         return 0;
     }
     if (path_inside(item->destination, item->source)) {
-        sys().ui->message_box(u"The package cannot be copied into its own folder: " + item->destination, mb_ok);
+        sys().ui->message_box(u"The package cannot be copied into its own folder: " + item->destination,
+                              mb_ok);
         return 0;
     }
     copy_run run;

@@ -40,7 +40,7 @@ struct version_mark {
 };
 
 const version_mark version_marks[] = {
-    {u"CS2", 1, true}, {u"CS3", 2, true}, {u"CS4", 3, false},
+    {u"CS2", 1, true},  {u"CS3", 2, true},  {u"CS4", 3, false},
     {u"CS5", 4, false}, {u"CS6", 5, false}, {u"CC", 6, false},
 };
 

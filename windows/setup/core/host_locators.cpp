@@ -96,7 +96,9 @@ ustring CInstallCorel::GetCorelDestination()
 
 ustring CInstallCad::GetUninstallLocation()
 {
-    auto skip = [](const ustring& name) { return name.compare(0, 8, u"Autodesk") == 0 && !contains(name, u"AutoCAD"); };
+    auto skip = [](const ustring& name) {
+        return name.compare(0, 8, u"Autodesk") == 0 && !contains(name, u"AutoCAD");
+    };
     auto probe = [](key k, ustring& found) {
         ustring location;
         if (!read_text_value(k, u"InstallLocation", location) || !contains(location, u"\\AutoCAD"))

@@ -19,9 +19,9 @@ namespace setup
 constexpr uint32_t WM_INSTALL_PROGRESS = 0x0400 + 100;
 
 struct InstallItem {
-    ustring source;          // where the files come from
-    ustring destination;     // where they go
-    ustring work_path;       // the host program's folder (plug-ins)
+    ustring source;       // where the files come from
+    ustring destination;  // where they go
+    ustring work_path;    // the host program's folder (plug-ins)
     ustring language_name = u"中文-简体";
     ustring subfolder;       // put between work_path and "workPath.txt"
     ustring install_folder;  // the default folder's name on the system drive

@@ -55,7 +55,8 @@ void set_text_from(dialog_controls& c, int id, int block, int line)
 }
 }  // namespace
 
-void main_dialog_texts::ApplyPhaseTexts(dialog_controls& dialog, product_page& select, progress_page& progress)
+void main_dialog_texts::ApplyPhaseTexts(dialog_controls& dialog, product_page& select,
+                                        progress_page& progress)
 {
     int i = find_marker(0, u"Phase0:product-select");
     if (i != no_text) {

@@ -57,8 +57,12 @@ bool fessado_source(int32_t version, const ustring& destination, ustring& source
     case 2: source = u"Fessado\\AI CS3\\"; return true;
     case 3: source = u"Fessado\\AI CS4\\"; return true;
     case 4: source = u"Fessado\\AI CS5\\"; return true;
-    case 5: source = contains(destination, u"86") ? u"Fessado\\AI CS6\\WIN32" : u"Fessado\\AI CS6\\WIN64"; return true;
-    case 6: source = contains(destination, u"64") ? u"Fessado\\AI CC\\WIN64" : u"Fessado\\AI CC\\WIN32"; return true;
+    case 5:
+        source = contains(destination, u"86") ? u"Fessado\\AI CS6\\WIN32" : u"Fessado\\AI CS6\\WIN64";
+        return true;
+    case 6:
+        source = contains(destination, u"64") ? u"Fessado\\AI CC\\WIN64" : u"Fessado\\AI CC\\WIN32";
+        return true;
     default: return false;
     }
 }

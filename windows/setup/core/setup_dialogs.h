@@ -26,7 +26,7 @@ constexpr int no_text = -1;
 constexpr unsigned timer_status = 22;  // every 100 ms
 constexpr unsigned timer_status_ms = 100;
 constexpr unsigned timer_language = 1;  // never started by the installer
-extern const ustring main_title;       // "Extract installation files"
+extern const ustring main_title;        // "Extract installation files"
 
 enum class install_action {
     nothing,

@@ -129,7 +129,8 @@ unsigned message_box_style(unsigned type)
 
 ustring application_name(const ustring& module_path)
 {
-    ustring name = module_path.substr(module_path.rfind(u'\\') == ustring::npos ? 0 : module_path.rfind(u'\\') + 1);
+    ustring name =
+        module_path.substr(module_path.rfind(u'\\') == ustring::npos ? 0 : module_path.rfind(u'\\') + 1);
     size_t dot = name.rfind(u'.');
     return dot == ustring::npos ? name : name.substr(0, dot);
 }

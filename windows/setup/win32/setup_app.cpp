@@ -10,7 +10,9 @@
 //
 // Threads: everything here runs on the user-interface thread except
 // worker_main, the install worker.
+// windows.h comes before the other system headers
 #include <windows.h>
+
 #include <commctrl.h>
 #include <objbase.h>
 
@@ -76,7 +78,10 @@ class win_combo : public combo_box
 public:
     HWND box = nullptr;
     void reset() override { SendMessageW(box, CB_RESETCONTENT, 0, 0); }
-    void add(const ustring& text) override { SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(text))); }
+    void add(const ustring& text) override
+    {
+        SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(text)));
+    }
     int count() override { return static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0)); }
     ustring text(int index) override
     {
@@ -99,7 +104,10 @@ public:
     {
         SendDlgItemMessageW(page, IDC_PROGRESS_BAR, PBM_SETRANGE32, lower, upper);
     }
-    void set_bar(int position) override { SendDlgItemMessageW(page, IDC_PROGRESS_BAR, PBM_SETPOS, position, 0); }
+    void set_bar(int position) override
+    {
+        SendDlgItemMessageW(page, IDC_PROGRESS_BAR, PBM_SETPOS, position, 0);
+    }
     void clear_edit() override { SetDlgItemTextW(page, IDC_STATUS_EDIT, L""); }
     void clear_entries() override
     {
@@ -113,8 +121,8 @@ public:
         insert.hInsertAfter = TVI_LAST;
         insert.item.mask = TVIF_TEXT;
         insert.item.pszText = const_cast<wchar_t*>(wide(copy));
-        return static_cast<entry>(
-            SendDlgItemMessageW(page, IDC_STATUS_TREE, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+        return static_cast<entry>(SendDlgItemMessageW(page, IDC_STATUS_TREE, TVM_INSERTITEMW, 0,
+                                                      reinterpret_cast<LPARAM>(&insert)));
     }
     void set_entry_image(entry e, int image) override
     {
@@ -248,9 +256,9 @@ INT_PTR CALLBACK select_proc(HWND hwnd, UINT message, WPARAM wp, LPARAM)
     switch (message) {
     case WM_INITDIALOG:
         d.select_controls.dialog = hwnd;
-        d.select_controls.tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, CW_USEDEFAULT,
-                                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
-                                                    s_instance, nullptr);
+        d.select_controls.tooltip =
+            CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr, s_instance, nullptr);
         d.select.init();
         SendMessageW(d.select_controls.tooltip, TTM_ACTIVATE, TRUE, 0);
         return TRUE;
@@ -272,7 +280,8 @@ INT_PTR CALLBACK progress_proc(HWND hwnd, UINT message, WPARAM wp, LPARAM)
         d.progress_window = reinterpret_cast<uintptr_t>(hwnd);
         d.progress.init();
         const COLORREF white = RGB(255, 255, 255);
-        d.images = ImageList_LoadImageW(s_instance, MAKEINTRESOURCEW(IDB_BLANK), 16, 3, white, IMAGE_BITMAP, 0);
+        d.images =
+            ImageList_LoadImageW(s_instance, MAKEINTRESOURCEW(IDB_BLANK), 16, 3, white, IMAGE_BITMAP, 0);
         d.cross = LoadBitmapW(s_instance, MAKEINTRESOURCEW(IDB_CROSS));
         d.tick = LoadBitmapW(s_instance, MAKEINTRESOURCEW(IDB_TICK));
         ImageList_AddMasked(d.images, d.cross, white);
@@ -310,7 +319,8 @@ BOOL main_init(HWND hwnd)
 
     page.top = 0;
     page.bottom = back.top;
-    place_page(CreateDialogParamW(s_instance, MAKEINTRESOURCEW(IDD_PRODUCT_SELECT), hwnd, select_proc, 0), page);
+    place_page(CreateDialogParamW(s_instance, MAKEINTRESOURCEW(IDD_PRODUCT_SELECT), hwnd, select_proc, 0),
+               page);
     page.top = combo.bottom;
     page.bottom = back.top;
     place_page(CreateDialogParamW(s_instance, MAKEINTRESOURCEW(IDD_PROCESS), hwnd, progress_proc, 0), page);

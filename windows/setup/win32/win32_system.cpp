@@ -36,8 +36,8 @@ public:
         entries.clear();
         ustring keep;
         WIN32_FIND_DATAW found;
-        HANDLE h = FindFirstFileExW(path_arg(pattern, keep), FindExInfoStandard, &found, FindExSearchNameMatch,
-                                    nullptr, 0);
+        HANDLE h = FindFirstFileExW(path_arg(pattern, keep), FindExInfoStandard, &found,
+                                    FindExSearchNameMatch, nullptr, 0);
         if (h == INVALID_HANDLE_VALUE) {
             DWORD error = GetLastError();
             // a folder without entries (a drive's empty root) matches nothing
@@ -74,8 +74,8 @@ public:
     uint32_t replace_file(const ustring& from, const ustring& to) override
     {
         ustring a, b;
-        return result_of(
-            MoveFileExW(path_arg(from, a), path_arg(to, b), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+        return result_of(MoveFileExW(path_arg(from, a), path_arg(to, b),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
     }
 
     uint32_t delete_file(const ustring& path) override
@@ -87,8 +87,8 @@ public:
     uint32_t read_file(const ustring& path, const std::function<bool(const char*, size_t)>& sink) override
     {
         ustring keep;
-        HANDLE h = CreateFileW(path_arg(path, keep), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        HANDLE h = CreateFileW(path_arg(path, keep), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             return GetLastError();
         std::vector<char> buffer(64 * 1024);
@@ -109,8 +109,8 @@ public:
     uint32_t write_file(const ustring& path, const std::string& bytes) override
     {
         ustring keep;
-        HANDLE h = CreateFileW(path_arg(path, keep), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                               nullptr);
+        HANDLE h = CreateFileW(path_arg(path, keep), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             return GetLastError();
         uint32_t error = 0;
@@ -131,9 +131,9 @@ public:
     ustring error_text(uint32_t error) override
     {
         wchar_t* text = nullptr;
-        DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, error, LANG_USER_DEFAULT, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        DWORD n = FormatMessageW(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, error, LANG_USER_DEFAULT, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
         ustring out = n && text ? text_of(text, n) : ustring();
         if (text)
             LocalFree(text);
@@ -188,8 +188,8 @@ public:
     {
         std::vector<wchar_t> buffer(room);
         DWORD size = static_cast<DWORD>(room);
-        if (RegEnumKeyExW(reinterpret_cast<open_key*>(k)->handle, index, buffer.data(), &size, nullptr, nullptr,
-                          nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyExW(reinterpret_cast<open_key*>(k)->handle, index, buffer.data(), &size, nullptr,
+                          nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             return false;
         name = text_of(buffer.data(), size);
         return true;
@@ -199,8 +199,8 @@ public:
     {
         std::vector<BYTE> buffer(room);
         DWORD size = static_cast<DWORD>(room);
-        if (RegQueryValueExW(reinterpret_cast<open_key*>(k)->handle, wide(name), nullptr, nullptr, buffer.data(),
-                             &size) != ERROR_SUCCESS)
+        if (RegQueryValueExW(reinterpret_cast<open_key*>(k)->handle, wide(name), nullptr, nullptr,
+                             buffer.data(), &size) != ERROR_SUCCESS)
             return false;
         bytes.assign(reinterpret_cast<const char*>(buffer.data()), size);
         return true;
@@ -297,7 +297,8 @@ public:
         if (n <= 0)
             return std::string();
         std::string out(n, '\0');
-        n = WideCharToMultiByte(CP_ACP, 0, wide(text), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+        n = WideCharToMultiByte(CP_ACP, 0, wide(text), static_cast<int>(text.size()), &out[0], n, nullptr,
+                                nullptr);
         return n > 0 ? out.substr(0, n) : std::string();
     }
 };
