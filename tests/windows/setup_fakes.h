@@ -172,7 +172,11 @@ class fake_combo : public setup::combo_box
 public:
     std::vector<ustring> items;
     int selected = -1;
-    void reset() override { items.clear(), selected = -1; }
+    void reset() override
+    {
+        items.clear();
+        selected = -1;
+    }
     void add(const ustring& text) override { items.push_back(text); }
     int count() override { return static_cast<int>(items.size()); }
     ustring text(int index) override { return items.at(index); }
@@ -193,7 +197,11 @@ public:
     int edit_cleared = 0;
     uintptr_t handle = 0x131;
 
-    void set_range(int l, int u) override { lower = l, upper = u; }
+    void set_range(int l, int u) override
+    {
+        lower = l;
+        upper = u;
+    }
     void set_bar(int position) override;
     void clear_edit() override { edit_cleared++; }
     void clear_entries() override { entries.clear(); }

@@ -75,7 +75,7 @@ window_named() {  # waits for a window whose whole name is $1; prints its id
     timeout $limit xdotool search --sync --onlyvisible --name "^$1\$" 2> /dev/null | head -1
 }
 press() {  # presses a key in a window
-    xdotool windowfocus --sync "$1" && xdotool key --clearmodifiers "$2"
+    timeout $limit xdotool windowfocus --sync "$1" && xdotool key --clearmodifiers "$2"
 }
 
 wine 'C:\pkg\Setup.exe' > "$work/setup.log" 2>&1 &

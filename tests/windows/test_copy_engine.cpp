@@ -53,16 +53,25 @@ TEST_F(CopyEngine, CopiesTheTreeToTheSameRelativePlacesLeavingOutTheInstaller)
 
 TEST_F(CopyEngine, SourceAndDestinationWithOrWithoutBackslashGiveTheSameCopy)
 {
-    for (const char16_t* destination : {u"E:", u"E:\\"}) {
-        for (const char16_t* source : {u"C:\\pkg", u"C:\\pkg\\"}) {
-            files.add_folder(u"F:\\");
-            InstallItem run = item;
-            run.source = source;
-            run.destination = ustring(destination).replace(0, 1, u"F");
-            ASSERT_EQ(CInstallAssist().CopyFolder(&run), 1);
-            EXPECT_EQ(files.data(u"F:\\sub\\a.bin"), "aaaa");
-            EXPECT_EQ(run.destination, u"F:\\");
-        }
+    files.add_folder(u"F:\\");
+    const struct {
+        const char16_t* source;
+        const char16_t* destination;
+    } cases[] = {
+        {u"C:\\pkg", u"F:"},
+        {u"C:\\pkg\\", u"F:"},
+        {u"C:\\pkg", u"F:\\"},
+        {u"C:\\pkg\\", u"F:\\"},
+    };
+    for (const auto& c : cases) {
+        files.delete_file(u"F:\\sub\\a.bin");
+        InstallItem run = item;
+        run.source = c.source;
+        run.destination = c.destination;
+        ASSERT_EQ(CInstallAssist().CopyFolder(&run), 1) << utf8(c.source) << " to " << utf8(c.destination);
+        EXPECT_EQ(files.data(u"F:\\sub\\a.bin"), "aaaa");
+        EXPECT_EQ(run.source, u"C:\\pkg\\");
+        EXPECT_EQ(run.destination, u"F:\\");
     }
 }
 
