@@ -423,6 +423,10 @@ int run_main_dialog()
     }
     setup_win32::set_owner_window(nullptr);
     DestroyWindow(hwnd);
+    // the progress page's pictures, released with the page
+    ImageList_Destroy(d.images);
+    DeleteObject(d.cross);
+    DeleteObject(d.tick);
     return d.result;
 }
 
