@@ -229,9 +229,13 @@ TEST_F(ParamKit, OptionCycleWrapsOnlyFromAnEnd)
     } const cases[] = {
         {0, 9, true, 0, "No trim"},  // right at the last option: the first (a text id)
         {0, 0, false, 9, "9"},       // left at the first: the last
-        {0, 3, true, 4, "4"},       {1, 12, true, 13, "13"},  // outside 0..9: one step, away from the range
-                                                              // too
-        {1, 12, false, 11, "11"},   {1, 9, true, 0, "0"},    {1, 0, false, 9, "9"}, {2, 1, true, 0, "毫米"},
+        {0, 3, true, 4, "4"},
+        {1, 12, true, 13, "13"},  // outside 0..9: one step, away from the range
+                                  // too
+        {1, 12, false, 11, "11"},
+        {1, 9, true, 0, "0"},
+        {1, 0, false, 9, "9"},
+        {2, 1, true, 0, "毫米"},
     };
     for (const auto& c : cases) {
         const param_row& r = row(c.row);
