@@ -64,18 +64,23 @@ int size_max_mm()
     return jy ? FRAME_SIZE_MAX_MM_JY : FRAME_SIZE_MAX_MM;
 }
 
+// A label rewritten only when it changes (a rewrite redraws the key).
+void set_label(qvbtn2* button, const std::string& text)
+{
+    if (button && button->txt() != text)
+        button->set_txt(text);
+}
+
 void set_number_txt(qvbtn2* button, int v)
 {
-    if (button)
-        button->set_txt(tprintf("%d", v));
+    set_label(button, tprintf("%d", v));
 }
 
 }  // namespace
 
 void set_frame_len_txt(qvbtn2* button, int mm)
 {
-    if (button)
-        button->set_txt(format_len_mm(mm, unit_mode(), false));
+    set_label(button, format_len_mm(mm, unit_mode(), false));
 }
 
 std::string format_frame_card_size_txt(int w, int h)
@@ -147,8 +152,7 @@ void win_set_param_frame::OnShow()
     for (int i = 0; i < FRAME_TYPE_COUNT; i++)
         show_widget(btn_frame_cur[i], i == sel_frame_type);
     set_widget_state(card(), QV_STATE_DISABLE);
-    if (card())
-        card()->set_txt(format_frame_card_size_txt(g_ui_emb_frame.x_size, g_ui_emb_frame.y_size));
+    set_label(card(), format_frame_card_size_txt(g_ui_emb_frame.x_size, g_ui_emb_frame.y_size));
 }
 
 void win_set_param_frame::show_kind()
@@ -224,8 +228,7 @@ void win_set_param_frame::OnPaint()
         if (e.maxspeed != b.maxspeed)
             set_number_txt(btn_axis_spm, e.maxspeed);
     }
-    if (card())
-        card()->set_txt(format_frame_card_size_txt(e.x_size, e.y_size));
+    set_label(card(), format_frame_card_size_txt(e.x_size, e.y_size));
     param_dirty_check(btn_save, dirty);
 }
 

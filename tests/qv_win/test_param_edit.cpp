@@ -5,6 +5,7 @@
 // simulated board. Option cycle, number entry, the dirty check, Return with
 // its question, Save (clamping, the lost link), pages and swipes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "machine/qv_embparam.h"
 #include "machine/qv_oprationcmd.h"
 #include "machine/qv_paramblock.h"
+#include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_param_xml/param_tables.h"
 #include "qv_win/param_edit.h"
@@ -24,6 +26,7 @@
 #include "tests/qv_win/param_env.h"
 #include "uilt/busy_hook.h"
 #include "uilt/qv_gob.h"
+#include "uilt/user_xml.h"
 
 using param_test::line_of;
 
@@ -421,6 +424,24 @@ TEST_F(ParamKit, ALostLinkDuringSaveIsAnErrorAndTheBlockGoesAtReconnection)
     const std::vector<uint8_t> data = data_of(m, CMD1_PARAM, BLOCK_EMB);
     ASSERT_EQ(data.size(), sizeof(_EMB_PARAM)) << "the hand-over sends the block";
     EXPECT_EQ(data[offsetof(_EMB_PARAM, breakback)], 9);
+}
+
+TEST_F(ParamKit, AFileThatCannotBeWrittenIsAnError)
+{
+    tap(row(1).right);
+    run();
+    const std::string path = g.dir_param + "param_emb.xml";
+    for (const std::string& f : {path, path + ".bak"})
+        unlink(qv_path(f).c_str());
+    user_xml::forget_file(path);
+    const size_t m = mark();
+    tap(w->btn_save);
+    reply(true);
+    run();
+    EXPECT_EQ(popups(), texts{"5 60471"});
+    EXPECT_EQ(w->saved, PARAM_NOT_STORED);
+    EXPECT_FALSE(save_beep());
+    EXPECT_EQ(frames_since(m), texts{"2/1 770"}) << "the board has it all the same";
 }
 
 TEST_F(ParamKit, PagesArrowsWrapSwipesDoNot)
