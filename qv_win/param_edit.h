@@ -16,8 +16,12 @@
 //
 // A window keeps its rows in a table of {caption, stem}, binds them once in
 // OnInit (param_bind_option / param_bind_number), shows them in OnReset
-// (param_show_rows) and hands every click to param_row_clicked. Pages, the
-// page bar and swipes are in qv_win/param_pager.h.
+// (param_show_rows) and hands every click to param_row_clicked. A window of
+// several blocks keeps one param_block and one row table per block, calls
+// param_save_block for each in its own order on Save, and asks on Return
+// when any of them is dirty. Pages, the page bar and swipes are in
+// qv_win/param_pager.h; tests/qv_win/test_param_edit.cpp has a small window
+// made of nothing else.
 //
 // The parameter file is taken and given back within one call, never while
 // a popup runs (the number entry gives it back before its popup opens;
