@@ -258,6 +258,17 @@ bool SetLaserParam(_LASER_PARAM* p)
     return set_checked(PARAM_LASER, k_laser_block, p);
 }
 
+int CheckParamBlock(_PARAM_TYPE type, void* block)
+{
+    switch (type) {
+    case PARAM_EMB: return run_checks(k_emb_block, block, true);
+    case PARAM_MAC: return run_checks(k_mac_block, block, true);
+    case PARAM_FOOT: return run_checks(k_foot_block, block, true);
+    case PARAM_LASER: return run_checks(k_laser_block, block, true);
+    default: return 0;
+    }
+}
+
 // ---- unchecked blocks ----------------------------------------------------------------------------
 
 void GetMsequParam(_MSEQU_PARAM* p)

@@ -331,7 +331,7 @@ TEST_F(SplitCombine, TheSplitPageSaysWhatItCannotSaveAndKeepsEveryStoredDesign)
         EXPECT_EQ(s_devide_info.devide_stitches, point);
         clear_popups();
         tap(split().btn_devide_save);
-        pass(5);
+        EXPECT_TRUE(until([this] { return !popups().empty(); })) << point;
         EXPECT_EQ(popups(), texts{"pop 2 60407"}) << point;
         EXPECT_FALSE(confirmation_beep()) << point;
         EXPECT_FALSE(present("devide0002.DST")) << point;
