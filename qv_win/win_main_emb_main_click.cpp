@@ -378,16 +378,13 @@ void win_main_emb_main::on_set_offset()
     send_design_base();
 }
 
-// The frame to its origin, the track and the counters from the start.
+// The frame to its origin, the track and the counters from the start (the
+// main window shows them at once on the message).
 void win_main_emb_main::on_back_origin()
 {
     cmd(CMD1_OPERATE, OP_TO_ORIGIN);
     g_emb_track.color = 0;
-    if (win_main::txt_col)
-        win_main::txt_col->set_txt(tprintf("%d/%u", 0, g_emb_info.emb_base.cur_colors));
     g_emb_track.needles = 0;
-    if (win_main::txt_sti_cur)
-        win_main::txt_sti_cur->set_txt("0");
     InitMemMainImageBase();
     if (mp_img_work)
         mp_img_work->invalidate();

@@ -62,7 +62,7 @@ const _EMB_TRACK& active_track()
 
 std::string colour_text()
 {
-    return win_main::txt_col ? win_main::txt_col->txt() : std::string();
+    return g_p_win_main ? g_p_win_main->colour_counter_text() : std::string();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "drivers/qv_db_id.h"
 #include "lv_ctl/xobj.h"
 #include "lv_ctl/xtxt.h"
 #include "uilt/log.h"
@@ -58,6 +59,31 @@ inline void show_widget(xobj* w, bool show)
         w->show();
     else
         w->hide();
+}
+
+// The text of the text id in the operator's language; fallback when the
+// table lacks it.
+inline std::string db_text(int id, const std::string& fallback)
+{
+    const auto e = g_map_db_id.find(static_cast<uint32_t>(id));
+    const int8_t lang = xtxt::lang_id();
+    if (e == g_map_db_id.end() || lang < 0 || !e->second->at(static_cast<unsigned>(lang)))
+        return fallback;
+    return e->second->at(static_cast<unsigned>(lang))->txt;
+}
+
+// The text of the text id in the operator's language and in its font, its
+// "%s" replaced by value; false, nothing changed, when the table lacks it.
+inline bool show_db_pattern(xtxt* t, int id, const std::string& value)
+{
+    if (!t || g_map_db_id.find(static_cast<uint32_t>(id)) == g_map_db_id.end() || !t->set_db_id(id))
+        return false;
+    std::string s = t->txt();
+    const size_t at = s.find("%s");
+    if (at != std::string::npos)
+        s.replace(at, 2, value);
+    t->set_txt(s);
+    return true;
 }
 
 inline bool object_hidden(lv_obj_t* o)
