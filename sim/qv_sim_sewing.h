@@ -13,6 +13,7 @@
 // come; the reply that acknowledges a block already asks for the next one.
 // A word whose block is not in the ring stalls the machine; a stall of half
 // a second stops it (run state 2), as a machine that runs out of data.
+// Each move word sewn moves the frame by its step (back by it backwards).
 //
 // Threads: one owner (the board, under its lock).
 #pragma once
