@@ -144,6 +144,9 @@ TEST_F(WorkPage, EachKeySendsExactlyItsCommands)
     }
     press_key(w.btn_other);
     EXPECT_EQ(win_main_emb_main::emb_view, EMB_WIN_EMB) << "back to the view the machine state asks for";
+    pass(3);
+    EXPECT_TRUE(w.cont_dir_tol->b_show()) << "the jog keys and the jog-speed key come back with it";
+    EXPECT_NE(w.btn_dir_move_high->b_show(), w.btn_dir_move_low->b_show());
 
     const result prep = press_key(w.btn_prep);
     EXPECT_EQ(prep.popups, texts{"pop 3 60300"});
