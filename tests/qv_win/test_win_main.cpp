@@ -14,6 +14,7 @@
 #include "design/qv_render.h"
 #include "design/qv_track.h"
 #include "design/qv_view_buffers.h"
+#include "drivers/qv_db_id.h"
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/ximg_mult.h"
 #include "lv_ctl/xsub.h"
@@ -382,6 +383,43 @@ TEST_F(PanelEnv, TheStatusColumnShowsSizesSegmentsAngleAndTime)
     EXPECT_EQ(g_emb_time_all.total_hour, 99u);
     win_main::update_emb_total_time(3725);
     EXPECT_EQ(widget<xtxt>("txt_emb_total")->txt(), "01 : 02 : 05");
+}
+
+TEST_F(PanelEnv, AfterToOriginAtTheEndEveryFieldShowsTheDesignFromItsStart)
+{
+    const uint32_t end = g_emb_info.emb_base.memory_totle - 1;
+    const uint16_t colours = g_emb_info.emb_base.cur_colors;
+    ASSERT_EQ(colours, 4);
+    // the board stood still at the end word (the sewing picture follows it
+    // there), then reports the design finished
+    for (uint8_t state : {MAC_STATE_STOP, MAC_STATE_FINISHED}) {
+        report(
+            [&](qv_sim::sim_status& s) {
+                s.mac_state = state;
+                s.cur_stitch = end;
+                s.color_index = colours - 1;
+            },
+            [&](const _MAC_STATE& st) { return st.mac_state == state && st.cur_stitch == end; });
+        xtxt* sewn = widget<xtxt>("txt_sti_cur");
+        ASSERT_TRUE(until([&] { return sewn->txt() == widget<xtxt>("txt_sti_tol")->txt(); }))
+            << "sewn to the end";
+    }
+    EXPECT_EQ(widget<xtxt>("txt_col")->txt(), "4/4");
+
+    tap(work().btn_back_origin);  // asked, and confirmed
+    ASSERT_TRUE(until([&] { return widget<xtxt>("txt_sti_cur")->txt() == "0"; }));
+    const _MAC_STATE st = g_mac_state.get();
+    EXPECT_EQ(st.mac_state, MAC_STATE_READY) << "the board stands at the design's first stitch, ready";
+    EXPECT_EQ(st.cur_stitch, 0u);
+    const int8_t lang = xtxt::lang_id();
+    EXPECT_EQ(widget<xtxt>("txt_mac_state")->txt(), qv_find_db_id(50932 + MAC_STATE_READY)->txt(lang))
+        << "the state the counters belong to";
+    EXPECT_EQ(widget<xtxt>("txt_col")->txt(), "0/4");
+    EXPECT_EQ(widget<xtxt>("txt_col_last")->txt(), "--") << "the colour chips of the first colour";
+    EXPECT_EQ(widget<xtxt>("txt_col_curr")->txt(), "01");
+    EXPECT_EQ(widget<xtxt>("txt_col_next")->txt(), "02");
+    EXPECT_NE(widget<xtxt>("txt_emb_total")->txt(), "00 : 00 : 00") << "the whole design's time is left";
+    EXPECT_EQ(st.abs_frame_x, g_emb_info.emb_base.xstart) << "the frame at the design's start";
 }
 
 TEST_F(PanelEnv, AThreadBreakRaisesTheErrorOnceCountsItAndBeeps)
