@@ -40,9 +40,6 @@ namespace
 constexpr uint8_t k_needle_bars_max = 15;
 
 constexpr int TEXT_MAC_STATE_FIRST = 50932;  // 50932 + state: the state's name
-constexpr int TEXT_HOOP_NAME = 62530;        // "Hoop %s"
-constexpr int TEXT_HOOP_OTHER = 62531;       // the name of hoop 23
-constexpr uint8_t k_named_hoops = 23;        // "A" .. "W"
 constexpr uint32_t k_state_grey = 0x333333;
 constexpr uint32_t k_state_red = 0xDF0000;
 constexpr uint32_t k_state_green = 0x38A72F;
@@ -351,9 +348,7 @@ void main_status_column::show_hoop(const _MAC_STATE& st)
 {
     val_frame_type = st.frame_type;
     m_frame_lang = xtxt::lang_id();
-    const std::string name = val_frame_type < k_named_hoops ? std::string(1, (char)('A' + val_frame_type))
-                                                            : db_text(TEXT_HOOP_OTHER, "Other");
-    if (!show_db_pattern(txt_frame_name, TEXT_HOOP_NAME, name))
+    if (!show_db_pattern(txt_frame_name, TEXT_HOOP_NAME, hoop_short_name(val_frame_type)))
         set_widget_text(txt_frame_name, hoop_name(val_frame_type));
     if (g_output_sci.cmd_type == LINK_READY)
         store_frame_type(val_frame_type);

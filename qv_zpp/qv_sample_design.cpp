@@ -78,6 +78,7 @@ bool make_sample_design(const std::string& folder, const std::string& name, int 
     b.src_ynegative = b.cur_ynegative = (uint16_t)sum.yn;
     for (int c = 0; c < k_colours; c++)
         info.color[c] = (uint8_t)(c + 1);  // needles 1 to 4
-    log::d("sample design %s%s: %zu words, %u stitches", folder.c_str(), name.c_str(), words.size(), stitches);
+    log::d("sample design %s%s: %zu words, %u stitches", folder.c_str(), name.c_str(), words.size(),
+           stitches);
     return write_emb_sidecar(folder.c_str(), name.c_str(), &info);
 }

@@ -44,7 +44,8 @@ TEST(StitchWord, MoveWordsDecodeAsSignAndMagnitude)
 TEST(StitchWord, StitchesCountMovesAndTheEndAsTheTrackDoes)
 {
     // a stitch, a jump with its move, a colour change with its zero move, a stitch, the end
-    const uint16_t w[] = {st_move(3, 0), ST_JUMP, st_move(40, 0), ST_COLOR, 0x0000, st_move(0, 5), ST_END, 0x0101};
+    const uint16_t w[] = {st_move(3, 0), ST_JUMP,       st_move(40, 0), ST_COLOR,
+                          0x0000,        st_move(0, 5), ST_END,         0x0101};
     const uint32_t n = sizeof(w) / sizeof(w[0]);
     const struct {
         uint32_t at, stitches;
