@@ -27,6 +27,7 @@ namespace
 
 constexpr int k_view_top = 65;  // the colours page's picture starts below the title bar
 constexpr uint32_t k_mask_grey = 0xF0F0F0;
+constexpr uint32_t k_outside_veil = 0xB4;  // the veil's alpha outside the hoop
 constexpr int k_outline_border = 5;
 constexpr unsigned k_frame_after_state_ms = 120;
 constexpr unsigned k_skip_log_ms = 500;
@@ -38,6 +39,7 @@ const lv_point_t k_marker_home = {192, 225};
 
 uint32_t s_canvas_buff[CANVAS_PIXELS];
 _EMB_FRAME s_outline_hoop = {};  // the hoop the outline was last drawn for
+POINT s_outline_span = {0, 0};   // and the spans of its scale
 
 void init_layer(lv_img_dsc_t* d, uint32_t* px, int w, int h, bool clear)
 {
@@ -102,8 +104,9 @@ bool outside_hoop(const _EMB_BASE& b, const _EMB_FRAME& hoop, int32_t fx, int32_
     return IsOutFrame(show, &area, &origin, MEM_MAIN_MOVE_BASE, CANVAS_W, (int)((float)hoop.rangle * 10 * r));
 }
 
-// The outline canvas: an opaque light-grey mask outside the hoop, the hoop
-// interior transparent, the border in the style's colour.
+// The outline canvas: a light-grey veil outside the hoop that dims the
+// part of a design lying there (it stays in sight), the hoop interior
+// transparent, the border in the style's colour.
 void draw_outline(lv_obj_t* canvas, uint32_t* px, const lv_draw_rect_dsc_t* style, lv_coord_t x, lv_coord_t y,
                   lv_coord_t w, lv_coord_t h)
 {
@@ -111,7 +114,7 @@ void draw_outline(lv_obj_t* canvas, uint32_t* px, const lv_draw_rect_dsc_t* styl
     lv_canvas_draw_rect(canvas, x, y, w, h, style);
     for (int i = 0; i < CANVAS_PIXELS; i++) {
         const uint32_t rgb = px[i] & 0xFFFFFF, a = px[i] >> 24;
-        const uint32_t alpha = rgb == k_mask_grey ? (a == 0 ? 0xFF : 0) : 0xFF;
+        const uint32_t alpha = rgb == k_mask_grey ? (a == 0 ? k_outside_veil : 0) : 0xFF;
         px[i] = alpha << 24 | rgb;
     }
     lv_obj_invalidate(canvas);
@@ -336,15 +339,19 @@ bool win_main_base::refreshcontframe(bool ifref)
     const _EMB_FRAME& hoop = g_frame_param[st.frame_type < FRAME_TYPE_COUNT ? st.frame_type : 0];
     const uint32_t colour =
         outside_hoop(b, hoop, st.abs_frame_x, st.abs_frame_y) ? HOOP_OUTLINE_OUTSIDE : HOOP_OUTLINE_INSIDE;
-    // another hoop is drawn afresh as well: its outline would not match the preview
+    // the outline lies at the preview's scale: the larger of hoop and design
+    const int32_t x_span = std::max<int32_t>(hoop.x_size * 10, (int32_t)b.cur_xnegative + b.cur_xplusa);
+    const int32_t y_span = std::max<int32_t>(hoop.y_size * 10, (int32_t)b.cur_ynegative + b.cur_yplusa);
+    // another hoop or scale is drawn afresh as well: its outline would not match the preview
     const bool other_hoop = hoop.x_size != s_outline_hoop.x_size || hoop.y_size != s_outline_hoop.y_size ||
-                            hoop.rangle != s_outline_hoop.rangle;
+                            hoop.rangle != s_outline_hoop.rangle || x_span != s_outline_span.x ||
+                            y_span != s_outline_span.y;
     if (win_main_base::mp_img_dsc && win_main_base::mp_canvas_frame && hoop.x_size > 0 && hoop.y_size > 0 &&
         (ifref || other_hoop ||
          (lv_color_to32(win_main_base::mp_img_dsc->border_color) & 0xFFFFFF) != colour)) {
         s_outline_hoop = hoop;
-        const float r2 =
-            std::min((float)k_outline_w / (hoop.x_size * 10.0f), (float)k_outline_h / (hoop.y_size * 10.0f));
+        s_outline_span = {x_span, y_span};
+        const float r2 = std::min((float)k_outline_w / (float)x_span, (float)k_outline_h / (float)y_span);
         const lv_coord_t w = (lv_coord_t)(hoop.x_size * 10 * r2), h = (lv_coord_t)(hoop.y_size * 10 * r2);
         win_main_base::mp_img_dsc->radius = (lv_coord_t)(hoop.rangle * 10 * r2);
         win_main_base::mp_img_dsc->border_color = lv_color_hex(colour);

@@ -278,6 +278,19 @@ TEST_F(PanelEnv, TheHoopOutlineTurnsRedWhenTheDesignWouldLeaveTheHoop)
            [](const _MAC_STATE& st) { return st.abs_frame_x == 0; });
     ASSERT_TRUE(win_main_base::refreshcontframe(false));
     EXPECT_EQ(lv_color_to32(win_main_base::mp_img_dsc->border_color) & 0xFFFFFF, HOOP_OUTLINE_OUTSIDE);
+    // a design wider than its hoop (500 mm around a 400 mm hoop) sets the
+    // scale: the hoop drawn narrower, the design's part outside it veiled, not hidden
+    g_emb_info.emb_base.cur_xplusa = 4500;  // 500 mm wide in all
+    ASSERT_TRUE(win_main_base::refreshcontframe(true));
+    const int hoop_w = (int)(4000 * (608.0f / 5000));
+    const int left = (CANVAS_W - hoop_w) / 2;
+    EXPECT_EQ(canvas_px(left + 1, CANVAS_H / 2) & 0xFFFFFF, HOOP_OUTLINE_OUTSIDE) << "the hoop's left border";
+    EXPECT_EQ(canvas_px(CANVAS_W / 2, CANVAS_H / 2) >> 24, 0u);
+    const uint32_t veil = canvas_px(left / 2, CANVAS_H / 2) >> 24;
+    EXPECT_GT(veil, 0u) << "outside the hoop the design is dimmed";
+    EXPECT_LT(veil, 0xFFu) << "and stays in sight";
+    ASSERT_TRUE(widget<ximg>("img_work"));
+    EXPECT_EQ(work_image_pixels(), MEM_MAIN_MOVE_BASE);
 }
 
 TEST_F(PanelEnv, TheWorkImageShowsTheLayerOfTheMachineState)
