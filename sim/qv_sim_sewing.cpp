@@ -254,6 +254,7 @@ uint8_t sewing::step_forward(sim_status& s, sew_clock::time_point now, bool* sto
         s.color_index++;
     if (!is_code(w)) {
         s.stitch_count++;
+        m_report.stitches_sewn++;
         move_frame(s, w, 1);
     }
     s.cur_stitch++;

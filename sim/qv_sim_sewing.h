@@ -40,6 +40,7 @@ constexpr int SEW_STARVE_STOP_MS = 500;
 struct sew_report {
     bool finished = false;         // the end word was reached
     uint32_t words_sewn = 0;       // forward steps
+    uint32_t stitches_sewn = 0;    // move words among them
     uint32_t blocks_received = 0;  // blocks taken into the ring
     uint32_t mismatches = 0;       // a block received again with other content
     uint32_t unrequested = 0;      // a next or previous block nobody asked for
