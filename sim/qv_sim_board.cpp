@@ -30,8 +30,9 @@ const uint8_t k_op_clear_stitches = 100;
 const uint8_t k_op_clear_cuts = 101;
 const uint8_t k_op_clear_power_time = 102;
 
-const uint8_t k_outline_on = 2;  // outline mode argument that switches it on
-const uint8_t k_jog_slow = 1;    // jog speeds the toggle moves between
+const uint8_t k_outline_on = 2;    // outline mode argument that switches it on
+const uint8_t k_work_prepare = 0;  // work mode argument: preparing
+const uint8_t k_jog_slow = 1;      // jog speeds the toggle moves between
 const uint8_t k_jog_fast = 5;
 const uint8_t k_emb_methods = 3;     // normal, quick move, outline trace run
 const uint32_t k_block_words = 256;  // stitch words in one block
@@ -230,7 +231,13 @@ void board::apply_command(const sim_frame& f, std::chrono::steady_clock::time_po
         switch (f.cmd2) {
         case k_op_frame_type: s.frame_type = v; break;
         case k_op_colour_change_type: s.chg_col_type = v; break;
-        case k_op_work_mode: s.mac_state = v; break;
+        case k_op_work_mode:
+            s.mac_state = v;
+            if (v == k_work_prepare) {  // preparing: the design starts again from its first stitch
+                s.cur_stitch = 0;
+                s.color_index = 0;
+            }
+            break;
         case k_op_next_emb_method:
             if (!m_hold_method)
                 s.emb_method = static_cast<uint8_t>((s.emb_method + 1) % k_emb_methods);

@@ -22,6 +22,7 @@
 #include "machine/qv_beep.h"
 #include "machine/qv_embinfo.h"
 #include "machine/qv_embparam.h"
+#include "machine/qv_hoop_state.h"
 #include "machine/qv_palette.h"
 #include "machine/qv_syserror.h"
 #include "platform/qv_ifaddr_seam.h"
@@ -343,6 +344,10 @@ TEST_F(PanelEnv, TheWorkImageShowsTheLayerOfTheMachineState)
 
 TEST_F(PanelEnv, TheStatusColumnShowsSizesSegmentsAngleAndTime)
 {
+    uint8_t stored = 0;
+    ASSERT_TRUE(stored_frame_type(&stored)) << "the hoop the board reported is kept for the next start";
+    EXPECT_EQ(stored, panel_test::k_hoop);
+
     _EMB_BASE& b = g_emb_info.emb_base;
     b.cur_xnegative = 600, b.cur_xplusa = 634, b.cur_ynegative = 300, b.cur_yplusa = 267;
     struct {
@@ -398,41 +403,55 @@ TEST_F(PanelEnv, TheStatusColumnShowsSizesSegmentsAngleAndTime)
     EXPECT_EQ(widget<xtxt>("txt_emb_total")->txt(), "01 : 02 : 05");
 }
 
-TEST_F(PanelEnv, AfterToOriginAtTheEndEveryFieldShowsTheDesignFromItsStart)
+TEST_F(PanelEnv, FromTheEndOfADesignEveryFieldFollowsTheMachineBackToItsStart)
 {
     const uint32_t end = g_emb_info.emb_base.memory_totle - 1;
     const uint16_t colours = g_emb_info.emb_base.cur_colors;
     ASSERT_EQ(colours, 4);
-    // the board stood still at the end word (the sewing picture follows it
-    // there), then reports the design finished
-    for (uint8_t state : {MAC_STATE_STOP, MAC_STATE_FINISHED}) {
-        report(
-            [&](qv_sim::sim_status& s) {
-                s.mac_state = state;
-                s.cur_stitch = end;
-                s.color_index = colours - 1;
-            },
-            [&](const _MAC_STATE& st) { return st.mac_state == state && st.cur_stitch == end; });
-        xtxt* sewn = widget<xtxt>("txt_sti_cur");
-        ASSERT_TRUE(until([&] { return sewn->txt() == widget<xtxt>("txt_sti_tol")->txt(); }))
-            << "sewn to the end";
-    }
-    EXPECT_EQ(widget<xtxt>("txt_col")->txt(), "4/4");
+    // to the origin (the board at the first stitch, ready) and back to preparation
+    struct {
+        xobj* key;
+        uint8_t state;
+        bool frame_at_start;
+    } cases[] = {{work().btn_back_origin, MAC_STATE_READY, true},
+                 {work().btn_prep, MAC_STATE_PREPARE, false}};
+    for (const auto& c : cases) {
+        // the board stood still at the end word (the sewing picture follows
+        // it there), then reports the design finished
+        for (uint8_t state : {MAC_STATE_STOP, MAC_STATE_FINISHED}) {
+            report(
+                [&](qv_sim::sim_status& s) {
+                    s.mac_state = state;
+                    s.cur_stitch = end;
+                    s.color_index = colours - 1;
+                },
+                [&](const _MAC_STATE& st) { return st.mac_state == state && st.cur_stitch == end; });
+            xtxt* sewn = widget<xtxt>("txt_sti_cur");
+            ASSERT_TRUE(until([&] { return sewn->txt() == widget<xtxt>("txt_sti_tol")->txt(); }))
+                << "sewn to the end";
+        }
+        EXPECT_EQ(widget<xtxt>("txt_col")->txt(), "4/4");
+        ASSERT_TRUE(until([&] { return widget<xtxt>("txt_col_curr")->txt() == "04"; }));
 
-    tap(work().btn_back_origin);  // asked, and confirmed
-    ASSERT_TRUE(until([&] { return widget<xtxt>("txt_sti_cur")->txt() == "0"; }));
-    const _MAC_STATE st = g_mac_state.get();
-    EXPECT_EQ(st.mac_state, MAC_STATE_READY) << "the board stands at the design's first stitch, ready";
-    EXPECT_EQ(st.cur_stitch, 0u);
-    const int8_t lang = xtxt::lang_id();
-    EXPECT_EQ(widget<xtxt>("txt_mac_state")->txt(), qv_find_db_id(50932 + MAC_STATE_READY)->txt(lang))
-        << "the state the counters belong to";
-    EXPECT_EQ(widget<xtxt>("txt_col")->txt(), "0/4");
-    EXPECT_EQ(widget<xtxt>("txt_col_last")->txt(), "--") << "the colour chips of the first colour";
-    EXPECT_EQ(widget<xtxt>("txt_col_curr")->txt(), "01");
-    EXPECT_EQ(widget<xtxt>("txt_col_next")->txt(), "02");
-    EXPECT_NE(widget<xtxt>("txt_emb_total")->txt(), "00 : 00 : 00") << "the whole design's time is left";
-    EXPECT_EQ(st.abs_frame_x, g_emb_info.emb_base.xstart) << "the frame at the design's start";
+        tap(c.key);  // asked, and confirmed
+        ASSERT_TRUE(until([&] { return g_mac_state.get().mac_state == c.state; })) << c.key->name();
+        ASSERT_TRUE(until([&] { return widget<xtxt>("txt_sti_cur")->txt() == "0"; })) << c.key->name();
+        pass(3);
+        const _MAC_STATE st = g_mac_state.get();
+        EXPECT_EQ(st.cur_stitch, 0u) << "the board at the design's first stitch";
+        const int8_t lang = xtxt::lang_id();
+        EXPECT_EQ(widget<xtxt>("txt_mac_state")->txt(), qv_find_db_id(50932 + c.state)->txt(lang))
+            << "the state the counters belong to, " << c.key->name();
+        EXPECT_EQ(widget<xtxt>("txt_col")->txt(), "0/4") << c.key->name();
+        EXPECT_EQ(widget<xtxt>("txt_col_last")->txt(), "--") << "the colour chips of the first colour";
+        EXPECT_EQ(widget<xtxt>("txt_col_curr")->txt(), "01") << c.key->name();
+        EXPECT_EQ(widget<xtxt>("txt_col_next")->txt(), "02") << c.key->name();
+        EXPECT_NE(widget<xtxt>("txt_emb_total")->txt(), "00 : 00 : 00") << "the whole design's time is left";
+        if (c.frame_at_start) {
+            EXPECT_EQ(st.abs_frame_x, g_emb_info.emb_base.xstart) << "the frame at the design's start";
+        }
+        report_state(MAC_STATE_READY);  // the next case starts from work
+    }
 }
 
 TEST_F(PanelEnv, AThreadBreakRaisesTheErrorOnceCountsItAndBeeps)
