@@ -192,6 +192,8 @@ time_t fake_utc()
 
 TEST_F(PanelEnv, TheClockShowsUtcAndRefreshesOnlyWithoutAPopupOrOverlay)
 {
+    const int8_t lang = xtxt::s_lang_id;
+    xtxt::s_lang_id = 1;  // English: the words of the clock as the table holds them
     ui_set_utc_clock(fake_utc);
     ui_set_clock(fake_ms);
     s_fake_utc = 1767225570;  // 31 December 2025, 23:59:30 UTC
@@ -222,8 +224,15 @@ TEST_F(PanelEnv, TheClockShowsUtcAndRefreshesOnlyWithoutAPopupOrOverlay)
     s_fake_ms += 1;
     pass(1);
     EXPECT_EQ(widget<xtxt>("txt_year")->txt(), "2025");
+
+    // another language: its words, in its font, at the next paint
+    xtxt::s_lang_id = 0;
+    pass(1);
+    EXPECT_EQ(widget<xtxt>("txt_week")->txt(), qv_find_db_id(62503)->txt(0)) << "Wednesday in Chinese";
+    EXPECT_EQ(widget<xtxt>("txt_month")->txt(), "12月31日");
     ui_set_clock(nullptr);
     ui_set_utc_clock(nullptr);
+    xtxt::s_lang_id = lang;
 }
 
 // ---- preview layers and the hoop outline ----------------------------------------------------------
