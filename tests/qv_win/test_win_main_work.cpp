@@ -485,12 +485,16 @@ TEST_F(WorkPage, TheOutlineKeyTogglesOutlineModeAndTheTraceTravelsItThenReturnsT
     board.set_sew_speed(2000);
     size_t mark = board_mark();
     tap(w.btn_emb_circle);
+    // the run's commands (the travel may be over before the tap's end)
+    ASSERT_TRUE(until([&] {
+        const texts c = commands_since(mark);
+        return std::find(c.begin(), c.end(), "9/0") != c.end();
+    }));
     texts sent = commands_since(mark);
-    ASSERT_GE(sent.size(), 4u);
+    const auto run_end = std::find(sent.begin(), sent.end(), "9/0");
+    ASSERT_GE(run_end - sent.begin(), 3);
     EXPECT_EQ(texts(sent.begin(), sent.begin() + 2), (texts{"4/12", "4/12"}));
-    EXPECT_EQ(sent[sent.size() - 2], "9/1");
-    EXPECT_EQ(sent.back(), "9/0");
-    ASSERT_TRUE(until([] { return mac_busy(g_mac_state.get()); }));
+    EXPECT_EQ(*(run_end - 1), "9/1");
     ASSERT_TRUE(until(
         [] {
             const _MAC_STATE st = g_mac_state.get();
@@ -503,6 +507,7 @@ TEST_F(WorkPage, TheOutlineKeyTogglesOutlineModeAndTheTraceTravelsItThenReturnsT
     }));
     sent = commands_since(mark);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "4/0"), 1) << "the origin once";
+    EXPECT_GT(board.sew_result().words_sewn, 0u) << "the frame travelled the outline";
     pass(3);
     EXPECT_EQ(w.btn_enter_emb_color->get_state(), QV_STATE_DISABLE)
         << "still in outline mode after the travel";
