@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "machine/qv_hoop_state.h"
 #include "machine/qv_macstate.h"
 #include "machine/qv_paramfield.h"
 #include "machine/qv_paramflash.h"
@@ -354,6 +355,7 @@ void GetAllCurveParam()
 void powerup_init_param()
 {
     InitMacState(&g_mac_state);
+    seed_frame_type_from_store();
     GetEmbInfo(&g_emb_info);
     InitEmbParam(&g_emb_param);
     GetEmbParam(&g_emb_param);

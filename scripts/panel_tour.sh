@@ -4,10 +4,12 @@
 # design as the current design), the simulated board beside it, and the
 # panel viewer playing the operator on the work page: the main window with
 # the design in its hoop, ready (its question answered yes), start (held
-# until the start key's ring is full), the board sews the design to its
-# end, back to the origin (confirmed). A
-# screenshot is written at each step; the progress and the screenshot paths
-# are printed; the tour ends by itself.
+# until the start key's ring is full), the board sews the design (a
+# screenshot at a third and at two thirds of its stitches, read from the
+# board's progress; the board is held still while each is taken), the
+# design sewn to its end, back to the origin (confirmed). A screenshot is
+# written at each step, each one differing from the one before; the progress
+# and the screenshot paths are printed; the tour ends by itself.
 #
 #   panel_tour.sh [--view] [--boot] PROGRAM BOARD_SIM VIEWER STAGE [ROOT]
 #
@@ -22,7 +24,7 @@
 # With --view the same panel opens in the viewer's window instead (a person
 # is the operator; the mouse is the finger, S and X the machine's start and
 # stop keys), and the run ends when the window is closed.
-# QV_SEW_SPEED sets the board's speed in stitch words a second (4000),
+# QV_SEW_SPEED sets the board's speed in stitch words a second (2000),
 # QV_TOUR_SECONDS the longest wait for the sewing (120).
 #
 # Exit status 0 when the board received the whole design and reported it
@@ -38,7 +40,7 @@ own_root=0
 [ -z "$root" ] && { root=$(mktemp -d /tmp/qv_tour_XXXXXX); own_root=1; }
 shots="$root/tmp/tour"
 log_dir="$root/opt"
-speed=${QV_SEW_SPEED:-4000}
+speed=${QV_SEW_SPEED:-2000}
 limit=${QV_TOUR_SECONDS:-120}
 yes="545 780"  # the question's yes key in the message box
 pids=()
@@ -129,6 +131,25 @@ shot() {
     say "screenshot $shots/$1.png: $2"
 }
 
+# The stitches the board has sewn, from its latest progress line (0 before any).
+board_stitches() {
+    sed -n 's/^at: word [0-9]*, \([0-9]*\) stitches sewn$/\1/p' "$root/tmp/board_sim.out" | tail -1 | grep . || echo 0
+}
+
+# A screenshot while the board sews, once it has sewn $2 stitches: the board
+# is held still (speed 0) for it and then sews on.
+sew_shot() {
+    local name=$1 stitches=$2 what=$3
+    for _ in $(seq $((limit * 20))); do
+        [ "$(board_stitches)" -ge "$stitches" ] && break
+        sleep 0.05
+    done
+    [ "$(board_stitches)" -ge "$stitches" ] || fail "the board did not sew $stitches stitches within $limit s"
+    printf 'speed 0\n' >&3
+    shot "$name" "$what (the board at $(board_stitches) stitches)"
+    printf 'speed %s\n' "$speed" >&3
+}
+
 # The work image's share of strongly coloured pixels (the design's threads), in per mille.
 design_pixels() {
     local f="$shots/$1.png"
@@ -164,21 +185,22 @@ act "tap $yes" "wait 400"
 wait_log '\[MAIN\] machine state 5' 10
 sleep 0.3
 shot 04_ready "ready to embroider"
+total=$(sed -n 's/.*\[MAIN\] machine state 5 at word [0-9]*: [0-9]* of \([0-9]*\) stitches.*/\1/p' "$log_dir"/*.log | tail -1)
+[ -n "$total" ] && [ "$total" -gt 0 ] || fail "the design's stitches are unknown"
 
 say "start: the start key held until its ring is full"
 act "tap 400 1190 1200" "wait 200"
-wait_log '\[MAIN\] machine state 1' 10
-sleep 1
-shot 05_sewing "the board sews; the track follows the needle"
+sew_shot 05_sewing_third $((total / 3)) "the board sews; the track follows the needle"
+sew_shot 06_sewing_two_thirds $((total * 2 / 3)) "two thirds sewn"
 wait_log '\[MAIN\] machine state 4' "$limit"
 wait_log '\[MAIN\] counters: ' 10
 sleep 0.5
-shot 06_finished "the design sewn to its end"
+shot 07_finished "the design sewn to its end"
 
 say "back to the origin, confirmed"
 act "tap 400 1008" "wait 400"
 act "tap $yes" "wait 600"
-shot 07_origin "the frame at its origin, the counters from the start"
+shot 08_origin "the frame at its origin, the counters from the start"
 
 # ---- what the board and the screen tell ----------------------------------------------------------
 kill "$prog_pid" 2>/dev/null
@@ -193,8 +215,14 @@ say "counters at the end: ${counters/ / of } stitches"
 grep -q ', 0 mismatching blocks, 0 unrequested' "$root/tmp/board_sim.out" || fail "the board saw inconsistent blocks"
 read -r sewn total <<< "$counters"
 [ -n "$total" ] && [ "$total" -gt 0 ] && [ "$sewn" = "$total" ] || fail "the counters show $sewn of $total stitches"
-for s in 02_main 06_finished; do
+for s in 02_main 07_finished; do
     [ "$(design_pixels $s)" -ge 5 ] || fail "$s.png shows no design"
+done
+# each step shows something new (the boot picture may already be the main window)
+prev=""
+for f in "$shots"/0[2-9]_*.png; do
+    [ -n "$prev" ] && cmp -s "$prev" "$f" && fail "$(basename "$f") shows the same as $(basename "$prev")"
+    prev=$f
 done
 say "the board sewed the whole design ($design); the counters show $sewn of $total stitches"
 say "log: $log"

@@ -15,7 +15,7 @@
 # on the work page (ready, start, the board sews the design to its end, back
 # to the origin), writes a screenshot at each step, prints the progress and
 # the screenshots' paths and ends by itself. QV_SEW_SPEED sets the board's
-# speed in stitch words a second (4000 in the tour).
+# speed in stitch words a second (2000 in the tour).
 #
 # The headless job: the program makes its sample design (when none is
 # current), hands it over to the board, and the board sews it to its end

@@ -149,8 +149,8 @@ TEST_F(SplitCombine, TheSplitPageMovesThePointShowsThePartsAndSavesBoth)
     const uint32_t size = store("ROSE.DST", zigzag(2000));
     ASSERT_EQ(devidebuildflowerhandle(k_emb.c_str(), "ROSE.DST", size), ERROR_NOTHING);
     ask_for(MSG_PARAM1_SELF_MIN_main_emb_devide_);
-    EXPECT_TRUE(main()->sub_containers[VIEW_EMB_DEVIDE]->b_show());
-    EXPECT_TRUE(main()->shows(&main()->m_lv_dsc_devide_combine)) << "the work image shows the preview";
+    EXPECT_TRUE(main()->p_main_sub[VIEW_EMB_DEVIDE]->container()->b_show());
+    EXPECT_TRUE(work_image_pixels() == MEM_DEVIDE_COMBINE_IMAGE_BASE) << "the work image shows the preview";
     EXPECT_EQ(split().txt_devide_stitch_devide->txt(), "0");
     EXPECT_EQ(split().txt_devide_stitch_totle->txt(), " / 2001");
     EXPECT_EQ(split().btn_devide_value->txt(), "2000");

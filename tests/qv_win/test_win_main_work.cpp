@@ -16,10 +16,12 @@
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/ximg_mult.h"
 #include "lv_ctl/xsub.h"
+#include "lv_ctl/xtxt.h"
 #include "machine/qv_embinfo.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/ui_clock.h"
 #include "qv_top/top.h"
+#include "qv_win/win_main_format.h"
 #include "qv_zpp/qv_app.h"
 #include "tests/common/test_root.h"
 #include "tests/qv_win/panel_fixture.h"
@@ -142,6 +144,9 @@ TEST_F(WorkPage, EachKeySendsExactlyItsCommands)
     }
     press_key(w.btn_other);
     EXPECT_EQ(win_main_emb_main::emb_view, EMB_WIN_EMB) << "back to the view the machine state asks for";
+    pass(3);
+    EXPECT_TRUE(w.cont_dir_tol->b_show()) << "the jog keys and the jog-speed key come back with it";
+    EXPECT_NE(w.btn_dir_move_high->b_show(), w.btn_dir_move_low->b_show());
 
     const result prep = press_key(w.btn_prep);
     EXPECT_EQ(prep.popups, texts{"pop 3 60300"});
@@ -223,6 +228,27 @@ TEST_F(WorkPage, JogKeysStartOneJogAndStopItOnRelease)
     EXPECT_TRUE(commands_since(mark).empty()) << "nothing while the machine runs";
     EXPECT_EQ(w.dir_factkey, FACT_KEY_NULL);
     EXPECT_EQ(w.btn_dir_left->get_state(), QV_STATE_DISABLE);
+}
+
+TEST_F(WorkPage, TheFrameFieldsFollowTheBoardWhileAJogRuns)
+{
+    ready();
+    win_main_emb_main& w = work();
+    xtxt* px = widget<xtxt>("txt_px");
+    xtxt* py = widget<xtxt>("txt_py");
+    ASSERT_TRUE(px && py);
+    EXPECT_EQ(px->txt(), "-69.0");
+    const size_t mark = board_mark();
+    press(w.btn_dir_right->x() + 30, w.btn_dir_right->y() + 29);
+    ASSERT_TRUE(until([&] { return g_mac_state.get().abs_frame_x > panel_test::k_frame_x + 50; }))
+        << "the board moves the frame while the key is held";
+    ASSERT_TRUE(until([&] { return px->txt() != "-69.0"; })) << "and the field follows it";
+    release();
+    ASSERT_TRUE(until([&] { return commands_since(mark) == texts{"8/4", "8/128"}; }));
+    const qv_sim::sim_status at_rest = board.status();
+    ASSERT_TRUE(until([&] { return px->txt() == format_len_01mm(at_rest.abs_frame_x, 0, false); }))
+        << "the field shows where the frame stopped";
+    EXPECT_EQ(py->txt(), "0.0") << "a move to the right leaves y alone";
 }
 
 TEST_F(WorkPage, AJogStopsOnceWhenItsKeyLosesFocusBeforeTheRelease)
@@ -459,12 +485,16 @@ TEST_F(WorkPage, TheOutlineKeyTogglesOutlineModeAndTheTraceTravelsItThenReturnsT
     board.set_sew_speed(2000);
     size_t mark = board_mark();
     tap(w.btn_emb_circle);
+    // the run's commands (the travel may be over before the tap's end)
+    ASSERT_TRUE(until([&] {
+        const texts c = commands_since(mark);
+        return std::find(c.begin(), c.end(), "9/0") != c.end();
+    }));
     texts sent = commands_since(mark);
-    ASSERT_GE(sent.size(), 4u);
+    const auto run_end = std::find(sent.begin(), sent.end(), "9/0");
+    ASSERT_GE(run_end - sent.begin(), 3);
     EXPECT_EQ(texts(sent.begin(), sent.begin() + 2), (texts{"4/12", "4/12"}));
-    EXPECT_EQ(sent[sent.size() - 2], "9/1");
-    EXPECT_EQ(sent.back(), "9/0");
-    ASSERT_TRUE(until([] { return mac_busy(g_mac_state.get()); }));
+    EXPECT_EQ(*(run_end - 1), "9/1");
     ASSERT_TRUE(until(
         [] {
             const _MAC_STATE st = g_mac_state.get();
@@ -477,6 +507,7 @@ TEST_F(WorkPage, TheOutlineKeyTogglesOutlineModeAndTheTraceTravelsItThenReturnsT
     }));
     sent = commands_since(mark);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "4/0"), 1) << "the origin once";
+    EXPECT_GT(board.sew_result().words_sewn, 0u) << "the frame travelled the outline";
     pass(3);
     EXPECT_EQ(w.btn_enter_emb_color->get_state(), QV_STATE_DISABLE)
         << "still in outline mode after the travel";
