@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "design/qv_emb_store.h"
 #include "design/qv_embdecode.h"
 #include "design/qv_sidecar.h"
 #include "design/qv_stitch.h"
 #include "design/qv_stitch_writer.h"
+#include "design/qv_usb_thumb.h"
 #include "machine/qv_embinfo.h"
 #include "uilt/durable_file.h"
 #include "uilt/log.h"
@@ -56,6 +58,26 @@ std::vector<uint16_t> sample_design_words(int columns_per_colour)
     return sample_design(columns_per_colour).words();
 }
 
+namespace
+{
+
+// The browser's thumbnail of the design file, drawn from the file.
+void draw_thumbnail(const std::string& folder, const std::string& name, uint32_t size, _EMB_INFO* info)
+{
+    FILINFO entry{};
+    entry.fsize = size;
+    snprintf(reinterpret_cast<char*>(entry.fname), sizeof(entry.fname), "%s", name.c_str());
+    static Usb_Load load;
+    usb_thumb_file file;
+    initusbload(reinterpret_cast<const uint8_t*>(folder.c_str()), &entry, &load,
+                reinterpret_cast<uint32_t*>(info->image), EMB_THUMB_W, EMB_THUMB_H);
+    while (!usb_load_finished(&load))
+        drawusbbreviary(&file, &load);
+    usb_thumb_close(&file);
+}
+
+}  // namespace
+
 bool make_sample_design(const std::string& folder, const std::string& name, int columns_per_colour)
 {
     const stitch_writer out = sample_design(columns_per_colour);
@@ -75,6 +97,7 @@ bool make_sample_design(const std::string& folder, const std::string& name, int 
     b.src_ynegative = b.cur_ynegative = (uint16_t)sum.yn;
     for (int c = 0; c < k_colours; c++)
         info.color[c] = (uint8_t)(c + 1);  // needles 1 to 4
+    draw_thumbnail(folder, name, (uint32_t)file.size(), &info);
     log::d("sample design %s%s: %zu words, %d stitches", folder.c_str(), name.c_str(), out.words().size(),
            sum.st);
     return write_emb_sidecar(folder.c_str(), name.c_str(), &info);

@@ -309,6 +309,15 @@ void PanelEnv::tap(const xobj* w, int hold_ms)
     tap(w->x() + w->w() / 2, w->y() + w->h() / 2, hold_ms);
 }
 
+void PanelEnv::swipe(int x0, int y0, int x1, int y1)
+{
+    // a flick: the finger is read far from where it was, in one step
+    press(x0, y0);
+    press(x1, y1);
+    release();
+    run_ms(k_click_settle_ms);
+}
+
 // ---- what the tests look at ----------------------------------------------------------------
 
 int PanelEnv::backlight_level_written() const
