@@ -625,6 +625,7 @@ void win_pattern_udisk::paint_win_pattern_udisk()
             }
         }
     }
+    note_page();
     const bool running = m_searcher.is_running();
     if (last_search_state && !running) {
         log::d("Search Finished!");
@@ -634,6 +635,19 @@ void win_pattern_udisk::paint_win_pattern_udisk()
         show_grid(file_totle);
     }
     last_search_state = running;
+}
+
+// One engineer's line each time the page shown or the selection changes,
+// once the pass that follows the change has come.
+void win_pattern_udisk::note_page()
+{
+    const std::string note = tprintf("[WIN] design browser %s: page %u of %u, %u selected%s", m_fil_tier.path,
+                                     (unsigned)m_page_cur, (unsigned)m_page_tol, (unsigned)m_mul_num,
+                                     m_is_search_mode ? ", search results" : "");
+    if (note == m_page_note)
+        return;
+    m_page_note = note;
+    log::d("%s", note.c_str());
 }
 
 void win_pattern_udisk::leave_search()
@@ -651,6 +665,7 @@ void win_pattern_udisk::OnHide()
     file_totle = 0;
     show_grid(0);
     m_is_search_mode = false;
+    m_page_note.clear();
 }
 
 // ---- upgrade views ------------------------------------------------------------------------------

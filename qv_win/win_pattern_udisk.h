@@ -328,6 +328,7 @@ private:
     void clear_listing();
     void hide_cells();
     void leave_search();
+    void note_page();
     void page_texts();
     void prepare_page();
     void prepare_cell(int i);
@@ -357,4 +358,5 @@ private:
     bool turn_to(bool next);
 
     std::vector<qvbtn2*> m_upgrade_title_btns;
+    std::string m_page_note;  // the page and selection logged last
 };

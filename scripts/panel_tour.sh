@@ -5,7 +5,8 @@
 # panel viewer playing the operator on the work page: the main window with
 # the design in its hoop, ready (its question answered yes), start (held
 # until the start key's ring is full), the board sews the design to its
-# end, back to the origin (confirmed). A
+# end, back to the origin (confirmed); then the design browser (its own
+# block below): a design picked in a folder is selected for work. A
 # screenshot is written at each step; the progress and the screenshot paths
 # are printed; the tour ends by itself.
 #
@@ -116,8 +117,69 @@ design_pixels() {
         -threshold 50% -format '%[fx:int(mean*1000)]' info:
 }
 
+# ---- the design browser ------------------------------------------------------------------------
+# Its own block: designs of ours in the design memory (columns, and rosettes
+# in the folder "samples") and on a U-disk; after the sewing the operator
+# goes back to preparation, opens the designs, turns a page, opens the
+# folder, picks a rosette and selects it for work, which the board receives.
+# Each step waits for the log line that says it has happened.
+lay_out_designs() {
+    QV_ROOT="$root" "$root/opt/QV3KA90N/QV3KA90N" --sample-designs > /dev/null || fail "no sample designs"
+}
+
+log_count() { cat "$log_dir"/*.log 2>/dev/null | grep -c -- "$1"; }
+board_count() { grep -c -- "$1" "$root/tmp/board_sim.out"; }
+
+# Waits until the log holds more lines with the pattern than $2 (at most $3 seconds).
+wait_log_more() {
+    local pattern=$1 before=$2 seconds=${3:-30}
+    for _ in $(seq $((seconds * 20))); do
+        [ "$(log_count "$pattern")" -gt "$before" ] && return 0
+        kill -0 "$prog_pid" 2>/dev/null || fail "the program ended while waiting for \"$pattern\""
+        sleep 0.05
+    done
+    fail "no new \"$pattern\" within $seconds s"
+}
+
+# A tap at (x, y), then the next log line with the pattern.
+tap_until() {
+    local x=$1 y=$2 pattern=$3 n
+    n=$(log_count "$pattern")
+    act "tap $x $y"
+    wait_log_more "$pattern" "$n"
+}
+
+browse_and_select() {
+    local page='\[WIN\] design browser /mnt/emb/' sent blocks
+    say "designs: back to preparation, confirmed"
+    tap_until 105 718 'POP_STACK push name=pop_msgbox'
+    tap_until 545 780 '\[MAIN\] machine state 0 '
+    say "designs: the design memory in the browser, its second page, back to the first"
+    tap_until 103 851 "${page}: page 1 of 2, 0 selected"
+    tap_until 715 1150 "${page}: page 2 of 2"
+    shot 08_designs "the design memory, page 2"
+    tap_until 85 1150 "${page}: page 1 of 2"
+    say "designs: the folder of rosettes, one picked and selected for work"
+    tap_until 144 454 "${page}samples/: page 1 of 1, 0 selected"
+    tap_until 400 454 "${page}samples/: page 1 of 1, 1 selected"
+    shot 09_folder "the folder of rosettes, one picked"
+    sent=$(board_count 'rx cmd1=2 cmd2=3 ')
+    blocks=$(board_count 'rx cmd1=3 cmd2=0 ')
+    tap_until 720 1234 '\[WIN\] show_win win_main'
+    wait_log 'dir=/mnt/emb/samples/,fn=ROSE_B.DST' 10
+    for _ in $(seq 200); do
+        [ "$(board_count 'rx cmd1=3 cmd2=0 ')" -gt "$blocks" ] && break
+        sleep 0.05
+    done
+    [ "$(board_count 'rx cmd1=2 cmd2=3 ')" -gt "$sent" ] || fail "the board received no design base"
+    [ "$(board_count 'rx cmd1=3 cmd2=0 ')" -gt "$blocks" ] || fail "the board received no stitch block"
+    shot 10_work "the rosette is the work design"
+    say "the board received the design selected in the browser"
+}
+
 # ---- the tour ------------------------------------------------------------------------------------
 lay_out
+lay_out_designs
 say "root $root"
 start_board
 start_program
@@ -155,6 +217,7 @@ say "back to the origin, confirmed"
 act "tap 400 1008" "wait 400"
 act "tap $yes" "wait 600"
 shot 07_origin "the frame at its origin, the counters from the start"
+browse_and_select
 
 # ---- what the board and the screen tell ----------------------------------------------------------
 kill "$prog_pid" 2>/dev/null

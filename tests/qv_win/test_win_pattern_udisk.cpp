@@ -552,3 +552,44 @@ TEST_F(Browser, ANameTooLongForTheRecordIsRefusedWithAMessage)
     EXPECT_EQ(std::string(rec->filename), fits + ".DST");
     delete rec;
 }
+
+TEST_F(Browser, UpgradeViewsDrawTheirFilesAsPicturesOrNames)
+{
+    // a 4 x 2 logo: header (type 1, width, height, table size), indices, a four-colour table
+    std::string logo("\x01\0\0\0\x04\0\0\0\x02\0\0\0\x0c\0\0\0", 16);
+    logo += std::string("\x00\x01\x02\x03\x03\x02\x01\x00", 8);
+    logo += std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12);
+    udisk({{"boot.z", logo}, {"broken.z", "not a logo"}, {"nose.bin", "x"}, {"other.DST", design()}});
+    open(WIN_PATTERN_KERNEL_LOGO_UPDATE);
+    EXPECT_EQ(page(), (std::vector<std::string>{"boot.z", "broken.z"})) << "the view's own suffixes";
+    EXPECT_TRUE(b->cont_pattern_emb[0]->is_show()) << "a logo shows as its picture";
+    EXPECT_TRUE(b->m_cell_cvs[0] && b->m_cell_cvs[0]->is_show());
+    EXPECT_TRUE(b->cont_pattern_txt[1]->is_show()) << "one that does not convert as its name";
+    EXPECT_EQ(qv_test::read_file("/tmp/logo_prev_0.bmp"), "") << "the preview file is gone";
+    EXPECT_TRUE(b->btn_kernel_logo_update_title->is_show());
+    EXPECT_FALSE(b->btn_pattern->is_show());
+
+    open(WIN_PATTERN_NOSE_BOARD_UPDATE);
+    EXPECT_EQ(page(), (std::vector<std::string>{"nose.bin"}));
+    EXPECT_TRUE(b->cont_pattern_txt[0]->is_show());
+    EXPECT_FALSE(b->btn_kernel_logo_update_title->is_show());
+    tap(b->btn_pattern_txt[0]);
+    EXPECT_TRUE(b->img_txt_sel[0]->is_show()) << "selected";
+    EXPECT_EQ(b->btn_pattern_txt[0]->get_state(), QV_STATE_PRESSED);
+}
+
+TEST_F(Browser, AFolderWhosePathWouldNotFitIsNotOpened)
+{
+    const std::string a(120, 'a'), c(120, 'c');
+    udisk({{a + "/" + c + "/", ""}});
+    open(WIN_PATTERN_USB);
+    tap_cell(a);
+    ASSERT_EQ(win_pattern_udisk::m_fil_tier.tier, 1);
+    clear_popups();
+    tap_cell(c);  // "/mnt/udisk/" and both names would take 253 bytes with the end
+    EXPECT_EQ(win_pattern_udisk::m_fil_tier.tier, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(win_pattern_udisk::m_fil_tier.path)),
+              "/mnt/udisk/" + a + "/");
+    EXPECT_EQ(popups(), (std::vector<std::string>{"pop 6 60561"}));
+    EXPECT_EQ(page(), (std::vector<std::string>{c})) << "the folder still listed";
+}
