@@ -12,9 +12,9 @@ fail() { echo "FAIL: $*"; echo "$out"; exit 1; }
 
 put platform/qv_root.h '#pragma once'
 put uilt/log.h '#include "platform/qv_root.h"'
-put qv_zpp/qv_gob.h '#include "uilt/log.h"'
+put uilt/qv_gob.h '#include "uilt/log.h"'
 put machine/qv_beep.cpp '#include "machine/qv_beep.h"
-#include "qv_zpp/qv_gob.h"
+#include "uilt/qv_gob.h"
 #include <vector>'
 put machine/qv_beep.h '#include "uilt/log.h"'
 put design/qv_stitch.cpp '#include "../machine/qv_beep.h"'
