@@ -72,6 +72,20 @@ enum : int {
     TEXT_PATTERN_SAVE_WORK = 62520,    // btn_save in the internal memory: work with the design
     TEXT_PATTERN_SAVE_IMPORT = 62521,  // ... in the U-disk views: import
     TEXT_PATTERN_SAVE_USE = 61001,     // ... in the other views: "OK"
+    TEXT_PATTERN_NOTHING_SELECTED = 60401,
+    TEXT_PATTERN_DELETED = 60403,
+    TEXT_PATTERN_DELETE_ASK = 60406,
+    TEXT_PATTERN_DELETE_NONE = 60407,
+    TEXT_PATTERN_IMPORTED = 60043,
+    TEXT_PATTERN_COMBINE_COUNT = 60048,
+    TEXT_PATTERN_PICTURE_SELECTED = 60051,
+    TEXT_PATTERN_EXISTS = 60425,
+    TEXT_PATTERN_COPY_FAILED = 60426,
+    TEXT_PATTERN_SPLIT_ONE = 60443,
+    TEXT_PATTERN_BUDGET = 60526,
+    TEXT_PATTERN_NAME_BAD = 60539,
+    TEXT_PATTERN_NAME_TAKEN = 60540,
+    TEXT_PATTERN_WORK_BUSY = 60562,  // the work design kept while the machine works
 };
 
 constexpr int PATTERN_CELLS = 9;   // a page of 3 x 3
@@ -185,6 +199,23 @@ public:
     static bool file_seek(FILE* f, uint32_t offset);
     // The sum of src_stitches over the sidecars of the folder.
     static uint32_t calculate_totalStitches(const char* dir_emb);
+    // dir_src + fname copied whole to dir_des + fname (a failed copy leaves
+    // what was there); false, logged, on any failure.
+    static bool file_copy(const char* dir_src, const char* dir_des, const char* fname);
+    // The design and its sidecar removed (its laser colour file stays); a
+    // file already gone is no failure.
+    static bool file_delete(const char* dir_src, const char* fn);
+    // Stitch records of a design file up to its first end record; 0 when it
+    // cannot be read or holds none.
+    uint32_t GetStitchCountFromFile(const char* path, const char* filename);
+    // Records of one chunk of type 0 or 2 (DST records) or 1 (DSB).
+    static uint32_t ParseStitchesFromBuffer(const uint8_t* buffer, uint32_t buffer_len, uint8_t file_type,
+                                            uint32_t total_read_size, uint32_t file_size);
+    // The selected designs fit into the stitch budget.
+    bool CheckStitchesLimit();
+    // The sidecar of a design just stored in the design memory: its summary
+    // and thumbnail drawn from the stored file. False when it is not written.
+    bool build_sidecar(const FILINFO& entry);
 
     // The design record and its sidecar, with the design's laser colour
     // file for the working record g_emb_info. A name too long for the
@@ -195,6 +226,11 @@ public:
     {
         return ::selfileforwork(path, fname, base);
     }
+    // The design decoded for the split page; 0 or a system error code.
+    static uint32_t selfilefordevide(const char* file_path, const char* file_name, uint32_t file_size);
+    // The selection handed to the combine page: 0, or -2 for fewer than 2
+    // or more than 4 designs.
+    int selfileforcombine();
     static void show_pattern_total_sti() { ::show_pattern_total_sti(); }
     static float get_allsti_time() { return ::get_allsti_time(); }
 
@@ -354,6 +390,14 @@ private:
     void set_save_rule(bool enable);
     void set_select_keys(uint16_t count, int picture_slot);
     void select_for_work();
+    void on_split();
+    void on_combine();
+    void import_selection();
+    void export_selection();
+    void delete_selection();
+    void refresh_after_delete(std::vector<uint16_t> positions);
+    void new_folder();
+    void start_search();
     void set_save_caption(WIN_PATTERN_VIEW view);
     bool turn_to(bool next);
 

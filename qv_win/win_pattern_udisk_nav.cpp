@@ -86,6 +86,21 @@ void win_pattern_udisk::OnClicked(xobj* btn, uint32_t)
         on_multi_select(switch_multi_select->get_state() != QV_STATE_DEFAULT);
     } else if (btn == btn_save && win_pattern_view == WIN_PATTERN_FLASH) {
         select_for_work();
+    } else if (btn == btn_save &&
+               (win_pattern_view == WIN_PATTERN_USB || win_pattern_view == WIN_PATTERN_USB_SINGLE)) {
+        import_selection();
+    } else if (btn == btn_load && win_pattern_view == WIN_PATTERN_FLASH) {
+        export_selection();
+    } else if (btn == btn_delete && win_pattern_view == WIN_PATTERN_FLASH) {
+        delete_selection();
+    } else if (btn == btn_add_floder) {
+        new_folder();
+    } else if (btn == btn_pattern_devide) {
+        on_split();
+    } else if (btn == btn_pattern_combine) {
+        on_combine();
+    } else if (btn == btn_file_search) {
+        start_search();
     } else {
         on_cell_click(btn);
     }

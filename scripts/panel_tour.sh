@@ -6,7 +6,9 @@
 # the design in its hoop, ready (its question answered yes), start (held
 # until the start key's ring is full), the board sews the design to its
 # end, back to the origin (confirmed); then the design browser (its own
-# block below): a design picked in a folder is selected for work. A
+# block below): a design picked in a folder is selected for work, three
+# designs are imported from the U-disk, one is selected for work, split,
+# and both parts combined. A
 # screenshot is written at each step; the progress and the screenshot paths
 # are printed; the tour ends by itself.
 #
@@ -177,6 +179,62 @@ browse_and_select() {
     say "the board received the design selected in the browser"
 }
 
+# Waits until the file under the root exists (at most $2 seconds).
+wait_file() {
+    for _ in $(seq $((${2:-30} * 20))); do
+        [ -e "$root/$1" ] && return 0
+        kill -0 "$prog_pid" 2>/dev/null || fail "the program ended while waiting for $1"
+        sleep 0.05
+    done
+    fail "no $1"
+}
+
+# From the work page: three rosettes imported from the U-disk, one of them
+# selected for work, split in two at its tenth stitch, and both parts
+# combined into one design.
+import_split_combine() {
+    local memory='\[WIN\] design browser /mnt/emb/' udisk='\[WIN\] design browser /mnt/udisk/' sent
+    say "import: the U-disk's folder of rosettes, three of them selected and imported"
+    tap_until 103 851 "${memory}: page 1 of"
+    tap_until 303 107 "${udisk}: page 1 of 1, 0 selected"
+    tap_until 400 454 "${udisk}rosettes/: page 1 of 1, 0 selected"
+    tap_until 412 1150 'OnClicked() name=switch_multi_select'
+    tap_until 144 454 "${udisk}rosettes/: page 1 of 1, 1 selected"
+    tap_until 400 454 "${udisk}rosettes/: page 1 of 1, 2 selected"
+    tap_until 656 454 "${udisk}rosettes/: page 1 of 1, 3 selected"
+    shot 11_import "three rosettes picked on the U-disk"
+    tap_until 720 1234 'POP_STACK pop name=pop_auto_hide'
+    for n in ROSE1 ROSE2 ROSE3; do
+        [ -e "$root/mnt/emb/$n.DST" ] && [ -e "$root/mnt/emb/$n.DST.inf" ] || fail "$n was not imported"
+    done
+    say "the last imported rosette selected for work"
+    tap_until 111 107 "${memory}: page 1 of 2, 0 selected"
+    shot 12_memory "the design memory with the imported rosettes"
+    tap_until 400 454 "${memory}: page 1 of 2, 1 selected"
+    sent=$(board_count 'rx cmd1=2 cmd2=3 ')
+    tap_until 720 1234 '\[WIN\] show_win win_main'
+    wait_log 'dir=/mnt/emb/,fn=ROSE3.DST' 10
+    [ "$(board_count 'rx cmd1=2 cmd2=3 ')" -gt "$sent" ] || fail "the board received no design base"
+    say "split: the rosette cut at its tenth stitch, both parts stored"
+    tap_until 103 851 "${memory}: page 1 of 2, 0 selected"
+    tap_until 400 454 "${memory}: page 1 of 2, 1 selected"
+    tap_until 460 1234 '\[WIN\] show_win win_main'
+    tap_until 463 960 'OnClicked() -> name=btn_devide_10'
+    shot 13_split "the split page, the point at stitch 10"
+    tap_until 595 1221 '\[WIN\] show_win win_pattern_udisk'
+    wait_file mnt/emb/devide0002.DST
+    say "combine: the two parts, side by side, stored as one"
+    tap_until 412 1150 'OnClicked() name=switch_multi_select'
+    tap_until 400 454 "${memory}: page 1 of 2, 1 selected"
+    tap_until 656 454 "${memory}: page 1 of 2, 2 selected"
+    tap_until 590 1234 '\[WIN\] show_win win_main'
+    shot 14_combine "the combine page with both parts"
+    tap_until 595 1221 '\[WIN\] show_win win_pattern_udisk'
+    wait_file mnt/emb/comb0001.DST
+    shot 15_stored "the design memory: the parts and their combination"
+    say "imported, worked on, split and combined through the browser"
+}
+
 # ---- the tour ------------------------------------------------------------------------------------
 lay_out
 lay_out_designs
@@ -218,6 +276,7 @@ act "tap 400 1008" "wait 400"
 act "tap $yes" "wait 600"
 shot 07_origin "the frame at its origin, the counters from the start"
 browse_and_select
+import_split_combine
 
 # ---- what the board and the screen tell ----------------------------------------------------------
 kill "$prog_pid" 2>/dev/null

@@ -311,9 +311,20 @@ void PanelEnv::tap(const xobj* w, int hold_ms)
 
 void PanelEnv::swipe(int x0, int y0, int x1, int y1)
 {
-    // a flick: the finger is read far from where it was, in one step
-    press(x0, y0);
-    press(x1, y1);
+    // a flick: the finger read where it lands, then far from it at the next reading
+    auto read_at = [](int x, int y) {
+        for (lv_indev_t* i = lv_indev_get_next(nullptr); i; i = lv_indev_get_next(i)) {
+            lv_point_t p;
+            lv_indev_get_point(i, &p);
+            if (i->proc.state == LV_INDEV_STATE_PRESSED && p.x == x && p.y == y)
+                return true;
+        }
+        return false;
+    };
+    touch(x0, y0, true);
+    ASSERT_TRUE(until([&] { return read_at(x0, y0); }, 10000));
+    touch(x1, y1, true);
+    ASSERT_TRUE(until([&] { return read_at(x1, y1); }, 10000));
     release();
     run_ms(k_click_settle_ms);
 }

@@ -85,8 +85,8 @@ protected:
     // handled (a fixed short time).
     void tap(int x, int y, int hold_ms = 120);
     void tap(const xobj* w, int hold_ms = 120);
-    // A flick: press at (x0, y0), the finger at (x1, y1) at the next
-    // reading, release.
+    // A flick: press at (x0, y0), once it is read the finger at (x1, y1),
+    // once that is read the release.
     void swipe(int x0, int y0, int x1, int y1);
 
     // ---- what the tests look at -------------------------------------------------

@@ -129,3 +129,64 @@ TEST(PatternSidecar, FileHelpersJoinAndCheckTheirTransfers)
     EXPECT_FALSE(win_pattern_udisk::file_read(nullptr, buf, 1));
     EXPECT_FALSE(win_pattern_udisk::file_write(nullptr, buf, 1));
 }
+
+TEST(PatternFiles, StitchesAreCountedUpToTheFirstEndRecord)
+{
+    const std::string header(512, ' ');
+    std::string records;
+    for (int i = 0; i < 100; i++)
+        records += std::string("\x01\x02\x03", 3);
+    const std::string end("\x00\x00\xF3", 3);
+    struct {
+        const char* name;
+        std::string file;
+        uint32_t stitches;
+    } cases[] = {
+        {"HUNDRED.DST", header + records + end + "\x1a", 100},
+        {"NOEND.DST", header + records + "\x1a", 100},  // the last byte is never a record
+        {"HEAD.DST", header, 0},
+        {"SHORT.DST", std::string(300, ' '), 0},
+        // an end record early: what follows it, in this chunk or the next, is not counted
+        {"EARLY.DST", header + records.substr(0, 30) + end + std::string(3000, '\x01') + "\x1a", 10},
+        {"HUNDRED.DSB", header + std::string(300, '\x80') + "\xf8" + std::string(2, 0), 100},
+    };
+    win_pattern_udisk helper;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qv_test::write_file(std::string("/mnt/udisk/") + c.name, c.file);
+        EXPECT_EQ(helper.GetStitchCountFromFile("/mnt/udisk/", c.name), c.stitches);
+    }
+    EXPECT_EQ(helper.GetStitchCountFromFile("/mnt/udisk/", "MISSING.DST"), 0u);
+    // one chunk alone is counted afresh: records after an end in another chunk
+    const std::string after(30, '\x01');
+    EXPECT_EQ(win_pattern_udisk::ParseStitchesFromBuffer(reinterpret_cast<const uint8_t*>(after.data()), 30,
+                                                         0, 2048, 9000),
+              10u);
+    EXPECT_EQ(win_pattern_udisk::ParseStitchesFromBuffer(reinterpret_cast<const uint8_t*>(after.data()), 30,
+                                                         7, 0, 9000),
+              0u)
+        << "no such layout";
+}
+
+TEST(PatternFiles, ACopyThatFailsLeavesWhatWasThere)
+{
+    qv_test::write_file("/mnt/udisk/C.DST", std::string(20000, 'n'));
+    qv_test::write_file("/mnt/emb/C.DST", "old design");
+    bool copied = true;
+    ASSERT_TRUE(qv_test::with_file_size_limit(
+        4096, [] { return win_pattern_udisk::file_copy("/mnt/udisk/", "/mnt/emb/", "C.DST"); }, &copied));
+    EXPECT_FALSE(copied) << "the disk full";
+    EXPECT_EQ(qv_test::read_file("/mnt/emb/C.DST"), "old design");
+    EXPECT_FALSE(win_pattern_udisk::file_copy("/mnt/udisk/", "/mnt/emb/", "GONE.DST"));
+    EXPECT_FALSE(win_pattern_udisk::file_copy("/mnt/udisk/", "/mnt/emb/none/", "C.DST"));
+    ASSERT_TRUE(win_pattern_udisk::file_copy("/mnt/udisk/", "/mnt/emb/", "C.DST"));
+    EXPECT_EQ(qv_test::read_file("/mnt/emb/C.DST"), std::string(20000, 'n'));
+    // deleting: the design and its sidecar, not its laser colours; gone files are no failure
+    qv_test::write_file("/mnt/emb/C.DST.inf", "i");
+    qv_test::write_file("/mnt/emb/C.DST.lci", "l");
+    EXPECT_TRUE(win_pattern_udisk::file_delete("/mnt/emb/", "C.DST"));
+    EXPECT_EQ(qv_test::read_file("/mnt/emb/C.DST"), "");
+    EXPECT_EQ(qv_test::read_file("/mnt/emb/C.DST.inf"), "");
+    EXPECT_EQ(qv_test::read_file("/mnt/emb/C.DST.lci"), "l");
+    EXPECT_TRUE(win_pattern_udisk::file_delete("/mnt/emb/", "C.DST"));
+}

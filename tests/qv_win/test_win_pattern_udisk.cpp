@@ -33,133 +33,12 @@
 #include "qv_zpp/qv_app.h"
 #include "tests/common/test_root.h"
 #include "tests/design/dst_fixture.h"
+#include "tests/qv_win/browser_fixture.h"
 #include "tests/qv_win/panel_fixture.h"
 #include "uilt/emb_path.h"
 
+using namespace browser_test;
 using namespace dst_fixture;
-
-namespace
-{
-
-const std::string k_disk = "/.standin/disk/sda1/";
-const std::string k_emb = "/mnt/emb/";
-
-// A small design: a square of n stitches.
-std::string design(int n = 40)
-{
-    std::vector<stitch> s;
-    for (int i = 0; i < n; i++)
-        s.push_back({kind::stitch, i % 4 < 2 ? 30 : -30, i % 4 == 1 || i % 4 == 2 ? 30 : -30});
-    return dst_file(s);
-}
-
-// A design file of exactly size bytes (records, the end, then fill).
-std::string design_of_size(size_t size)
-{
-    std::vector<stitch> s((size - 516) / 3, {kind::stitch, 20, 10});
-    for (size_t i = 0; i < s.size(); i++)
-        s[i] = {kind::stitch, i % 2 ? 20 : -20, i % 3 ? 10 : -20};
-    std::string f = dst_file(s);
-    f.resize(size, '\x1a');
-    return f;
-}
-
-void set_mtime(const std::string& sys_path, time_t t)
-{
-    const timespec ts[2] = {{t, 0}, {t, 0}};
-    utimensat(AT_FDCWD, qv_path(sys_path).c_str(), ts, 0);
-}
-
-}  // namespace
-
-class Browser : public PanelEnv
-{
-protected:
-    panel_test::options wants() const override { return {true, true}; }
-    void SetUp() override
-    {
-        PanelEnv::SetUp();
-        b = dynamic_cast<win_pattern_udisk*>(app->get_win("win_pattern_udisk"));
-        ASSERT_NE(b, nullptr);
-    }
-    void TearDown() override
-    {
-        qv_usb_standin_unplug_disk("sda");
-        qv_mount_udisk();
-        win_set::g_set_udisk = false;
-        win_pattern_udisk::win_pattern_view = WIN_PATTERN_FLASH;
-        PanelEnv::TearDown();
-    }
-
-    // A U-disk holding the files (paths below its root; a path ending in
-    // "/" is a folder), mounted.
-    void udisk(const std::vector<std::pair<std::string, std::string>>& files)
-    {
-        ASSERT_TRUE(qv_usb_standin_plug_disk("sda"));
-        for (const auto& f : files) {
-            if (!f.first.empty() && f.first.back() == '/')
-                qv_test::make_dirs(k_disk + f.first);
-            else
-                qv_test::write_file(k_disk + f.first, f.second);
-        }
-        qv_mount_udisk();
-        ASSERT_EQ(qv_udisk_tol(), 1);
-    }
-    void open(WIN_PATTERN_VIEW view)
-    {
-        win_pattern_udisk::win_pattern_view = view;
-        app->show_win("win_pattern_udisk");
-        ASSERT_EQ(shown_window(), "win_pattern_udisk");
-    }
-    std::string shown_window() const { return app->get_cur_win_inf() ? app->get_cur_win_inf()->name : ""; }
-    std::string pages() const
-    {
-        return b->txt_pattern_list_cur_page->txt() + "/" + b->txt_pattern_list_all_page->txt();
-    }
-    // The name the cell shows, "" for a hidden cell.
-    std::string cell(int i) const
-    {
-        if (b->cont_pattern_emb[i]->is_show())
-            return b->btn_pattern_emb[i]->txt();
-        if (b->cont_pattern_dir[i]->is_show())
-            return b->btn_pattern_dir[i]->txt();
-        if (b->cont_pattern_txt[i]->is_show())
-            return b->btn_pattern_txt[i]->txt();
-        return "";
-    }
-    std::vector<std::string> page() const
-    {
-        std::vector<std::string> v;
-        for (int i = 0; i < PATTERN_CELLS; i++)
-            if (!cell(i).empty())
-                v.push_back(cell(i));
-        return v;
-    }
-    // Taps the cell showing the name on this page.
-    void tap_cell(const std::string& name)
-    {
-        for (int i = 0; i < PATTERN_CELLS; i++) {
-            if (cell(i) != name)
-                continue;
-            if (b->cont_pattern_dir[i]->is_show())
-                tap(b->btn_pattern_dir[i]);
-            else if (b->cont_pattern_emb[i]->is_show())
-                tap(b->btn_pattern_emb[i]);
-            else
-                tap(b->btn_pattern_txt[i]);
-            return;
-        }
-        ADD_FAILURE() << "no cell " << name;
-    }
-    bool enabled(qvbtn2* w) const { return w->get_state() != QV_STATE_DISABLE; }
-    bool thumbnail_empty(int i) const
-    {
-        const uint32_t* px = reinterpret_cast<const uint32_t*>(b->m_lv_dsc_thu[i].data);
-        return std::all_of(px, px + b->m_lv_dsc_thu[i].data_size / 4, [](uint32_t p) { return p == 0; });
-    }
-
-    win_pattern_udisk* b = nullptr;
-};
 
 TEST_F(Browser, EveryWidgetOfTheLayoutIsFound)
 {
@@ -258,23 +137,23 @@ TEST_F(Browser, UdiskListingFiltersSortsAndPages)
 
     tap_cell("ten");
     EXPECT_EQ(pages(), "1/2");
-    tap(b->btn_pattern_list_bck);
+    click(b->btn_pattern_list_bck);
     EXPECT_EQ(pages(), "2/2");
     EXPECT_EQ(page(), (std::vector<std::string>{"D09.DST"}));
     EXPECT_FALSE(b->btn_pattern_emb[1]->lv_obj() &&
                  lv_obj_has_flag(b->btn_pattern_emb[1]->lv_obj(), LV_OBJ_FLAG_CLICKABLE))
         << "a cell past the entries is not pressed";
-    tap(b->btn_pattern_list_bck);
+    click(b->btn_pattern_list_bck);
     EXPECT_EQ(pages(), "1/2") << "next from the last page";
-    tap(b->btn_pattern_list_pre);
+    click(b->btn_pattern_list_pre);
     EXPECT_EQ(pages(), "2/2") << "previous from the first page";
     // a swipe over the grid: to the left the next page, to the right the previous one
     swipe(600, 700, 200, 700);
-    EXPECT_EQ(pages(), "1/2");
+    EXPECT_TRUE(until([this] { return pages() == "1/2"; }, 10000));
     swipe(200, 700, 600, 700);  // from a design's cell
-    EXPECT_EQ(pages(), "2/2");
+    EXPECT_TRUE(until([this] { return pages() == "2/2"; }, 10000));
     EXPECT_EQ(win_pattern_udisk::m_file_state[0], 0) << "a swipe selects nothing";
-    tap(b->btn_back);
+    click(b->btn_back);
 
     tap_cell("nine");
     const std::vector<std::string> nine = page();
@@ -284,13 +163,13 @@ TEST_F(Browser, UdiskListingFiltersSortsAndPages)
         EXPECT_EQ(pages(), "1/1");
         EXPECT_EQ(page(), nine);
     }
-    tap(b->btn_back);
+    click(b->btn_back);
 
     tap_cell("empty");
     EXPECT_TRUE(b->txt_empty->is_show());
     EXPECT_EQ(pages(), "1/1");
     EXPECT_TRUE(page().empty());
-    tap(b->btn_back);
+    click(b->btn_back);
     EXPECT_FALSE(b->txt_empty->is_show());
 }
 
@@ -368,8 +247,8 @@ TEST_F(Browser, FoldersOpenAlongTheBreadcrumbAndBackReturnsToTheirPage)
     }
     udisk(files);
     open(WIN_PATTERN_USB);
-    tap(b->btn_pattern_list_bck);
-    tap(b->btn_pattern_list_bck);
+    click(b->btn_pattern_list_bck);
+    click(b->btn_pattern_list_bck);
     ASSERT_EQ(pages(), "3/3");
     ASSERT_EQ(cell(0), "d18");
     // the breadcrumb at each depth: at most 10 characters down to depth 3, 6 at 4, 4 at 5
@@ -393,7 +272,7 @@ TEST_F(Browser, FoldersOpenAlongTheBreadcrumbAndBackReturnsToTheirPage)
     tap_cell(names[5]);
     EXPECT_EQ(win_pattern_udisk::m_fil_tier.tier, 5);
     for (int depth = 5; depth >= 1; depth--)
-        tap(b->btn_back);
+        click(b->btn_back);
     EXPECT_EQ(win_pattern_udisk::m_fil_tier.tier, 0);
     EXPECT_EQ(pages(), "3/3") << "back on the page the folder was opened from";
     EXPECT_EQ(cell(0), "d18");
@@ -414,7 +293,7 @@ TEST_F(Browser, SelectionEnablesTheActionsByCount)
     EXPECT_TRUE(enabled(b->btn_pattern_devide));
     EXPECT_FALSE(enabled(b->btn_pattern_combine));
 
-    tap(b->switch_multi_select);
+    click(b->switch_multi_select);
     ASSERT_TRUE(b->m_sel_state);
     // the single selection stays; 2 to 4 combine, a fifth does not
     const bool combine_by_count[] = {false, false, true, true, true, false};
@@ -430,7 +309,7 @@ TEST_F(Browser, SelectionEnablesTheActionsByCount)
     EXPECT_TRUE(enabled(b->btn_pattern_combine));
     EXPECT_TRUE(b->img_pattern_sel[0]->is_show() || b->img_pattern_sel[1]->is_show());
 
-    tap(b->switch_multi_select);  // off: nothing selected, nothing offered
+    click(b->switch_multi_select);  // off: nothing selected, nothing offered
     EXPECT_EQ(b->m_mul_num, 0);
     for (qvbtn2* k : {b->btn_load, b->btn_pattern_combine, b->btn_pattern_devide, b->btn_delete, b->btn_save})
         EXPECT_FALSE(enabled(k)) << k->name();
@@ -468,7 +347,7 @@ TEST_F(Browser, BackAtTheRootGoesWhereTheViewCameFrom)
         app->show_win("win_main");
         win_set::g_set_udisk = c.hub;
         open(c.view);
-        tap(b->btn_back);
+        click(b->btn_back);
         ASSERT_TRUE(until([&] { return shown_window() == c.window; }));
         if (std::string(c.window) == "win_main") {
             EXPECT_TRUE(until([&] { return win_main_base::old_sub_view == c.page; }));
@@ -477,20 +356,20 @@ TEST_F(Browser, BackAtTheRootGoesWhereTheViewCameFrom)
     // the enlarged picture: back to the U-disk, or a notice without one
     win_set::g_set_udisk = false;
     open(WIN_PATTERN_PNG_EDIT);
-    tap(b->btn_back);
+    click(b->btn_back);
     EXPECT_EQ(shown_window(), "win_pattern_udisk");
     EXPECT_EQ(win_pattern_udisk::win_pattern_view, WIN_PATTERN_USB);
     qv_usb_standin_unplug_disk("sda");
     qv_mount_udisk();
     clear_popups();
     open(WIN_PATTERN_PNG_EDIT);
-    tap(b->btn_back);
+    click(b->btn_back);
     EXPECT_EQ(shown_window(), "win_pattern_udisk");
     EXPECT_EQ(popups(), (std::vector<std::string>{"pop 6 60304"}));
     // the U-disk tab without a U-disk says so too
     clear_popups();
     open(WIN_PATTERN_FLASH);
-    tap(b->btn_usb);
+    click(b->btn_usb);
     EXPECT_EQ(win_pattern_udisk::win_pattern_view, WIN_PATTERN_FLASH);
     EXPECT_EQ(popups(), (std::vector<std::string>{"pop 6 60304"}));
 }
@@ -523,7 +402,7 @@ TEST_F(Browser, ADesignSelectedForWorkReachesTheBoard)
     open(WIN_PATTERN_FLASH);
     tap_cell("WORK.DST");
     const size_t mark = board_mark();
-    tap(b->btn_save);
+    click(b->btn_save);
     ASSERT_TRUE(until([this] { return shown_window() == "win_main"; }));
     EXPECT_EQ(std::string(g_emb_info.filename), "WORK.DST");
     EXPECT_EQ(g_emb_info.emb_base.mem_No, 1);
@@ -573,7 +452,7 @@ TEST_F(Browser, UpgradeViewsDrawTheirFilesAsPicturesOrNames)
     EXPECT_EQ(page(), (std::vector<std::string>{"nose.bin"}));
     EXPECT_TRUE(b->cont_pattern_txt[0]->is_show());
     EXPECT_FALSE(b->btn_kernel_logo_update_title->is_show());
-    tap(b->btn_pattern_txt[0]);
+    click(b->btn_pattern_txt[0]);
     EXPECT_TRUE(b->img_txt_sel[0]->is_show()) << "selected";
     EXPECT_EQ(b->btn_pattern_txt[0]->get_state(), QV_STATE_PRESSED);
 }
