@@ -364,6 +364,12 @@ TEST_F(BrowserActions, TheSearchListsWhatEachViewLooksFor)
     click(b->btn_file_search);
     ASSERT_TRUE(until([this] { return b->m_is_search_mode; }));
     EXPECT_EQ(page(), (std::vector<std::string>{"DSTSTORE.DST", "QVSAMPLE.DST"}));
+    // a result deleted leaves the results, the search stays
+    tap_cell("DSTSTORE.DST");
+    click(b->btn_delete);
+    EXPECT_FALSE(present(k_emb + "DSTSTORE.DST"));
+    EXPECT_TRUE(b->m_is_search_mode);
+    EXPECT_EQ(page(), (std::vector<std::string>{"QVSAMPLE.DST"}));
     // nothing found: an empty grid with its note
     click(b->btn_back);
     type_next("zzz");
