@@ -611,19 +611,33 @@ void win_pattern_udisk::paint_win_pattern_udisk()
     const uint16_t first = m_xlist.cur_first_data_id;
     const int on_page =
         m_xlist.total_data > first ? std::min<int>(PATTERN_CELLS, m_xlist.total_data - first) : 0;
+    // a chunk is not begun when the longest one of this pass would no longer fit
+    unsigned longest_step = 0;
     bool over = false;
     for (int i = 0; i < on_page && !over; i++) {
         Usb_Load* p = &m_usb_load[i];
+        bool drawn = false;
         while (!usb_load_finished(p)) {
+            const unsigned before = ui_elapsed(t0);
+            if (before + longest_step >= PATTERN_PASS_BUDGET_MS) {
+                over = true;
+                break;
+            }
             drawusbbreviary(&m_thumb_file, p);
+            drawn = true;
             const unsigned spent = ui_elapsed(t0);
-            if (usb_load_finished(p) || spent >= PATTERN_PASS_BUDGET_MS)
+            longest_step = std::max(longest_step, spent - before);
+            if (usb_load_finished(p) || spent >= PATTERN_PASS_BUDGET_MS) {
                 List_ApptItem(&m_xlist, first + i);
+                drawn = false;
+            }
             if (spent > PATTERN_PASS_BUDGET_MS - 1) {
                 over = true;
                 break;
             }
         }
+        if (drawn)
+            List_ApptItem(&m_xlist, first + i);  // the share read so far
     }
     note_page();
     const bool running = m_searcher.is_running();
