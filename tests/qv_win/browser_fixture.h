@@ -178,7 +178,8 @@ protected:
     void click(const xobj* w)
     {
         const unsigned n = browser_test::browser_clicks();
-        tap(w);
+        press_read(w->x() + w->w() / 2, w->y() + w->h() / 2);
+        release_read();
         ASSERT_TRUE(until([n] { return browser_test::browser_clicks() > n; }, 10000)) << w->name();
     }
     // Taps the cell showing the name on this page.
