@@ -50,6 +50,9 @@ enum QV_FILE_TYPE {
     FILE_DST = 0,
     FILE_DSB = 1,
     FILE_QVP = 2,
+    FILE_LOGO = 3,   // a boot-logo image
+    FILE_DIR = 4,    // a folder
+    FILE_OTHER = 5,  // anything else: never decoded
 };
 
 // The header summary, all extents as magnitudes in 0.1 mm.

@@ -43,11 +43,14 @@ bool read_emb_sidecar(const char* path, const char* fname, _EMB_INFO* info)
 
 bool write_emb_sidecar(const char* path, const char* fname, _EMB_INFO* info)
 {
+    if (!path || !fname)
+        return false;
     const size_t np = strlen(path), nn = strlen(fname);
     if (np >= sizeof(info->filepath) || nn >= sizeof(info->filename))
         return false;
-    memcpy(info->filepath, path, np + 1);
-    memcpy(info->filename, fname, nn + 1);
+    // the record's own path and name may be passed in
+    memmove(info->filepath, path, np + 1);
+    memmove(info->filename, fname, nn + 1);
     const std::string name = sidecar_name(path, fname);
     return !name.empty() &&
            durable_replace(name, std::string(reinterpret_cast<const char*>(info), sizeof(*info)));

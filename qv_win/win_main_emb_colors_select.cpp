@@ -31,7 +31,7 @@ constexpr RECT k_list_rect = {4, 810, 415, 1095};
 constexpr uint32_t k_white = 0xFFFFFF;
 constexpr uint32_t k_text_on_light = 0x333333;  // a needle's label on its colour
 constexpr uint32_t k_text_on_dark = 0xFFFFFF;
-constexpr int TEXT_DESIGN_COLOURS = 62534;  // "Colours: %s"
+constexpr int TEXT_DESIGN_COLOURS = 63034;  // "Colours: %s"
 
 win_main_emb_colors* s_page = nullptr;
 

@@ -18,7 +18,7 @@ class xtxt;
 
 // Texts of the page.
 enum : int {
-    TEXT_DEVIDE_POINT_OUTSIDE = 60407,  // "Move the split point into the design first"
+    TEXT_DEVIDE_POINT_OUTSIDE = 63133,  // "Move the split point into the design first"
 };
 
 constexpr uint32_t DEVIDE_STEP_DEFAULT = 2000;

@@ -44,8 +44,8 @@ const char* const k_add_hoop = "Add Hoop";
 
 // A built-in key's caption: its hoop's name and size in the font of the
 // operator's language.
-constexpr int TEXT_HOOP_KEY = 62532;
-constexpr int TEXT_ADD_HOOP = 62533;  // the key of the first empty added slot
+constexpr int TEXT_HOOP_KEY = 63032;
+constexpr int TEXT_ADD_HOOP = 63033;  // the key of the first empty added slot
 
 // The shape pictures of the hoop keys (FRAME_PNG_* order).
 const char* const k_shape_png[] = {"frame_add.png",  "frame_square.png",       "frame_rounded_square.png",

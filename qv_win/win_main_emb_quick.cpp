@@ -63,8 +63,8 @@ const _EMB_TRACK& active_track()
 // Why a move key sent nothing: going back needs a stop inside the design
 // (the board refuses it at stitch 0 and in the finished and ready states),
 // going on needs stitches ahead of the needle.
-constexpr int TEXT_NO_WAY_BACK = 60546;
-constexpr int TEXT_AT_THE_END = 60547;
+constexpr int TEXT_NO_WAY_BACK = 63040;
+constexpr int TEXT_AT_THE_END = 63041;
 
 void tell(int text_id)
 {

@@ -89,8 +89,8 @@ inline bool show_db_pattern(xtxt* t, int id, const std::string& value)
 // The hoop's name the operator reads: its letter ("A" for frame type 0 ..
 // "W" for 22), or the word for the other hoop (type 23) in the operator's
 // language; and "Hoop %s" around it.
-constexpr int TEXT_HOOP_NAME = 62530;
-constexpr int TEXT_HOOP_OTHER = 62531;
+constexpr int TEXT_HOOP_NAME = 63030;
+constexpr int TEXT_HOOP_OTHER = 63031;
 constexpr uint8_t HOOP_NAMED_TYPES = 23;
 inline std::string hoop_short_name(uint8_t frame_type)
 {

@@ -20,8 +20,8 @@ constexpr unsigned k_clock_period_ms = 10000;
 
 // The day and month words of the operator's language ("%s" the day of the
 // month), the English ones when the text table lacks them.
-constexpr int TEXT_WEEKDAY_FIRST = 62500;  // + day of the week, 0 Sunday
-constexpr int TEXT_MONTH_FIRST = 62510;    // + month, 0 January
+constexpr int TEXT_WEEKDAY_FIRST = 63000;  // + day of the week, 0 Sunday
+constexpr int TEXT_MONTH_FIRST = 63010;    // + month, 0 January
 
 }  // namespace
 

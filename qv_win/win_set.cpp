@@ -8,6 +8,8 @@
 
 QV_REGISTER_WIN(win_set);
 
+bool win_set::g_set_udisk = false;
+
 void win_set::OnInit()
 {
     btn_enter_param = param_widget<qvbtn2>(p_xwin, "btn_enter_param");

@@ -3,18 +3,22 @@
 // "--headless-job" runs the board's road without a screen instead: the
 // sample design sewn to its end while the program reports progress; and
 // "--sample-design" writes the sample design into the design folder, makes
-// it the current design and ends, so that the panel starts with it.
+// it the current design and ends, so that the panel starts with it;
+// "--sample-designs" writes more designs of ours into the design folder and
+// plugs a U-disk of them, for the design browser.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "drivers/qv_gpio.h"
 #include "machine/qv_beep.h"
+#include "machine/qv_embparam.h"
 #include "machine/qv_laser_color.h"
 #include "machine/qv_paramblock.h"
 #include "machine/qv_paramdownload.h"
 #include "machine/qv_uartlink.h"
 #include "platform/qv_root.h"
+#include "platform/qv_usb_standin.h"
 #include "qv_param_xml/param_repair.h"
 #include "qv_zpp/qv_headless_job.h"
 #include "qv_zpp/qv_sample_design.h"
@@ -79,6 +83,23 @@ int sample_design_main(char** argv)
     return 0;
 }
 
+// The simulator's designs in the design memory and on a U-disk; 0 on success.
+int sample_designs_main(char** argv)
+{
+    log::init();
+    log::setConsoleOutput(false);
+    g.get_process_dir(0, argv);
+    InitEmbParam(&g_emb_param);  // the thumbnails in the needles' default colours
+    if (!make_sample_designs(HEADLESS_SAMPLE_FOLDER)) {
+        fprintf(stderr, "the sample designs could not be written\n");
+        return 1;
+    }
+    printf("sample designs: %s, U-disk %s\n", qv_path(HEADLESS_SAMPLE_FOLDER).c_str(),
+           qv_usb_standin_disk_dir("sda1").c_str());
+    log::flush();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -87,5 +108,7 @@ int main(int argc, char** argv)
         return headless_job_main(argv);
     if (argc > 1 && strcmp(argv[1], "--sample-design") == 0 && !qv_on_panel())
         return sample_design_main(argv);
+    if (argc > 1 && strcmp(argv[1], "--sample-designs") == 0 && !qv_on_panel())
+        return sample_designs_main(argv);
     return qv_startup_main(argc, argv);
 }

@@ -47,7 +47,7 @@ design        | design/                                 | machine drivers lvgl q
 network       | network/                                | design machine drivers qv_param_xml uilt platform
 lv_ctl        | lv_ctl/                                 | drivers lvgl qv_param_xml uilt platform
 qv_ctl        | qv_ctl/                                 | lv_ctl design machine drivers lvgl qv_param_xml uilt platform
-app           | qv_zpp/ qv_top/ qv_pop/ qv_win/         | qv_ctl lv_ctl network design machine drivers lvgl qv_param_xml uilt platform
+app           | qv_zpp/ qv_top/ qv_pop/ qv_win/ qv_bsp/ | qv_ctl lv_ctl network design machine drivers lvgl qv_param_xml uilt platform
 tool          | tool/                                   | drivers qv_param_xml uilt platform
 kernel/core   | kernel/core/                            |
 kernel/standin | kernel/standin/                        |

@@ -7,9 +7,12 @@
 # until the start key's ring is full), the board sews the design (a
 # screenshot at a third and at two thirds of its stitches, read from the
 # board's progress; the board is held still while each is taken), the
-# design sewn to its end, back to the origin (confirmed). A screenshot is
-# written at each step, each one differing from the one before; the progress
-# and the screenshot paths are printed; the tour ends by itself.
+# design sewn to its end, back to the origin (confirmed); then the design
+# browser (its own block below): a design picked in a folder is selected
+# for work, three designs are imported from the U-disk, one is selected for
+# work, split, and both parts combined. A screenshot is written at each
+# step, each one differing from the one before; the progress and the
+# screenshot paths are printed; the tour ends by itself.
 #
 #   panel_tour.sh [--view] [--boot] PROGRAM BOARD_SIM VIEWER STAGE [ROOT]
 #
@@ -161,8 +164,125 @@ design_pixels() {
         -threshold 50% -format '%[fx:int(mean*1000)]' info:
 }
 
+# ---- the design browser ------------------------------------------------------------------------
+# Its own block: designs of ours in the design memory (columns, and rosettes
+# in the folder "samples") and on a U-disk; after the sewing the operator
+# goes back to preparation, opens the designs, turns a page, opens the
+# folder, picks a rosette and selects it for work, which the board receives.
+# Each step waits for the log line that says it has happened.
+lay_out_designs() {
+    QV_ROOT="$root" "$root/opt/QV3KA90N/QV3KA90N" --sample-designs > /dev/null || fail "no sample designs"
+}
+
+log_count() { cat "$log_dir"/*.log 2>/dev/null | grep -c -- "$1"; }
+board_count() { grep -c -- "$1" "$root/tmp/board_sim.out"; }
+
+# Waits until the log holds more lines with the pattern than $2 (at most $3 seconds).
+wait_log_more() {
+    local pattern=$1 before=$2 seconds=${3:-30}
+    for _ in $(seq $((seconds * 20))); do
+        [ "$(log_count "$pattern")" -gt "$before" ] && return 0
+        kill -0 "$prog_pid" 2>/dev/null || fail "the program ended while waiting for \"$pattern\""
+        sleep 0.05
+    done
+    fail "no new \"$pattern\" within $seconds s"
+}
+
+# A tap at (x, y), then the next log line with the pattern.
+tap_until() {
+    local x=$1 y=$2 pattern=$3 n
+    n=$(log_count "$pattern")
+    act "tap $x $y"
+    wait_log_more "$pattern" "$n"
+}
+
+browse_and_select() {
+    local page='\[WIN\] design browser /mnt/emb/' sent blocks
+    say "designs: back to preparation, confirmed"
+    tap_until 105 718 'POP_STACK push name=pop_msgbox'
+    tap_until 545 780 '\[MAIN\] machine state 0 '
+    say "designs: the design memory in the browser, its second page, back to the first"
+    tap_until 103 851 "${page}: page 1 of 2, 0 selected"
+    tap_until 715 1150 "${page}: page 2 of 2"
+    shot 09_designs "the design memory, page 2"
+    tap_until 85 1150 "${page}: page 1 of 2"
+    say "designs: the folder of rosettes, one picked and selected for work"
+    tap_until 144 454 "${page}samples/: page 1 of 1, 0 selected"
+    tap_until 400 454 "${page}samples/: page 1 of 1, 1 selected"
+    shot 10_folder "the folder of rosettes, one picked"
+    sent=$(board_count 'rx cmd1=2 cmd2=3 ')
+    blocks=$(board_count 'rx cmd1=3 cmd2=0 ')
+    tap_until 720 1234 '\[WIN\] show_win win_main'
+    wait_log 'dir=/mnt/emb/samples/,fn=ROSE_B.DST' 10
+    for _ in $(seq 200); do
+        [ "$(board_count 'rx cmd1=3 cmd2=0 ')" -gt "$blocks" ] && break
+        sleep 0.05
+    done
+    [ "$(board_count 'rx cmd1=2 cmd2=3 ')" -gt "$sent" ] || fail "the board received no design base"
+    [ "$(board_count 'rx cmd1=3 cmd2=0 ')" -gt "$blocks" ] || fail "the board received no stitch block"
+    shot 11_work "the rosette is the work design"
+    say "the board received the design selected in the browser"
+}
+
+# Waits until the file under the root exists (at most $2 seconds).
+wait_file() {
+    for _ in $(seq $((${2:-30} * 20))); do
+        [ -e "$root/$1" ] && return 0
+        kill -0 "$prog_pid" 2>/dev/null || fail "the program ended while waiting for $1"
+        sleep 0.05
+    done
+    fail "no $1"
+}
+
+# From the work page: three rosettes imported from the U-disk, one of them
+# selected for work, split in two at its tenth stitch, and both parts
+# combined into one design.
+import_split_combine() {
+    local memory='\[WIN\] design browser /mnt/emb/' udisk='\[WIN\] design browser /mnt/udisk/' sent
+    say "import: the U-disk's folder of rosettes, three of them selected and imported"
+    tap_until 103 851 "${memory}: page 1 of"
+    tap_until 303 107 "${udisk}: page 1 of 1, 0 selected"
+    tap_until 400 454 "${udisk}rosettes/: page 1 of 1, 0 selected"
+    tap_until 412 1150 'OnClicked() name=switch_multi_select'
+    tap_until 144 454 "${udisk}rosettes/: page 1 of 1, 1 selected"
+    tap_until 400 454 "${udisk}rosettes/: page 1 of 1, 2 selected"
+    tap_until 656 454 "${udisk}rosettes/: page 1 of 1, 3 selected"
+    shot 12_import "three rosettes picked on the U-disk"
+    tap_until 720 1234 'POP_STACK pop name=pop_auto_hide'
+    for n in ROSE1 ROSE2 ROSE3; do
+        [ -e "$root/mnt/emb/$n.DST" ] && [ -e "$root/mnt/emb/$n.DST.inf" ] || fail "$n was not imported"
+    done
+    say "the last imported rosette selected for work"
+    tap_until 111 107 "${memory}: page 1 of 2, 0 selected"
+    shot 13_memory "the design memory with the imported rosettes"
+    tap_until 400 454 "${memory}: page 1 of 2, 1 selected"
+    sent=$(board_count 'rx cmd1=2 cmd2=3 ')
+    tap_until 720 1234 '\[WIN\] show_win win_main'
+    wait_log 'dir=/mnt/emb/,fn=ROSE3.DST' 10
+    [ "$(board_count 'rx cmd1=2 cmd2=3 ')" -gt "$sent" ] || fail "the board received no design base"
+    say "split: the rosette cut at its tenth stitch, both parts stored"
+    tap_until 103 851 "${memory}: page 1 of 2, 0 selected"
+    tap_until 400 454 "${memory}: page 1 of 2, 1 selected"
+    tap_until 460 1234 '\[WIN\] show_win win_main'
+    tap_until 463 960 'OnClicked() -> name=btn_devide_10'
+    shot 14_split "the split page, the point at stitch 10"
+    tap_until 595 1221 '\[WIN\] show_win win_pattern_udisk'
+    wait_file mnt/emb/devide0002.DST
+    say "combine: the two parts, side by side, stored as one"
+    tap_until 412 1150 'OnClicked() name=switch_multi_select'
+    tap_until 400 454 "${memory}: page 1 of 2, 1 selected"
+    tap_until 656 454 "${memory}: page 1 of 2, 2 selected"
+    tap_until 590 1234 '\[WIN\] show_win win_main'
+    shot 15_combine "the combine page with both parts"
+    tap_until 595 1221 '\[WIN\] show_win win_pattern_udisk'
+    wait_file mnt/emb/comb0001.DST
+    shot 16_stored "the design memory: the parts and their combination"
+    say "imported, worked on, split and combined through the browser"
+}
+
 # ---- the tour ------------------------------------------------------------------------------------
 lay_out
+lay_out_designs
 say "root $root"
 start_board
 start_program
@@ -201,6 +321,8 @@ say "back to the origin, confirmed"
 act "tap 400 1008" "wait 400"
 act "tap $yes" "wait 600"
 shot 08_origin "the frame at its origin, the counters from the start"
+browse_and_select
+import_split_combine
 
 # ---- what the board and the screen tell ----------------------------------------------------------
 kill "$prog_pid" 2>/dev/null

@@ -68,6 +68,7 @@ TEST(WorkDesign, MirroredPairsTakeTheMirroredOrientation)
             EXPECT_EQ(m, want) << "type " << type << " dir " << (int)dir;
         }
     }
+    EXPECT_EQ(work_design_mirror_dir(2, 1), 5) << "top-bottom";
     EXPECT_EQ(work_design_mirror_dir(0, 5), 5);
     EXPECT_EQ(work_design_mirror_dir(1, 9), 9) << "an unknown orientation stays";
 }
@@ -113,7 +114,8 @@ TEST(WorkDesign, TheRepeatLayoutStaysWithinThreeMetres)
     } rows[] = {
         {1, 0, 0, 30000, true},       {1, 0, 0, 30001, false},  // without a spacing the negative side counts
         {1, 0, 30001, 0, true},       {2, 15000, 15000, 0, true},      {2, 15000, 15001, 0, false},
-        {3, -10000, 0, 10001, false}, {3, -10000, 30000, 10000, true},
+        {3, -10000, 0, 10001, false}, {3, -10000, 30000, 10000, true}, {3, 10000, 10001, 0, false},
+        {3, 10000, 10000, 0, true},
     };
     for (const auto& r : rows) {
         for (bool on_x : {true, false}) {

@@ -9,12 +9,12 @@
 
 #include "lv_ctl/xcont.h"
 #include "lv_ctl/xtxt.h"
+#include "qv_bsp/qv_keyboard_manager.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/pop_kb.h"
 #include "qv_pop/pop_kb_ara.h"
 #include "qv_pop/pop_kb_chi.h"
 #include "qv_pop/pop_kb_rus.h"
-#include "qv_win/qv_keyboard_manager.h"
 #include "qv_win/win_pattern_zmk.h"
 #include "tests/common/test_root.h"
 #include "tests/qv_zpp/app_env.h"
@@ -407,6 +407,12 @@ TEST_F(Keyboards, TheChooserOpensTheKeyboardOfTheLanguage)
     queue("pop_kb_rus", {"д", "а", "#btn_yes"});
     EXPECT_TRUE(QvKeyboardManager::show_appropriate_keyboard(8));
     settle();
+    EXPECT_EQ(QvKeyboardManager::get_input_text(), "да");
+    // a cancelled keyboard is still the one opened last, its confirmed text kept
+    queue("pop_kb_rus", {"#btn_cancel"});
+    EXPECT_FALSE(QvKeyboardManager::show_appropriate_keyboard(8));
+    settle();
+    EXPECT_EQ(QvKeyboardManager::s_current_type, e_kb_rus);
     EXPECT_EQ(QvKeyboardManager::get_input_text(), "да");
     EXPECT_FALSE(QvKeyboardManager::show_appropriate_keyboard_by_type(e_no));
     EXPECT_EQ(QvKeyboardManager::get_input_text(), "");

@@ -331,6 +331,48 @@ void PanelEnv::tap(const xobj* w, int hold_ms)
     tap(w->x() + w->w() / 2, w->y() + w->h() / 2, hold_ms);
 }
 
+namespace
+{
+
+// The pointer device read as pressed at (x, y), or null.
+lv_indev_t* pointer_pressed_at(int x, int y)
+{
+    for (lv_indev_t* i = lv_indev_get_next(nullptr); i; i = lv_indev_get_next(i)) {
+        lv_point_t p;
+        lv_indev_get_point(i, &p);
+        if (lv_indev_get_type(i) == LV_INDEV_TYPE_POINTER && i->proc.state == LV_INDEV_STATE_PRESSED &&
+            p.x == x && p.y == y)
+            return i;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void PanelEnv::press_read(int x, int y)
+{
+    touch(x, y, true);
+    ASSERT_TRUE(until([this, x, y] { return (m_finger = pointer_pressed_at(x, y)) != nullptr; }, 10000))
+        << x << "," << y;
+}
+
+void PanelEnv::release_read()
+{
+    touch(m_x, m_y, false);
+    lv_indev_t* finger = m_finger;
+    ASSERT_TRUE(until([finger] { return !finger || finger->proc.state == LV_INDEV_STATE_RELEASED; }, 10000));
+    m_finger = nullptr;
+}
+
+void PanelEnv::swipe(int x0, int y0, int x1, int y1)
+{
+    // a flick: the finger read where it lands, then far from it at the next reading
+    press_read(x0, y0);
+    press_read(x1, y1);
+    release_read();
+    run_ms(k_click_settle_ms);
+}
+
 // ---- what the tests look at ----------------------------------------------------------------
 
 int PanelEnv::backlight_level_written() const

@@ -85,6 +85,13 @@ protected:
     // handled (a fixed short time).
     void tap(int x, int y, int hold_ms = 120);
     void tap(const xobj* w, int hold_ms = 120);
+    // The finger down at (x, y), or up, and the passes until the toolkit
+    // has read it so.
+    void press_read(int x, int y);
+    void release_read();
+    // A flick: press at (x0, y0), once it is read the finger at (x1, y1),
+    // once that is read the release.
+    void swipe(int x0, int y0, int x1, int y1);
 
     // ---- what the tests look at -------------------------------------------------
     win_main* main() const { return g_p_win_main; }
@@ -130,5 +137,6 @@ private:
     bool m_answer = true;
     std::function<bool(xwin_inf*)> m_pop_script;
     const void* m_pop_open = nullptr;  // the popup noted and not yet closed
+    lv_indev_t* m_finger = nullptr;    // the device that read the press of press_read
     int m_pop_passes = 0;
 };

@@ -228,7 +228,7 @@ TEST_F(PanelEnv, TheClockShowsUtcAndRefreshesOnlyWithoutAPopupOrOverlay)
     // another language: its words, in its font, at the next paint
     xtxt::s_lang_id = 0;
     pass(1);
-    EXPECT_EQ(widget<xtxt>("txt_week")->txt(), qv_find_db_id(62503)->txt(0)) << "Wednesday in Chinese";
+    EXPECT_EQ(widget<xtxt>("txt_week")->txt(), qv_find_db_id(63003)->txt(0)) << "Wednesday in Chinese";
     EXPECT_EQ(widget<xtxt>("txt_month")->txt(), "12月31日");
     ui_set_clock(nullptr);
     ui_set_utc_clock(nullptr);

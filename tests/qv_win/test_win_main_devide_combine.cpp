@@ -163,7 +163,7 @@ TEST_F(SplitCombine, TheSplitPageMovesThePointShowsThePartsAndSavesBoth)
     // saving at point 0 stores nothing and says so, without the beep
     clear_popups();
     tap(split().btn_devide_save);
-    EXPECT_EQ(popups(), texts{"pop 2 60407"});
+    EXPECT_EQ(popups(), texts{"pop 2 63133"});
     EXPECT_FALSE(present("devide0001.DST"));
     EXPECT_FALSE(confirmation_beep());
 
@@ -332,7 +332,7 @@ TEST_F(SplitCombine, TheSplitPageSaysWhatItCannotSaveAndKeepsEveryStoredDesign)
         clear_popups();
         tap(split().btn_devide_save);
         EXPECT_TRUE(until([this] { return !popups().empty(); })) << point;
-        EXPECT_EQ(popups(), texts{"pop 2 60407"}) << point;
+        EXPECT_EQ(popups(), texts{"pop 2 63133"}) << point;
         EXPECT_FALSE(confirmation_beep()) << point;
         EXPECT_FALSE(present("devide0002.DST")) << point;
     }

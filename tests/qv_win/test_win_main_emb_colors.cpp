@@ -80,7 +80,7 @@ TEST_F(ColoursPage, ItOpensOnTheFirstFreeSegment)
         EXPECT_EQ(page().selection(), r.sel);
         EXPECT_EQ(page().m_blink_target_index, r.sel) << "the selected segment blinks";
     }
-    const std::string colours = qv_find_db_id(62534)->txt((uint8_t)xtxt::lang_id());
+    const std::string colours = qv_find_db_id(63034)->txt((uint8_t)xtxt::lang_id());
     EXPECT_EQ(page().txt_set_color_colors->txt(), colours.substr(0, colours.find("%s")) + "4");
     EXPECT_EQ(page().btn_list_row[1]->txt(), "002");
 }

@@ -30,7 +30,7 @@ class FramePage : public PanelEnv
 {
 protected:
     // The caption of the key of the first empty added slot.
-    static std::string add_hoop() { return qv_find_db_id(62533)->txt((uint8_t)xtxt::lang_id()); }
+    static std::string add_hoop() { return qv_find_db_id(63033)->txt((uint8_t)xtxt::lang_id()); }
     void SetUp() override
     {
         PanelEnv::SetUp();
@@ -98,7 +98,7 @@ TEST_F(FramePage, TheListsShowTheHoopsAndTheMachinesOwn)
         {2, "C 400x240", "frame_rounded_rect.png"}, {4, "E 170x170", "frame_circle.png"},
         {8, "I 85x45", "frame_rect.png"},           {11, " 3000x3000", "frame_square.png"},
     };
-    const std::string other = qv_find_db_id(62531)->txt((uint8_t)xtxt::lang_id());  // the other hoop's word
+    const std::string other = qv_find_db_id(63031)->txt((uint8_t)xtxt::lang_id());  // the other hoop's word
     for (const auto& k : keys) {
         EXPECT_EQ(p.btn_frame[k.button]->txt(), (k.button == 11 ? other : "") + k.text);
         const std::string src = static_cast<const char*>(p.img_mult_frame[k.button]->lv_dsc());

@@ -88,14 +88,14 @@ TEST_F(QuickPage, StitchKeysSendNothingAtTheEndsAndTheRecordOtherwise)
     clear_popups();
     tap(page().btn_needles_sub);
     EXPECT_TRUE(commands_since(mark).empty()) << "back at stitch 0";
-    EXPECT_EQ(popups(), texts{"pop 6 60546"}) << "and the operator is told why";
+    EXPECT_EQ(popups(), texts{"pop 6 63040"}) << "and the operator is told why";
 
     at(MAC_STATE_STOP, total - 1);
     mark = board_mark();
     clear_popups();
     tap(page().btn_needles_add);
     EXPECT_TRUE(commands_since(mark).empty()) << "forward at the end word";
-    EXPECT_EQ(popups(), texts{"pop 6 60547"});
+    EXPECT_EQ(popups(), texts{"pop 6 63041"});
 
     // at the end of the design going back is refused (the board stands at
     // the end word, nothing was stopped), forwards walks from the start
@@ -105,7 +105,7 @@ TEST_F(QuickPage, StitchKeysSendNothingAtTheEndsAndTheRecordOtherwise)
         clear_popups();
         tap(back);
         EXPECT_TRUE(commands_since(mark).empty()) << back->name();
-        EXPECT_EQ(popups(), texts{"pop 6 60546"}) << back->name();
+        EXPECT_EQ(popups(), texts{"pop 6 63040"}) << back->name();
     }
     mark = board_mark();
     tap(page().btn_colors_add);

@@ -58,17 +58,17 @@ struct code_text {
 // clang-format off
 const code_text k_code_texts[] = {
     // layout                  widget            ids            "%s"
-    {"win_main/win_main.xml",  "txt_week",       62500, 62506,  ""},              // the title bar
-    {"win_main/win_main.xml",  "txt_month",      62510, 62521,  "28"},
-    {"win_main/win_main.xml",  "txt_frame_name", 62530, 62530,  "#62531"},        // the status column
+    {"win_main/win_main.xml",  "txt_week",       63000, 63006,  ""},              // the title bar
+    {"win_main/win_main.xml",  "txt_month",      63010, 63021,  "28"},
+    {"win_main/win_main.xml",  "txt_frame_name", 63030, 63030,  "#63031"},        // the status column
     {"win_main/win_main.xml",  "txt_frame_rect", 0,     0,      "3000 x 3000 (mm)"},
     {"win_main/win_main.xml",  "txt_frame_rect", 0,     0,      "118.11 x 118.11 (in)"},
     {"win_main/win_main.xml",  "txt_emb_rect",   0,     0,      "3000.0 x 3000.0 (mm)"},
     {"win_main/win_main.xml",  "txt_emb_rect",   0,     0,      "118.11 x 118.11 (in)"},
     {"win_main/win_main.xml",  "txt_mac_state",  50932, 50938,  ""},
-    {"win_main/win_main.xml",  "btn_frame11",    62532, 62532,  "Other 3000x3000"},  // the hoop page
-    {"win_main/win_main.xml",  "btn_add_frame0", 62533, 62533,  ""},
-    {"win_main/win_main.xml",  "txt_set_color_colors", 62534, 62534, "1000"},  // the colours page
+    {"win_main/win_main.xml",  "btn_frame11",    63032, 63032,  "Other 3000x3000"},  // the hoop page
+    {"win_main/win_main.xml",  "btn_add_frame0", 63033, 63033,  ""},
+    {"win_main/win_main.xml",  "txt_set_color_colors", 63034, 63034, "1000"},  // the colours page
 };
 // clang-format on
 

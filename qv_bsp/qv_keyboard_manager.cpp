@@ -1,4 +1,4 @@
-#include "qv_win/qv_keyboard_manager.h"
+#include "qv_bsp/qv_keyboard_manager.h"
 
 #include <cstdlib>
 
