@@ -121,6 +121,12 @@ void SetNetErrorCode(uint8_t* buf, uint8_t code)
 namespace
 {
 
+// A byte fit for a log line.
+char shown(uint8_t c)
+{
+    return isprint(c) ? static_cast<char>(c) : '?';
+}
+
 bool design_extension(const uint8_t* ext)
 {
     char e[4] = {0};
@@ -143,7 +149,8 @@ void get_head(const uint8_t* buf, _head* ph)
     uint8_t gbk[NET_NAME_WIRE];
     GetNetFileName(buf, gbk);
     if (!design_extension(gbk + 8))
-        log::d("get_head: unsupported file format in header, gbk[8-10]=%c%c%c", gbk[8], gbk[9], gbk[10]);
+        log::d("get_head: unsupported file format in header, gbk[8-10]=%c%c%c", shown(gbk[8]), shown(gbk[9]),
+               shown(gbk[10]));
     char full[NET_NAME_WIRE + 2] = {0};
     size_t n = 0;
     while (n < 8 && gbk[n])
