@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "network/qv_net_session.h"
 #include "uilt/CThread.h"
 
 constexpr int PC_LINK_PORT = 222;
@@ -34,7 +35,7 @@ struct pc_link_options {
     unsigned bind_retry_ms = 500;
     int port = pc_link_port();  // 0: any free port (tests)
     std::string address = pc_link_address();
-    unsigned silence_ms = 10000;  // an open listing or upload is cleared after this
+    unsigned silence_ms = NET_SILENCE_MS;  // an open listing or upload is cleared after this
     unsigned max_pcs = PC_LINK_MAX_PCS;
 };
 

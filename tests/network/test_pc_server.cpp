@@ -206,6 +206,34 @@ TEST_F(PcServer, StoppingClosesEveryConnectionAndLetsTheMainLoopGo)
         << "the unfinished upload's temporary file is gone";
 }
 
+TEST_F(PcServer, PCThatFallsSilentMidUploadIsLetGo)
+{
+    pc_link_options o = loopback();
+    o.silence_ms = 50;
+    start(o);
+    qv_pc::client c;
+    connect(c);
+    const std::string file(3000, 'x');
+    qv_pc::packet b1 =
+        qv_pc::client::upload_block("SLOW.DST", 3000, 1, reinterpret_cast<const uint8_t*>(file.data()), 1024);
+    b1.put16(31, c.next_order());
+    qv_pc::packet r;
+    ASSERT_TRUE(c.send_packet(b1));
+    ASSERT_TRUE(c.recv_packet(&r));
+    ASSERT_EQ(r.type(), qv_pc::T_BLOCK_ACK) << "block 1 of 3 went to the temporary file";
+    EXPECT_TRUE(wait_for([] { return g_WorkOrder.IfOpen.load() == 0 && design_folder().empty(); }))
+        << "the server's loop cleared the silent upload";
+    qv_pc::packet b2 = qv_pc::client::upload_block(
+        "SLOW.DST", 3000, 2, reinterpret_cast<const uint8_t*>(file.data()) + 1024, 1024);
+    b2.put16(31, c.next_order());
+    ASSERT_TRUE(c.send_packet(b2));
+    qv_pc::packet link = request(qv_pc::T_LINK, c.next_order());
+    ASSERT_TRUE(c.send_packet(link));
+    ASSERT_TRUE(c.recv_packet(&r));
+    EXPECT_EQ(r.type(), qv_pc::T_LINK_ACK)
+        << "block 2 got no reply: the upload was over; the connection lives on";
+}
+
 TEST_F(PcServer, PortCanBeBoundAgainAtOnce)
 {
     start();
