@@ -66,8 +66,8 @@ std::string design()
 {
     std::vector<dst_fixture::stitch> st;
     for (int i = 0; i < 5000; i++)
-        st.push_back({i % 700 == 699 ? dst_fixture::kind::color : dst_fixture::kind::stitch, (i / 50) % 2 ? -20 : 20,
-                      i % 50 == 0 ? 15 : 0});
+        st.push_back({i % 700 == 699 ? dst_fixture::kind::color : dst_fixture::kind::stitch,
+                      (i / 50) % 2 ? -20 : 20, i % 50 == 0 ? 15 : 0});
     return dst_fixture::dst_file(st);
 }
 
@@ -77,14 +77,14 @@ TEST(PcLinkProgram, UploadListAndDownloadThroughThePanelProgram)
 {
     const std::string root = qv_test::root() + "/pclink";
     ASSERT_TRUE(qv_sim::lay_out_panel_root(root, k_stage, k_program, 15, true));
-    ASSERT_EQ(qv_sim::wait_process(qv_sim::start_process({"/bin/mkdir", "-p", root + "/mnt/emb", root + "/.standin",
-                                                          root + "/tmp/pc"},
-                                                         {}),
-                                   30),
+    ASSERT_EQ(qv_sim::wait_process(
+                  qv_sim::start_process(
+                      {"/bin/mkdir", "-p", root + "/mnt/emb", root + "/.standin", root + "/tmp/pc"}, {}),
+                  30),
               0);
     // the design volume as the panel's disk report shows it
-    ASSERT_TRUE(qv_sim::write_host_file(root + "/.standin/df.out",
-                                        "/dev/ubi2_0             197.5M     20.1M    177.4M  10% /mnt/emb\n"));
+    ASSERT_TRUE(qv_sim::write_host_file(
+        root + "/.standin/df.out", "/dev/ubi2_0             197.5M     20.1M    177.4M  10% /mnt/emb\n"));
     const std::string port = std::to_string(free_port());
     const pid_t board = qv_sim::start_board_program(k_board, root);
     const pid_t program = qv_sim::start_process(
@@ -93,7 +93,8 @@ TEST(PcLinkProgram, UploadListAndDownloadThroughThePanelProgram)
     const std::string log = root + "/opt/ABjy01P9N007.log";
     ASSERT_TRUE(wait_for_text(log, "PC link: listening on 127.0.0.1:" + port, program))
         << qv_sim::read_host_file(log).substr(0, 4000);
-    EXPECT_NE(qv_sim::read_host_file(root + "/.standin/calls.log").find("ifconfig eth0 up"), std::string::npos)
+    EXPECT_NE(qv_sim::read_host_file(root + "/.standin/calls.log").find("ifconfig eth0 up"),
+              std::string::npos)
         << "the network came up through the stand-in";
 
     const std::string file = design();
@@ -101,11 +102,10 @@ TEST(PcLinkProgram, UploadListAndDownloadThroughThePanelProgram)
     EXPECT_EQ(client(port, {"upload", root + "/tmp/pc/PCROSE.DST"}), 0);
     EXPECT_EQ(qv_sim::read_host_file(root + "/mnt/emb/PCROSE.DST"), file);
     const std::string list = root + "/tmp/pc/list.txt";
-    EXPECT_EQ(qv_sim::wait_process(qv_sim::start_process({"/bin/sh", "-c",
-                                                          std::string(k_client) + " --port " + port +
-                                                              " list > " + list},
-                                                         {}),
-                                   120),
+    EXPECT_EQ(qv_sim::wait_process(
+                  qv_sim::start_process(
+                      {"/bin/sh", "-c", std::string(k_client) + " --port " + port + " list > " + list}, {}),
+                  120),
               0);
     EXPECT_NE(qv_sim::read_host_file(list).find("\t" + std::to_string(file.size()) + "\tPCROSE.DST\n"),
               std::string::npos)
@@ -122,7 +122,8 @@ TEST(PcLinkProgram, UploadListAndDownloadThroughThePanelProgram)
     EXPECT_EQ(rec.emb_base.mem_No, 1);
     EXPECT_EQ(rec.emb_base.src_stitches, 5001u);
     EXPECT_EQ(rec.emb_base.filesize, file.size());
-    EXPECT_NE(std::string(reinterpret_cast<const char*>(rec.image), 125 * 153 * 4), std::string(125 * 153 * 4, '\0'))
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(rec.image), 125 * 153 * 4),
+              std::string(125 * 153 * 4, '\0'))
         << "a thumbnail was drawn";
 
     kill(program, SIGTERM);
