@@ -286,6 +286,9 @@ TEST_F(PcServer, KeepaliveIsOnForEachOfTheServersSockets)
         }
     }
     closedir(d);
+    // stopped while the PC is still connected, so that the server closes its
+    // sockets only after this thread has looked at them
+    server.stop();
     EXPECT_GE(server_sockets, 2) << "the listening socket and the connection";
     EXPECT_NE(access(qv_path("/proc/sys/net/ipv4/tcp_keepalive_time").c_str(), F_OK), 0)
         << "nothing system-wide is written";
