@@ -62,6 +62,18 @@ int client(const std::string& port, const std::vector<std::string>& args)
     return qv_sim::wait_process(qv_sim::start_process(argv, {}), 120);
 }
 
+// The programs of the run, ended however the test ends.
+struct running {
+    pid_t pid;
+    ~running()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            qv_sim::wait_process(pid, 30);
+        }
+    }
+};
+
 std::string design()
 {
     std::vector<dst_fixture::stitch> st;
@@ -86,10 +98,11 @@ TEST(PcLinkProgram, UploadListAndDownloadThroughThePanelProgram)
     ASSERT_TRUE(qv_sim::write_host_file(
         root + "/.standin/df.out", "/dev/ubi2_0             197.5M     20.1M    177.4M  10% /mnt/emb\n"));
     const std::string port = std::to_string(free_port());
-    const pid_t board = qv_sim::start_board_program(k_board, root);
+    const running board{qv_sim::start_board_program(k_board, root)};
     const pid_t program = qv_sim::start_process(
         {root + "/opt/QV3KA90N/QV3KA90N"},
         {"QV_ROOT=" + root, "QV_RUN_SECONDS=600", "QV_STARTUP_SLEEP_PERCENT=0", "QV_PCLINK_PORT=" + port});
+    const running panel{program};
     const std::string log = root + "/opt/ABjy01P9N007.log";
     ASSERT_TRUE(wait_for_text(log, "PC link: listening on 127.0.0.1:" + port, program))
         << qv_sim::read_host_file(log).substr(0, 4000);
@@ -125,9 +138,4 @@ TEST(PcLinkProgram, UploadListAndDownloadThroughThePanelProgram)
     EXPECT_NE(std::string(reinterpret_cast<const char*>(rec.image), 125 * 153 * 4),
               std::string(125 * 153 * 4, '\0'))
         << "a thumbnail was drawn";
-
-    kill(program, SIGTERM);
-    qv_sim::wait_process(program, 30);
-    kill(board, SIGTERM);
-    qv_sim::wait_process(board, 10);
 }
