@@ -1,6 +1,12 @@
 #include "qv_pop/pop_net.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "machine/qv_embinfo.h"
+#include "machine/qv_embparam.h"
 #include "machine/qv_oprationcmd.h"
+#include "network/qv_net_panel.h"
 #include "network/qv_work_order.h"
 #include "qv_zpp/qv_app.h"
 #include "uilt/log.h"
@@ -20,6 +26,27 @@ bool transfer_open()
     return g_WorkOrder.IfOpen == k_order_open && (phase == LINK_ANSWERED || phase == LINK_READY);
 }
 
+// The PC link runs on its own thread and reads none of the main loop's
+// records: it gets a copy of what it needs, renewed when it changes.
+void publish_to_pc_link()
+{
+    static net_panel_view s_last;
+    static bool s_published = false;
+    net_panel_view v;
+    v.mem_no = g_emb_info.emb_base.mem_No;
+    if (v.mem_no != 0)
+        snprintf(v.work_design, sizeof(v.work_design), "%.127s%.127s", g_emb_info.filepath,
+                 g_emb_info.filename);
+    for (int i = 0; i < NET_THUMB_COLORS; i++)
+        v.thumb_colors[i] = static_cast<uint8_t>(g_emb_param.change_color[i]);
+    if (s_published && v.mem_no == s_last.mem_no && strcmp(v.work_design, s_last.work_design) == 0 &&
+        memcmp(v.thumb_colors, s_last.thumb_colors, sizeof(v.thumb_colors)) == 0)
+        return;
+    net_panel_publish(v);
+    s_last = v;
+    s_published = true;
+}
+
 }  // namespace
 
 pop_net* pop_net::CreateSlef(void*)
@@ -35,6 +62,7 @@ void pop_net::OnInit()
 
 void call_pop_net()
 {
+    publish_to_pc_link();
     if (!transfer_open())
         return;
     log::d("call_pop_net entry 1");

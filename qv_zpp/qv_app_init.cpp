@@ -18,6 +18,7 @@
 #include "lv_ctl/qv_style.h"
 #include "machine/qv_paramblock.h"
 #include "machine/qv_uartlink.h"
+#include "network/qv_net_panel.h"
 #include "platform/qv_ifaddr_seam.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_handover.h"
@@ -88,6 +89,15 @@ void usb_app_msg(uint32_t param1, int32_t param2)
     qv_post_to_app(app, param1, static_cast<uint32_t>(param2), nullptr);
 }
 
+static_assert(NET_MSG_RECEIVE_DST_DATA_DO == MSG_PARAM1_TO_APP_RECEIVE_DST_DATA_DO &&
+                  NET_MSG_RECEIVE_DST_DATA_END == MSG_PARAM1_TO_APP_RECEIVE_DST_DATA_END,
+              "the PC link's messages");
+
+void pc_link_app_msg(uint32_t param1)
+{
+    qv_post_to_app(app, param1, 0, nullptr);
+}
+
 }  // namespace
 
 lv_disp_t* g_lv_disp = nullptr;
@@ -136,6 +146,7 @@ void qv_app::bind_ui_hooks()
     g_handover_ui = {ui_popup_current, ui_show_busy, ui_hide_busy, ui_ask, ui_show_win, ui_update_screen};
     g_p_show_pop = ui_show_text;
     qv_usb_set_app_msg_hook(usb_app_msg);
+    g_p_net_post_app = pc_link_app_msg;
 }
 
 void qv_app::deinit()

@@ -62,8 +62,8 @@ enum _E_MSG_PARAM1 : uint32_t {
     MSG_PARAM1_TO_APP_HIGT_SPEED_EMB_STOP = 393,
     MSG_PARAM1_TO_APP_LOW_SPEED_EMB_START = 394,
     MSG_PARAM1_TO_APP_LOW_SPEED_EMB_STOP = 395,
-    MSG_PARAM1_TO_APP_RECEIVE_DST_DATA_DO = 396,    // reserved
-    MSG_PARAM1_TO_APP_RECEIVE_DST_DATA_END = 397,   // reserved
+    MSG_PARAM1_TO_APP_RECEIVE_DST_DATA_DO = 396,    // a PC upload took one more block
+    MSG_PARAM1_TO_APP_RECEIVE_DST_DATA_END = 397,   // a PC upload is complete
     MSG_PARAM1_TO_APP_NORMAL_EMB_START_DOWN = 398,  // start key held while busy
     MSG_PARAM1_TO_APP_NORMAL_EMB_START_UP = 399,    // start key released while busy
     MSG_PARAM1_WIFI_TO_APP_WIFI_CONNET_OK = 400,

@@ -28,7 +28,9 @@
 # is the operator; the mouse is the finger, S and X the machine's start and
 # stop keys), and the run ends when the window is closed.
 # QV_SEW_SPEED sets the board's speed in stitch words a second (2000),
-# QV_TOUR_SECONDS the longest wait for the sewing (120).
+# QV_TOUR_SECONDS the longest wait for the sewing (120). The panel's PC link
+# listens on 127.0.0.1 at QV_PCLINK_PORT (2222 here; the panel's own 222 needs
+# root); the port is printed, for qv_pc_client (sim/) on this machine.
 #
 # Exit status 0 when the board received the whole design and reported it
 # sewn, the counters at the end show every stitch of the design and the
@@ -45,6 +47,7 @@ shots="$root/tmp/tour"
 log_dir="$root/opt"
 speed=${QV_SEW_SPEED:-2000}
 limit=${QV_TOUR_SECONDS:-120}
+pclink_port=${QV_PCLINK_PORT:-2222}
 yes="545 780"  # the question's yes key in the message box
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null' EXIT
@@ -68,6 +71,8 @@ lay_out() {
     sed -i 's/<当前语言id default="0" val="0"\/>/<当前语言id default="0" val="1"\/>/' \
         "$root/opt/QV3KA90N/param_config.xml" "$root/opt/QV3KA90N/param_config.xml.bak"
     QV_ROOT="$root" "$root/opt/QV3KA90N/QV3KA90N" --sample-design > /dev/null || fail "no sample design"
+    # the design volume as the panel's disk report shows it (the PC link's space check reads it)
+    echo "/dev/ubi2_0             197.5M     20.1M    177.4M  10% /mnt/emb" > "$root/.standin/df.out"
 }
 
 # ---- the board and the program ----------------------------------------------------------
@@ -86,11 +91,12 @@ start_board() {
 start_program() {
     local seconds=$((limit + 60))
     [ $view -eq 1 ] && seconds=0  # as long as the window is open
+    export QV_PCLINK_PORT=$pclink_port
     if [ $boot -eq 1 ]; then
         boot_program $seconds
         return
     fi
-    QV_ROOT="$root" QV_RUN_SECONDS=$seconds QV_STARTUP_SLEEP_PERCENT=0 \
+    QV_ROOT="$root" QV_RUN_SECONDS=$seconds QV_STARTUP_SLEEP_PERCENT=0 QV_PCLINK_PORT=$pclink_port \
         "$root/opt/QV3KA90N/QV3KA90N" > "$root/tmp/program.out" 2>&1 &
     prog_pid=$!
     pids+=($prog_pid)
@@ -287,6 +293,7 @@ say "root $root"
 start_board
 start_program
 say "the panel starts"
+say "PC link: 127.0.0.1:$pclink_port (qv_pc_client --port $pclink_port status | list | upload FILE | download NAME OUT)"
 if [ $view -eq 1 ]; then
     "$viewer" --root "$root" --board "$root/.standin/board.in" --shot "$root/tmp/panel.png"
     say "window closed; F12 wrote $root/tmp/panel.png"
@@ -295,6 +302,9 @@ fi
 for _ in $(seq 200); do [ -e "$root/tmp/qv_app_is_ready" ] && break; sleep 0.05; done
 shot 01_boot "the panel at start-up"
 wait_log 'qv_app do_while entry' 60
+for _ in $(seq 40); do grep -q 'PC link: listening on' "$log_dir"/*.log 2>/dev/null && break; sleep 0.05; done
+grep -q "PC link: listening on 127.0.0.1:$pclink_port" "$log_dir"/*.log 2>/dev/null &&
+    say "the PC link listens on port $pclink_port" || say "the PC link does not listen (port $pclink_port taken?)"
 sleep 0.5
 shot 02_main "the main window: the sample design in hoop 2, preparation"
 

@@ -15,7 +15,9 @@
 # on the work page (ready, start, the board sews the design to its end, back
 # to the origin), writes a screenshot at each step, prints the progress and
 # the screenshots' paths and ends by itself. QV_SEW_SPEED sets the board's
-# speed in stitch words a second (2000 in the tour).
+# speed in stitch words a second (2000 in the tour). The program's PC link
+# listens on 127.0.0.1 at QV_PCLINK_PORT (2222 by default here); the port
+# and the PC client program to reach it are printed.
 #
 # The headless job: the program makes its sample design (when none is
 # current), hands it over to the board, and the board sews it to its end
@@ -74,6 +76,8 @@ fi
 
 # the panel in the simulator: the viewer with a display, the headless tour without
 rc=0
+export QV_PCLINK_PORT=${QV_PCLINK_PORT:-2222}
+echo "PC link: 127.0.0.1:$QV_PCLINK_PORT; the PC client: $build/sim/qv_pc_client --port $QV_PCLINK_PORT status"
 if [ -n "${DISPLAY:-}" ]; then
     "$top/scripts/panel_tour.sh" --view "${tour_opts[@]}" "$build/qv_zpp/QV3KA90N" "$build/sim/qv_board_sim" "$build/sim/qv_panel_viewer" \
         "$build/stage" "$root" || rc=$?

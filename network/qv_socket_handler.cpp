@@ -1,0 +1,215 @@
+#include "network/qv_socket_handler.h"
+
+#include <arpa/inet.h>
+#include <netinet/tcp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace
+{
+
+constexpr int k_keep_idle_s = 1;
+constexpr int k_keep_interval_s = 1;
+constexpr int k_keep_probes = 3;
+
+std::atomic<int> s_next_uid{1};
+
+}  // namespace
+
+int net_set_keepalive(int fd)
+{
+    const int on = 1;
+    int rc = setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on));
+    rc |= setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &k_keep_idle_s, sizeof(k_keep_idle_s));
+    rc |= setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &k_keep_interval_s, sizeof(k_keep_interval_s));
+    rc |= setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &k_keep_probes, sizeof(k_keep_probes));
+    return rc == 0 ? 0 : -1;
+}
+
+int net_parse_address(const std::string& address, in_addr* out)
+{
+    return inet_pton(AF_INET, address.c_str(), out) == 1 ? 0 : -1;
+}
+
+int net_local_port(int fd)
+{
+    sockaddr_in a = {};
+    socklen_t len = sizeof(a);
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET)
+        return 0;
+    return ntohs(a.sin_port);
+}
+
+// ---- qv_sock --------------------------------------------------------------------
+
+qv_sock::qv_sock(qv_socket_handler& h, int fd) : m_handler(h), m_fd(fd), m_uid(s_next_uid++) {}
+
+qv_sock::~qv_sock()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+// ---- the handler ------------------------------------------------------------------
+
+qv_socket_handler::qv_socket_handler(int wake_fd) : m_wake(wake_fd) {}
+
+qv_socket_handler::~qv_socket_handler()
+{
+    for (qv_sock* s : m_socks)
+        s->SetCloseAndDelete();
+    sweep();
+}
+
+void qv_socket_handler::Add(qv_sock* s)
+{
+    m_socks.push_back(s);
+}
+
+size_t qv_socket_handler::connections() const
+{
+    return static_cast<size_t>(
+        std::count_if(m_socks.begin(), m_socks.end(), [](const qv_sock* s) { return s->is_connection(); }));
+}
+
+int qv_socket_handler::Select(long sec, long usec)
+{
+    std::vector<pollfd> fds;
+    std::vector<qv_sock*> polled;
+    if (m_wake >= 0)
+        fds.push_back(pollfd{m_wake, POLLIN, 0});
+    for (qv_sock* s : m_socks) {
+        if (s->GetSocket() < 0 || s->CloseAndDelete())
+            continue;
+        fds.push_back(pollfd{s->GetSocket(), s->poll_events(), 0});
+        polled.push_back(s);
+    }
+    const int timeout_ms = static_cast<int>(sec * 1000 + (usec + 999) / 1000);
+    const int n = poll(fds.data(), fds.size(), timeout_ms);
+    if (n < 0)
+        return errno == EINTR ? 0 : -1;
+    size_t at = 0;
+    if (m_wake >= 0) {
+        if (fds[0].revents & POLLIN) {
+            uint64_t v;
+            if (read(m_wake, &v, sizeof(v)) < 0 && errno != EAGAIN)
+                log::d("qv_socket_handler: wake descriptor: %s", strerror(errno));
+        }
+        at = 1;
+    }
+    for (size_t i = 0; i < polled.size(); i++) {
+        const short ev = fds[at + i].revents;
+        qv_sock* s = polled[i];
+        if (ev & (POLLIN | POLLHUP | POLLERR))
+            s->OnRead();
+        if ((ev & POLLOUT) && !s->CloseAndDelete())
+            s->OnWrite();
+    }
+    sweep();
+    return n;
+}
+
+void qv_socket_handler::sweep()
+{
+    std::vector<qv_sock*> gone;
+    for (qv_sock* s : m_socks)
+        if (s->CloseAndDelete())
+            gone.push_back(s);
+    if (gone.empty())
+        return;
+    m_socks.erase(
+        std::remove_if(m_socks.begin(), m_socks.end(), [](qv_sock* s) { return s->CloseAndDelete(); }),
+        m_socks.end());
+    for (qv_sock* s : gone) {
+        s->OnDelete();
+        delete s;
+    }
+}
+
+// ---- TCP ---------------------------------------------------------------------------
+
+TcpSocket::TcpSocket(qv_socket_handler& h, int fd, const sockaddr_in& remote)
+    : qv_sock(h, fd), m_remote(remote)
+{
+}
+
+int TcpSocket::SendBuf(const uint8_t* data, size_t len, int)
+{
+    if (CloseAndDelete() || m_fd < 0)
+        return -1;
+    size_t sent = 0;
+    if (m_out.empty()) {
+        const ssize_t n = send(m_fd, data, len, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            OnException();
+            SetCloseAndDelete();
+            return -1;
+        }
+        sent = n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    m_out.insert(m_out.end(), data + sent, data + len);
+    if (m_out.size() > k_out_max) {
+        log::d("TcpSocket: %s does not read its replies; connection closed", GetRemoteAddress().c_str());
+        OnException();
+        SetCloseAndDelete();
+        return -1;
+    }
+    return static_cast<int>(len);
+}
+
+std::string TcpSocket::GetRemoteAddress() const
+{
+    char text[INET_ADDRSTRLEN] = {0};
+    inet_ntop(AF_INET, &m_remote.sin_addr, text, sizeof(text));
+    return text;
+}
+
+int TcpSocket::GetRemotePort() const
+{
+    return ntohs(m_remote.sin_port);
+}
+
+int TcpSocket::GetSockPort() const
+{
+    return net_local_port(m_fd);
+}
+
+short TcpSocket::poll_events() const
+{
+    return static_cast<short>(POLLIN | (m_out.empty() ? 0 : POLLOUT));
+}
+
+void TcpSocket::OnRead()
+{
+    uint8_t buf[k_read_size];
+    const ssize_t n = recv(m_fd, buf, sizeof(buf), MSG_DONTWAIT);
+    if (n > 0) {
+        OnRawData(buf, static_cast<size_t>(n));
+        return;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    if (n == 0)
+        OnDisconnect();
+    else
+        OnException();
+    SetCloseAndDelete();
+}
+
+void TcpSocket::OnWrite()
+{
+    if (m_out.empty())
+        return;
+    const ssize_t n = send(m_fd, m_out.data(), m_out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+        m_out.erase(m_out.begin(), m_out.begin() + n);
+        return;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        OnException();
+        SetCloseAndDelete();
+    }
+}
