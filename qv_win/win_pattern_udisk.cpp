@@ -18,6 +18,7 @@
 #include "lv_ctl/xline.h"
 #include "lv_ctl/xswitch.h"
 #include "lv_ctl/xtxt.h"
+#include "network/qv_net_panel.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/ui_clock.h"
 #include "qv_win/win_main_parts.h"
@@ -136,6 +137,9 @@ void win_pattern_udisk::OnInit()
     m_xml_legal = false;
     find_widgets();
     s_p_img_pattern_emb = img_pattern_emb[0];
+    // the PC link draws uploads and answers the thumbnail size at this size
+    if (s_p_img_pattern_emb)
+        net_set_thumb_size(s_p_img_pattern_emb->w(), s_p_img_pattern_emb->h());
     for (int i = 0; i < PATTERN_CELLS; i++) {
         lv_img_dsc_t& d = m_lv_dsc_thu[i];
         const uint16_t w = img_pattern_emb[i] ? (uint16_t)img_pattern_emb[i]->w() : 0;
