@@ -1,6 +1,6 @@
 // Shadows of rectangles from a cache of blurred masks.
 //
-// A shadow is the rounded rectangle grown by the spread, filled by Cairo and
+// A shadow is the rounded rectangle grown by the spread, filled and
 // box-blurred (twice each way). Along a straight side every column (or row)
 // of that mask is the same, so a long side is kept as its two ends and one
 // middle pixel that repeats: a mask holds only what its corners and blur
@@ -100,8 +100,7 @@ bool make_mask(const shadow_key& k, shadow_mask* sm)
         return false;
     lv_area_t core = {(lv_coord_t)g.margin, (lv_coord_t)g.margin, (lv_coord_t)(sm->x.stored - g.margin - 1),
                       (lv_coord_t)(sm->y.stored - g.margin - 1)};
-    m.rounded_rect(core, k.radius + k.spread);
-    cairo_fill(m.cr());
+    m.fill_rounded_rect(core, (float)(k.radius + k.spread));
     m.blur(g.box);
     const uint8_t* d = m.data();
     sm->px.resize((size_t)sm->x.stored * (size_t)sm->y.stored);
