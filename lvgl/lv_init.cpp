@@ -6,6 +6,7 @@
 
 #include "core/lv_disp.h"
 #include "core/lv_indev.h"
+#include "draw/lv_draw_aa.h"
 #include "draw/lv_draw_shadow.h"
 #include "draw/lv_img_decoder.h"
 #include "font/lv_font.h"
@@ -44,6 +45,7 @@ void lv_deinit(void)
     _lv_timer_core_deinit();
     _lv_img_cache_deinit();
     _lv_draw_shadow_cache_clear();
+    _lv_aa_cache_clear();
     _lv_theme_set_disp_init_cb(nullptr);
     _lv_theme_default_deinit();
     _lv_font_builtin_deinit();

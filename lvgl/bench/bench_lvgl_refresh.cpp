@@ -1,10 +1,12 @@
-// Benchmark of the toolkit's refresh on the 800 x 1280 memory display: a
-// composed screen of 100 buttons with labels, 10 images, 5 bars and 5 arcs
-// in the default theme. Prints, for a full redraw and for a one-label update
-// (setting a button's caption and refreshing), the median and 95th
-// percentile milliseconds, each also as a multiple of one memset of the
-// 4 MB frame timed in the same run (a figure that travels between
-// machines), and the resident memory of the process.
+// Benchmark of the toolkit's refresh on the 800 x 1280 memory display, in
+// the default theme: a composed screen of 100 buttons with labels, 10
+// images, 5 bars and 5 arcs, and the panel (the 100 buttons alone). Prints,
+// for a full redraw of each and for a one-label update (setting a button's
+// caption and refreshing), the median and 95th percentile milliseconds, and
+// the full redraws also as multiples of one memset of the 4 MB frame (a
+// figure that travels between machines; the fastest median of memsets
+// timed back to back before, between and after the redraws). Also the
+// resident memory of the process.
 //
 // Usage: bench_lvgl_refresh [frames]   (at least 200)
 //
@@ -26,8 +28,13 @@ namespace
 
 const lv_coord_t kHor = 800, kVer = 1280;
 const int kMinFrames = 200;
-const double kFullTargetMemsets = 40;  // full redraw of the composed screen, in memsets of a frame
-const double kPanelTargetMemsets = 52;  // full redraw of the panel
+// Full redraws at most LVGL 8.3's time for the same screens, in memsets of
+// a frame. Measured side by side, LVGL took 1/1.6 to 1/1.8 of this
+// stand-in's time for the composed screen and 1/1.05 to 1/1.1 for the panel
+// when the stand-in stroked through Cairo and filled the display under the
+// screen (60 to 79 and 42 to 58 memsets here, as loaded as the machine was).
+const double kFullTargetMemsets = 40;   // the composed screen
+const double kPanelTargetMemsets = 38;  // the panel
 const double kLabelTargetMs = 0.05;    // one-label update
 // This benchmark's private resident memory and heap footprint (the heap's
 // pages from the system: arena and mapped blocks) with the per-pixel blender
@@ -118,17 +125,23 @@ lv_obj_t* build_composed(lv_obj_t* scr)
     return probe;
 }
 
-// One memset of the whole frame, the reference every figure is divided by.
+// One memset of the whole frame.
+double time_memset(lv_mem_disp_t* md, int i)
+{
+    size_t bytes = md->fb.size() * sizeof(lv_color_t);
+    double t0 = now_ms();
+    memset(md->fb.data(), i & 0xFF, bytes);
+    asm volatile("" : : "r"(md->fb.data()) : "memory");
+    return now_ms() - t0;
+}
+
+// Memsets of the whole frame back to back: the reference the redraws are
+// divided by.
 std::vector<double> time_memsets(lv_mem_disp_t* md, int n)
 {
     std::vector<double> t;
-    size_t bytes = md->fb.size() * sizeof(lv_color_t);
-    for (int i = 0; i < n; i++) {
-        double t0 = now_ms();
-        memset(md->fb.data(), i & 0xFF, bytes);
-        asm volatile("" : : "r"(md->fb.data()) : "memory");
-        t.push_back(now_ms() - t0);
-    }
+    for (int i = 0; i < n; i++)
+        t.push_back(time_memset(md, i));
     return t;
 }
 

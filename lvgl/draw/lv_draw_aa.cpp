@@ -84,6 +84,50 @@ static void corner_row(const lv_aa_rrect_t* r, int32_t j, uint8_t* cov)
     }
 }
 
+namespace
+{
+
+// The corners of the radii drawn lately: corner * corner coverage values,
+// row j from the outer edge first, in a fixed pool (no heap). Only small
+// corners are kept; a bigger one is made a row at a time.
+const int32_t kMaxTableCorner = 32;
+struct corner_table {
+    float radius;  // 0: unused
+    uint32_t used;
+    uint8_t cov[kMaxTableCorner * kMaxTableCorner];
+};
+corner_table s_corners[8];
+uint32_t s_corner_clock;
+
+const uint8_t* corner_table_of(const lv_aa_rrect_t* r)
+{
+    if (r->corner > kMaxTableCorner || r->corner < 1)
+        return nullptr;
+    corner_table* oldest = &s_corners[0];
+    for (corner_table& t : s_corners) {
+        if (t.radius == r->radius) {
+            t.used = ++s_corner_clock;
+            return t.cov;
+        }
+        if (t.used < oldest->used)
+            oldest = &t;
+    }
+    oldest->radius = r->radius;
+    oldest->used = ++s_corner_clock;
+    for (int32_t j = 0; j < r->corner; j++)
+        corner_row(r, j, &oldest->cov[j * r->corner]);
+    return oldest->cov;
+}
+
+}  // namespace
+
+void _lv_aa_cache_clear(void)
+{
+    for (corner_table& t : s_corners)
+        t.radius = 0, t.used = 0;
+    s_corner_clock = 0;
+}
+
 void _lv_aa_rrect_row(const lv_aa_rrect_t* r, int32_t y, int32_t x1, int32_t x2, uint8_t* out)
 {
     int32_t n = x2 - x1 + 1;
@@ -99,8 +143,18 @@ void _lv_aa_rrect_row(const lv_aa_rrect_t* r, int32_t y, int32_t x1, int32_t x2,
     if (j >= r->corner)
         return;
     lv_aa_row_buf buf(r->corner);
-    uint8_t* cov = buf.data();
-    corner_row(r, j, cov);
+    const uint8_t* table = corner_table_of(r);
+    const uint8_t* cov = table ? table + (size_t)j * r->corner : buf.data();
+    if (!table)
+        corner_row(r, j, buf.data());
+    int32_t c = r->corner;
+    if (a.x2 - a.x1 + 1 >= 2 * c) {  // the corners apart
+        for (int32_t x = lo; x <= LV_MIN(hi, a.x1 + c - 1); x++)
+            out[x - x1] = cov[x - a.x1];
+        for (int32_t x = LV_MAX(lo, a.x2 - c + 1); x <= hi; x++)
+            out[x - x1] = cov[a.x2 - x];
+        return;
+    }
     // Where the two corners overlap (a narrow shape), the nearer one's
     // smaller coverage holds.
     for (int32_t k = 0; k < r->corner; k++) {

@@ -6,7 +6,8 @@
 // Coordinates are pixel offsets: pixel (x, y) is the unit square whose
 // centre is (x + 0.5, y + 0.5).
 //
-// Threads: any (no state).
+// Threads: the toolkit's thread only (rounded rectangles keep a cache of
+// their corners' coverage); the rest any.
 #pragma once
 
 #include "lv_draw.h"
@@ -55,6 +56,8 @@ bool _lv_aa_rrect_row_is_full(const lv_aa_rrect_t* r, int32_t y);
 void _lv_aa_rrect_row(const lv_aa_rrect_t* r, int32_t y, int32_t x1, int32_t x2, uint8_t* out);
 // True when the pixel square of every pixel of a lies wholly inside r.
 bool _lv_aa_rrect_covers(const lv_aa_rrect_t* r, const lv_area_t* a);
+// Drops the cached corners (lv_deinit() does it).
+void _lv_aa_cache_clear(void);
 
 // A row of coverage values that lives on the stack when short.
 class lv_aa_row_buf

@@ -52,12 +52,23 @@ struct arc_shape {
     float cap_r;              // their radius
     float cap_x[2], cap_y[2];  // their centres
 
+    // The outer circle's share less the inner one's, each taken only where
+    // the pixel reaches across that circle's edge.
     uint8_t ring(float x, float y) const
     {
         float d2 = x * x + y * y;
         if (d2 >= in2 && d2 <= out2)
             return 255;
-        int c = (int)_lv_aa_circle(x, y, r_out) - (r_in > 0 ? (int)_lv_aa_circle(x, y, r_in) : 0);
+        float reach = r_out + LV_AA_HALF_DIAG, hole = r_in - LV_AA_HALF_DIAG;
+        if (d2 >= reach * reach || (hole > 0 && d2 <= hole * hole))
+            return 0;
+        float dist = std::sqrt(d2);
+        if (dist < 1e-4f)
+            return r_in > 0 ? 0 : _lv_aa_circle(x, y, r_out);
+        float nx = x / dist, ny = y / dist;
+        int c = dist > r_out - LV_AA_HALF_DIAG ? _lv_aa_edge(r_out - dist, nx, ny) : 255;
+        if (r_in > 0 && dist < r_in + LV_AA_HALF_DIAG)
+            c -= _lv_aa_edge(r_in - dist, nx, ny);
         return (uint8_t)(c > 0 ? c : 0);
     }
 
@@ -110,16 +121,29 @@ arc_shape make_shape(const lv_draw_arc_dsc_t* dsc, uint16_t radius, uint16_t sta
 }
 
 // Blends the shape's coverage over the columns [x1, x2] of row y, both
-// given as offsets from the centre c.
+// given as offsets from the centre c; the columns [f1, f2] among them are
+// known to be covered wholly.
 void blend_span(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c, int32_t y, int32_t x1, int32_t x2,
-                const lv_draw_arc_dsc_t* dsc, uint8_t* cov)
+                int32_t f1, int32_t f2, const lv_draw_arc_dsc_t* dsc, uint8_t* cov)
 {
     if (x1 > x2)
         return;
+    f1 = LV_MAX(f1, x1);
+    f2 = LV_MIN(f2, x2);
+    if (f1 > f2)
+        f1 = x2 + 1, f2 = x2;
+    lv_color_t* row = _lv_draw_buf_row(ctx, c->y + y) + c->x;
     float fy = (float)y;
-    for (int32_t x = x1; x <= x2; x++)
+    for (int32_t x = x1; x < f1; x++)
         cov[x - x1] = s.cov((float)x, fy);
-    _lv_blend_mask_span(_lv_draw_buf_row(ctx, c->y + y) + c->x + x1, cov, x2 - x1 + 1, dsc->color, dsc->opa);
+    if (f1 > x1)
+        _lv_blend_mask_span(row + x1, cov, f1 - x1, dsc->color, dsc->opa);
+    if (f1 <= f2)
+        _lv_blend_fill_span(row + f1, f2 - f1 + 1, dsc->color, dsc->opa);
+    for (int32_t x = f2 + 1; x <= x2; x++)
+        cov[x - f2 - 1] = s.cov((float)x, fy);
+    if (f2 < x2)
+        _lv_blend_mask_span(row + f2 + 1, cov, x2 - f2, dsc->color, dsc->opa);
 }
 
 const int32_t kFar = 1 << 20;
@@ -142,14 +166,62 @@ bool half_plane_range(const half_plane& h, float y, float m, bool inside, int32_
     return *lo <= *hi;
 }
 
+// The columns of row y where the ring is whole, on the side of x (sign):
+// false when there are none.
+bool ring_full(const arc_shape& s, int32_t y, int32_t side, int32_t* lo, int32_t* hi)
+{
+    float yy = (float)y * (float)y;
+    if (s.out2 - yy < 0)
+        return false;
+    int32_t xo = (int32_t)std::floor(std::sqrt(s.out2 - yy));
+    while (xo >= 0 && (float)xo * (float)xo + yy > s.out2)
+        xo--;
+    int32_t xi = s.in2 - yy > 0 ? (int32_t)std::ceil(std::sqrt(s.in2 - yy)) : 0;
+    while ((float)xi * (float)xi + yy < s.in2)
+        xi++;
+    if (xi > xo)
+        return false;
+    if (side > 0) {
+        *lo = xi, *hi = xo;
+    } else if (side < 0) {
+        *lo = -xo, *hi = -xi;
+    } else {  // a piece across the centre: whole only if no hole
+        if (xi > 0)
+            return false;
+        *lo = -xo, *hi = xo;
+    }
+    return true;
+}
+
 // Blends the part of the ring's columns [x1, x2] of row y (offsets) the
 // segment may touch.
 void blend_ring_part(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c, int32_t y, int32_t x1,
                      int32_t x2, const lv_draw_arc_dsc_t* dsc, uint8_t* cov)
 {
-    if (!s.cut) {
-        blend_span(ctx, s, c, y, x1, x2, dsc, cov);
+    if (x1 > x2)
         return;
+    int32_t f1 = 1, f2 = 0;  // whole: the ring there and inside the segment
+    if (!ring_full(s, y, x1 >= 0 ? 1 : (x2 <= 0 ? -1 : 0), &f1, &f2))
+        f1 = 1, f2 = 0;
+    if (!s.cut) {
+        blend_span(ctx, s, c, y, x1, x2, f1, f2, dsc, cov);
+        return;
+    }
+    int32_t w1, v1, w2, v2;  // wholly inside the start and the end half-plane
+    bool whole1 = half_plane_range(s.start, (float)y, -LV_AA_HALF_DIAG, true, &w1, &v1);
+    bool whole2 = half_plane_range(s.end, (float)y, -LV_AA_HALF_DIAG, true, &w2, &v2);
+    if (!s.wide) {
+        f1 = LV_MAX(f1, LV_MAX(w1, w2));
+        f2 = whole1 && whole2 ? LV_MIN(f2, LV_MIN(v1, v2)) : f1 - 1;
+    } else {  // inside either: the longer of the two within the piece
+        int32_t l1 = whole1 ? LV_MIN(v1, x2) - LV_MAX(w1, x1) : -1;
+        int32_t l2 = whole2 ? LV_MIN(v2, x2) - LV_MAX(w2, x1) : -1;
+        if (l1 < 0 && l2 < 0) {
+            f1 = 1, f2 = 0;
+        } else {
+            f1 = LV_MAX(f1, l1 >= l2 ? w1 : w2);
+            f2 = LV_MIN(f2, l1 >= l2 ? v1 : v2);
+        }
     }
     float m = LV_AA_HALF_DIAG + (s.caps ? s.cap_r : 0);
     int32_t a1, b1, a2, b2;
@@ -157,17 +229,17 @@ void blend_ring_part(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c
     bool r2 = half_plane_range(s.end, (float)y, m, !s.wide, &a2, &b2);
     if (!s.wide) {  // inside both
         if (r1 && r2)
-            blend_span(ctx, s, c, y, LV_MAX(x1, LV_MAX(a1, a2)), LV_MIN(x2, LV_MIN(b1, b2)), dsc, cov);
+            blend_span(ctx, s, c, y, LV_MAX(x1, LV_MAX(a1, a2)), LV_MIN(x2, LV_MIN(b1, b2)), f1, f2, dsc, cov);
         return;
     }
     // Outside both lies nothing of the segment: the columns on either side of that.
     int32_t lo = LV_MAX(a1, a2), hi = LV_MIN(b1, b2);
     if (!r1 || !r2 || lo > hi) {
-        blend_span(ctx, s, c, y, x1, x2, dsc, cov);
+        blend_span(ctx, s, c, y, x1, x2, f1, f2, dsc, cov);
         return;
     }
-    blend_span(ctx, s, c, y, x1, LV_MIN(x2, lo - 1), dsc, cov);
-    blend_span(ctx, s, c, y, LV_MAX(x1, hi + 1), x2, dsc, cov);
+    blend_span(ctx, s, c, y, x1, LV_MIN(x2, lo - 1), f1, f2, dsc, cov);
+    blend_span(ctx, s, c, y, LV_MAX(x1, hi + 1), x2, f1, f2, dsc, cov);
 }
 
 }  // namespace

@@ -143,6 +143,28 @@ void mix_colours(lv_color_t* dst, const lv_color_t* src, int32_t n, uint32_t opa
     }
 }
 
+// A short span (a glyph's row, the side of a shadow) pixel by pixel,
+// skipping clear coverage: the same results as mix_mask without the
+// set-up of its vector loops.
+void mix_mask_short(lv_color_t* dst, const uint8_t* mask, int32_t n, lv_color_t color, uint32_t opa)
+{
+    uint32_t c = color.full;
+    for (int32_t i = 0; i < n; i++) {
+        uint32_t a = mask[i];
+        if (a == 0)
+            continue;
+        if (opa < 255)
+            a = scale_opa(a, opa);
+        uint32_t d = dst[i].full;
+        if ((d & kOpaque) == kOpaque)
+            dst[i].full = a >= 255 ? (c | kOpaque) : mix_opaque(c, d, a);
+        else
+            over_any(&dst[i], color, a);
+    }
+}
+
+const int32_t kShortSpan = 16;
+
 // Coverage is looked at 8 values at a time: runs of clear chunks are
 // skipped, runs of full chunks filled, the rest mixed.
 const int32_t kChunk = 8;
@@ -178,6 +200,10 @@ void _lv_blend_fill_span(lv_color_t* dst, int32_t n, lv_color_t color, lv_opa_t 
 void _lv_blend_mask_span(lv_color_t* dst, const uint8_t* mask, int32_t n, lv_color_t color, lv_opa_t opa)
 {
     uint32_t o = eff_opa(opa);
+    if (n <= kShortSpan) {
+        mix_mask_short(dst, mask, n, color, o);
+        return;
+    }
     int32_t i = 0;
     while (i < n) {
         chunk_kind k = kind_at(mask + i, n - i);
@@ -190,6 +216,13 @@ void _lv_blend_mask_span(lv_color_t* dst, const uint8_t* mask, int32_t n, lv_col
             mix_const(dst + i, j - i, color, o);
         i = j;
     }
+}
+
+void _lv_blend_cov_span(lv_color_t* dst, int32_t n, uint8_t cov, lv_color_t color, lv_opa_t opa)
+{
+    uint32_t o = eff_opa(opa);
+    if (cov != 0)
+        mix_const(dst, n, color, o >= 255 ? cov : scale_opa(cov, o));
 }
 
 void _lv_blend_img_span(lv_color_t* dst, const lv_color_t* src, int32_t n, lv_opa_t opa, bool src_alpha)

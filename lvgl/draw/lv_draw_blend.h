@@ -14,6 +14,9 @@
 void _lv_blend_fill_span(lv_color_t* dst, int32_t n, lv_color_t color, lv_opa_t opa);
 // color at opa times the coverage mask[i] over pixel i.
 void _lv_blend_mask_span(lv_color_t* dst, const uint8_t* mask, int32_t n, lv_color_t color, lv_opa_t opa);
+// color at opa times the one coverage cov over every pixel: the same
+// pixels as a mask of n values cov.
+void _lv_blend_cov_span(lv_color_t* dst, int32_t n, uint8_t cov, lv_color_t color, lv_opa_t opa);
 // src[i] at opa over pixel i: with its own alpha when src_alpha, else as
 // opaque.
 void _lv_blend_img_span(lv_color_t* dst, const lv_color_t* src, int32_t n, lv_opa_t opa, bool src_alpha);

@@ -109,13 +109,29 @@ static void draw_bg(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv_
     _lv_aa_rrect_init(&rr, coords, r);
     lv_aa_row_buf cov(lv_area_get_width(&vis));
     lv_coord_t h = lv_area_get_height(coords);
+    // Columns between the corners, filled in a corner's rows too when the
+    // colour is the same across the row.
+    int32_t mid1 = coords->x1 + rr.corner, mid2 = coords->x2 - rr.corner;
+    bool split = !b.hor && mid1 <= mid2;
     for (int32_t y = vis.y1; y <= vis.y2; y++) {
         lv_color_t c = grad && g->dir == LV_GRAD_DIR_VER ? grad_color(g, y - coords->y1, h) : dsc->bg_color;
         if (_lv_aa_rrect_row_is_full(&rr, y)) {
             blend_bg_row(ctx, b, y, c, nullptr);
-        } else {
+        } else if (!split) {
             _lv_aa_rrect_row(&rr, y, vis.x1, vis.x2, cov.data());
             blend_bg_row(ctx, b, y, c, cov.data());
+        } else {
+            lv_color_t* row = _lv_draw_buf_row(ctx, y);
+            int32_t ends[2][2] = {{vis.x1, LV_MIN(vis.x2, mid1 - 1)}, {LV_MAX(vis.x1, mid2 + 1), vis.x2}};
+            for (auto& e : ends) {
+                if (e[0] > e[1])
+                    continue;
+                _lv_aa_rrect_row(&rr, y, e[0], e[1], cov.data());
+                _lv_blend_mask_span(row + e[0], cov.data(), e[1] - e[0] + 1, c, dsc->bg_opa);
+            }
+            int32_t f1 = LV_MAX(vis.x1, mid1), f2 = LV_MIN(vis.x2, mid2);
+            if (f1 <= f2)
+                _lv_blend_fill_span(row + f1, f2 - f1 + 1, c, dsc->bg_opa);
         }
     }
 }
