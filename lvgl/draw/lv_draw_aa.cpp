@@ -36,12 +36,24 @@ uint8_t _lv_aa_edge(float d, float nx, float ny)
     return (uint8_t)(area * 255.0f + 0.5f);
 }
 
+uint8_t _lv_aa_arc_edge(float d, float nx, float ny, float r)
+{
+    // Across the pixel (a stretch of length l = 1 / a, a the larger
+    // component of the normal) the circle falls behind its tangent by
+    // x^2 / (2 r) at x from the middle, a sliver of area l^3 / (24 r): the
+    // edge moves in by that area over l.
+    float a = std::max(std::fabs(nx), std::fabs(ny));
+    if (r >= 1.0f)
+        d -= 1.0f / (24.0f * r * a * a);
+    return _lv_aa_edge(d, nx, ny);
+}
+
 uint8_t _lv_aa_circle_edge(float dx, float dy, float r, float d2)
 {
     float dist = std::sqrt(d2);
     if (dist < 1e-4f)  // a circle smaller than the pixel, around its centre
         return (uint8_t)std::min(255.0f, 3.14159265f * r * r * 255.0f + 0.5f);
-    return _lv_aa_edge(r - dist, dx / dist, dy / dist);
+    return _lv_aa_arc_edge(r - dist, dx / dist, dy / dist, r);
 }
 
 void _lv_aa_rrect_init(lv_aa_rrect_t* r, const lv_area_t* area, float radius)

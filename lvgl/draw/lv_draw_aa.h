@@ -16,6 +16,11 @@
 // normal is (nx, ny): the area of the pixel on the inner side.
 uint8_t _lv_aa_edge(float d, float nx, float ny);
 
+// The same across the edge of a circle of radius r (d inside the circle,
+// (nx, ny) its outward normal there), less the sliver between the circle
+// and its tangent.
+uint8_t _lv_aa_arc_edge(float d, float nx, float ny, float r);
+
 // Half the width of a pixel across any straight edge: a pixel whose
 // centre lies this far inside (outside) the edge is wholly in (out).
 #define LV_AA_HALF_DIAG 0.7072f

@@ -66,9 +66,9 @@ struct arc_shape {
         if (dist < 1e-4f)
             return r_in > 0 ? 0 : _lv_aa_circle(x, y, r_out);
         float nx = x / dist, ny = y / dist;
-        int c = dist > r_out - LV_AA_HALF_DIAG ? _lv_aa_edge(r_out - dist, nx, ny) : 255;
+        int c = dist > r_out - LV_AA_HALF_DIAG ? _lv_aa_arc_edge(r_out - dist, nx, ny, r_out) : 255;
         if (r_in > 0 && dist < r_in + LV_AA_HALF_DIAG)
-            c -= _lv_aa_edge(r_in - dist, nx, ny);
+            c -= _lv_aa_arc_edge(r_in - dist, nx, ny, r_in);
         return (uint8_t)(c > 0 ? c : 0);
     }
 

@@ -4,8 +4,8 @@
 // A line runs between the centres of its end pixels. A pixel's share of a
 // square-ended stretch is its share between the two long sides times its
 // share between the two ends, each pair taken as straight edges
-// (lv_draw_aa.h); a round end adds a circle of half the width around the
-// end point. Dashes are stretches of dash_width along the line from its
+// (lv_draw_aa.h); beyond a round end the circle of half the width around
+// the end point takes over. Dashes are stretches of dash_width along the line from its
 // start, dash_gap apart, each ended as the line is. Per row only the
 // columns near the line are looked at.
 //
@@ -42,21 +42,18 @@ struct line_shape {
         return (int)_lv_aa_edge(hi - d, nx, ny) + (int)_lv_aa_edge(d - lo, nx, ny) - 255;
     }
 
-    // Coverage by the stretch [t1, t2] along the line.
+    // Coverage by the stretch [t1, t2] along the line. A round end's circle
+    // takes the part of the pixel beyond the end, the stretch the rest.
     int stretch(float x, float y, float t1, float t2) const
     {
         float t = x * ux + y * uy, s = y * ux - x * uy;
-        if (round && (t < t1 || t > t2)) {
-            float e = t < t1 ? t1 : t2;
-            return _lv_aa_circle(e * ux - x, e * uy - y, half);
-        }
-        int side = between(s, -half, half, -uy, ux);
-        if (side <= 0)
-            return 0;
-        if (round)
-            return side;
-        int along = between(t, t1, t2, ux, uy);
-        return along <= 0 ? 0 : side * along / 255;
+        int along = std::max(0, between(t, t1, t2, ux, uy));
+        int side = along ? std::max(0, between(s, -half, half, -uy, ux)) : 0;
+        if (!round || along == 255)
+            return side * along / 255;
+        float e = t < (t1 + t2) / 2 ? t1 : t2;
+        int end = _lv_aa_circle(e * ux - x, e * uy - y, half);
+        return (side * along + end * (255 - along)) / 255;
     }
 
     uint8_t cov(float x, float y) const
