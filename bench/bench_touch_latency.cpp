@@ -88,7 +88,7 @@ uint32_t shown_pixel(int x, int y)
 
 // What the last flush of each refresh cycle showed at the key, and when.
 struct look_watch {
-    uint32_t want = 0;  // the look waited for
+    uint32_t want = 0;     // the look waited for
     bool pressed = false;  // waited for: anything but want (the pressed look)
     bool waiting = false;
     clk::time_point seen;

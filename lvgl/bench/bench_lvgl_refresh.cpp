@@ -35,7 +35,7 @@ const int kMinFrames = 200;
 // screen (60 to 79 and 42 to 58 memsets here, as loaded as the machine was).
 const double kFullTargetMemsets = 40;   // the composed screen
 const double kPanelTargetMemsets = 38;  // the panel
-const double kLabelTargetMs = 0.05;    // one-label update
+const double kLabelTargetMs = 0.05;     // one-label update
 // This benchmark's private resident memory and heap footprint (the heap's
 // pages from the system: arena and mapped blocks) with the per-pixel blender
 // and no shadow cache; the two 4 MB frames of the display are most of both.

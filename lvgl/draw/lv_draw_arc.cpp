@@ -44,12 +44,12 @@ struct half_plane {
 
 struct arc_shape {
     float r_out, r_in;
-    float in2, out2;          // squared radii between which the ring is whole
-    bool cut;                 // not a full circle
-    bool wide;                // the segment spans more than half a turn
-    half_plane start, end;    // inside: after the start ray, before the end ray
-    bool caps;                // round ends
-    float cap_r;              // their radius
+    float in2, out2;           // squared radii between which the ring is whole
+    bool cut;                  // not a full circle
+    bool wide;                 // the segment spans more than half a turn
+    half_plane start, end;     // inside: after the start ray, before the end ray
+    bool caps;                 // round ends
+    float cap_r;               // their radius
     float cap_x[2], cap_y[2];  // their centres
 
     // The outer circle's share less the inner one's, each taken only where
@@ -123,8 +123,8 @@ arc_shape make_shape(const lv_draw_arc_dsc_t* dsc, uint16_t radius, uint16_t sta
 // Blends the shape's coverage over the columns [x1, x2] of row y, both
 // given as offsets from the centre c; the columns [f1, f2] among them are
 // known to be covered wholly.
-void blend_span(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c, int32_t y, int32_t x1, int32_t x2,
-                int32_t f1, int32_t f2, const lv_draw_arc_dsc_t* dsc, uint8_t* cov)
+void blend_span(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c, int32_t y, int32_t x1,
+                int32_t x2, int32_t f1, int32_t f2, const lv_draw_arc_dsc_t* dsc, uint8_t* cov)
 {
     if (x1 > x2)
         return;
@@ -157,7 +157,7 @@ bool half_plane_range(const half_plane& h, float y, float m, bool inside, int32_
     float rest = h.ny * y + m;  // the value at x = 0, plus m
     if (std::fabs(h.nx) < 1e-6f)
         return inside ? rest >= 0 : rest <= 0;
-    float at = -rest / h.nx;  // where the value is -m
+    float at = -rest / h.nx;            // where the value is -m
     bool above = (h.nx > 0) == inside;  // the range lies to the right of at
     if (above)
         *lo = (int32_t)std::ceil(std::max(at, (float)-kFar));
@@ -229,7 +229,8 @@ void blend_ring_part(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c
     bool r2 = half_plane_range(s.end, (float)y, m, !s.wide, &a2, &b2);
     if (!s.wide) {  // inside both
         if (r1 && r2)
-            blend_span(ctx, s, c, y, LV_MAX(x1, LV_MAX(a1, a2)), LV_MIN(x2, LV_MIN(b1, b2)), f1, f2, dsc, cov);
+            blend_span(ctx, s, c, y, LV_MAX(x1, LV_MAX(a1, a2)), LV_MIN(x2, LV_MIN(b1, b2)), f1, f2, dsc,
+                       cov);
         return;
     }
     // Outside both lies nothing of the segment: the columns on either side of that.

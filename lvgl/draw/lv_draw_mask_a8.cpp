@@ -56,10 +56,3 @@ void lv_mask_a8::blur(int radius)
         box_pass(m_px.data(), w, h, m_stride, radius, false);
     }
 }
-
-void lv_mask_a8::blend(lv_draw_ctx_t* ctx, lv_color_t color, lv_opa_t opa)
-{
-    if (!ok())
-        return;
-    _lv_draw_blend_mask(ctx, &m_area, m_px.data(), m_stride, color, opa);
-}

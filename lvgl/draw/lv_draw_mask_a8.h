@@ -1,5 +1,5 @@
 // Anti-aliased 8-bit coverage masks over an area: rounded rectangles
-// filled into them, blurred, blended as a colour.
+// filled into them, blurred (the shadows' masks).
 //
 // Threads: the toolkit's thread only.
 #pragma once
@@ -20,8 +20,6 @@ public:
     void fill_rounded_rect(const lv_area_t& r, float radius);
     // Box blur of the coverage, radius in pixels, twice in each direction.
     void blur(int radius);
-    // Blends the coverage as colour into the context.
-    void blend(lv_draw_ctx_t* ctx, lv_color_t color, lv_opa_t opa);
     const lv_area_t& area() const { return m_area; }
     const uint8_t* data() const { return m_px.data(); }
     int stride() const { return m_stride; }

@@ -59,7 +59,6 @@ struct shadow_cache {
 };
 shadow_cache s_cache;
 
-
 // Geometry of a shape's blur: the margin around the grown rectangle and the
 // box radius of each pass.
 struct blur_geom {

@@ -2,9 +2,9 @@
 // rounded rectangles, borders, arcs and lines drawn in white onto a clear
 // buffer (a pixel's alpha is then its coverage) must match the share of
 // each pixel inside the exact shape, found here by sampling points: 4 x 4
-// a pixel and its corners, and 32 x 32 where those do not agree. A shape drawn a pixel off, a wrong end angle, a missing hole, a
-// round end left out or a span filled that the shape only partly covers
-// shows as pixels far from the samples.
+// a pixel and its corners, and 32 x 32 where those do not agree. A shape drawn a pixel off, a wrong end
+// angle, a missing hole, a round end left out or a span filled that the shape only partly covers shows as
+// pixels far from the samples.
 //
 // Also: the exact coverage of one pixel cut by a straight edge, and the
 // test of an area lying wholly inside a rounded rectangle (what the cover
@@ -46,9 +46,9 @@ struct frame {
 };
 
 struct match {
-    int worst = 0;     // the largest difference, 0..255
-    int off = 0;       // pixels more than 8 off
-    double area = 0;   // drawn coverage less the sampled one, in pixels
+    int worst = 0;    // the largest difference, 0..255
+    int off = 0;      // pixels more than 8 off
+    double area = 0;  // drawn coverage less the sampled one, in pixels
 };
 
 match compare(const frame& f, const inside_fn& inside)
@@ -175,7 +175,8 @@ TEST(DrawAa, ArcsCoverTheirRingSegment)
             a2 += 360;
         bool full = (k.end - k.start) % 360 == 0;
         auto cap = [&](double x, double y, double a) {
-            double ex = c.x + 0.5 + mid * std::cos(a * M_PI / 180), ey = c.y + 0.5 + mid * std::sin(a * M_PI / 180);
+            double ex = c.x + 0.5 + mid * std::cos(a * M_PI / 180),
+                   ey = c.y + 0.5 + mid * std::sin(a * M_PI / 180);
             return (x - ex) * (x - ex) + (y - ey) * (y - ey) <= w * w / 4;
         };
         expect_close(compare(f, [&](double x, double y) {
