@@ -189,20 +189,24 @@ static void refr_area_part(lv_disp_t* d, const lv_area_t* area)
     if (!db->buf2)
         wait_flush(d);
     lv_area_t buf_area = *area;
-    lv_draw_ctx_t ctx;
+    lv_draw_ctx_t ctx{};
     ctx.buf = db->buf_act;
     ctx.buf_area = &buf_area;
     ctx.clip_area = area;
     // Drawing starts from the topmost object that covers the area: nothing
     // under it (the display's background included) is drawn.
     lv_obj_t* top = d->act_scr ? top_covering(area, d->act_scr) : nullptr;
-    if (!top) {
+    bool covered = top != nullptr;
+    if (!covered) {
         if (d->driver->screen_transp)
             memset(db->buf_act, 0, lv_area_get_size(area) * sizeof(lv_color_t));
         else if (d->bg_opa > LV_OPA_MIN)
             _lv_draw_fill(&ctx, area, d->bg_color, d->bg_opa);
         top = d->act_scr;
     }
+    // Opaque from here on: the display's background, or the top object's,
+    // which only its own shadow is drawn under.
+    ctx.dst_opaque = !d->driver->screen_transp && (covered || d->bg_opa >= LV_OPA_MAX);
     if (top)
         refr_from(&ctx, top);
     if (d->top_layer)

@@ -137,13 +137,13 @@ void blend_span(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c, int
     for (int32_t x = x1; x < f1; x++)
         cov[x - x1] = s.cov((float)x, fy);
     if (f1 > x1)
-        _lv_blend_mask_span(row + x1, cov, f1 - x1, dsc->color, dsc->opa);
+        _lv_blend_mask_span(row + x1, cov, f1 - x1, dsc->color, dsc->opa, ctx->dst_opaque);
     if (f1 <= f2)
-        _lv_blend_fill_span(row + f1, f2 - f1 + 1, dsc->color, dsc->opa);
+        _lv_blend_fill_span(row + f1, f2 - f1 + 1, dsc->color, dsc->opa, ctx->dst_opaque);
     for (int32_t x = f2 + 1; x <= x2; x++)
         cov[x - f2 - 1] = s.cov((float)x, fy);
     if (f2 < x2)
-        _lv_blend_mask_span(row + f2 + 1, cov, x2 - f2, dsc->color, dsc->opa);
+        _lv_blend_mask_span(row + f2 + 1, cov, x2 - f2, dsc->color, dsc->opa, ctx->dst_opaque);
 }
 
 const int32_t kFar = 1 << 20;

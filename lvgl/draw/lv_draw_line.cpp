@@ -160,7 +160,7 @@ void lv_draw_line(lv_draw_ctx_t* draw_ctx, const lv_draw_line_dsc_t* dsc, const 
         float fy = (float)(y - point1->y);
         for (int32_t x = x1; x <= x2; x++)
             cov.data()[x - x1] = l.cov((float)(x - point1->x), fy);
-        _lv_blend_mask_span(_lv_draw_buf_row(draw_ctx, y) + x1, cov.data(), x2 - x1 + 1, dsc->color,
-                            dsc->opa);
+        _lv_blend_mask_span(_lv_draw_buf_row(draw_ctx, y) + x1, cov.data(), x2 - x1 + 1, dsc->color, dsc->opa,
+                            draw_ctx->dst_opaque);
     }
 }

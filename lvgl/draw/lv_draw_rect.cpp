@@ -70,9 +70,9 @@ static void blend_bg_row(lv_draw_ctx_t* ctx, const bg_row& b, int32_t y, lv_colo
     lv_color_t* dst = _lv_draw_buf_row(ctx, y) + b.vis->x1;
     if (!b.hor) {
         if (cov)
-            _lv_blend_mask_span(dst, cov, n, color, b.dsc->bg_opa);
+            _lv_blend_mask_span(dst, cov, n, color, b.dsc->bg_opa, ctx->dst_opaque);
         else
-            _lv_blend_fill_span(dst, n, color, b.dsc->bg_opa);
+            _lv_blend_fill_span(dst, n, color, b.dsc->bg_opa, ctx->dst_opaque);
         return;
     }
     const lv_color_t* src = b.hor->data();
@@ -82,7 +82,7 @@ static void blend_bg_row(lv_draw_ctx_t* ctx, const bg_row& b, int32_t y, lv_colo
             (*b.tmp)[(size_t)i].full = (src[i].full & 0x00FFFFFFu) | ((uint32_t)cov[i] << 24);
         src = b.tmp->data();
     }
-    _lv_blend_img_span(dst, src, n, b.dsc->bg_opa, cov != nullptr);
+    _lv_blend_img_span(dst, src, n, b.dsc->bg_opa, cov != nullptr, ctx->dst_opaque);
 }
 
 // Flat or gradient backgrounds; with rounded corners only the rows that
@@ -127,11 +127,11 @@ static void draw_bg(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv_
                 if (e[0] > e[1])
                     continue;
                 _lv_aa_rrect_row(&rr, y, e[0], e[1], cov.data());
-                _lv_blend_mask_span(row + e[0], cov.data(), e[1] - e[0] + 1, c, dsc->bg_opa);
+                _lv_blend_mask_span(row + e[0], cov.data(), e[1] - e[0] + 1, c, dsc->bg_opa, ctx->dst_opaque);
             }
             int32_t f1 = LV_MAX(vis.x1, mid1), f2 = LV_MIN(vis.x2, mid2);
             if (f1 <= f2)
-                _lv_blend_fill_span(row + f1, f2 - f1 + 1, c, dsc->bg_opa);
+                _lv_blend_fill_span(row + f1, f2 - f1 + 1, c, dsc->bg_opa, ctx->dst_opaque);
         }
     }
 }
@@ -151,7 +151,8 @@ static void blend_ring(lv_draw_ctx_t* ctx, const lv_aa_rrect_t& outer, const lv_
         for (int32_t k = 0; k < n; k++)
             o.data()[k] = (uint8_t)(o.data()[k] > i.data()[k] ? o.data()[k] - i.data()[k] : 0);
     }
-    _lv_blend_mask_span(_lv_draw_buf_row(ctx, y) + x1, o.data(), n, dsc->border_color, dsc->border_opa);
+    _lv_blend_mask_span(_lv_draw_buf_row(ctx, y) + x1, o.data(), n, dsc->border_color, dsc->border_opa,
+                        ctx->dst_opaque);
 }
 
 // A border of rounded corners: the ring between the rounded rectangle and
@@ -186,10 +187,10 @@ static void draw_round_border(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc,
             lv_color_t* row = _lv_draw_buf_row(ctx, y);
             int32_t a = vis.x1, b = LV_MIN(vis.x2, left_end);
             if (a <= b)
-                _lv_blend_fill_span(row + a, b - a + 1, dsc->border_color, dsc->border_opa);
+                _lv_blend_fill_span(row + a, b - a + 1, dsc->border_color, dsc->border_opa, ctx->dst_opaque);
             a = LV_MAX(vis.x1, right_start), b = vis.x2;
             if (a <= b)
-                _lv_blend_fill_span(row + a, b - a + 1, dsc->border_color, dsc->border_opa);
+                _lv_blend_fill_span(row + a, b - a + 1, dsc->border_color, dsc->border_opa, ctx->dst_opaque);
         } else {
             blend_ring(ctx, outer, &inner, y, vis.x1, LV_MIN(vis.x2, left_end), dsc);
             blend_ring(ctx, outer, &inner, y, LV_MAX(vis.x1, right_start), vis.x2, dsc);

@@ -170,11 +170,11 @@ void blend_cols(lv_draw_ctx_t* ctx, const shadow_mask& sm, const lv_area_t& full
     for (int32_t i = a - full.x1, last = b - full.x1; i <= last;) {
         if (whole || i < ax.edge || i >= ax.len - ax.edge) {
             int32_t end = LV_MIN(last, (whole || i >= ax.len - ax.edge) ? ax.len - 1 : ax.edge - 1);
-            _lv_blend_mask_span(row + i, src + ax.map(i), end - i + 1, p.color, p.opa);
+            _lv_blend_mask_span(row + i, src + ax.map(i), end - i + 1, p.color, p.opa, ctx->dst_opaque);
             i = end + 1;
         } else {
             int32_t end = LV_MIN(last, ax.len - ax.edge - 1);
-            _lv_blend_cov_span(row + i, end - i + 1, src[ax.edge], p.color, p.opa);
+            _lv_blend_cov_span(row + i, end - i + 1, src[ax.edge], p.color, p.opa, ctx->dst_opaque);
             i = end + 1;
         }
     }

@@ -42,7 +42,7 @@ double sampled_share(int x, int y, int n, const inside_fn& inside)
 struct frame {
     lv_area_t area = {0, 0, kSize - 1, kSize - 1};
     std::vector<lv_color_t> px = std::vector<lv_color_t>((size_t)kSize * kSize, lv_color_t{});
-    lv_draw_ctx_t ctx = {px.data(), &area, &area};
+    lv_draw_ctx_t ctx = {px.data(), &area, &area, false};
 };
 
 struct match {

@@ -138,7 +138,7 @@ TEST_F(DrawShadow, HeldMaskEqualsTheMaskMadeWhole)
         lv_area_t area;
         std::vector<uint8_t> want = whole_mask(c, &area);
         std::vector<lv_color_t> px((size_t)lv_area_get_size(&area), lv_color_t{});
-        lv_draw_ctx_t ctx = {px.data(), &area, &area};
+        lv_draw_ctx_t ctx = {px.data(), &area, &area, false};
         lv_draw_rect_dsc_t d;
         lv_draw_rect_dsc_init(&d);
         d.bg_opa = LV_OPA_TRANSP;
