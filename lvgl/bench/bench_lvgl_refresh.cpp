@@ -32,7 +32,7 @@ const int kMinFrames = 200;
 // a frame. Measured side by side, LVGL took 1/1.6 to 1/1.8 of this
 // stand-in's time for the composed screen and 1/1.05 to 1/1.1 for the panel
 // when the stand-in stroked through Cairo and filled the display under the
-// screen (60 to 79 and 42 to 58 memsets here, as loaded as the machine was).
+// screen (60 to 98 and 38 to 58 memsets here, by how loaded the machine was).
 const double kFullTargetMemsets = 40;   // the composed screen
 const double kPanelTargetMemsets = 38;  // the panel
 const double kLabelTargetMs = 0.05;     // one-label update
