@@ -21,9 +21,12 @@
 #   lower layer must reach a window or popup it does so through a hook set
 #   from above (as uilt/busy_hook.h does for the busy animation).
 # - The panel sees the toolkit through lvgl/lvgl.h alone; inside lvgl/ the
-#   text and file helpers with the fonts (misc/, font/) are at the bottom,
-#   drawing above them, objects and widgets (core/, widgets/, one layer: the
-#   default theme styles the widgets) above drawing, the decoders on top.
+#   graph is one-way: the text and file helpers with the fonts (misc/,
+#   font/) at the bottom, then drawing, the objects' core (core/), the
+#   widgets, the default theme that styles the widgets (themes/), the
+#   decoders; lvgl.h and the start and end of the toolkit (lv_init) on top,
+#   which hands the default theme to the core through a hook, so the core
+#   never includes a widget.
 # - The simulated board shares only the wire format with machine/: it
 #   includes nothing of the panel.
 # - kernel/: each module's glue includes its portable core (kernel/core/,
@@ -36,9 +39,11 @@ platform      | platform/                               |
 sim           | sim/                                    | platform
 lvgl/base     | lvgl/misc/ lvgl/font/                   | platform
 lvgl/draw     | lvgl/draw/                              | lvgl/base
-lvgl/objects  | lvgl/core/ lvgl/widgets/                | lvgl/draw lvgl/base
-lvgl/libs     | lvgl/libs/                              | lvgl/objects lvgl/draw lvgl/base
-lvgl          | lvgl/                                   | lvgl/libs lvgl/objects lvgl/draw lvgl/base platform
+lvgl/core     | lvgl/core/                              | lvgl/draw lvgl/base
+lvgl/widgets  | lvgl/widgets/                           | lvgl/core lvgl/draw lvgl/base
+lvgl/themes   | lvgl/themes/                            | lvgl/widgets lvgl/core
+lvgl/libs     | lvgl/libs/                              | lvgl/widgets lvgl/core lvgl/draw lvgl/base
+lvgl          | lvgl/                                   | lvgl/libs lvgl/themes lvgl/widgets lvgl/core lvgl/draw lvgl/base
 uilt          | uilt/                                   | platform
 qv_param_xml  | qv_param_xml/                           | uilt platform
 drivers       | drivers/                                | lvgl uilt platform
