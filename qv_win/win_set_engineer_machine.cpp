@@ -87,52 +87,57 @@ void win_set_engineer_machine::bind_pages(xobj* root)
 {
     title_00 = param_widget<xcont>(root, "title_00");
     title_01 = param_widget<xcont>(root, "title_01");
-    xcont** conts[] = {
-        &cont_mac00,       &cont_mac01,        &cont_mac02,        &cont_mac03,       &cont_mac04,
-        &cont_x,           &cont_y,            &cont_x_close_00,   &cont_x_close_01,  &cont_x_kz2,
-        &cont_y_close_00,  &cont_y_close_01,   &cont_y_kz2,        &cont_m,           &cont_m_kz2,
-        &cont_m1_00,       &cont_m1_01,        &cont_m2_00,        &cont_m2_01,       &cont_kz_m,
-        &cont_kz_x,        &cont_kz_y,         &cont_mac_frame_title, &cont_mac_frame_00, &cont_mac_frame_01,
-        &cont_mac_frame_02,
+    // clang-format off
+    const struct {
+        xcont** w;
+        const char* name;
+    } conts[] = {
+        {&cont_mac00,           "cont_mac00"},           {&cont_mac01,           "cont_mac01"},
+        {&cont_mac02,           "cont_mac02"},           {&cont_mac03,           "cont_mac03"},
+        {&cont_mac04,           "cont_mac04"},           {&cont_x,               "cont_x"},
+        {&cont_y,               "cont_y"},               {&cont_x_close_00,      "cont_x_close_00"},
+        {&cont_x_close_01,      "cont_x_close_01"},      {&cont_x_kz2,           "cont_x_kz2"},
+        {&cont_y_close_00,      "cont_y_close_00"},      {&cont_y_close_01,      "cont_y_close_01"},
+        {&cont_y_kz2,           "cont_y_kz2"},           {&cont_m,               "cont_m"},
+        {&cont_m_kz2,           "cont_m_kz2"},           {&cont_m1_00,           "cont_m1_00"},
+        {&cont_m1_01,           "cont_m1_01"},           {&cont_m2_00,           "cont_m2_00"},
+        {&cont_m2_01,           "cont_m2_01"},           {&cont_kz_m,            "cont_kz_m"},
+        {&cont_kz_x,            "cont_kz_x"},            {&cont_kz_y,            "cont_kz_y"},
+        {&cont_mac_frame_title, "cont_mac_frame_title"}, {&cont_mac_frame_00,    "cont_mac_frame_00"},
+        {&cont_mac_frame_01,    "cont_mac_frame_01"},    {&cont_mac_frame_02,    "cont_mac_frame_02"},
     };
-    const char* const cont_names[] = {
-        "cont_mac00",      "cont_mac01",       "cont_mac02",       "cont_mac03",      "cont_mac04",
-        "cont_x",          "cont_y",           "cont_x_close_00",  "cont_x_close_01", "cont_x_kz2",
-        "cont_y_close_00", "cont_y_close_01",  "cont_y_kz2",       "cont_m",          "cont_m_kz2",
-        "cont_m1_00",      "cont_m1_01",       "cont_m2_00",       "cont_m2_01",      "cont_kz_m",
-        "cont_kz_x",       "cont_kz_y",        "cont_mac_frame_title", "cont_mac_frame_00", "cont_mac_frame_01",
-        "cont_mac_frame_02",
-    };
-    static_assert(sizeof(conts) / sizeof(conts[0]) == 26, "the page containers");
-    for (size_t i = 0; i < sizeof(conts) / sizeof(conts[0]); i++)
-        *conts[i] = param_widget<xcont>(root, cont_names[i]);
-
-    struct {
+    const struct {
         xtxt** w;
         const char* name;
-    } const texts[] = {
-        {&txt_x_move_curve, "txt_x_move_curve"},   {&txt_y_move_curve, "txt_y_move_curve"},
-        {&txt_x_move_angle, "txt_x_move_angle"},   {&txt_x_cpe_time, "txt_x_cpe_time"},
-        {&txt_y_move_angle, "txt_y_move_angle"},   {&txt_y_cpe_time, "txt_y_cpe_time"},
+    } texts[] = {
+        {&txt_x_move_curve,  "txt_x_move_curve"},  {&txt_y_move_curve,  "txt_y_move_curve"},
+        {&txt_x_move_angle,  "txt_x_move_angle"},  {&txt_x_cpe_time,    "txt_x_cpe_time"},
+        {&txt_y_move_angle,  "txt_y_move_angle"},  {&txt_y_cpe_time,    "txt_y_cpe_time"},
         {&txt_x2_move_curve, "txt_x2_move_curve"}, {&txt_y2_move_curve, "txt_y2_move_curve"},
-        {&txt_x2_move_angle, "txt_x2_move_angle"}, {&txt_x2_cpe_time, "txt_x2_cpe_time"},
-        {&txt_y2_move_angle, "txt_y2_move_angle"}, {&txt_y2_cpe_time, "txt_y2_cpe_time"},
+        {&txt_x2_move_angle, "txt_x2_move_angle"}, {&txt_x2_cpe_time,   "txt_x2_cpe_time"},
+        {&txt_y2_move_angle, "txt_y2_move_angle"}, {&txt_y2_cpe_time,   "txt_y2_cpe_time"},
     };
-    for (const auto& t : texts)
-        *t.w = param_widget<xtxt>(root, t.name);
-
-    struct {
+    const struct {
         qvbtn2** w;
         const char* name;
-    } const buttons[] = {
-        {&btn_frame_cap, "btn_frame_cap"}, {&btn_frame_gar, "btn_frame_gar"}, {&btn_frame_flat, "btn_frame_flat"},
-        {&btn_frame_set, "btn_frame_set"}, {&btn_frame_rev, "btn_frame_rev"}, {&btn_frame_mov, "btn_frame_mov"},
-        {&btn_machine_a, "btn_machine_a"}, {&btn_machine_b, "btn_machine_b"}, {&btn_machine_c, "btn_machine_c"},
-        {&btn_x, "btn_x"},                 {&btn_y, "btn_y"},                 {&btn_m, "btn_m"},
-        {&btn_machine_A, "btn_machine_A"}, {&btn_machine_B, "btn_machine_B"}, {&btn_machine_C, "btn_machine_C"},
-        {&btn_X, "btn_X"},                 {&btn_Y, "btn_Y"},                 {&btn_m1, "btn_m1"},
-        {&btn_m2, "btn_m2"},
+    } buttons[] = {
+        {&btn_frame_cap,  "btn_frame_cap"},  {&btn_frame_gar,  "btn_frame_gar"},
+        {&btn_frame_flat, "btn_frame_flat"}, {&btn_frame_set,  "btn_frame_set"},
+        {&btn_frame_rev,  "btn_frame_rev"},  {&btn_frame_mov,  "btn_frame_mov"},
+        {&btn_machine_a,  "btn_machine_a"},  {&btn_machine_b,  "btn_machine_b"},
+        {&btn_machine_c,  "btn_machine_c"},  {&btn_x,          "btn_x"},
+        {&btn_y,          "btn_y"},          {&btn_m,          "btn_m"},
+        {&btn_machine_A,  "btn_machine_A"},  {&btn_machine_B,  "btn_machine_B"},
+        {&btn_machine_C,  "btn_machine_C"},  {&btn_X,          "btn_X"},
+        {&btn_Y,          "btn_Y"},          {&btn_m1,         "btn_m1"},
+        {&btn_m2,         "btn_m2"},
     };
+    // clang-format on
+    static_assert(sizeof(conts) / sizeof(conts[0]) == 26, "the page containers");
+    for (const auto& c : conts)
+        m_all_pages.push_back(*c.w = param_widget<xcont>(root, c.name));
+    for (const auto& t : texts)
+        *t.w = param_widget<xtxt>(root, t.name);
     for (const auto& b : buttons)
         *b.w = param_widget<qvbtn2>(root, b.name);
 
@@ -140,8 +145,8 @@ void win_set_engineer_machine::bind_pages(xobj* root)
         qvbtn2** w;
         const char* name;
     } const regs[] = {
-        {btn_K1_val, "btn_K1_val"}, {btn_KS1_val, "btn_KS1_val"}, {btn_K2_val, "btn_K2_val"},
-        {btn_KS2_val, "btn_KS2_val"}, {btn_M_val, "btn_M_val"}, {btn_N_val, "btn_N_val"},
+        {btn_K1_val, "btn_K1_val"},   {btn_KS1_val, "btn_KS1_val"}, {btn_K2_val, "btn_K2_val"},
+        {btn_KS2_val, "btn_KS2_val"}, {btn_M_val, "btn_M_val"},     {btn_N_val, "btn_N_val"},
     };
     for (const auto& r : regs)
         for (int i = 0; i < ENGINEER_CURVE_REGS; i++)
@@ -159,9 +164,9 @@ void win_set_engineer_machine::bind_pages(xobj* root)
 // a swipe that starts on a register key is the page's too.
 void win_set_engineer_machine::install_swipes()
 {
-    for (xobj* page : {cont_mac00, cont_mac01, cont_mac02, cont_mac03, cont_mac04, cont_x_close_00,
-                       cont_x_close_01, cont_y_close_00, cont_y_close_01, cont_m1_00, cont_m1_01, cont_m2_00,
-                       cont_m2_01})
+    for (xobj* page :
+         {cont_mac00, cont_mac01, cont_mac02, cont_mac03, cont_mac04, cont_x_close_00, cont_x_close_01,
+          cont_y_close_00, cont_y_close_01, cont_m1_00, cont_m1_01, cont_m2_00, cont_m2_01})
         param_swipe_install(page, turn_page);
     if (!param_panel_capacitive())
         return;
@@ -179,7 +184,7 @@ void win_set_engineer_machine::install_swipes()
         }
 }
 
-// ---- showing --------------------------------------------------------------------------------------
+// ---- showing ------------------------------------------------------------------------------------
 
 void win_set_engineer_machine::OnShow()
 {
@@ -201,10 +206,7 @@ void win_set_engineer_machine::OnHide()
 
 void win_set_engineer_machine::hide_all_cont()
 {
-    for (xobj* c : {cont_mac00, cont_mac01, cont_mac02, cont_mac03, cont_mac04, cont_x, cont_y, cont_x_close_00,
-                    cont_x_close_01, cont_x_kz2, cont_y_close_00, cont_y_close_01, cont_y_kz2, cont_m, cont_m_kz2,
-                    cont_m1_00, cont_m1_01, cont_m2_00, cont_m2_01, cont_kz_m, cont_kz_x, cont_kz_y,
-                    cont_mac_frame_title, cont_mac_frame_00, cont_mac_frame_01, cont_mac_frame_02})
+    for (xobj* c : m_all_pages)
         show_widget(c, false);
 }
 
@@ -234,7 +236,7 @@ void win_set_engineer_machine::set_page(const std::string& text, int bar)
     }
 }
 
-// ---- entries ----------------------------------------------------------------------------------------
+// ---- entries ------------------------------------------------------------------------------------
 
 // An entry: its tab marked, its first page shown (none when pages is empty),
 // the counter and the bar of its pages.
@@ -301,7 +303,7 @@ void win_set_engineer_machine::open_main()
     open_entry(btn_m, ebtn_m_entry, &m_single, &m_page_one);
 }
 
-// ---- the curve entry ----------------------------------------------------------------------------------
+// ---- the curve entry ----------------------------------------------------------------------------
 
 void win_set_engineer_machine::choose_frame(int kind)
 {
@@ -375,8 +377,8 @@ void win_set_engineer_machine::fill_registers(int kind, int curve)
             qvbtn2* button;
             uint16_t value;
         } shown[] = {
-            {btn_K1_val[i], r.K1[i]}, {btn_KS1_val[i], r.KS1[i]}, {btn_K2_val[i], r.K2[i]},
-            {btn_KS2_val[i], r.KS2[i]}, {btn_M_val[i], r.M[i]}, {btn_N_val[i], r.N[i]},
+            {btn_K1_val[i], r.K1[i]},   {btn_KS1_val[i], r.KS1[i]}, {btn_K2_val[i], r.K2[i]},
+            {btn_KS2_val[i], r.KS2[i]}, {btn_M_val[i], r.M[i]},     {btn_N_val[i], r.N[i]},
         };
         for (const auto& s : shown)
             if (s.button)
@@ -384,7 +386,7 @@ void win_set_engineer_machine::fill_registers(int kind, int curve)
     }
 }
 
-// ---- pages ------------------------------------------------------------------------------------------------
+// ---- pages --------------------------------------------------------------------------------------
 
 bool win_set_engineer_machine::multi_page_entry() const
 {
@@ -423,7 +425,7 @@ void win_set_engineer_machine::turn_page(lv_event_t* e)
         p_this->turn(dir == LV_DIR_LEFT, false);
 }
 
-// ---- the keys ------------------------------------------------------------------------------------------------
+// ---- the keys -----------------------------------------------------------------------------------
 
 void win_set_engineer_machine::OnClicked(xobj* btn, uint32_t)
 {
@@ -441,7 +443,9 @@ void win_set_engineer_machine::OnClicked(xobj* btn, uint32_t)
     } else if (btn == btn_machine_c) {
         open_frame_entry(btn_machine_c);
     } else if (btn == btn_frame_cap || btn == btn_frame_gar || btn == btn_frame_flat) {
-        choose_frame(btn == btn_frame_cap ? ebtn_frame_cap : btn == btn_frame_gar ? ebtn_frame_garment : ebtn_frame_flat);
+        choose_frame(btn == btn_frame_cap   ? ebtn_frame_cap
+                     : btn == btn_frame_gar ? ebtn_frame_garment
+                                            : ebtn_frame_flat);
     } else if (btn == btn_frame_set) {
         choose_view(frame_param_set);
         fill_steps(engineer_mac_frame, false);

@@ -246,5 +246,6 @@ private:
     void save_curves();
 
     std::vector<xobj*> m_pages_a, m_pages_b, m_pages_x_close, m_pages_y_close, m_pages_m1, m_pages_m2;
-    std::vector<xobj*> m_single;  // the page of a one-page entry
+    std::vector<xobj*> m_single;     // the page of a one-page entry
+    std::vector<xobj*> m_all_pages;  // the 26 page containers
 };

@@ -148,18 +148,21 @@ struct kind_table {
 // The KZ servo (3) and KZ2 servo (4) kinds of X and Y and the KZ (2) and
 // KZ2 (3) kinds of the main motor come with their pages.
 const kind_table k_main_kinds[] = {
-    {.kind = 0, .set = PARAM_M_OPEN,        .prefix = "", QV_ROWS(k_main_open_options),  QV_ROWS(k_main_open_numbers)},
-    {.kind = 1, .set = PARAM_M_SERVO_LOWER, .prefix = "", QV_ROWS(k_main_servo_options), QV_ROWS(k_main_servo_numbers)},
+    // kind  register set          prefix  options                         numbers
+    {0,      PARAM_M_OPEN,         "",     QV_ROWS(k_main_open_options),   QV_ROWS(k_main_open_numbers)},
+    {1,      PARAM_M_SERVO_LOWER,  "",     QV_ROWS(k_main_servo_options),  QV_ROWS(k_main_servo_numbers)},
 };
 const kind_table k_x_kinds[] = {
-    {.kind = 0, .set = PARAM_X_OPEN,      .prefix = "开环", QV_NO_ROWS, QV_ROWS(k_stepper_numbers)},
-    {.kind = 1, .set = PARAM_X_CLOSE,     .prefix = "",     QV_NO_ROWS, QV_ROWS(k_closed_numbers)},
-    {.kind = 2, .set = PARAM_X_TWO_PHASE, .prefix = "两相", QV_NO_ROWS, QV_ROWS(k_stepper_numbers)},
+    // kind  register set          prefix  options      numbers
+    {0,      PARAM_X_OPEN,         "开环", QV_NO_ROWS,  QV_ROWS(k_stepper_numbers)},
+    {1,      PARAM_X_CLOSE,        "",     QV_NO_ROWS,  QV_ROWS(k_closed_numbers)},
+    {2,      PARAM_X_TWO_PHASE,    "两相", QV_NO_ROWS,  QV_ROWS(k_stepper_numbers)},
 };
 const kind_table k_y_kinds[] = {
-    {.kind = 0, .set = PARAM_Y_OPEN,      .prefix = "开环", QV_NO_ROWS, QV_ROWS(k_stepper_numbers)},
-    {.kind = 1, .set = PARAM_Y_CLOSE,     .prefix = "",     QV_NO_ROWS, QV_ROWS(k_closed_numbers)},
-    {.kind = 2, .set = PARAM_Y_TWO_PHASE, .prefix = "两相", QV_NO_ROWS, QV_ROWS(k_stepper_numbers)},
+    // kind  register set          prefix  options      numbers
+    {0,      PARAM_Y_OPEN,         "开环", QV_NO_ROWS,  QV_ROWS(k_stepper_numbers)},
+    {1,      PARAM_Y_CLOSE,        "",     QV_NO_ROWS,  QV_ROWS(k_closed_numbers)},
+    {2,      PARAM_Y_TWO_PHASE,    "两相", QV_NO_ROWS,  QV_ROWS(k_stepper_numbers)},
 };
 // clang-format on
 #undef QV_ROWS
@@ -203,7 +206,8 @@ void show_file_number(user_xml* file, qvbtn2* button, const std::string& element
     const uint16_t value = static_cast<uint16_t>(file->get_hex(element));
     const uint16_t offset = static_cast<uint16_t>(atol(file->get_val(element, "offset").c_str()));
     const uint16_t multiplier = static_cast<uint16_t>(atol(file->get_val(element, "multiplier").c_str()));
-    button->set_txt(tprintf("%lld", static_cast<long long>(offset) + static_cast<long long>(value) * multiplier));
+    button->set_txt(
+        tprintf("%lld", static_cast<long long>(offset) + static_cast<long long>(value) * multiplier));
 }
 
 bool store_x(void* b)
@@ -248,8 +252,8 @@ param_block motor_block(_MOTOR_PARAM* saved, _MOTOR_PARAM* edit, e_param_type fi
 }
 
 // A motor's rows of each kind of its table, bound to the widgets under root.
-void bind_motor(win_set_engineer_machine::motor* m, const kind_table* kinds, int n, const std::string& stem_lead,
-                xobj* root)
+void bind_motor(win_set_engineer_machine::motor* m, const kind_table* kinds, int n,
+                const std::string& stem_lead, xobj* root)
 {
     for (int k = 0; k < n; k++) {
         const kind_table& t = kinds[k];
@@ -284,7 +288,7 @@ void bind_motor(win_set_engineer_machine::motor* m, const kind_table* kinds, int
 
 }  // namespace
 
-// ---- binding ------------------------------------------------------------------------------------------
+// ---- binding ------------------------------------------------------------------------------------
 
 void win_set_engineer_machine::bind_rows(xobj* root)
 {
@@ -306,10 +310,10 @@ void win_set_engineer_machine::bind_rows(xobj* root)
     for (const param_row_def& d : k_mac_numbers)
         param_bind_number(&m_mac_rows[n++], m_mac, root, d);
 
-    m_x.block = motor_block(&g_x_cloop_param, &g_ui_x_cloop_param, e_param_x, g_x_param_table, &g_x_param_count,
-                            "param_x.xml", BLOCK_X_MOTOR, PARAM_X, store_x);
-    m_y.block = motor_block(&g_y_cloop_param, &g_ui_y_cloop_param, e_param_y, g_y_param_table, &g_y_param_count,
-                            "param_y.xml", BLOCK_Y_MOTOR, PARAM_Y, store_y);
+    m_x.block = motor_block(&g_x_cloop_param, &g_ui_x_cloop_param, e_param_x, g_x_param_table,
+                            &g_x_param_count, "param_x.xml", BLOCK_X_MOTOR, PARAM_X, store_x);
+    m_y.block = motor_block(&g_y_cloop_param, &g_ui_y_cloop_param, e_param_y, g_y_param_table,
+                            &g_y_param_count, "param_y.xml", BLOCK_Y_MOTOR, PARAM_Y, store_y);
     m_main.block = motor_block(&g_main_motor_param, &g_ui_main_motor_param, e_param_axis, g_axis_param_table,
                                &g_axis_param_count, "param_axis.xml", BLOCK_MAIN_MOTOR, PARAM_M, store_main);
     m_x.axis = 'X';
@@ -320,7 +324,7 @@ void win_set_engineer_machine::bind_rows(xobj* root)
     bind_motor(&m_main, k_main_kinds, sizeof(k_main_kinds) / sizeof(k_main_kinds[0]), "", root);
 }
 
-// ---- showing ------------------------------------------------------------------------------------------
+// ---- showing ------------------------------------------------------------------------------------
 
 void win_set_engineer_machine::OnReset()
 {
@@ -354,7 +358,7 @@ void win_set_engineer_machine::show_motor(const motor& m)
     }
 }
 
-// ---- edits --------------------------------------------------------------------------------------------
+// ---- edits --------------------------------------------------------------------------------------
 
 // A click on a motor row, whatever page shows it: an arrow cycles its
 // option, a number key types in its register.
@@ -406,7 +410,9 @@ void win_set_engineer_machine::motor_number_entry(const motor& m, const motor_nu
     user_xml::Release();
     if (!found || multiplier == 0 || r.field == k_no_field) {
         log::d("engineer window: %s has no %s, not entered", element.c_str(),
-               !found ? "element" : multiplier == 0 ? "multiplier" : "register");
+               !found            ? "element"
+               : multiplier == 0 ? "multiplier"
+                                 : "register");
         r.button->set_state(QV_STATE_DEFAULT);
         return;
     }
@@ -417,11 +423,14 @@ void win_set_engineer_machine::motor_number_entry(const motor& m, const motor_nu
         else if (code == "pt")
             max = TWO_PHASE_CURRENT_MAX_PT;
     }
-    auto shown = [&](uint16_t v) { return static_cast<uint16_t>(static_cast<uint32_t>(v) * multiplier + offset); };
+    auto shown = [&](uint16_t v) {
+        return static_cast<uint16_t>(static_cast<uint32_t>(v) * multiplier + offset);
+    };
     value = shown(value);
     if (app->show_pop(e_number, KBD_UINT16, &value, shown(max), shown(min), 0)) {
         r.button->set_txt(tprintf("%d", value));
-        field_set(m.block.edit, r.field, r.kind, (static_cast<int>(value) - static_cast<int>(offset)) / multiplier);
+        field_set(m.block.edit, r.field, r.kind,
+                  (static_cast<int>(value) - static_cast<int>(offset)) / multiplier);
         const std::string head = stepper ? tprintf("%c轴%s", axis, prefix.c_str()) : std::string();
         log::d("%s%s 修改后的值是 %d", head.c_str(), r.caption, static_cast<int>(value));
     }

@@ -59,8 +59,8 @@ void win_set_engineer_machine::save_machine()
     log::d(">>>正在保存机器参数>>>");
     if (CheckParamBlock(PARAM_MAC, &g_ui_mac_param) > 0 && !param_block_dirty(m_mac))
         return;
-    const bool kinds_changed =
-        g_ui_mac_param.xymotormode != g_mac_param.xymotormode || g_ui_mac_param.mmotormode != g_mac_param.mmotormode;
+    const bool kinds_changed = g_ui_mac_param.xymotormode != g_mac_param.xymotormode ||
+                               g_ui_mac_param.mmotormode != g_mac_param.mmotormode;
     if (kinds_changed)
         show_title(g_ui_mac_param.mmotormode <= 3 ? g_ui_mac_param.mmotormode : 0);
     memcpy(&g_mac_param, &g_ui_mac_param, sizeof(g_mac_param));

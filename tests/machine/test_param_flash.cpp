@@ -263,6 +263,7 @@ TEST_F(ParamFlash, EachMotorSetUsesItsOwnRows)
 // saving move it: the register of the view of that motor kind.
 TEST_F(ParamFlash, AnElementsFieldIsTheRegisterOfItsView)
 {
+    // clang-format off
 #define QV_REG(view, field) static_cast<uint32_t>(offsetof(Motor_Regs, view) + offsetof(decltype(Motor_Regs::view), field))
     struct {
         _PARAM_TYPE type;
@@ -281,6 +282,7 @@ TEST_F(ParamFlash, AnElementsFieldIsTheRegisterOfItsView)
         {PARAM_MAC,           "雕孔位置偏移",     offsetof(_MAC_PARAM, diaokongoffset),       k_field_s16},
     };
 #undef QV_REG
+    // clang-format on
     for (const auto& c : cases) {
         uint32_t offset = 0;
         field_kind kind = k_field_u8;

@@ -56,15 +56,21 @@ class EngineerWindow : public param_test::param_env
 protected:
     void SetUp() override
     {
-        m_kept = {g_x_cloop_param, g_y_cloop_param, g_main_motor_param, g_ui_x_cloop_param, g_ui_y_cloop_param,
-                  g_ui_main_motor_param, {}, {}};
+        m_kept = {g_x_cloop_param,
+                  g_y_cloop_param,
+                  g_main_motor_param,
+                  g_ui_x_cloop_param,
+                  g_ui_y_cloop_param,
+                  g_ui_main_motor_param,
+                  {},
+                  {}};
         memcpy(m_kept.curves, g_curve_param, sizeof(g_curve_param));
         memcpy(m_kept.ui_curves, g_ui_curve_param, sizeof(g_ui_curve_param));
         param_env::SetUp();
         GetAllCurveParam();
         use_kinds(2, 1);  // as generated
-        qv_test::write_file(g.dir_app + SETTINGS_FILE,
-                            std::string("<settings><engineer_access_code val=\"") + k_code + "\"/></settings>\n");
+        qv_test::write_file(g.dir_app + SETTINGS_FILE, std::string("<settings><engineer_access_code val=\"") +
+                                                           k_code + "\"/></settings>\n");
         qv_test::write_file("/mnt/factory/qv_factory.dat", "ABxx01");
         load_windows({"win_set_engineer_machine"}, capacitive());
         hub = static_cast<win_set*>(m_app->get_win("win_set"));
@@ -107,7 +113,8 @@ protected:
             memset(m, 0, sizeof(*m));
         GetXMotorParam(static_cast<_PARAM_TYPE>(PARAM_X_OPEN + g_mac_param.xymotormode), &g_x_cloop_param);
         GetYMotorParam(static_cast<_PARAM_TYPE>(PARAM_Y_OPEN + g_mac_param.xymotormode), &g_y_cloop_param);
-        GetMainMotorParam(static_cast<_PARAM_TYPE>(PARAM_M_OPEN + g_mac_param.mmotormode), &g_main_motor_param);
+        GetMainMotorParam(static_cast<_PARAM_TYPE>(PARAM_M_OPEN + g_mac_param.mmotormode),
+                          &g_main_motor_param);
     }
     static _MOTOR_PARAM block_of(_PARAM_TYPE kind)
     {
@@ -143,7 +150,10 @@ protected:
         return widget<T>("win_set_engineer_machine", name.c_str());
     }
     xtxt* value(const std::string& stem) { return find<xtxt>("txt_" + stem); }
-    qvbtn2* arrow(const std::string& stem, bool right) { return find("btn_" + stem + (right ? "_right" : "_left")); }
+    qvbtn2* arrow(const std::string& stem, bool right)
+    {
+        return find("btn_" + stem + (right ? "_right" : "_left"));
+    }
     qvbtn2* key(const std::string& stem) { return find("btn_" + stem); }
     static std::string file_val(const char* file, const char* caption)
     {
@@ -205,13 +215,32 @@ protected:
     }
     std::vector<xobj*> pages()
     {
-        return {w->cont_mac00,       w->cont_mac01,         w->cont_mac02,       w->cont_mac03,
-                w->cont_mac04,       w->cont_x,             w->cont_y,           w->cont_x_close_00,
-                w->cont_x_close_01,  w->cont_x_kz2,         w->cont_y_close_00,  w->cont_y_close_01,
-                w->cont_y_kz2,       w->cont_m,             w->cont_m_kz2,       w->cont_m1_00,
-                w->cont_m1_01,       w->cont_m2_00,         w->cont_m2_01,       w->cont_kz_m,
-                w->cont_kz_x,        w->cont_kz_y,          w->cont_mac_frame_title, w->cont_mac_frame_00,
-                w->cont_mac_frame_01, w->cont_mac_frame_02};
+        return {w->cont_mac00,
+                w->cont_mac01,
+                w->cont_mac02,
+                w->cont_mac03,
+                w->cont_mac04,
+                w->cont_x,
+                w->cont_y,
+                w->cont_x_close_00,
+                w->cont_x_close_01,
+                w->cont_x_kz2,
+                w->cont_y_close_00,
+                w->cont_y_close_01,
+                w->cont_y_kz2,
+                w->cont_m,
+                w->cont_m_kz2,
+                w->cont_m1_00,
+                w->cont_m1_01,
+                w->cont_m2_00,
+                w->cont_m2_01,
+                w->cont_kz_m,
+                w->cont_kz_x,
+                w->cont_kz_y,
+                w->cont_mac_frame_title,
+                w->cont_mac_frame_00,
+                w->cont_mac_frame_01,
+                w->cont_mac_frame_02};
     }
     int bar() const { return lv_bar_get_value(w->m_pager.bar()); }
     // "page text, bar value"
@@ -236,8 +265,9 @@ protected:
     int saves_since(size_t l) const
     {
         const texts lines = logs_since(l);
-        return static_cast<int>(std::count_if(
-            lines.begin(), lines.end(), [](const std::string& s) { return s.find("已保存") != std::string::npos; }));
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& s) {
+            return s.find("已保存") != std::string::npos;
+        }));
     }
 
     struct kept {
@@ -256,7 +286,7 @@ protected:
 
 }  // namespace
 
-// ---- the window and the hub ---------------------------------------------------------------------------
+// ---- the window and the hub ---------------------------------------------------------------------
 
 TEST(EngineerWindowClass, TheFactoryMakesANewWindowForItsName)
 {
@@ -379,7 +409,8 @@ TEST_F(EngineerWindow, EachMotorEntryShowsThePageOfItsSavedKind)
         {9, 0, "btn_x", "", "1/1 100", eng::ebtn_x_entry},  // a kind without a page
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.tab) + " at kinds " + std::to_string(c.xy) + ", " + std::to_string(c.main));
+        SCOPED_TRACE(std::string(c.tab) + " at kinds " + std::to_string(c.xy) + ", " +
+                     std::to_string(c.main));
         if (c.xy <= 4 && c.main <= 3) {
             use_kinds(c.xy, c.main);
         } else {
@@ -414,7 +445,7 @@ TEST_F(EngineerWindowResistive, NoSwipesOnAResistivePanel)
     EXPECT_EQ(page_shown(), "cont_mac01") << "the page keys turn";
 }
 
-// ---- the values shown ----------------------------------------------------------------------------------
+// ---- the values shown ---------------------------------------------------------------------------
 
 TEST_F(EngineerWindow, RowsShowTheBlockOrTheFileAsTheirKindSays)
 {
@@ -427,26 +458,27 @@ TEST_F(EngineerWindow, RowsShowTheBlockOrTheFileAsTheirKindSays)
         const char* widget;
         const char* shown;
     } const rows[] = {
-        {"txt_limit_speed", "1000"},      // 800 + 50 x 4
-        {"txt_cut_check", "Sensitive"},   // a text id
-        {"txt_cut_way", "360F"},          // an option's own text
+        {"txt_limit_speed", "1000"},     // 800 + 50 x 4
+        {"txt_cut_check", "Sensitive"},  // a text id
+        {"txt_cut_way", "360F"},         // an option's own text
         {"txt_xy_motor_mode", "Two-phase"},
         {"btn_gear_ratio", "300"},
-        {"btn_pos_shift", "-20"},         // signed
-        {"btn_PA_11", "30000"},           // the file's value
-        {"btn_P2_8", "4800"},             // no offset: value x multiplier
+        {"btn_pos_shift", "-20"},  // signed
+        {"btn_PA_11", "30000"},    // the file's value
+        {"btn_P2_8", "4800"},      // no offset: value x multiplier
         {"btn_PA_1", "0"},
         {"btn_P2_26", "330"},
         {"txt_m1_coder_val", "2000"},
         {"txt_m1_coder_dir", "Forward"},
-        {"btn_x_max_elec", "30"},         // two-phase: 两相电机最大电流
+        {"btn_x_max_elec", "30"},  // two-phase: 两相电机最大电流
         {"btn_y_max_elec", "32"},
         {"btn_x_motor_sub", "4000"},
     };
     for (const auto& r : rows) {
         xobj* o = find<xobj>(r.widget);
         ASSERT_NE(o, nullptr) << r.widget;
-        const std::string shown = dynamic_cast<xtxt*>(o) ? static_cast<xtxt*>(o)->txt() : static_cast<qvbtn2*>(o)->txt();
+        const std::string shown =
+            dynamic_cast<xtxt*>(o) ? static_cast<xtxt*>(o)->txt() : static_cast<qvbtn2*>(o)->txt();
         EXPECT_EQ(shown, r.shown) << r.widget;
     }
     // every servo register filled, from either servo entry
@@ -471,7 +503,7 @@ TEST_F(EngineerWindow, RowsShowTheBlockOrTheFileAsTheirKindSays)
     EXPECT_EQ(w->btn_machine_a->get_state(), QV_STATE_DISABLE);
 }
 
-// ---- the machine and main-motor rows -------------------------------------------------------------------
+// ---- the machine and main-motor rows ------------------------------------------------------------
 
 TEST_F(EngineerWindow, OptionRowsStepThroughTheFilesRangesAndWrap)
 {
@@ -555,7 +587,7 @@ TEST_F(EngineerWindow, ANumberWhoseElementOrMultiplierIsMissingIsRefused)
     EXPECT_EQ(key("high_elec_limit")->get_state(), QV_STATE_DEFAULT);
 }
 
-// ---- the motor-kind numbers ----------------------------------------------------------------------------
+// ---- the motor-kind numbers ---------------------------------------------------------------------
 
 TEST_F(EngineerWindow, StepperRowsReadTheElementOfTheSavedKind)
 {
@@ -572,7 +604,8 @@ TEST_F(EngineerWindow, StepperRowsReadTheElementOfTheSavedKind)
         {0, "ABjy01", 58, "X轴开环电机最大电流 修改后的值是 20"},  // 开环电机最大电流, whatever the type
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.identity ? c.identity : "no identity") + " at kind " + std::to_string(c.xy));
+        SCOPED_TRACE(std::string(c.identity ? c.identity : "no identity") + " at kind " +
+                     std::to_string(c.xy));
         if (c.identity)
             qv_test::write_file("/mnt/factory/qv_factory.dat", c.identity);
         else
@@ -672,7 +705,7 @@ TEST_F(EngineerWindow, ClosedLoopRowsEditTheirAxisOnly)
     EXPECT_EQ(popups(), (texts{"number", "number"}));
 }
 
-// ---- Save and Return -------------------------------------------------------------------------------------
+// ---- Save and Return ----------------------------------------------------------------------------
 
 TEST_F(EngineerWindow, SaveStoresEachChangedMotorUnderItsKindInOrder)
 {
@@ -690,7 +723,8 @@ TEST_F(EngineerWindow, SaveStoresEachChangedMotorUnderItsKindInOrder)
     run();
     EXPECT_EQ(frames_since(m), (texts{"2/8 52", "2/10 52"}));
     const texts lines = logs_since(l);
-    const int x_at = line_of(lines, ">>>正在保存X电机参数>>>"), main_at = line_of(lines, ">>>正在保存主轴电机参数>>>");
+    const int x_at = line_of(lines, ">>>正在保存X电机参数>>>"),
+              main_at = line_of(lines, ">>>正在保存主轴电机参数>>>");
     EXPECT_GE(x_at, 0);
     EXPECT_GT(main_at, x_at);
     EXPECT_GT(line_of(lines, "param_x.xml (2,8) 已保存"), x_at);
@@ -720,8 +754,8 @@ TEST_F(EngineerWindow, ASavedKindChangeReloadsAndDownloadsTheMotorBlocks)
         const char* at;
         bool servo_title;
     } const cases[] = {
-        {"xy_motor_mode", &eng::btn_x, "cont_x_close_00", "1/2 50", false},    // XY 0 -> 1
-        {"axis_motor_mode", &eng::btn_m1, "cont_m1_00", "1/2 50", true},      // main 0 -> 1
+        {"xy_motor_mode", &eng::btn_x, "cont_x_close_00", "1/2 50", false},  // XY 0 -> 1
+        {"axis_motor_mode", &eng::btn_m1, "cont_m1_00", "1/2 50", true},     // main 0 -> 1
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stem);
@@ -757,7 +791,8 @@ TEST_F(EngineerWindow, ASavedKindChangeReloadsAndDownloadsTheMotorBlocks)
     }
     EXPECT_EQ(file_val("param_mac.xml", "XY电机模式"), "0");
     EXPECT_EQ(file_val("param_mac.xml", "主轴电机模式"), "1");
-    EXPECT_EQ(block_of(PARAM_X_CLOSE).motor_regs.cloop_param.m_PA_000, 3000) << "the closed-loop set as stored";
+    EXPECT_EQ(block_of(PARAM_X_CLOSE).motor_regs.cloop_param.m_PA_000, 3000)
+        << "the closed-loop set as stored";
 }
 
 TEST_F(EngineerWindow, CurvesAreStoredBeforeTheyAreSentAndReturnAsksAboutThem)
@@ -830,7 +865,7 @@ TEST_F(EngineerWindow, ReturnWithMachineEditsAsksAndSavesOrDrops)
     EXPECT_EQ(value("limit_speed")->txt(), "1050");
 }
 
-// ---- the curves ------------------------------------------------------------------------------------------
+// ---- the curves ---------------------------------------------------------------------------------
 
 TEST_F(EngineerWindow, CurveEntryFrameKindsAndRegisterPages)
 {
@@ -862,7 +897,7 @@ TEST_F(EngineerWindow, CurveEntryFrameKindsAndRegisterPages)
         int step;  // page keys: +1 right, -1 left; swipes: +2 to the left, -2 to the right
         const char* at;
     } steps[] = {{+1, "F2 66"}, {+2, "F3 100"}, {+1, "F3 100"}, {+2, "F3 100"}, {-1, "F2 66"},
-                 {-2, "F1 33"}, {-1, "F1 33"}, {-2, "F1 33"}, {+1, "F2 66"}, {+1, "F3 100"}};
+                 {-2, "F1 33"}, {-1, "F1 33"},  {-2, "F1 33"},  {+1, "F2 66"},  {+1, "F3 100"}};
     for (const auto& s : steps) {
         if (s.step == 1 || s.step == -1)
             tap(s.step > 0 ? w->btn_page_right : w->btn_page_left);
