@@ -36,7 +36,12 @@ const ParamMeta* row_of(const param_block& b, const char* caption)
 
 field_kind kind_of(const param_row& r)
 {
-    return field_kind_of(r.meta->data_type);
+    return r.field != k_no_field ? r.kind : field_kind_of(r.meta->data_type);
+}
+
+uint32_t offset_of(const param_row& r)
+{
+    return r.field != k_no_field ? r.field : r.meta->offset_in_struct;
 }
 
 // A text id shown from the database, else the text itself.
@@ -109,14 +114,20 @@ bool param_bind_number(param_row* r, const param_block& b, xobj* root, const par
     return r->meta && r->button;
 }
 
+void param_row_place(param_row* r, uint32_t offset, field_kind kind)
+{
+    r->field = offset;
+    r->kind = kind;
+}
+
 int param_row_value(const param_block& b, const param_row& r)
 {
-    return field_get(b.edit, r.meta->offset_in_struct, kind_of(r));
+    return field_get(b.edit, offset_of(r), kind_of(r));
 }
 
 void param_row_store(const param_block& b, const param_row& r, int value)
 {
-    field_set(b.edit, r.meta->offset_in_struct, kind_of(r), value);
+    field_set(b.edit, offset_of(r), kind_of(r), value);
 }
 
 void param_show_row(user_xml* file, const param_row& r, int value)
@@ -170,16 +181,24 @@ bool param_number_entry(const param_block& b, const param_row& r)
     if (!file)
         return false;
     const char* caption = r.meta->tag_name;
+    const bool found = file->find_node(caption).exist();
     const int16_t cur = static_cast<int16_t>(file->get_hex(caption));
     const int16_t max = attr16(file, caption, "max");
     const int16_t min = attr16(file, caption, "min");
     const int16_t offset = attr16(file, caption, "offset");
     const int16_t multiplier = attr16(file, caption, "multiplier");
     user_xml::Release();
+    if (!found || multiplier == 0) {
+        log::d("parameter page: %s has no %s in its file, not entered", caption,
+               found ? "multiplier" : "element");
+        if (r.button)
+            r.button->set_state(QV_STATE_DEFAULT);
+        return false;
+    }
     // shown units, in 16 bits of the field's own sign
     bool ok = false;
     int entered = 0;
-    if (r.meta->data_type == TYPE_INT16) {
+    if (kind_of(r) == k_field_s16) {
         int16_t v = static_cast<int16_t>(cur * multiplier + offset);
         ok = app->show_pop(e_number, KBD_INT16, &v, static_cast<int16_t>(max * multiplier + offset),
                            static_cast<int16_t>(min * multiplier + offset), 0);
@@ -193,8 +212,7 @@ bool param_number_entry(const param_block& b, const param_row& r)
     if (ok) {
         if (r.button)
             r.button->set_txt(tprintf("%d", entered));
-        // a row without a multiplier stores the entry less its offset
-        param_row_store(b, r, (entered - offset) / (multiplier != 0 ? multiplier : 1));
+        param_row_store(b, r, (entered - offset) / multiplier);
         log::d("%s 修改后的值是 %d", caption, entered);
     }
     if (r.button)

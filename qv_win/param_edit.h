@@ -86,6 +86,10 @@ struct param_row {
     qvbtn2* left = nullptr;           // and its arrows
     qvbtn2* right = nullptr;
     qvbtn2* button = nullptr;  // number row: the button showing the value
+    // The field when it lies elsewhere than the catalogue row says (a block
+    // of several register views): offset and width; k_no_field: the row's.
+    uint32_t field = k_no_field;
+    field_kind kind = k_field_u16;
 };
 
 // A window's table of rows: the caption and the stem of the widget names.
@@ -100,6 +104,10 @@ struct param_row_def {
 bool param_bind_option(param_row* r, const param_block& b, xobj* root, const param_row_def& def);
 // A number row: the caption's field, the button "btn_<stem>".
 bool param_bind_number(param_row* r, const param_block& b, xobj* root, const param_row_def& def);
+
+// The row's field placed at offset, of width kind, whatever its catalogue
+// row says: the register of a view, in a block whose layout follows a kind.
+void param_row_place(param_row* r, uint32_t offset, field_kind kind);
 
 // The row's field in the editing copy, and stored there (truncated to the
 // field's width).
@@ -123,7 +131,9 @@ bool param_option_cycle(const param_block& b, const param_row& r, bool right);
 // stored in the file, within the file's bounds, in shown units (offset +
 // multiplier x value); a confirmed entry is shown on the button and stored
 // as (entry - offset) / multiplier, truncated. The button returns to its
-// up look. Nothing (false) when the file cannot be had; false on cancel.
+// up look. Nothing (false) when the file cannot be had; refused (false,
+// logged, no popup) when the file lacks the row's element or gives it no
+// multiplier (no 0..0 entry, no division by zero); false on cancel.
 bool param_number_entry(const param_block& b, const param_row& r);
 // A click on one of the rows' arrows or number buttons runs its edit (in
 // table order, left arrow first); false when w belongs to no row.

@@ -1,6 +1,8 @@
-// win_set: the settings hub. For now its parameter key, which opens the
-// embroidery parameter window while the machine is not busy, and the flag
-// the design browser reads; the hub's other keys come with its own code.
+// win_set: the settings hub. For now only its parameter keys: they open the
+// embroidery parameter window and, behind the engineer access code (asked
+// until it is once accepted in a run), the engineer window, while the
+// machine is not busy; and the flag the design browser reads. The hub's
+// other keys come with its own code.
 //
 // Threads: main-loop thread.
 #pragma once
@@ -18,8 +20,13 @@ public:
     void OnClicked(xobj* btn, uint32_t param2) override;
 
     qvbtn2* btn_enter_param = nullptr;
+    qvbtn2* btn_enter_engineer = nullptr;
+    bool m_engineer_code_ok = false;  // the access code was accepted in this run
 
     // The design browser was opened from the hub: its back key returns here
     // and it offers no select for work. The main work page clears it.
     static bool g_set_udisk;
+
+private:
+    void open_engineer();
 };

@@ -3,7 +3,6 @@
 
 QV_STUB_WIN(win_draw_test);              // drawing board
 QV_STUB_WIN(win_set_special_emb_param);  // foot, sequin, cord, bead and laser parameters
-QV_STUB_WIN(win_set_engineer_machine);   // engineer parameters
 QV_STUB_WIN(win_set_statistic);          // production statistics
 QV_STUB_WIN(win_set_test_input);         // input test
 QV_STUB_WIN(win_set_test_output);        // output test

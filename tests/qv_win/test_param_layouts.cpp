@@ -5,6 +5,7 @@
 #include "lv_ctl/txt_style.h"
 #include "lv_ctl/xlab.h"
 #include "lv_ctl/xtxt.h"
+#include "qv_win/win_set_engineer_machine.h"
 #include "qv_win/win_set_param_emb.h"
 #include "qv_win/win_set_param_frame.h"
 #include "qv_zpp/qv_msg.h"
@@ -30,12 +31,23 @@ protected:
     void SetUp() override
     {
         param_env::SetUp();
-        load_windows({"win_set_param_emb", "win_set_param_frame"});
+        load_windows({"win_set_param_emb", "win_set_param_frame", "win_set_engineer_machine"});
     }
     void TearDown() override
     {
         m_app->OnMsg(MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE, 1, nullptr);
         param_env::TearDown();
+    }
+    // Every value an option row can show, from the row's file.
+    void every_value(user_xml* file, const param_row& r, uint8_t lang, std::vector<std::string>* out)
+    {
+        if (!r.meta || !r.txt)
+            return;
+        for (int v = r.meta->min; v <= r.meta->max; v++) {
+            param_show_row(file, r, v);
+            check(r.txt->name(), lang, r.txt->txt(), width_of(r.txt->style_inf(), r.txt->txt()), r.txt->w(),
+                  out);
+        }
     }
     // Every text of the widget tree that does not fit, as "name (language): text".
     void overflowing(xobj* o, uint8_t lang, std::vector<std::string>* out)
@@ -65,10 +77,12 @@ TEST_F(ParamLayouts, EveryTextFitsItsWidgetInEveryLanguage)
 {
     auto* emb = static_cast<win_set_param_emb*>(m_app->get_win("win_set_param_emb"));
     auto* frame = static_cast<win_set_param_frame*>(m_app->get_win("win_set_param_frame"));
+    auto* eng = static_cast<win_set_engineer_machine*>(m_app->get_win("win_set_engineer_machine"));
     std::vector<std::string> bad;
     for (uint8_t lang : k_languages) {
         m_app->OnMsg(MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE, lang, nullptr);
-        for (const char* name : {"win_set", "win_set_param_emb", "win_set_param_frame"})
+        for (const char* name :
+             {"win_set", "win_set_param_emb", "win_set_param_frame", "win_set_engineer_machine"})
             overflowing(m_app->get_win_inf(name)->p_xwin, lang, &bad);
         // every value a row can show
         user_xml* file = user_xml::Inst(e_param_emb);
@@ -80,6 +94,17 @@ TEST_F(ParamLayouts, EveryTextFitsItsWidgetInEveryLanguage)
                       r.txt->w(), &bad);
             }
         }
+        user_xml::Release();
+        file = user_xml::Inst(e_param_mac);
+        ASSERT_NE(file, nullptr);
+        for (const param_row& r : eng->m_mac_rows)
+            every_value(file, r, lang, &bad);
+        user_xml::Release();
+        file = user_xml::Inst(e_param_axis);
+        ASSERT_NE(file, nullptr);
+        for (const win_set_engineer_machine::motor_rows& k : eng->m_main.kinds)
+            for (const param_row& r : k.options)
+                every_value(file, r, lang, &bad);
         user_xml::Release();
         for (int id : {TEXT_ON, TEXT_OFF}) {
             emb->txt_open_screen->set_db_id(id);
