@@ -137,8 +137,6 @@ void win_set_special_emb_param::try_foot(bool work)
     else
         g_ui_foot_param.updownsize = tried.updownsize;
     param_show_fixed(row, work ? tried.worksize : tried.updownsize);
-    log::d("压脚测试: %s %d", work ? "压脚工作行程" : "压脚下降尺寸",
-           work ? tried.worksize : tried.updownsize);
 }
 
 // ---- sequins, beads, cord ------------------------------------------------------------------------

@@ -245,6 +245,17 @@ TEST_F(SpecialWindow, OpensOnTheFootParametersWithEveryBlockShown)
     EXPECT_EQ(memcmp(&g_ui_msequ_param, &g_msequ_param, sizeof(g_msequ_param)), 0);
 }
 
+TEST_F(SpecialWindow, TheFirstShowShowsABlockEqualToItsStillEmptyEditingCopy)
+{
+    memset(&g_cord_param, 0, sizeof(g_cord_param));  // every cord value at its lowest
+    open();
+    tap(w->btn_view[SPECIAL_CORD]);
+    run();
+    EXPECT_EQ(value("amp_adj")->txt(), "0");
+    EXPECT_EQ(value("cord_emb_limit")->txt(), "300");
+    EXPECT_EQ(value("cord_loop_rate")->txt(), "2.0");
+}
+
 TEST_F(SpecialWindow, ViewsModesPagesArrowsAndSwipes)
 {
     open();
