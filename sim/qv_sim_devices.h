@@ -16,7 +16,6 @@ namespace qv_sim
 {
 
 enum : uint8_t {
-    SIM_CMD1_TEST = 10,       // device tests
     SIM_BLOCK_FOOT = 7,       // class 2: the presser-foot block
     SIM_TEST_FOOT = 20,       // class 10: try the presser foot with the block in force
     SIM_TEST_LASER_ON = 34,   // class 10: laser output on
