@@ -220,6 +220,58 @@ bool param_number_entry(const param_block& b, const param_row& r)
     return ok;
 }
 
+namespace
+{
+
+// The popup on a variable of the field's width and sign.
+template <class T>
+bool fixed_popup(KBD_NBYTE type, int* value, int min, int max, uint8_t decimals)
+{
+    T v = static_cast<T>(*value);
+    if (!app->show_pop(e_number, type, &v, max, min, decimals))
+        return false;
+    *value = v;
+    return true;
+}
+
+}  // namespace
+
+bool param_fixed_entry(const param_block& b, const param_row& r, int start, int min, int max,
+                       uint8_t decimals)
+{
+    if (!r.meta || !app)
+        return false;
+    int value = start;
+    bool ok = false;
+    switch (kind_of(r)) {
+    case k_field_u8: ok = fixed_popup<uint8_t>(KBD_UINT8, &value, min, max, decimals); break;
+    case k_field_s16: ok = fixed_popup<int16_t>(KBD_INT16, &value, min, max, decimals); break;
+    case k_field_u16: ok = fixed_popup<uint16_t>(KBD_UINT16, &value, min, max, decimals); break;
+    }
+    if (ok) {
+        param_row_store(b, r, value);
+        param_show_fixed(r, value, decimals);
+        if (decimals == 1)
+            log::d("%s 修改后的值是 %.1f", r.meta->tag_name, value / 10.0);
+        else
+            log::d("%s 修改后的值是 %d", r.meta->tag_name, value);
+    }
+    if (r.button)
+        r.button->set_state(QV_STATE_DEFAULT);
+    return ok;
+}
+
+void param_show_fixed(const param_row& r, int value, uint8_t decimals)
+{
+    if (r.button)
+        r.button->set_txt(decimals == 1 ? tprintf("%.1f", value / 10.0) : tprintf("%d", value));
+}
+
+int param_label_value(const param_row& r)
+{
+    return r.button ? atoi(r.button->txt().c_str()) : 0;
+}
+
 bool param_row_clicked(const param_block& b, const param_row* rows, int n, const xobj* w)
 {
     if (!w)
@@ -274,7 +326,13 @@ bool param_download(uint8_t sub, const void* block, uint16_t size)
     return sent;
 }
 
-void param_save_notice(const std::string& what, bool sent, bool stored)
+void param_save_beep()
+{
+    if (app)
+        app->open_speaker(k_save_beeps, k_save_beep_on, k_save_beep_off);
+}
+
+void param_save_notice(const std::string& what, bool sent, bool stored, bool beep)
 {
     if (sent && stored)
         log::d(what + " 已保存");
@@ -282,13 +340,13 @@ void param_save_notice(const std::string& what, bool sent, bool stored)
         log::d(what + (stored ? " 已存储，未下载" : " 未能写入参数文件"));
     if (!app)
         return;
-    if (sent && stored)
-        app->open_speaker(k_save_beeps, k_save_beep_on, k_save_beep_off);
-    else
+    if (!sent || !stored)
         app->show_pop(e_err, stored ? TEXT_PARAM_NOT_SENT : TEXT_PARAM_NOT_STORED);
+    else if (beep)
+        param_save_beep();
 }
 
-param_saved param_save_block(const param_block& b)
+param_saved param_save_block(const param_block& b, bool beep)
 {
     if (!param_block_dirty(b))
         return PARAM_UNCHANGED;
@@ -297,7 +355,7 @@ param_saved param_save_block(const param_block& b)
     memcpy(b.saved, b.edit, b.size);
     const bool sent = param_download(b.sub, b.saved, b.size);
     const bool stored = b.store && b.store(b.saved);
-    param_save_notice(tprintf("%s (%d,%d)", b.name, CMD1_PARAM, b.sub), sent, stored);
+    param_save_notice(tprintf("%s (%d,%d)", b.name, CMD1_PARAM, b.sub), sent, stored, beep);
     if (!stored)
         return PARAM_NOT_STORED;
     return sent ? PARAM_SAVED : PARAM_NOT_SENT;

@@ -221,6 +221,7 @@ void board::after_sewing(uint8_t before, std::chrono::steady_clock::time_point n
 // What the machine does with the commands that change its reported state.
 void board::apply_command(const sim_frame& f, std::chrono::steady_clock::time_point now)
 {
+    m_devices.on_frame(f);
     sim_status& s = m_status;
     uint8_t v = f.data.empty() ? 0 : f.data[0];
     if (f.cmd1 == SIM_CMD1_PARAM) {
@@ -531,6 +532,11 @@ unsigned board::bad_frames()
 uint8_t board::last_cmd_no()
 {
     return locked([&] { return m_last_no; });
+}
+
+device_state board::device_states()
+{
+    return locked([&] { return m_devices.state(); });
 }
 
 void board::clear_records()

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim/qv_sim_devices.h"
 #include "sim/qv_sim_motion.h"
 #include "sim/qv_sim_sewing.h"
 #include "sim/qv_sim_status.h"
@@ -116,6 +117,8 @@ public:
     std::vector<sim_frame> received();
     std::vector<sim_frame> commands();  // every frame but polls
     std::vector<sim_frame> payloads();  // classes 2 and 3, in order
+    // What the special devices did with the commands acknowledged so far.
+    device_state device_states();
     std::vector<uint8_t> raw_rx();
     unsigned polls();
     unsigned bad_frames();
@@ -152,6 +155,7 @@ private:
 
     sewing m_sewing;
     machine_motion m_motion;
+    devices m_devices;
 
     std::mutex m_write_lock;
     frame_reader m_reader;
