@@ -227,14 +227,16 @@ unsigned run_seconds()
     return s && !qv_on_panel() ? static_cast<unsigned>(strtoul(s, nullptr, 10)) : 0;
 }
 
-// The flush of the main window's first whole frame, for the start-up timing.
+// The flush of the main window's first whole frame, for the start-up timing;
+// then the application object's marks alone.
 void first_frame_mark()
 {
+    qv_app::last_flush_marks();
     xwin_inf* cur = app ? app->get_cur_win_inf() : nullptr;
     if (!cur || cur->name != "win_main")
         return;
     log::d("[STARTUP] first frame of win_main flushed after %u ms", ms_since_start());
-    qv_fbdev_set_last_flush_hook(nullptr);
+    qv_fbdev_set_last_flush_hook(qv_app::last_flush_marks);
 }
 
 // The window loading draws only once the second start-up thread has opened

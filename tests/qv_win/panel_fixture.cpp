@@ -14,6 +14,9 @@
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/xtxt.h"
 #include "machine/qv_beep.h"
+#include "machine/qv_embinfo.h"
+#include "machine/qv_laser_color.h"
+#include "machine/qv_macstate.h"
 #include "machine/qv_oprationcmd.h"
 #include "machine/qv_syserror.h"
 #include "machine/qv_uartlink.h"
@@ -31,6 +34,7 @@
 #include "qv_zpp/qv_sample_design.h"
 #include "qv_zpp/qv_startup.h"
 #include "tests/common/test_root.h"
+#include "tests/uilt/param_file_fixture.h"
 #include "uilt/emb_path.h"
 #include "uilt/log.h"
 #include "uilt/qv_gob.h"
@@ -205,6 +209,17 @@ void PanelEnv::TearDown()
     board.close();
     qv_msg_clear();
     g_sys_error = 0;
+    // The next test finds the root and the records as the first one did: no
+    // design, sidecar, laser colour, parameter or statistics file of this
+    // test, and no parameter document kept in memory.
+    param_fixture::forget_all();
+    for (const char* dir : {"/mnt/emb", "/mnt/factory"})
+        qv_remove_tree(qv_path(dir));
+    unlink(qv_path("/opt/qv_emb_path.txt").c_str());
+    g_emb_info = _EMB_INFO{};
+    InitLaserColorInfoDefault(g_laser_color_info, LASER_COLOR_ITEMS);
+    InitMacState(&g_mac_state);
+    CloseSpeaker();
 }
 
 // ---- the main loop -------------------------------------------------------------------

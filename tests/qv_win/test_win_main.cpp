@@ -431,7 +431,12 @@ TEST_F(PanelEnv, TheEndOfADesignCountsAndBeepsOnlyWithoutRepeats)
         report_state(MAC_STATE_RUNNING);
         pass(3);
         const uint32_t finished = g_emb_info.emb_count.finish_count;
-        ASSERT_EQ(remove(stats.c_str()), 0);
+        remove(stats.c_str());
+        ASSERT_NE(access(stats.c_str(), F_OK), 0) << "no statistics file before the end";
+        // no beeper pattern of an earlier test: the line off, no on time
+        OpenSpeaker(0, 0, 0);
+        CloseSpeaker();
+        ASSERT_EQ(beep_regs().on_buf, 0);
         report_state(MAC_STATE_FINISHED);
         pass(3);
         EXPECT_EQ(g_emb_info.emb_count.finish_count, finished + c.counted) << "repeats " << c.repeat;

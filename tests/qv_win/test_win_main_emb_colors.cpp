@@ -21,6 +21,8 @@
 #include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/pop_laser_param_setting.h"
+#include "qv_zpp/qv_app.h"
+#include "tests/common/test_root.h"
 #include "tests/qv_win/page_steps.h"
 #include "tests/qv_win/panel_fixture.h"
 
@@ -167,6 +169,21 @@ TEST_F(ColoursPage, SaveSendsTheSequenceAndTheLaserTables)
     for (const std::string& c : commands_since(again))
         heads.push_back(c.substr(0, c.find(' ')));
     EXPECT_EQ(heads, texts{"2/12"}) << "no laser tables without a laser needle";
+}
+
+TEST_F(ColoursPage, ItsEntryTimeIsLoggedAtTheFlushOfItsFirstFrame)
+{
+    const std::string line = "[COLOR_ENTER] screen_flush_done total=";
+    const size_t before = qv_test::log_count(line);
+    tap(work().btn_enter_edit_color);
+    ASSERT_TRUE(until([&] { return qv_test::log_count(line) > before; }))
+        << "the flush after the colours key";
+    EXPECT_EQ(win_main_base::old_sub_view, VIEW_EMB_COLORS);
+    EXPECT_FALSE(app->color_enter_flush_pending);
+    EXPECT_EQ(app->color_enter_btn_click_ms, 0u);
+    press(page().btn_set_color_back);
+    pass(5);
+    EXPECT_EQ(qv_test::log_count(line), before + 1) << "once per entry";
 }
 
 TEST_F(ColoursPage, WithoutColoursNothingIsSelected)

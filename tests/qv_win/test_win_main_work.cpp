@@ -456,26 +456,29 @@ TEST_F(WorkPage, TheOutlineKeyTogglesOutlineModeAndTheTraceTravelsItThenReturnsT
 
     // the trace: the method stepped to 2, the frame travels without sewing
     // and, at the travel's end, the method back to 0 and the frame to its origin
+    // (the outline is short: the travel may be over before a pass of the
+    // test sees the machine busy, so the test waits for its end and reads
+    // the commands in their order)
     board.set_sew_speed(2000);
+    const uint32_t travelled = board.sew_result().words_sewn;
     size_t mark = board_mark();
     tap(w.btn_emb_circle);
-    texts sent = commands_since(mark);
-    ASSERT_GE(sent.size(), 4u);
-    EXPECT_EQ(texts(sent.begin(), sent.begin() + 2), (texts{"4/12", "4/12"}));
-    EXPECT_EQ(sent[sent.size() - 2], "9/1");
-    EXPECT_EQ(sent.back(), "9/0");
-    ASSERT_TRUE(until([] { return mac_busy(g_mac_state.get()); }));
     ASSERT_TRUE(until(
-        [] {
+        [&] {
+            const texts c = commands_since(mark);
             const _MAC_STATE st = g_mac_state.get();
-            return !mac_busy(st) && st.emb_method == 0;
+            return !c.empty() && c.back() == "4/0" && !mac_busy(st) && st.emb_method == 0;
         },
         20000));
-    ASSERT_TRUE(until([&] {
-        const texts c = commands_since(mark);
-        return !c.empty() && c.back() == "4/0";
-    }));
-    sent = commands_since(mark);
+    texts sent = commands_since(mark);
+    ASSERT_GE(sent.size(), 6u);
+    EXPECT_EQ(texts(sent.begin(), sent.begin() + 2), (texts{"4/12", "4/12"})) << "the method stepped to 2";
+    const auto run = std::find(sent.begin(), sent.end(), "9/1");
+    ASSERT_NE(run, sent.end()) << "the travel started";
+    ASSERT_NE(run + 1, sent.end());
+    EXPECT_EQ(*(run + 1), "9/0");
+    EXPECT_EQ(texts(sent.end() - 2, sent.end()), (texts{"4/12", "4/0"})) << "method 0, then the origin";
+    EXPECT_GT(board.sew_result().words_sewn, travelled) << "the frame travelled the outline";
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "4/0"), 1) << "the origin once";
     pass(3);
     EXPECT_EQ(w.btn_enter_emb_color->get_state(), QV_STATE_DISABLE)

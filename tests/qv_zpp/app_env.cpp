@@ -6,6 +6,7 @@
 
 #include "drivers/qv_db_id.h"
 #include "lv_ctl/xtxt.h"
+#include "machine/qv_embinfo.h"
 #include "machine/qv_oprationcmd.h"
 #include "machine/qv_syserror.h"
 #include "machine/qv_uartlink.h"
@@ -150,6 +151,9 @@ void app_env::TearDown()
     }
     m_app.reset();
     app = nullptr;
+    // the machine and the design as the next test expects to find them
+    link_test::reset_machine();
+    g_emb_info = _EMB_INFO{};
     qv_msg_clear();
     s_host_calls.clear();
     ui_set_clock(nullptr);
