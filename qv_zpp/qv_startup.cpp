@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@
 #include "qv_zpp/qv_xml_prepare.h"
 #include "uilt/CSql.h"
 #include "uilt/CThread.h"
+#include "uilt/durable_file.h"
 #include "uilt/emb_path.h"
 #include "uilt/log.h"
 #include "uilt/qv_factory.h"
@@ -153,6 +155,13 @@ void make_mount_folder(const std::string& folder)
 {
     if (mkdir(qv_path(folder).c_str(), 0777) != 0 && errno != EEXIST)
         log::d("[main] cannot make %s: %s", folder.c_str(), strerror(errno));
+}
+
+// The temporaries that a kill during a durable write left behind.
+void sweep_temporaries(std::initializer_list<std::string> folders)
+{
+    for (const std::string& f : folders)
+        durable_sweep(f);
 }
 
 // ---- proc1 --------------------------------------------------------------------
@@ -444,6 +453,8 @@ void* proc3(void*)
             make_mount_folder("/mnt/emb");
             mount_disk(13, 2, "emb", "/mnt/emb");
         }
+        // on the volumes as mounted, before anything writes there
+        sweep_temporaries({"/mnt/factory/", g.dir_dst});
         log::d("proc3 e");
     });
 }
@@ -457,6 +468,7 @@ int qv_startup_main(int, char** argv)
     log::d("hello");
     g.get_process_dir(0, argv);
     xobj::dir_app = g.dir_app;
+    sweep_temporaries({"/opt/", g.dir_app, g.dir_param, g.dir_user, "/etc/"});
     if (!qv_on_panel() && !qv_panel_standin_setup())
         log::d("[main] the panel's stand-in devices could not be laid out");
     CSql::set_db_dir(g.dir_db);

@@ -82,22 +82,50 @@ start_program() {
 }
 
 # ---- the operator --------------------------------------------------------------------------
-# Waits until the program's log holds the pattern (at most $2 seconds).
-wait_log() {
-    local pattern=$1 seconds=${2:-30}
+# The tour waits for the state each step needs (the hand-over done, the popup
+# shown, the machine in the state, the ring full), as the program's log and
+# the board's output tell it, never for a time: a loaded machine only makes
+# it slower.
+
+# How many lines of the program's log hold the pattern (grep -E).
+seen() { cat "$log_dir"/*.log 2> /dev/null | grep -cE -- "$1"; }
+# How many lines of the board's output hold the pattern.
+board_seen() { grep -cE -- "$1" "$root/tmp/board_sim.out" 2> /dev/null; }
+
+# Waits until the log holds the pattern more than $2 times (at most $3 seconds).
+wait_log_after() {
+    local pattern=$1 before=$2 seconds=${3:-60}
     for _ in $(seq $((seconds * 20))); do
-        grep -q -- "$pattern" "$log_dir"/*.log 2>/dev/null && return 0
-        kill -0 "$prog_pid" 2>/dev/null || fail "the program ended while waiting for \"$pattern\""
+        [ "$(seen "$pattern")" -gt "$before" ] && return 0
+        kill -0 "$prog_pid" 2> /dev/null || fail "the program ended while waiting for \"$pattern\""
         sleep 0.05
     done
     fail "no \"$pattern\" within $seconds s"
 }
+wait_log() { wait_log_after "$1" 0 "${2:-60}"; }
 
 # One panel script run by the viewer (one command a line).
 act() {
     printf '%s\n' "$@" > "$root/tmp/tour_step.txt"
     "$viewer" --root "$root" --headless --board "$root/.standin/board.in" --script "$root/tmp/tour_step.txt" ||
         fail "the viewer failed on: $*"
+}
+
+# A tap whose effect must show in the log: tapped again, as an operator
+# would, when the program took no notice within 15 s; three taps at most.
+tap_until() {
+    local x=$1 y=$2 pattern=$3 what=$4 before
+    before=$(seen "$pattern")
+    for _ in 1 2 3; do
+        act "tap $x $y"
+        for _ in $(seq 300); do
+            [ "$(seen "$pattern")" -gt "$before" ] && return 0
+            kill -0 "$prog_pid" 2> /dev/null || fail "the program ended while waiting for $what"
+            sleep 0.05
+        done
+        say "no $what yet: tapped again"
+    done
+    fail "$what did not come (\"$pattern\")"
 }
 
 shot() {
@@ -116,6 +144,19 @@ design_pixels() {
         -threshold 50% -format '%[fx:int(mean*1000)]' info:
 }
 
+# A screenshot once the work image shows the design (at most 30 s).
+shot_design() {
+    for _ in $(seq 60); do
+        act "shot $shots/$1.png"
+        if [ "$(design_pixels "$1")" -ge 5 ]; then
+            say "screenshot $shots/$1.png: $2"
+            return 0
+        fi
+        sleep 0.5
+    done
+    fail "$1.png shows no design"
+}
+
 # ---- the tour ------------------------------------------------------------------------------------
 lay_out
 say "root $root"
@@ -127,33 +168,40 @@ if [ $view -eq 1 ]; then
     say "window closed; F12 wrote $root/tmp/panel.png"
     exit 0
 fi
-for _ in $(seq 200); do [ -e "$root/tmp/qv_app_is_ready" ] && break; sleep 0.05; done
+for _ in $(seq 1200); do [ -e "$root/tmp/qv_app_is_ready" ] && break; sleep 0.05; done
+[ -e "$root/tmp/qv_app_is_ready" ] || fail "no handshake file within 60 s"
 shot 01_boot "the panel at start-up"
-wait_log 'qv_app do_while entry' 60
-sleep 0.5
-shot 02_main "the main window: the sample design in hoop 2, preparation"
+# the start-of-work hand-over with the board done, and the passes the program
+# counts for a start without a board counted out (each shows the main window
+# once more, which drops a touch under way)
+wait_log '\[HANDOVER\] done, link phase 3' 120
+wait_log '\[HANDOVER\] no-board passes counted out' 60
+shot_design 02_main "the main window: the sample design in hoop 2, preparation"
 
 say "ready: the work page's ready key, confirmed"
-act "tap 303 718" "wait 400"
+tap_until 303 718 'POP_STACK push name=pop_msgbox' "the ready question"
 shot 03_ready_question "the question before the machine gets ready"
-act "tap $yes" "wait 400"
-wait_log '\[MAIN\] machine state 5' 10
-sleep 0.3
+tap_until $yes 'POP_STACK pop name=pop_msgbox' "the answer to the ready question"
+wait_log '\[MAIN\] machine state 5' 60
 shot 04_ready "ready to embroider"
 
 say "start: the start key held until its ring is full"
-act "tap 400 1190 1200" "wait 200"
-wait_log '\[MAIN\] machine state 1' 10
-sleep 1
+full=$(seen '\[WORK\] start key ring full')
+act "press 400 1190"
+wait_log_after '\[WORK\] start key ring full' "$full" 60
+act "move 400 1190" "release"
+wait_log '\[MAIN\] machine state 1' 60
 shot 05_sewing "the board sews; the track follows the needle"
 wait_log '\[MAIN\] machine state 4' "$limit"
-wait_log '\[MAIN\] counters: ' 10
-sleep 0.5
-shot 06_finished "the design sewn to its end"
+wait_log '\[MAIN\] counters: ' 60
+shot_design 06_finished "the design sewn to its end"
 
 say "back to the origin, confirmed"
-act "tap 400 1008" "wait 400"
-act "tap $yes" "wait 600"
+tap_until 400 1008 'POP_STACK push name=pop_msgbox' "the origin question"
+origins=$(board_seen '^rx cmd1=4 cmd2=0 ')
+tap_until $yes 'POP_STACK pop name=pop_msgbox' "the answer to the origin question"
+for _ in $(seq 1200); do [ "$(board_seen '^rx cmd1=4 cmd2=0 ')" -gt "$origins" ] && break; sleep 0.05; done
+[ "$(board_seen '^rx cmd1=4 cmd2=0 ')" -gt "$origins" ] || fail "the board was not sent to the origin"
 shot 07_origin "the frame at its origin, the counters from the start"
 
 # ---- what the board and the screen tell ----------------------------------------------------------
@@ -169,9 +217,6 @@ say "counters at the end: ${counters/ / of } stitches"
 grep -q ', 0 mismatching blocks, 0 unrequested' "$root/tmp/board_sim.out" || fail "the board saw inconsistent blocks"
 read -r sewn total <<< "$counters"
 [ -n "$total" ] && [ "$total" -gt 0 ] && [ "$sewn" = "$total" ] || fail "the counters show $sewn of $total stitches"
-for s in 02_main 06_finished; do
-    [ "$(design_pixels $s)" -ge 5 ] || fail "$s.png shows no design"
-done
 say "the board sewed the whole design ($design); the counters show $sewn of $total stitches"
 say "log: $log"
 if [ $own_root -eq 1 ] && [ "${QV_TOUR_CLEAN:-0}" = 1 ]; then

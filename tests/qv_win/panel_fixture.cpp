@@ -49,6 +49,13 @@ typedef std::chrono::steady_clock clk;
 const char* const k_stage = QV_STAGE_ROOT;
 const char* const k_backlight = "/sys/class/backlight/pwm-backlight/brightness";
 const int k_click_settle_ms = 60;
+const int k_click_settle_passes = 5;
+// How long a touch record may take to reach the toolkit on a loaded
+// machine, and how often it is written before the test fails.
+const int k_touch_wait_ms = 10000;
+const int k_touch_attempts = 3;
+// How long a hold may take to fill on a loaded machine.
+const int k_hold_wait_ms = 30000;
 // Passes of a popup's blocking loop before the fixture answers it.
 const int k_popup_answer_passes = 5;
 
@@ -298,16 +305,48 @@ void PanelEnv::touch(int x, int y, bool down)
     ASSERT_TRUE(qv_touch_standin_send(m_touch_fd, x, y, down));
 }
 
+// The toolkit's pointer has taken the finger's last record: pressed at the
+// point (within the read's 3-pixel jitter filter), or released.
+bool PanelEnv::pointer_took(bool down) const
+{
+    const lv_indev_t* in = g_lv_indev_tp;
+    if (!in)
+        return true;
+    if (in->proc.state != (down ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED))
+        return false;
+    const lv_point_t p = in->proc.pointer.act_point;
+    return !down || (abs(p.x - m_x) <= 3 && abs(p.y - m_y) <= 3);
+}
+
+// The record written, then passes until the toolkit has taken it; written
+// again, as a finger would press again, when a window shown meanwhile
+// dropped it with the pending touches.
+void PanelEnv::finger(int x, int y, bool down)
+{
+    for (int attempt = 0; attempt < k_touch_attempts; attempt++) {
+        touch(x, y, down);
+        if (until([&] { return pointer_took(down); }, k_touch_wait_ms))
+            break;
+    }
+    ASSERT_TRUE(pointer_took(down)) << (down ? "the press" : "the release") << " at " << x << "," << y
+                                    << " never reached the toolkit";
+    pass(2);
+}
+
 void PanelEnv::press(int x, int y)
 {
-    touch(x, y, true);
-    run_ms(20);
+    finger(x, y, true);
 }
 
 void PanelEnv::release()
 {
-    touch(m_x, m_y, false);
-    run_ms(20);
+    finger(m_x, m_y, false);
+}
+
+void PanelEnv::settle_click()
+{
+    pass(k_click_settle_passes);
+    run_ms(k_click_settle_ms);
 }
 
 void PanelEnv::tap(int x, int y, int hold_ms)
@@ -315,13 +354,22 @@ void PanelEnv::tap(int x, int y, int hold_ms)
     press(x, y);
     run_ms(hold_ms);
     release();
-    run_ms(k_click_settle_ms);
+    settle_click();
 }
 
 void PanelEnv::tap(const xobj* w, int hold_ms)
 {
     ASSERT_NE(w, nullptr);
     tap(w->x() + w->w() / 2, w->y() + w->h() / 2, hold_ms);
+}
+
+void PanelEnv::hold(const xobj* w, const std::function<bool()>& full)
+{
+    ASSERT_NE(w, nullptr);
+    press(w->x() + w->w() / 2, w->y() + w->h() / 2);
+    EXPECT_TRUE(until(full, k_hold_wait_ms)) << "the hold of " << w->name() << " never became full";
+    release();
+    settle_click();
 }
 
 // ---- what the tests look at ----------------------------------------------------------------

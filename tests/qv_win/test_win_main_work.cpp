@@ -31,8 +31,8 @@ namespace
 
 typedef std::vector<std::string> texts;
 
-constexpr int k_full_hold_ms = 900;  // at least 100 paint passes of 4 ms and the passes between
-constexpr int k_short_hold_ms = 150;
+constexpr int k_full_hold_ms = -1;    // press_key: held until the key's ring or bar is full
+constexpr int k_short_hold_ms = 150;  // the ring and the bars take at least 200 ms to fill
 const std::string k_run_forward = "9/1";
 
 // A clock of the user interface that moves a second at each reading, so a
@@ -54,9 +54,22 @@ protected:
     {
         clear_popups();
         const size_t mark = board_mark();
-        tap(key, hold_ms);
+        if (hold_ms == k_full_hold_ms)
+            hold_full(key);
+        else
+            tap(key, hold_ms);
         run_ms(60);
         return {popups(), commands_since(mark)};
+    }
+    // The start key held until its ring is full, the main shaft and cut
+    // keys until their bar is.
+    void hold_full(xobj* key)
+    {
+        win_main_emb_main& w = work();
+        if (key == w.btn_emb_start)
+            hold(key, [&w] { return w.g_arc_val == HOLD_FULL; });
+        else
+            hold(key, [&w] { return w.g_bar_val == HOLD_FULL; });
     }
     // The start commands (run forward) the board received after the mark.
     int starts_since(size_t mark)
@@ -260,7 +273,7 @@ TEST_F(WorkPage, HoldKeysActOnlyWhenTheHoldIsFull)
     EXPECT_EQ(starts_since(mark), 0) << "released too early";
     EXPECT_EQ(w.g_arc_val, 0);
     EXPECT_EQ(lv_arc_get_value(win_main_emb_main::emb_arc), 0);
-    tap(w.btn_emb_start, k_full_hold_ms);
+    hold_full(w.btn_emb_start);
     run_ms(60);
     EXPECT_EQ(starts_since(mark), 1) << "a full hold starts, once";
     EXPECT_EQ(w.g_arc_val, 0) << "and the arc starts again";
@@ -553,7 +566,7 @@ TEST_F(WorkPage, TheStopKeyStopsTheRunAndWaitsUntilTheMachineStands)
     board.set_sew_speed(20);
     ready();
     win_main_emb_main& w = work();
-    tap(w.btn_emb_start, k_full_hold_ms);
+    hold_full(w.btn_emb_start);
     ASSERT_TRUE(until([] { return g_mac_state.get().mac_state == MAC_STATE_RUNNING; }));
     ASSERT_TRUE(until([&] { return w.btn_emb_stop->b_show(); }));
     const size_t mark = board_mark();
