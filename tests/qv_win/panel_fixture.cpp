@@ -11,6 +11,7 @@
 #include "drivers/qv_touch.h"
 #include "drivers/qv_touch_cap.h"
 #include "drivers/qv_touch_thread.h"
+#include "lv_ctl/xfind.h"
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/xtxt.h"
 #include "machine/qv_beep.h"
@@ -115,6 +116,7 @@ std::string command_text(const qv_sim::sim_frame& f)
 void PanelEnv::SetUp()
 {
     const panel_test::options o = wants();
+    xfind_clear_misses();  // the lookups of this test's windows only
     lay_out();
     if (o.design) {
         ASSERT_TRUE(
