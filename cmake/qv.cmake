@@ -131,7 +131,7 @@ function(qv_add_format_targets)
     file(GLOB_RECURSE QV_FORMAT_SOURCES CONFIGURE_DEPENDS
          ${CMAKE_SOURCE_DIR}/*.cpp ${CMAKE_SOURCE_DIR}/*.h ${CMAKE_SOURCE_DIR}/*.c)
     list(FILTER QV_FORMAT_SOURCES EXCLUDE REGEX "/build[^/]*/")
-    list(FILTER QV_FORMAT_SOURCES EXCLUDE REGEX "/kernel/|/windows/")
+    list(FILTER QV_FORMAT_SOURCES EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/(kernel|windows)/")
     add_custom_target(format-check
         COMMAND ${CLANG_FORMAT} --dry-run --Werror ${QV_FORMAT_SOURCES}
         COMMENT "Checking formatting" VERBATIM)

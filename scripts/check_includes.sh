@@ -29,6 +29,10 @@
 #   default theme styles the widgets) above drawing, the decoders on top.
 # - The simulated board shares only the wire format with machine/: it
 #   includes nothing of the panel.
+# - kernel/: each module's glue includes its portable core (kernel/core/,
+#   plain C without kernel headers); the kernel API comes in as <linux/...>,
+#   in the tests the stand-in of kernel/standin/, which includes nothing of
+#   ours.
 GRAPH='
 # layer       | folders and files in it                 | may include
 platform      | platform/                               |
@@ -48,7 +52,9 @@ lv_ctl        | lv_ctl/                                 | drivers lvgl uilt plat
 qv_ctl        | qv_ctl/                                 | lv_ctl machine uilt
 app           | qv_zpp/ qv_top/ qv_pop/ qv_win/         | qv_ctl lv_ctl network design machine drivers lvgl qv_param_xml uilt platform
 tool          | tool/                                   |
-kernel        | kernel/                                 |
+kernel/core   | kernel/core/                            |
+kernel/standin | kernel/standin/                        |
+kernel        | kernel/                                 | kernel/core
 windows       | windows/                                |
 resources     | resources/                              |
 tests         | tests/                                  | *

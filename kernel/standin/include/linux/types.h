@@ -1,0 +1,2 @@
+/* the stand-in kernel API (kstandin_kernel.h) */
+#include "../../kstandin_kernel.h"
