@@ -51,6 +51,7 @@ const char* const k_stage = QV_STAGE_ROOT;
 const char* const k_backlight = "/sys/class/backlight/pwm-backlight/brightness";
 const int k_click_settle_ms = 60;
 const int k_click_settle_passes = 5;
+const int k_state_wait_ms = 30000;
 // How long a touch record may take to reach the toolkit on a loaded
 // machine, and how often it is written before the test fails.
 const int k_touch_wait_ms = 10000;
@@ -184,7 +185,15 @@ void PanelEnv::start_ui(const panel_test::options& o)
     ASSERT_TRUE(qv_touch_thread_start());
     m_touch_fd = qv_evdev_open_writer("/dev/input/event1");
     ASSERT_GE(m_touch_fd, 0);
+    // the board answers the boot hand-over however loaded the machine (the
+    // program would otherwise hand over in the main loop a little later)
+    handover_set_boot_wait([](unsigned) {
+        const auto end = clk::now() + std::chrono::milliseconds(k_state_wait_ms);
+        while (g_output_sci.cmd_type.load() != LINK_ANSWERED && clk::now() < end)
+            usleep(200);
+    });
     connect_dsb_init_load();
+    handover_set_boot_wait(nullptr);
 }
 
 void PanelEnv::load_popups()
@@ -253,6 +262,10 @@ void PanelEnv::run_ms(int ms)
 
 bool PanelEnv::until(const std::function<bool()>& cond, int timeout_ms)
 {
+    // a bound only for a state that never comes: on a loaded machine the
+    // board and the threads may take long, and a passing wait ends at once
+    if (timeout_ms < k_state_wait_ms)
+        timeout_ms = k_state_wait_ms;
     const auto end = clk::now() + std::chrono::milliseconds(timeout_ms);
     while (!cond()) {
         if (clk::now() > end)

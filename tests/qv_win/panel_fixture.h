@@ -66,8 +66,9 @@ protected:
     // drops a touch under way.
     void settle();
     void run_ms(int ms);
-    // Passes until cond holds (false after timeout_ms).
-    bool until(const std::function<bool()>& cond, int timeout_ms = 3000);
+    // Passes until cond holds (false after timeout_ms, and never before 30 s:
+    // the bound is for a state that does not come, not for a slow machine).
+    bool until(const std::function<bool()>& cond, int timeout_ms = 30000);
 
     // ---- the board ------------------------------------------------------------
     // The board reports a changed status; passes run until it is published.

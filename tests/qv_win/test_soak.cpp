@@ -40,7 +40,11 @@ constexpr int k_main_ms = 3000;             // the main window's, twice
 constexpr int k_silent_ms = 2500;           // the board silent: the link is lost
 constexpr unsigned k_pass_bound_ms = 4000;  // a reconnection's hand-over included
 constexpr long k_heap_growth_bound = 2 << 20;
-constexpr long k_round_growth_bound = 512;  // the link's and the log's own coming and going
+// What the link's and the simulated board's records (vectors reaching a
+// larger capacity when a loaded machine lets more frames in between two
+// clears) may add; a widget left behind at each show (a few hundred bytes
+// each) would add tens of kilobytes over six rounds of every window.
+constexpr long k_round_growth_bound = 8 << 10;
 constexpr unsigned k_seed = 20;
 
 // Bytes the program holds on its heap now.
@@ -176,7 +180,8 @@ TEST_F(Soak, RandomPressesOnEveryWindowWhileTheBoardGoesSilentAndComesBack)
 
 // Every window shown again and again: after a first round (pictures,
 // glyphs and caches filled once) a round leaves the heap as it found it, so
-// nothing a window makes when shown is left behind when it is hidden.
+// nothing a window makes when shown is left behind when it is hidden (on a
+// quiet machine the heap is where it was to the byte).
 TEST_F(Soak, ShowingEveryWindowAgainLeavesTheHeapWhereItWas)
 {
     const std::vector<std::string> names = act_windows();

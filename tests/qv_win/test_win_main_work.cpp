@@ -294,8 +294,10 @@ TEST_F(WorkPage, AHoldFillsByTheClockNotByPasses)
         const uint8_t* value;
         unsigned step_ms;
     } cases[] = {
-        {w.btn_emb_start, &w.g_arc_val, HOLD_START_STEP_MS},
+        // the cut first: the full start ring starts the machine, and a running
+        // machine takes no cut hold
         {w.btn_cut, &w.g_bar_val, HOLD_BAR_STEP_MS},
+        {w.btn_emb_start, &w.g_arc_val, HOLD_START_STEP_MS},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key->name());

@@ -66,7 +66,12 @@ protected:
     void boot()
     {
         start_board(false);
+        // the board answers the boot hand-over however loaded the machine
+        handover_set_boot_wait([](unsigned) {
+            link_test::eventually([] { return g_output_sci.cmd_type.load() == LINK_ANSWERED; });
+        });
         connect_dsb_init_load();
+        handover_set_boot_wait(nullptr);
         ASSERT_EQ(g_output_sci.cmd_type.load(), LINK_READY);
     }
     std::string current_window() { return m_app->get_cur_win_inf() ? m_app->get_cur_win_inf()->name : ""; }

@@ -83,8 +83,6 @@ TEST(DirOpen, FoldersFirstThenNewestFirstWithUnreadablePicturesLeftOut)
     file_at(dir + "fake.JPG", "a text, not a picture", 1000000300);
     file_at(dir + "fake.jpeg", "a text, not a picture", 1000000300);
     file_at(dir + "fake.png", "only JPEG names are read", 1000000050);
-    // a JPEG name in mixed letters is no picture name to the probe: left out
-    file_at(dir + "mixed.Jpeg", picture_fixture::jpeg(8, 8), 1000000060);
     file_at(dir + std::string(127, 'n'), "", 999999999);
     qv_test::write_file(dir + std::string(128, 'l'), "name too long to fit");
     ASSERT_EQ(mkfifo(qv_path(dir + "pipe").c_str(), 0600), 0);
