@@ -563,6 +563,39 @@ TEST_F(WorkPage, TheQuickKeyStepsTheMethodToTheFloatAndOpensTheQuickPage)
     EXPECT_EQ(win_main_base::sub_view, VIEW_EMB_QUICK);
 }
 
+// The machine's start key held while the board sews: the panel tells the
+// board in every main-loop pass (9/1), the board sews on and the design
+// keeps streaming; letting go sends the end of the key action (9/0).
+TEST_F(WorkPage, TheMachinesStartKeyHeldWhileSewingTellsTheBoardInEveryPass)
+{
+    board.set_sew_speed(300);
+    ready();
+    hold_full(work().btn_emb_start);
+    ASSERT_TRUE(until([] { return g_mac_state.get().mac_state == MAC_STATE_RUNNING; }));
+    const size_t mark = board_mark();
+    const uint32_t at = g_mac_state.get().cur_stitch;
+    auto runs_since = [this](size_t from) {
+        const texts c = commands_since(from);
+        return std::count(c.begin(), c.end(), k_run_forward);
+    };
+    board.update_status([](qv_sim::sim_status& s) { s.test_input |= 0x100; });
+    ASSERT_TRUE(until([&] { return runs_since(mark) >= 5; })) << "9/1 pass after pass while held";
+    ASSERT_TRUE(until([&] { return g_mac_state.get().cur_stitch > at + 300; })) << "the board sews on";
+    EXPECT_EQ(g_mac_state.get().mac_state, MAC_STATE_RUNNING);
+    const size_t held = board_mark();
+    board.update_status([](qv_sim::sim_status& s) { s.test_input &= static_cast<uint16_t>(~0x100); });
+    ASSERT_TRUE(until([&] {
+        const texts c = commands_since(held);
+        return std::find(c.begin(), c.end(), "9/0") != c.end();
+    })) << "the release ends the key action";
+    const size_t released = board_mark();
+    pass(20);
+    EXPECT_EQ(runs_since(released), 0) << "nothing more once let go";
+    const qv_sim::sew_report r = board.sew_result();
+    EXPECT_EQ(r.mismatches, 0u);
+    EXPECT_EQ(r.unrequested, 0u);
+}
+
 TEST_F(WorkPage, TheStopKeyStopsTheRunAndWaitsUntilTheMachineStands)
 {
     board.set_sew_speed(20);
