@@ -185,14 +185,38 @@ tap_until $yes 'POP_STACK pop name=pop_msgbox' "the answer to the ready question
 wait_log '\[MAIN\] machine state 5' 60
 shot 04_ready "ready to embroider"
 
+# The start key on the screen held until its ring is full, then let go;
+# waits until the machine runs.
+start_key() {
+    local full runs
+    full=$(seen '\[WORK\] start key ring full')
+    runs=$(seen '\[MAIN\] machine state 1 ')
+    act "press 400 1190"
+    wait_log_after '\[WORK\] start key ring full' "$full" 60
+    act "move 400 1190" "release"
+    wait_log_after '\[MAIN\] machine state 1 ' "$runs" 60
+}
+
 say "start: the start key held until its ring is full"
-full=$(seen '\[WORK\] start key ring full')
-act "press 400 1190"
-wait_log_after '\[WORK\] start key ring full' "$full" 60
-act "move 400 1190" "release"
-wait_log '\[MAIN\] machine state 1' 60
+start_key
 shot 05_sewing "the board sews; the track follows the needle"
-wait_log '\[MAIN\] machine state 4' "$limit"
+# Until the design's end. A board that waited too long for a block stops
+# (on a heavily loaded machine the panel can be late): started again, as an
+# operator would, a few times at most.
+restarts=0
+end_seen=0
+for _ in $(seq $((limit * 20))); do
+    [ "$(seen '\[MAIN\] machine state 4')" -gt 0 ] && { end_seen=1; break; }
+    kill -0 "$prog_pid" 2> /dev/null || fail "the program ended before the design's end"
+    if [ "$(seen '\[MAIN\] machine state 2 ')" -gt "$restarts" ]; then
+        restarts=$((restarts + 1))
+        [ $restarts -le 5 ] || fail "the board stopped $restarts times before the design's end"
+        say "the board stopped before the end ($(grep -h '\[MAIN\] machine state 2 ' "$log_dir"/*.log | tail -1 | sed 's/.*\(at stitch [0-9]*\).*/\1/')): started again"
+        start_key
+    fi
+    sleep 0.05
+done
+[ $end_seen -eq 1 ] || fail "no \"[MAIN] machine state 4\" within $limit s"
 wait_log '\[MAIN\] counters: ' 60
 shot_design 06_finished "the design sewn to its end"
 

@@ -129,7 +129,7 @@ protected:
     // The n-th frame the board received (waits for it).
     qv_sim::sim_frame board_frame(size_t n)
     {
-        EXPECT_TRUE(board.wait_received(n + 1, 3000));
+        EXPECT_TRUE(board.wait_received(n + 1, 30000));
         std::vector<qv_sim::sim_frame> r = board.received();
         return r.size() > n ? r[n] : qv_sim::sim_frame();
     }

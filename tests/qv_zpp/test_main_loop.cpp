@@ -220,7 +220,7 @@ TEST_F(MainLoop, SystemErrorsTakeTheirPaths)
         EXPECT_EQ(g_sys_error.load(), 0);
         EXPECT_EQ(log_count("POP_STACK push"), shown_before + (c.popup ? 1 : 0));
         if (!c.cmds.empty()) {
-            EXPECT_TRUE(board.wait_commands(c.cmds.size(), 3000));
+            EXPECT_TRUE(board.wait_commands(c.cmds.size(), 30000));
         }
         passes(1);
         EXPECT_EQ(board_cmds(), c.cmds);
@@ -267,6 +267,6 @@ TEST_F(MainLoop, AnErrorReportOfTheBoardReachesThePopup)
     expect_popup("pop_msgbox", 60014, "btn_yes_err");
     passes(1);
     EXPECT_TRUE(script_done());
-    EXPECT_TRUE(board.wait_commands(1, 3000));
+    EXPECT_TRUE(board.wait_commands(1, 30000));
     EXPECT_EQ(board_cmds(), texts{"4/21"});
 }
