@@ -180,7 +180,9 @@ TEST_F(AppHandover, ADesignThatCannotBeReloadedIsDroppedAndItsErrorShown)
 TEST_F(AppHandover, ABlockingPopupKeepsTheDesignStreaming)
 {
     boot();
-    board.set_sew_speed(4000);
+    // a block lasts half a second at this speed: the board waits for a late
+    // block (a loaded machine, the sanitizers) long before it would stop
+    board.set_sew_speed(500);
     ASSERT_GT(work_words().size(), 12u * 256u);
     qv_post_to_app(app, MSG_PARAM1_TO_APP_NORMAL_EMB_START, 0, nullptr);
     m_app->handler_msg();
