@@ -32,15 +32,19 @@ struct placement {
     int xlensize, ylensize;
 };
 
-// False when only the grid is shown: the design does not fit the hoop, or
-// nothing has a size.
+// False when only the grid is shown: the hoop has no size. The scale is
+// that of the design's map, the larger of hoop and design on each axis: a
+// design larger than its hoop shows whole around a smaller hoop, so the
+// operator sees how much of it lies outside.
 bool place(const _EMB_BASE& b, const _EMB_FRAME& hoop, const _MAC_STATE& ms, placement* p)
 {
     const int x_frame = hoop.x_size * 10, y_frame = hoop.y_size * 10;
     const int emb_wide = b.cur_xnegative + b.cur_xplusa, emb_height = b.cur_ynegative + b.cur_yplusa;
-    if (emb_wide > x_frame || emb_height > y_frame || x_frame <= 0 || y_frame <= 0)
+    if (x_frame <= 0 || y_frame <= 0)
         return false;
-    const float sx = (float)PREVIEW_MAP_W / (float)x_frame, sy = (float)PREVIEW_MAP_H / (float)y_frame;
+    const int x_span = emb_wide > x_frame ? emb_wide : x_frame,
+              y_span = emb_height > y_frame ? emb_height : y_frame;
+    const float sx = (float)PREVIEW_MAP_W / (float)x_span, sy = (float)PREVIEW_MAP_H / (float)y_span;
     p->scale = sx < sy ? sx : sy;
     if (!(p->scale > 0.0f))
         return false;

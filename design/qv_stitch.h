@@ -85,6 +85,22 @@ inline bool st_move_of(uint16_t word, int16_t* xy)
     return xy[0] != 0 || xy[1] != 0;
 }
 
+// The stitches of a design (at most n words) up to word index at, counted
+// as the live track counts them: one for every move word before it and one
+// more when at is the end word. At the end word this is the design's
+// stitch count, cur_stitches of its record (one more than its moves).
+inline uint32_t st_stitches_at(const uint16_t* words, uint32_t n, uint32_t at)
+{
+    uint32_t stitches = 0;
+    uint32_t i = 0;
+    for (; words && i < n && i < at && words[i] != ST_END; i++)
+        if (!st_is_code(words[i]))
+            stitches++;
+    if (words && i < n && i <= at && words[i] == ST_END)
+        stitches++;
+    return stitches;
+}
+
 struct _EMB_BASE;
 
 // The colours of one repeat copy of a design: cur_colors / 2 for mirrored

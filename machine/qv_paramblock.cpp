@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "machine/qv_hoop_state.h"
 #include "machine/qv_macstate.h"
 #include "machine/qv_paramfield.h"
 #include "machine/qv_paramflash.h"
@@ -259,6 +260,17 @@ bool SetLaserParam(_LASER_PARAM* p)
     return set_checked(PARAM_LASER, k_laser_block, p);
 }
 
+int CheckParamBlock(_PARAM_TYPE type, void* block)
+{
+    switch (type) {
+    case PARAM_EMB: return run_checks(k_emb_block, block, true);
+    case PARAM_MAC: return run_checks(k_mac_block, block, true);
+    case PARAM_FOOT: return run_checks(k_foot_block, block, true);
+    case PARAM_LASER: return run_checks(k_laser_block, block, true);
+    default: return 0;
+    }
+}
+
 // ---- unchecked blocks ----------------------------------------------------------------------------
 
 void GetMsequParam(_MSEQU_PARAM* p)
@@ -344,6 +356,7 @@ void GetAllCurveParam()
 void powerup_init_param()
 {
     InitMacState(&g_mac_state);
+    seed_frame_type_from_store();
     GetEmbInfo(&g_emb_info);
     InitEmbParam(&g_emb_param);
     GetEmbParam(&g_emb_param);

@@ -24,8 +24,16 @@ bool word_start(const std::string& s, size_t i)
     return c == ' ' || c == '\t' || c == '\n' || c == ';' || c == '&' || c == '|' || c == '(' || c == '`';
 }
 
-// Length of a bin folder prefix followed by a panel tool at s[i], or 0.
-size_t panel_tool_prefix(const std::string& s, size_t i)
+// Tools the shell has built in: their bare name would never reach the
+// stand-in, so they are given its path instead.
+bool shell_builtin(const std::string& name)
+{
+    return name == "kill";
+}
+
+// Length of a bin folder prefix followed by a panel tool at s[i], or 0;
+// *tool gets the tool's name.
+size_t panel_tool_prefix(const std::string& s, size_t i, std::string* tool = nullptr)
 {
     for (const char* dir : k_bin_dirs) {
         size_t dl = strlen(dir);
@@ -34,8 +42,12 @@ size_t panel_tool_prefix(const std::string& s, size_t i)
         size_t end = i + dl;
         while (end < s.size() && !word_end(s[end]))
             end++;
-        if (qv_is_panel_tool(s.substr(i + dl, end - i - dl)))
+        const std::string name = s.substr(i + dl, end - i - dl);
+        if (qv_is_panel_tool(name)) {
+            if (tool)
+                *tool = name;
             return dl;
+        }
     }
     return 0;
 }
@@ -58,8 +70,11 @@ std::string qv_standin_line(const std::string& line)
     std::string out;
     out.reserve(line.size());
     for (size_t i = 0; i < line.size(); i++) {
-        size_t skip = word_start(line, i) ? panel_tool_prefix(line, i) : 0;
+        std::string tool;
+        size_t skip = word_start(line, i) ? panel_tool_prefix(line, i, &tool) : 0;
         if (skip) {
+            if (shell_builtin(tool))
+                out += qv_standin_dir() + "/";
             i += skip - 1;
             continue;
         }

@@ -80,6 +80,18 @@ frame_taught frame_teach_result(const int g[4])
     return t;
 }
 
+int32_t frame_mm_to_ui_001in(int32_t mm)
+{
+    const int64_t v = static_cast<int64_t>(mm) * 500;
+    return static_cast<int32_t>(mm >= 0 ? (v + 63) / 127 : (v - 63) / 127);
+}
+
+int32_t frame_ui_001in_to_mm(int32_t v)
+{
+    const int64_t x = static_cast<int64_t>(v) * 127;
+    return static_cast<int32_t>(v >= 0 ? (x + 250) / 500 : (x - 250) / 500);
+}
+
 std::string format_len_mm(int len_mm, uint16_t unit_mode, bool with_unit)
 {
     if (unit_mode == 1)

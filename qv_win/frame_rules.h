@@ -67,6 +67,11 @@ struct frame_taught {
 };
 frame_taught frame_teach_result(const int gather[4]);
 
+// Millimetres to hundredths of an inch, rounded to nearest; and back,
+// halves away from zero.
+int32_t frame_mm_to_ui_001in(int32_t mm);
+int32_t frame_ui_001in_to_mm(int32_t v);
+
 // Lengths in mm, shown in inches in unit mode 1.
 std::string format_len_mm(int len_mm, uint16_t unit_mode, bool with_unit);
 std::string format_frame_size_text(int x_mm, int y_mm, uint16_t unit_mode);

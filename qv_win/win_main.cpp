@@ -1,35 +1,26 @@
-// The main window: construction, binding, showing and hiding, the title
-// bar (clock, menu and QR keys), the window's messages and the brightness.
+// The main window: construction, binding, showing and hiding, what its
+// title-bar keys do, and the window's messages.
 //
 // Threads: main-loop thread only.
 #include "qv_win/win_main.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cmath>
 #include <cstdlib>
-#include <ctime>
 
 #include "design/qv_outline_mode.h"
 #include "design/qv_work_time.h"
 #include "drivers/qv_fbdev.h"
 #include "drivers/qv_touch.h"
 #include "lv_ctl/ximg.h"
-#include "lv_ctl/ximg_mult.h"
 #include "lv_ctl/xinclude.h"
-#include "lv_ctl/xline.h"
 #include "lv_ctl/xsub.h"
 #include "lv_ctl/xtxt.h"
 #include "lv_ctl/xwin.h"
-#include "machine/qv_board_protocol.h"
-#include "machine/qv_boardcmd.h"
 #include "machine/qv_embinfo.h"
 #include "machine/qv_oprationcmd.h"
 #include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/ui_clock.h"
-#include "qv_win/win_main_format.h"
+#include "qv_win/win_main_backlight.h"
 #include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"
@@ -42,29 +33,16 @@ QV_REGISTER_WIN(win_main);
 
 win_main* g_p_win_main = nullptr;
 
-ximg_mult* win_main::img_mult_signal = nullptr;
-lv_obj_t* win_main::img_emb_track = nullptr;
 uint32_t win_main::cut_screen = 0;
-uint32_t win_main::get_work_time = 0;
-uint32_t win_main::get_work_time_bak = 0;
-uint32_t win_main::get_emb_all_time = 0;
-xtxt* win_main::txt_emb_total = nullptr;
-xtxt* win_main::txt_sti_cur = nullptr;
-xtxt* win_main::txt_col = nullptr;
-bool win_main::m_float_preview_restore_enable = false;
-const lv_img_dsc_t* win_main::m_float_preview_dsc = nullptr;
-unsigned (*win_main::s_clock_ms)() = ms;
 
 namespace
 {
 
-const char* const k_backlight = "/sys/class/backlight/pwm-backlight/brightness";
 const char* const k_screenshot = "是否开启截屏";
 const char* const k_settings_prefix = "win_set";
 const char* const k_wifi_device = "wlan0";
 const unsigned k_pc_link_port = 222;
 const size_t k_ip_buffer = 50;
-const unsigned k_clock_period_ms = 10000;
 const int TEXT_NO_WIFI_ADDRESS = 60533;
 
 // The container names in ENUM_SUB_VIEW order.
@@ -102,10 +80,6 @@ win_main::win_main()
                  &m_sub_emb_colors, &m_sub_emb_quick,  &m_sub_emb_devide, &m_sub_emb_combine}
 {
     sub_view = old_sub_view = VIEW_EMB_MAIN;
-    m_float_preview_restore_enable = false;
-    m_float_preview_dsc = nullptr;
-    get_work_time = get_work_time_bak = get_emb_all_time = 0;
-    lv_draw_rect_dsc_init(&img_dsc);
     g_p_win_main = this;
 }
 
@@ -116,14 +90,6 @@ win_main::~win_main()
     if (app && app->sub_view_of == shown_sub_view)
         app->sub_view_of = nullptr;
     g_p_work_image_redraw = nullptr;
-    mp_img_work = nullptr;
-    mp_canvas_frame = nullptr;
-    mp_canvas_buff = nullptr;
-    mp_img_dsc = nullptr;
-    mp_img_color_active_overlay = mp_img_color_active_overlay_clip = nullptr;
-    img_mult_signal = nullptr;
-    img_emb_track = nullptr;
-    txt_emb_total = txt_sti_cur = txt_col = nullptr;
     ximg::set_fb_page_source(nullptr);
 }
 
@@ -137,21 +103,14 @@ win_main* win_main::CreateSlef(void*)
 void win_main::OnInit()
 {
     g_p_win_main = this;
-    main_root_obj = p_xwin->lv_obj();
     m_st = g_mac_state.get();
     old_emb_status = m_st.mac_state;
-    bind_widgets();
-    img_emb_track = lv_img_create(img_work ? img_work->lv_obj() : main_root_obj);
+    m_title.bind(p_xwin);
+    m_status.bind(p_xwin);
     const std::string marker = "X" + qv_path("/opt/" + g.project_name + "/win_main/emb_track.png");
-    lv_img_set_src(img_emb_track, marker.c_str());
-    lv_obj_add_flag(img_emb_track, LV_OBJ_FLAG_HIDDEN);
+    m_preview.bind(p_xwin, p_xwin->lv_obj(), marker.c_str());
     bind_pages();
     read_settings();
-    build_layers();
-    build_frame_canvas();
-    build_colour_view_objects();
-    record_default_layout();
-    lv_obj_move_foreground(img_emb_track);
     g_p_work_image_redraw = redraw_work_image;
     ximg::set_fb_page_source(shown_fb_page);
     if (app)
@@ -160,52 +119,10 @@ void win_main::OnInit()
     PostMsgToSelf(MSG_MAIN_SPEED, 0, nullptr);
 }
 
-void win_main::bind_widgets()
-{
-    xobj* r = p_xwin;
-    include_title = find_widget<xinclude>(r, "include_title");
-    btn_wifiQR = find_widget<qvbtn2>(r, "btn_wifiQR");
-    img_mult_signal = find_widget<ximg_mult>(r, "img_mult_signal");
-    btn_scr = find_widget<qvbtn2>(r, "btn_scr");
-    btn_menu = find_widget<qvbtn2>(r, "btn_menu");
-    img_mult_menu = find_widget<ximg_mult>(r, "img_mult_menu");
-    txt_month = find_widget<xtxt>(r, "txt_month");
-    txt_year = find_widget<xtxt>(r, "txt_year");
-    txt_time = find_widget<xtxt>(r, "txt_time");
-    txt_week = find_widget<xtxt>(r, "txt_week");
-    txt_emb_total = find_widget<xtxt>(r, "txt_emb_total");
-    img_frame_bg = find_widget<ximg>(r, "img_frame_bg");
-    txt_emb_name = find_widget<xtxt>(r, "txt_emb_name");
-    txt_emb_name_dbid = find_widget<xtxt>(r, "txt_emb_name_dbid");
-    txt_emb_rect = find_widget<xtxt>(r, "txt_emb_rect");
-    txt_needle = find_widget<xtxt>(r, "txt_needle");
-    txt_main_angle = find_widget<xtxt>(r, "txt_main_angle");
-    txt_sti_cur = find_widget<xtxt>(r, "txt_sti_cur");
-    txt_sti_tol = find_widget<xtxt>(r, "txt_sti_tol");
-    line_sti_line = find_widget<xline>(r, "line_sti_line");
-    txt_tol_time = find_widget<xtxt>(r, "txt_tol_time");
-    txt_col = find_widget<xtxt>(r, "txt_col");
-    img_mult_mac_state = find_widget<ximg_mult>(r, "img_mult_mac_state");
-    txt_mac_state = find_widget<xtxt>(r, "txt_mac_state");
-    txt_col_last = find_widget<xtxt>(r, "txt_col_last");
-    txt_col_curr = find_widget<xtxt>(r, "txt_col_curr");
-    txt_col_next = find_widget<xtxt>(r, "txt_col_next");
-    txt_frame_name = find_widget<xtxt>(r, "txt_frame_name");
-    txt_frame_rect = find_widget<xtxt>(r, "txt_frame_rect");
-    txt_ax = find_widget<xtxt>(r, "txt_ax");
-    txt_ay = find_widget<xtxt>(r, "txt_ay");
-    txt_px = find_widget<xtxt>(r, "txt_px");
-    txt_py = find_widget<xtxt>(r, "txt_py");
-    img_work = find_widget<ximg>(r, "img_work");
-    mp_img_work = img_work;
-}
-
 void win_main::bind_pages()
 {
-    for (int i = 0; i < VIEW_COUNT; i++)
-        sub_containers[i] = find_widget<xsub>(p_xwin, k_containers[i]);
     for (ENUM_SUB_VIEW v : k_init_order)
-        p_main_sub[v]->OnInit(this, sub_containers[v]);
+        p_main_sub[v]->OnInit(this, find_widget<xsub>(p_xwin, k_containers[v]));
 }
 
 void win_main::read_settings()
@@ -221,35 +138,6 @@ void win_main::read_settings()
     }
 }
 
-// ---- brightness -------------------------------------------------------------------
-
-bool win_main::stored_brightness(long* v)
-{
-    user_xml* x = user_xml::Inst(e_param_config);
-    if (!x)
-        return false;
-    *v = strtol(x->get_val(SETTING_BRIGHTNESS, "val").c_str(), nullptr, 10);
-    user_xml::Release();
-    return true;
-}
-
-// The level is appended to the backlight's brightness file as "echo" would
-// append it, written straight into the file (no shell is started for it).
-bool win_main::apply_brightness(long setting)
-{
-    const std::string line = tprintf("%d\n", backlight_level(setting));
-    const int fd = open(qv_path(k_backlight).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log::d("win_main: the backlight cannot be opened");
-        return false;
-    }
-    const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    const bool closed = close(fd) == 0;
-    if (!written || !closed)
-        log::d("win_main: the backlight level was not written");
-    return written && closed;
-}
-
 // ---- showing and hiding -------------------------------------------------------------
 
 void win_main::OnShow()
@@ -258,32 +146,18 @@ void win_main::OnShow()
     long brightness = 0;
     if (stored_brightness(&brightness))
         apply_brightness(brightness);
-    drawembstitches();
-    apply_color_view_info_mask(sub_view == VIEW_EMB_COLORS);
-    apply_color_view_expanded_layout(sub_view == VIEW_EMB_COLORS);
-    apply_color_view_zoom(false);
-    set_color_active_overlay_visible(false);
-    cur_color_bak = g_emb_info.emb_base.cur_colors;
-    show_angle_and_needle();
-    show_status_whole();
-    choose_layer_on_show();
-    sync_float_title_btn_state(m_st);
-    show_remaining_time();
+    m_preview.on_show(m_st);
+    m_status.show_angle_and_needle(m_st);
+    m_status.show_all(m_st);
+    m_preview.choose_layer_on_show(m_st);
+    m_title.sync_float_keys(m_st);
+    m_status.show_remaining_time(m_st);
     shown_page()->OnShow(this);
-}
-
-void win_main::show_status_whole()
-{
-    show_win_main_emb_info();
-    show_win_main_color_info();
-    show_win_main_coor_info();
 }
 
 void win_main::OnHide()
 {
-    apply_color_view_info_mask(false);
-    apply_color_view_expanded_layout(false);
-    apply_color_view_zoom(false);
+    m_preview.on_hide();
     shown_page()->OnHide(this);
 }
 
@@ -295,19 +169,51 @@ void win_main::OnExit()
 void win_main::OnReset()
 {
     sub_view = VIEW_EMB_MAIN;
-    color_view_enter_need_full_present = false;
-    color_view_leave_need_full_present = false;
-    apply_color_view_info_mask(false);
-    apply_color_view_expanded_layout(false);
-    apply_color_view_zoom(false);
-    m_emb_wait_work_hold = false;
+    m_preview.on_reset();
     m_st = g_mac_state.get();
-    show_status_whole();
+    m_status.show_all(m_st);
 }
 
 bool win_main::switch_sub(ENUM_SUB_VIEW n)
 {
     return switch_page(this, p_main_sub, n);
+}
+
+// ---- for the pages ----------------------------------------------------------------------
+
+void win_main::snapshot_float_preview()
+{
+    m_preview.snapshot_float_preview(m_st);
+}
+
+std::string win_main::colour_counter_text() const
+{
+    return m_status.colour_counter_text();
+}
+
+void win_main::clear_pattern_work_sti()
+{
+    main_status_column::clear_pattern_work_sti();
+}
+
+void win_main::paint_add_sti_len(int16_t dx, int16_t dy)
+{
+    main_status_column::paint_add_sti_len(dx, dy);
+}
+
+void win_main::paint_sub_sti_len(int16_t dx, int16_t dy)
+{
+    main_status_column::paint_sub_sti_len(dx, dy);
+}
+
+float win_main::get_adjusted_time()
+{
+    return main_status_column::get_adjusted_time();
+}
+
+void win_main::update_emb_total_time(uint32_t total_sec)
+{
+    main_status_column::update_emb_total_time(total_sec);
 }
 
 // ---- input ------------------------------------------------------------------------------
@@ -320,9 +226,9 @@ void win_main::OnPressed(xobj* btn, uint32_t xy)
 void win_main::OnClicked(xobj* btn, uint32_t param2)
 {
     log::d("win_main::OnClicked() -> name=%s", btn ? btn->name().c_str() : "");
-    if (btn && btn == btn_menu)
+    if (m_title.is_menu_key(btn))
         on_menu_key();
-    else if (btn && btn == btn_wifiQR)
+    else if (m_title.is_qr_key(btn))
         on_wifi_qr_key();
     else
         shown_page()->OnClicked(this, btn, param2);
@@ -335,20 +241,17 @@ void win_main::on_menu_key()
     switch_sub(VIEW_EMB_MAIN);
     xwin_inf* cur = app ? app->get_cur_win_inf() : nullptr;
     const std::string cur_name = cur ? cur->name : "NULL";
-    log::d("[FLOAT_PREVIEW] btn_menu click sub=%u cur_win=%s frame_view=%d restore_en=%d hold=%d dsc=%p",
-           sub_view, cur_name.c_str(), win_main_emb_frame::frame_view, m_float_preview_restore_enable,
-           m_emb_wait_work_hold, static_cast<const void*>(shown_layer()));
+    log::d("[FLOAT_PREVIEW] btn_menu click sub=%u cur_win=%s frame_view=%d", sub_view, cur_name.c_str(),
+           win_main_emb_frame::frame_view);
     if (!app)
         return;
     if (cur_name.compare(0, 7, k_settings_prefix) == 0) {
         win_main_emb_frame::frame_view = FRAME_WIN_CONFIG;
-        if (img_mult_menu)
-            img_mult_menu->set_img_id(0);
+        m_title.set_menu_picture(0);
         app->show_win("win_main");
     } else {
         win_main_emb_frame::frame_view = FRAME_WIN_NULL;
-        if (img_mult_menu)
-            img_mult_menu->set_img_id(1);
+        m_title.set_menu_picture(1);
         app->show_win("win_set");
     }
 }
@@ -405,15 +308,15 @@ void win_main::OnMsg(uint32_t param1, uint32_t, void*)
     }
     m_st = g_mac_state.get();
     switch (param1) {
-    case MSG_MAIN_CLOCK: show_clock(ui_utc_now()); break;
+    case MSG_MAIN_CLOCK: m_title.show_clock(ui_utc_now()); break;
     case MSG_MAIN_SPEED:
         if (g_output_sci.cmd_type == LINK_READY && m_sub_emb_main.txt_speed)
             m_sub_emb_main.txt_speed->set_txt(tprintf("%u", m_st.maxis_speeding * 10u));
         break;
     case MSG_MAIN_SHOW_STATUS:
-        show_win_main_emb_info();
-        show_win_main_coor_info();
-        show_win_main_color_info();
+        m_status.show_win_main_emb_info(m_st);
+        m_status.show_win_main_coor_info(m_st);
+        m_status.show_win_main_color_info(m_st);
         break;
     case MSG_MAIN_PAINT_STATUS: paint_status_now(); break;
     default: break;
@@ -422,62 +325,23 @@ void win_main::OnMsg(uint32_t param1, uint32_t, void*)
 
 void win_main::paint_status_now()
 {
-    paint_win_main_emb_info();
-    paint_win_main_color_info();
-    paint_win_main_coor_info();
-    paint_win_main_draw_sti(false);
-    if (img_work)
-        img_work->invalidate();
+    m_status.paint_win_main_emb_info(m_st);
+    m_status.paint_win_main_color_info(m_st);
+    m_status.paint_win_main_coor_info(m_st);
+    m_status.paint_win_main_draw_sti(m_st, false);
+    if (mp_img_work)
+        mp_img_work->invalidate();
 }
 
-// ---- title bar ------------------------------------------------------------------------------
-
-void win_main::show_clock(time_t t)
-{
-    const clock_texts c = clock_texts_of(t);
-    if (txt_year)
-        txt_year->set_txt(c.year);
-    if (txt_time)
-        txt_time->set_txt(c.time);
-    if (txt_month)
-        txt_month->set_txt(c.month);
-    if (txt_week)
-        txt_week->set_txt(c.week);
-}
+// ---- the title bar's paint ------------------------------------------------------------------
 
 void win_main::OnPaintInclude(xinclude* inc)
 {
-    if (inc && inc == include_title && !(app && app->overlay_current())) {
-        const unsigned now = s_clock_ms();
-        if (!m_clock_started) {
-            m_clock_started = true;
-            m_clock_since = now;
-        } else if (ms_elapsed_at(now, m_clock_since) >= k_clock_period_ms) {
-            m_clock_since = now;
-            show_clock(ui_utc_now());
-        }
-    }
+    if (m_title.holds(inc) && !(app && app->overlay_current()))
+        m_title.paint_clock();
     m_st = g_mac_state.get();  // this pass's state, kept for OnPaint
     m_st_fresh = true;
     const bool floating_fast = m_st.emb_method == 1 && mac_busy(m_st);
-    if (g_output_sci.cmd_type == LINK_READY && shows(&m_lv_dsc_work) && !floating_fast)
+    if (g_output_sci.cmd_type == LINK_READY && m_preview.shows_work_layer() && !floating_fast)
         Outline_RealtimeDisplayByMode(m_st.cur_stitch, mac_busy(m_st) ? 5 : 255);
-}
-
-void win_main::sync_float_title_btn_state(const _MAC_STATE& st)
-{
-    const bool floating = st.emb_method == 1 || st.emb_method == 2;
-    for (qvbtn2* b : {btn_menu, btn_wifiQR}) {
-        if (!b)
-            continue;
-        if (floating && b->get_state() != QV_STATE_DISABLE) {
-            b->set_state(QV_STATE_DISABLE);
-            if (b == btn_menu)
-                log::d("[FLOAT_PREVIEW] menu_btn disable emb_method=%u", st.emb_method);
-        } else if (!floating && b->get_state() == QV_STATE_DISABLE) {
-            b->set_state(QV_STATE_DEFAULT);
-            if (b == btn_menu)
-                log::d("[FLOAT_PREVIEW] menu_btn enable emb_method=%u", st.emb_method);
-        }
-    }
 }

@@ -31,6 +31,7 @@ constexpr RECT k_list_rect = {4, 810, 415, 1095};
 constexpr uint32_t k_white = 0xFFFFFF;
 constexpr uint32_t k_text_on_light = 0x333333;  // a needle's label on its colour
 constexpr uint32_t k_text_on_dark = 0xFFFFFF;
+constexpr int TEXT_DESIGN_COLOURS = 62534;  // "Colours: %s"
 
 win_main_emb_colors* s_page = nullptr;
 
@@ -121,7 +122,8 @@ void win_main_emb_colors::show_win_main_set_colors()
         btn_set_color_replace->set_checked(false);
     memcpy(m_needle_color, g_emb_param.change_color, sizeof(m_needle_color));
     show_needle_keys();
-    set_widget_text(txt_set_color_colors, tprintf("Colors:%d", design_colours()));
+    if (!show_db_pattern(txt_set_color_colors, TEXT_DESIGN_COLOURS, std::to_string(design_colours())))
+        set_widget_text(txt_set_color_colors, tprintf("Colours: %d", design_colours()));
     memcpy(m_set_color, g_emb_info.color, sizeof(m_set_color));
     memcpy(m_laser_color, g_laser_color_info, sizeof(m_laser_color));
     count_stitches();

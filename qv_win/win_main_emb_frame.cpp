@@ -41,6 +41,22 @@ namespace
 {
 
 const char* const k_add_hoop = "Add Hoop";
+
+// A built-in key's caption: its hoop's name and size in the font of the
+// operator's language.
+constexpr int TEXT_HOOP_KEY = 62532;
+constexpr int TEXT_ADD_HOOP = 62533;  // the key of the first empty added slot
+
+// The shape pictures of the hoop keys (FRAME_PNG_* order).
+const char* const k_shape_png[] = {"frame_add.png",  "frame_square.png",       "frame_rounded_square.png",
+                                   "frame_rect.png", "frame_rounded_rect.png", "frame_circle.png"};
+
+// A built-in key's picture: the shape of its hoop.
+void show_shape(ximg* img, uint8_t picture)
+{
+    if (img && picture < sizeof(k_shape_png) / sizeof(k_shape_png[0]))
+        img->load_share_png(xobj::dir_app + "win_main/png/" + k_shape_png[picture]);
+}
 constexpr uint8_t k_jog_slow = 1, k_jog_fast = 5;
 
 uint16_t unit_mode()
@@ -184,11 +200,16 @@ void win_main_emb_frame::post_hoop(uint8_t kind)
 
 void win_main_emb_frame::show_win_main_hoop_config()
 {
+    // each key: the hoop's shape, its name (as the status column names the
+    // hoop in use) and its size
     for (int i = 0; i < FRAME_LIST_BUTTONS; i++) {
-        const _EMB_FRAME& f = g_frame_param[frame_builtin_kind(i)];
+        const uint8_t kind = frame_builtin_kind(i);
+        const _EMB_FRAME& f = g_frame_param[kind];
         set_widget_state(btn_frame[i], QV_STATE_DEFAULT);
-        if (btn_frame[i])
-            btn_frame[i]->set_txt(format_frame_size_text(f.x_size, f.y_size, unit_mode()));
+        if (btn_frame[i] && btn_frame[i]->set_db_id(TEXT_HOOP_KEY))
+            btn_frame[i]->set_txt(hoop_short_name(kind) + " " +
+                                  format_frame_size_text(f.x_size, f.y_size, unit_mode()));
+        show_shape(img_mult_frame[i], frame_shape_picture(f));
     }
     m_gather_view = GATHER_FRAME_MAIN;
     frame_view = FRAME_WIN_CONFIG;
@@ -220,9 +241,10 @@ void win_main_emb_frame::show_win_main_hoop_add()
         const bool empty = frame_slot_empty(f);
         if (img_mult_add_frame[i])
             img_mult_add_frame[i]->set_img_id(frame_shape_picture(f));
-        if (btn_add_frame[i])
-            btn_add_frame[i]->set_txt(empty ? k_add_hoop
-                                            : format_frame_size_text(f.x_size, f.y_size, unit_mode()));
+        if (btn_add_frame[i] && empty && !btn_add_frame[i]->set_db_id(TEXT_ADD_HOOP))
+            btn_add_frame[i]->set_txt(k_add_hoop);
+        else if (btn_add_frame[i] && !empty && btn_add_frame[i]->set_db_id(TEXT_HOOP_KEY))
+            btn_add_frame[i]->set_txt(format_frame_size_text(f.x_size, f.y_size, unit_mode()));
         if (empty) {
             for (int j = i + 1; j < FRAME_LIST_BUTTONS; j++)
                 show_widget(btn_add_frame[j], false);

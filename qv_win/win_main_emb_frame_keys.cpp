@@ -136,6 +136,7 @@ void win_main_emb_frame::click_win_main_hoop_config(xobj* btn)
         for (int j = 0; j < FRAME_LIST_BUTTONS; j++)
             if (j != i)
                 set_widget_state(btn_frame[j], QV_STATE_DEFAULT);
+        set_widget_state(btn_frame[i], QV_STATE_DISABLE);  // the hoop chosen is the one marked
         return;
     }
 }

@@ -11,6 +11,7 @@
 #include "design/qv_track.h"
 #include "drivers/qv_touch.h"
 #include "drivers/qv_touch_adjust.h"
+#include "lv_ctl/xcont.h"
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/xtxt.h"
 #include "lv_ctl/xwin.h"
@@ -25,6 +26,7 @@
 #include "qv_ctl/qvbtn2.h"
 #include "qv_win/win_main.h"
 #include "qv_win/win_main_emb_main.h"
+#include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"
 #include "uilt/log.h"
@@ -212,6 +214,7 @@ void win_main_emb_main::on_other(win* p_win)
                 lv_obj_add_flag(o, LV_OBJ_FLAG_HIDDEN);
         emb_view = g_mac_state.get().mac_state != MAC_STATE_PREPARE ? EMB_WIN_EMB : EMB_WIN_PREPARATION;
         show_view(emb_view);
+        show_widget(cont_dir_tol, true);  // the jog keys lie under both other views
         return;
     }
     show_win_main_chg_set(p_win);
@@ -378,16 +381,13 @@ void win_main_emb_main::on_set_offset()
     send_design_base();
 }
 
-// The frame to its origin, the track and the counters from the start.
+// The frame to its origin, the track and the counters from the start (the
+// main window shows them at once on the message).
 void win_main_emb_main::on_back_origin()
 {
     cmd(CMD1_OPERATE, OP_TO_ORIGIN);
     g_emb_track.color = 0;
-    if (win_main::txt_col)
-        win_main::txt_col->set_txt(tprintf("%d/%u", 0, g_emb_info.emb_base.cur_colors));
     g_emb_track.needles = 0;
-    if (win_main::txt_sti_cur)
-        win_main::txt_sti_cur->set_txt("0");
     InitMemMainImageBase();
     if (mp_img_work)
         mp_img_work->invalidate();

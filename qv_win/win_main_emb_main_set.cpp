@@ -7,7 +7,7 @@
 
 #include "lv_ctl/ximg.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_win/win_main.h"
+#include "qv_win/win_main_backlight.h"
 #include "qv_win/win_main_emb_main.h"
 #include "qv_win/win_main_format.h"
 #include "qv_win/win_main_parts.h"
@@ -47,7 +47,7 @@ void win_main_emb_main::show_win_main_chg_set(win*)
         const bool wifi = x->get_val(SETTING_WIFI, "val") == SETTING_ON;
         const bool beep = x->get_val(SETTING_KEY_SOUND, "val") == SETTING_ON;
         user_xml::Release();
-        win_main::apply_brightness(stored);
+        apply_brightness(stored);
         light_size_val = static_cast<int32_t>(stored);
         if (slider)
             lv_slider_set_value(slider, light_size_val, LV_ANIM_OFF);
@@ -84,7 +84,7 @@ void win_main_emb_main::paint_win_main_chg_set()
     if (!saved)
         log::d("win_main_emb_main: the brightness %d was not saved", v);
     light_size_val = v;
-    win_main::apply_brightness(v);
+    apply_brightness(v);
 }
 
 void win_main_emb_main::on_beep()

@@ -60,9 +60,21 @@ const _EMB_TRACK& active_track()
     return t ? *t : g_emb_track;
 }
 
+// Why a move key sent nothing: going back needs a stop inside the design
+// (the board refuses it at stitch 0 and in the finished and ready states),
+// going on needs stitches ahead of the needle.
+constexpr int TEXT_NO_WAY_BACK = 60546;
+constexpr int TEXT_AT_THE_END = 60547;
+
+void tell(int text_id)
+{
+    if (app)
+        app->show_pop(e_auto_hide, text_id);
+}
+
 std::string colour_text()
 {
-    return win_main::txt_col ? win_main::txt_col->txt() : std::string();
+    return g_p_win_main ? g_p_win_main->colour_counter_text() : std::string();
 }
 
 }  // namespace
@@ -178,9 +190,13 @@ bool win_main_emb_quick::click_moves(xobj* btn)
     if (btn == btn_needles_sub) {
         if (HollowSubStitch(MEM_FILE_START, val_new_quick_sti, &g_dsp_yuekuang))
             send_record(OP_QUICK_MOVE_BACK);
+        else
+            tell(TEXT_NO_WAY_BACK);
     } else if (btn == btn_needles_add) {
         if (HollowAddStitch(MEM_FILE_START, val_new_quick_sti, &g_dsp_yuekuang))
             send_record(OP_QUICK_MOVE);
+        else
+            tell(TEXT_AT_THE_END);
     } else if (btn == txt_quick_needles) {
         uint16_t step = static_cast<uint16_t>(val_new_quick_sti);
         if (app && app->show_pop(e_number, KBD_UINT16, &step, QUICK_STEP_MAX, QUICK_STEP_MIN, 0))
@@ -192,6 +208,8 @@ bool win_main_emb_quick::click_moves(xobj* btn)
             send_record(OP_QUICK_MOVE);
             if (txt_quick_colors)
                 txt_quick_colors->set_txt(str_val_col);
+        } else {
+            tell(btn == btn_colors_sub ? TEXT_NO_WAY_BACK : TEXT_AT_THE_END);
         }
     } else {
         return false;

@@ -10,8 +10,8 @@
 #include "design/qv_outline_mode.h"
 #include "drivers/qv_mouse.h"
 #include "drivers/qv_touch.h"
-#include "lv_ctl/ximg.h"
 #include "machine/qv_embinfo.h"
+#include "qv_pop/ui_clock.h"
 #include "qv_win/win_main.h"
 #include "uilt/log.h"
 
@@ -30,7 +30,7 @@ bool s_wiggle_logged = false;
 void win_main::OnPaint()
 {
     const bool mouse_trace = sub_view == VIEW_EMB_MAIN && b_have_usb_mouse();
-    const unsigned started = mouse_trace ? s_clock_ms() : 0;
+    const unsigned started = mouse_trace ? ui_ms() : 0;
     if (!m_st_fresh)
         m_st = g_mac_state.get();
     m_st_fresh = false;  // the next pass reads the state again
@@ -40,26 +40,22 @@ void win_main::OnPaint()
     m_outline_seen = outline_now;
     const bool view_changed = paint_pending_switch();
     m_sub_emb_colors.stop_initmem_timer_if_background_tab();
-    apply_color_view_info_mask(sub_view == VIEW_EMB_COLORS);
-    apply_color_view_expanded_layout(sub_view == VIEW_EMB_COLORS);
-    colour_overlay_step();
-    if (m_st.maxis_angle != val_main_angle || m_st.cur_needle != val_mac_needle)
-        show_angle_and_needle();
+    m_preview.paint_colour_view();
+    m_status.paint_angle_and_needle(m_st);
     if (m_st.mac_state != old_emb_status || view_changed || outline_changed) {
-        choose_layer_on_paint(view_changed, outline_changed);
-        sync_float_title_btn_state(m_st);
+        old_emb_status = m_st.mac_state;
+        m_preview.choose_layer_on_paint(m_st, view_changed, outline_changed);
+        m_title.sync_float_keys(m_st);
     }
-    bool armed = false;
-    colour_view_present_before(&armed);
-    paint_frame_canvas();
+    const bool armed = m_preview.paint_before();
     if ((tp_dev.touchtype & TP_CAPACITIVE) && sub_view != VIEW_EMB_MAIN && win_main_emb_main::emb_arc)
         lv_obj_add_flag(win_main_emb_main::emb_arc, LV_OBJ_FLAG_HIDDEN);
-    paint_win_main_emb_info();
-    paint_win_main_color_info();
-    paint_win_main_coor_info();
-    paint_win_main_draw_sti(true);
+    m_status.paint_win_main_emb_info(m_st);
+    m_status.paint_win_main_color_info(m_st);
+    m_status.paint_win_main_coor_info(m_st);
+    m_status.paint_win_main_draw_sti(m_st, true);
     shown_page()->OnPaint(this);
-    colour_view_present_after(armed);
+    m_preview.paint_after(armed);
     if (mouse_trace)
         paint_mouse_trace(started);
 }
@@ -70,7 +66,7 @@ void win_main::paint_outline_recovery()
 {
     if (!m_st.if_special || g_outline_ctx.valid || g_emb_info.emb_base.mem_No == 0)
         return;
-    const unsigned now = s_clock_ms();
+    const unsigned now = ui_ms();
     if (m_outline_tried && ms_elapsed_at(now, m_outline_try_ms) <= k_outline_retry_ms)
         return;
     m_outline_tried = true;
@@ -87,13 +83,7 @@ bool win_main::paint_pending_switch()
         return false;
     const ENUM_SUB_VIEW from = old_sub_view;
     switch_sub(sub_view);
-    if (sub_view == VIEW_EMB_COLORS) {
-        color_view_enter_need_full_present = true;
-        color_view_leave_need_full_present = false;
-    } else if (from == VIEW_EMB_COLORS) {
-        color_view_enter_need_full_present = false;
-        color_view_leave_need_full_present = true;
-    }
+    m_preview.note_switch(from, sub_view);
     return true;
 }
 
@@ -105,11 +95,10 @@ void win_main::paint_mouse_trace(unsigned started)
         return;
     s_lmx = x;
     s_lmy = y;
-    const unsigned now = s_clock_ms();
+    const unsigned now = ui_ms();
     if (s_wiggle_logged && ms_elapsed_at(now, s_last_wiggle_log_ms) < k_wiggle_log_ms)
         return;
     s_wiggle_logged = true;
     s_last_wiggle_log_ms = now;
-    log::d("[MAIN_MOUSE] OnPaint cursor_moved pos=(%d,%d) cost=%ums zoom_en=%d", x, y,
-           ms_elapsed_at(now, started), color_view_zoom_enabled);
+    log::d("[MAIN_MOUSE] OnPaint cursor_moved pos=(%d,%d) cost=%ums", x, y, ms_elapsed_at(now, started));
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "drivers/qv_db_id.h"
 #include "lv_ctl/xfind.h"
 #include "lv_ctl/xobj.h"
 #include "lv_ctl/xtxt.h"
@@ -57,6 +58,43 @@ inline void show_widget(xobj* w, bool show)
         w->show();
     else
         w->hide();
+}
+
+// The text of the text id in the operator's language; fallback when the
+// table lacks it.
+inline std::string db_text(int id, const std::string& fallback)
+{
+    const auto e = g_map_db_id.find(static_cast<uint32_t>(id));
+    const int8_t lang = xtxt::lang_id();
+    if (e == g_map_db_id.end() || lang < 0 || !e->second->at(static_cast<unsigned>(lang)))
+        return fallback;
+    return e->second->at(static_cast<unsigned>(lang))->txt;
+}
+
+// The text of the text id in the operator's language and in its font, its
+// "%s" replaced by value; false, nothing changed, when the table lacks it.
+inline bool show_db_pattern(xtxt* t, int id, const std::string& value)
+{
+    if (!t || g_map_db_id.find(static_cast<uint32_t>(id)) == g_map_db_id.end() || !t->set_db_id(id))
+        return false;
+    std::string s = t->txt();
+    const size_t at = s.find("%s");
+    if (at != std::string::npos)
+        s.replace(at, 2, value);
+    t->set_txt(s);
+    return true;
+}
+
+// The hoop's name the operator reads: its letter ("A" for frame type 0 ..
+// "W" for 22), or the word for the other hoop (type 23) in the operator's
+// language; and "Hoop %s" around it.
+constexpr int TEXT_HOOP_NAME = 62530;
+constexpr int TEXT_HOOP_OTHER = 62531;
+constexpr uint8_t HOOP_NAMED_TYPES = 23;
+inline std::string hoop_short_name(uint8_t frame_type)
+{
+    return frame_type < HOOP_NAMED_TYPES ? std::string(1, (char)('A' + frame_type))
+                                         : db_text(TEXT_HOOP_OTHER, "Other");
 }
 
 inline bool object_hidden(lv_obj_t* o)

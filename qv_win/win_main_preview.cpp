@@ -1,14 +1,11 @@
 // The work image's layers and overlays: which picture it shows for the
 // machine state and the shown page, the hoop outline drawn over the hoop
-// preview (coloured when the design would leave the hoop), the needle
-// marker, the active-colour overlay and the colours page's layout.
-//
-// In words: while sewing, after a thread break and during a stop the
-// operator sees the sewing picture; at the end of the design, without work
-// and before the first stitch the design placed in the hoop; the sewing
-// picture stays through a stop (state 2) and the waiting state 5 after it.
+// preview, the needle marker, the active-colour overlay and the colours
+// page's layout.
 //
 // Threads: main-loop thread only.
+#include "qv_win/win_main_preview.h"
+
 #include <algorithm>
 
 #include "design/qv_outline_mode.h"
@@ -19,7 +16,8 @@
 #include "lv_ctl/xwin.h"
 #include "machine/qv_embinfo.h"
 #include "machine/qv_embparam.h"
-#include "qv_win/win_main.h"
+#include "qv_pop/ui_clock.h"
+#include "qv_win/win_main_emb_main.h"
 #include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_app.h"
 #include "uilt/log.h"
@@ -29,6 +27,7 @@ namespace
 
 constexpr int k_view_top = 65;  // the colours page's picture starts below the title bar
 constexpr uint32_t k_mask_grey = 0xF0F0F0;
+constexpr uint32_t k_outside_veil = 0xB4;  // the veil's alpha outside the hoop
 constexpr int k_outline_border = 5;
 constexpr unsigned k_frame_after_state_ms = 120;
 constexpr unsigned k_skip_log_ms = 500;
@@ -39,8 +38,8 @@ constexpr int k_outline_h = 408;
 const lv_point_t k_marker_home = {192, 225};
 
 uint32_t s_canvas_buff[CANVAS_PIXELS];
-bool s_emb_finished_flag = false;
 _EMB_FRAME s_outline_hoop = {};  // the hoop the outline was last drawn for
+POINT s_outline_span = {0, 0};   // and the spans of its scale
 
 void init_layer(lv_img_dsc_t* d, uint32_t* px, int w, int h, bool clear)
 {
@@ -105,8 +104,9 @@ bool outside_hoop(const _EMB_BASE& b, const _EMB_FRAME& hoop, int32_t fx, int32_
     return IsOutFrame(show, &area, &origin, MEM_MAIN_MOVE_BASE, CANVAS_W, (int)((float)hoop.rangle * 10 * r));
 }
 
-// The outline canvas: an opaque light-grey mask outside the hoop, the hoop
-// interior transparent, the border in the style's colour.
+// The outline canvas: a light-grey veil outside the hoop that dims the
+// part of a design lying there (it stays in sight), the hoop interior
+// transparent, the border in the style's colour.
 void draw_outline(lv_obj_t* canvas, uint32_t* px, const lv_draw_rect_dsc_t* style, lv_coord_t x, lv_coord_t y,
                   lv_coord_t w, lv_coord_t h)
 {
@@ -114,7 +114,7 @@ void draw_outline(lv_obj_t* canvas, uint32_t* px, const lv_draw_rect_dsc_t* styl
     lv_canvas_draw_rect(canvas, x, y, w, h, style);
     for (int i = 0; i < CANVAS_PIXELS; i++) {
         const uint32_t rgb = px[i] & 0xFFFFFF, a = px[i] >> 24;
-        const uint32_t alpha = rgb == k_mask_grey ? (a == 0 ? 0xFF : 0) : 0xFF;
+        const uint32_t alpha = rgb == k_mask_grey ? (a == 0 ? k_outside_veil : 0) : 0xFF;
         px[i] = alpha << 24 | rgb;
     }
     lv_obj_invalidate(canvas);
@@ -134,7 +134,101 @@ void outline_style(lv_draw_rect_dsc_t* d, uint32_t border)
 
 // ---- building ------------------------------------------------------------------------
 
-void win_main::build_layers()
+main_preview::main_preview()
+{
+    lv_draw_rect_dsc_init(&img_dsc);
+}
+
+main_preview::~main_preview()
+{
+    win_main_base::mp_img_work = nullptr;
+    win_main_base::mp_canvas_frame = nullptr;
+    win_main_base::mp_canvas_buff = nullptr;
+    win_main_base::mp_img_dsc = nullptr;
+    win_main_base::mp_img_color_active_overlay = nullptr;
+    win_main_base::mp_img_color_active_overlay_clip = nullptr;
+}
+
+void main_preview::bind(xobj* root, lv_obj_t* root_obj, const char* marker_png)
+{
+    main_root_obj = root_obj;
+    img_frame_bg = find_widget<ximg>(root, "img_frame_bg");
+    img_work = find_widget<ximg>(root, "img_work");
+    win_main_base::mp_img_work = img_work;
+    img_emb_track = lv_img_create(img_work ? img_work->lv_obj() : main_root_obj);
+    lv_img_set_src(img_emb_track, marker_png);
+    lv_obj_add_flag(img_emb_track, LV_OBJ_FLAG_HIDDEN);
+    build_layers();
+    build_frame_canvas();
+    build_colour_view_objects();
+    record_default_layout();
+    lv_obj_move_foreground(img_emb_track);
+}
+
+void main_preview::on_show(const _MAC_STATE& st)
+{
+    drawembstitches(st);
+    const bool colours = win_main_base::sub_view == VIEW_EMB_COLORS;
+    apply_color_view_info_mask(colours);
+    apply_color_view_expanded_layout(colours);
+    apply_color_view_zoom(false);
+    win_main_base::set_color_active_overlay_visible(false);
+}
+
+void main_preview::on_hide()
+{
+    apply_color_view_info_mask(false);
+    apply_color_view_expanded_layout(false);
+    apply_color_view_zoom(false);
+}
+
+void main_preview::on_reset()
+{
+    color_view_enter_need_full_present = false;
+    color_view_leave_need_full_present = false;
+    on_hide();
+    m_emb_wait_work_hold = false;
+}
+
+void main_preview::note_switch(ENUM_SUB_VIEW from, ENUM_SUB_VIEW to)
+{
+    if (to == VIEW_EMB_COLORS) {
+        color_view_enter_need_full_present = true;
+        color_view_leave_need_full_present = false;
+    } else if (from == VIEW_EMB_COLORS) {
+        color_view_enter_need_full_present = false;
+        color_view_leave_need_full_present = true;
+    }
+}
+
+void main_preview::paint_colour_view()
+{
+    const bool colours = win_main_base::sub_view == VIEW_EMB_COLORS;
+    apply_color_view_info_mask(colours);
+    apply_color_view_expanded_layout(colours);
+    colour_overlay_step();
+}
+
+void main_preview::follow_frame_move(const _MAC_STATE& st)
+{
+    if (shows(&m_lv_dsc_draw))
+        apply_default_preview_layer("frame", st);
+}
+
+bool main_preview::paint_before()
+{
+    bool armed = false;
+    colour_view_present_before(&armed);
+    paint_frame_canvas();
+    return armed;
+}
+
+void main_preview::paint_after(bool armed)
+{
+    colour_view_present_after(armed);
+}
+
+void main_preview::build_layers()
 {
     init_layer(&m_lv_dsc_draw, MEM_MAIN_MOVE_BASE, CANVAS_W, CANVAS_H, true);
     init_layer(&m_lv_dsc_work, MEM_MAIN_IMAGE_BASE, CANVAS_W, CANVAS_H, true);
@@ -147,21 +241,21 @@ void win_main::build_layers()
         img_work->set_dsc(nullptr);
 }
 
-void win_main::build_frame_canvas()
+void main_preview::build_frame_canvas()
 {
     if (!img_work)
         return;
     outline_style(&img_dsc, HOOP_OUTLINE_INSIDE);
-    mp_img_dsc = &img_dsc;
-    mp_canvas_buff = s_canvas_buff;
+    win_main_base::mp_img_dsc = &img_dsc;
+    win_main_base::mp_canvas_buff = s_canvas_buff;
     canvas_frame = lv_canvas_create(img_work->lv_obj());
     lv_canvas_set_buffer(canvas_frame, s_canvas_buff, CANVAS_W, CANVAS_H, LV_IMG_CF_TRUE_COLOR_ALPHA);
     lv_obj_center(canvas_frame);
-    mp_canvas_frame = canvas_frame;
+    win_main_base::mp_canvas_frame = canvas_frame;
     draw_outline(canvas_frame, s_canvas_buff, &img_dsc, 0, 0, CANVAS_W, CANVAS_H);
 }
 
-void win_main::build_colour_view_objects()
+void main_preview::build_colour_view_objects()
 {
     color_view_info_mask = plain_object(main_root_obj, false);
     lv_obj_set_pos(color_view_info_mask, 26, 542);
@@ -170,20 +264,20 @@ void win_main::build_colour_view_objects()
     lv_obj_move_foreground(color_view_info_mask);
     color_zoom_clip_cont = plain_object(main_root_obj, true);
     color_zoom_overlay_clip_cont = plain_object(main_root_obj, true);
-    mp_img_color_active_overlay_clip = color_zoom_overlay_clip_cont;
+    win_main_base::mp_img_color_active_overlay_clip = color_zoom_overlay_clip_cont;
     color_view_widget_holder = plain_object(main_root_obj, true);
     lv_obj_set_pos(color_view_widget_holder, -32, -32);
     lv_obj_set_size(color_view_widget_holder, 1, 1);
     lv_obj_move_background(color_view_widget_holder);
     if (img_work) {
-        mp_img_color_active_overlay = lv_img_create(img_work->lv_obj());
-        lv_img_set_src(mp_img_color_active_overlay, &m_lv_dsc_color_active);
-        lv_obj_center(mp_img_color_active_overlay);
-        lv_obj_add_flag(mp_img_color_active_overlay, LV_OBJ_FLAG_HIDDEN);
+        win_main_base::mp_img_color_active_overlay = lv_img_create(img_work->lv_obj());
+        lv_img_set_src(win_main_base::mp_img_color_active_overlay, &m_lv_dsc_color_active);
+        lv_obj_center(win_main_base::mp_img_color_active_overlay);
+        lv_obj_add_flag(win_main_base::mp_img_color_active_overlay, LV_OBJ_FLAG_HIDDEN);
     }
 }
 
-void win_main::record_default_layout()
+void main_preview::record_default_layout()
 {
     if (img_work && img_work->lv_obj()) {
         lv_obj_t* o = img_work->lv_obj();
@@ -203,21 +297,21 @@ void win_main::record_default_layout()
 
 // ---- showing a layer -------------------------------------------------------------------
 
-const lv_img_dsc_t* win_main::shown_layer() const
+const lv_img_dsc_t* main_preview::shown_layer() const
 {
     return img_work ? static_cast<const lv_img_dsc_t*>(img_work->get_dsc()) : nullptr;
 }
 
-void win_main::show_layer(const lv_img_dsc_t* layer)
+void main_preview::show_layer(const lv_img_dsc_t* layer)
 {
     if (!img_work)
         return;
     if (!shows(layer))
         img_work->set_dsc(layer);
-    show_object(mp_canvas_frame, false);
+    show_object(win_main_base::mp_canvas_frame, false);
 }
 
-void win_main::show_work_layer(bool re_render)
+void main_preview::show_work_layer(bool re_render)
 {
     if (!img_work)
         return;
@@ -227,7 +321,7 @@ void win_main::show_work_layer(bool re_render)
         img_work->set_dsc(&m_lv_dsc_work);
         img_work->invalidate();
     }
-    show_object(mp_canvas_frame, false);
+    show_object(win_main_base::mp_canvas_frame, false);
 }
 
 // ---- the hoop preview and its outline --------------------------------------------------------
@@ -245,37 +339,42 @@ bool win_main_base::refreshcontframe(bool ifref)
     const _EMB_FRAME& hoop = g_frame_param[st.frame_type < FRAME_TYPE_COUNT ? st.frame_type : 0];
     const uint32_t colour =
         outside_hoop(b, hoop, st.abs_frame_x, st.abs_frame_y) ? HOOP_OUTLINE_OUTSIDE : HOOP_OUTLINE_INSIDE;
-    // another hoop is drawn afresh as well: its outline would not match the preview
+    // the outline lies at the preview's scale: the larger of hoop and design
+    const int32_t x_span = std::max<int32_t>(hoop.x_size * 10, (int32_t)b.cur_xnegative + b.cur_xplusa);
+    const int32_t y_span = std::max<int32_t>(hoop.y_size * 10, (int32_t)b.cur_ynegative + b.cur_yplusa);
+    // another hoop or scale is drawn afresh as well: its outline would not match the preview
     const bool other_hoop = hoop.x_size != s_outline_hoop.x_size || hoop.y_size != s_outline_hoop.y_size ||
-                            hoop.rangle != s_outline_hoop.rangle;
-    if (mp_img_dsc && mp_canvas_frame && hoop.x_size > 0 && hoop.y_size > 0 &&
-        (ifref || other_hoop || (lv_color_to32(mp_img_dsc->border_color) & 0xFFFFFF) != colour)) {
+                            hoop.rangle != s_outline_hoop.rangle || x_span != s_outline_span.x ||
+                            y_span != s_outline_span.y;
+    if (win_main_base::mp_img_dsc && win_main_base::mp_canvas_frame && hoop.x_size > 0 && hoop.y_size > 0 &&
+        (ifref || other_hoop ||
+         (lv_color_to32(win_main_base::mp_img_dsc->border_color) & 0xFFFFFF) != colour)) {
         s_outline_hoop = hoop;
-        const float r2 =
-            std::min((float)k_outline_w / (hoop.x_size * 10.0f), (float)k_outline_h / (hoop.y_size * 10.0f));
+        s_outline_span = {x_span, y_span};
+        const float r2 = std::min((float)k_outline_w / (float)x_span, (float)k_outline_h / (float)y_span);
         const lv_coord_t w = (lv_coord_t)(hoop.x_size * 10 * r2), h = (lv_coord_t)(hoop.y_size * 10 * r2);
-        mp_img_dsc->radius = (lv_coord_t)(hoop.rangle * 10 * r2);
-        mp_img_dsc->border_color = lv_color_hex(colour);
-        draw_outline(mp_canvas_frame, mp_canvas_buff, mp_img_dsc, (CANVAS_W - w) / 2, (CANVAS_H - h) / 2, w,
-                     h);
-        show_object(mp_canvas_frame, true);
+        win_main_base::mp_img_dsc->radius = (lv_coord_t)(hoop.rangle * 10 * r2);
+        win_main_base::mp_img_dsc->border_color = lv_color_hex(colour);
+        draw_outline(win_main_base::mp_canvas_frame, win_main_base::mp_canvas_buff, win_main_base::mp_img_dsc,
+                     (CANVAS_W - w) / 2, (CANVAS_H - h) / 2, w, h);
+        show_object(win_main_base::mp_canvas_frame, true);
     }
-    if (mp_img_work)
-        mp_img_work->invalidate();
+    if (win_main_base::mp_img_work)
+        win_main_base::mp_img_work->invalidate();
     return true;
 }
 
-void win_main::apply_default_preview_layer(const char* reason)
+void main_preview::apply_default_preview_layer(const char* reason, const _MAC_STATE& st)
 {
-    const unsigned now = s_clock_ms();
+    const unsigned now = ui_ms();
     if (reason && std::string(reason) == "frame" && m_last_preview_state_refresh_ms != 0 &&
         ms_elapsed_at(now, m_last_preview_state_refresh_ms) < k_frame_after_state_ms)
         return;
-    const bool refreshed = refreshcontframe(!shows(&m_lv_dsc_draw));
+    const bool refreshed = win_main_base::refreshcontframe(!shows(&m_lv_dsc_draw));
     if (refreshed && !shows(&m_lv_dsc_draw) && img_work)
         img_work->set_dsc(&m_lv_dsc_draw);
     if (shows(&m_lv_dsc_draw))
-        show_object(mp_canvas_frame, true);
+        show_object(win_main_base::mp_canvas_frame, true);
     if (shows(&m_lv_dsc_draw))
         return;
     if (m_skip_logged && ms_elapsed_at(now, m_skip_log_ms) < k_skip_log_ms)
@@ -283,45 +382,46 @@ void win_main::apply_default_preview_layer(const char* reason)
     m_skip_logged = true;
     m_skip_log_ms = now;
     log::d("[FLOAT_PREVIEW] preview_layer_skip reason=%s mac=%u sub=%u refreshed=%d dsc=%p",
-           reason ? reason : "unknown", m_st.mac_state, sub_view, refreshed,
+           reason ? reason : "unknown", st.mac_state, win_main_base::sub_view, refreshed,
            static_cast<const void*>(shown_layer()));
 }
 
-bool win_main::is_preview_mac_state() const
+bool main_preview::is_preview_mac_state(const _MAC_STATE& st) const
 {
-    return m_st.mac_state == 0 || m_st.mac_state == 2 || m_st.mac_state == 5;
+    return st.mac_state == 0 || st.mac_state == 2 || st.mac_state == 5;
 }
 
-int win_main::resolve_preview_render_mode() const
+int main_preview::resolve_preview_render_mode(const _MAC_STATE& st) const
 {
-    if (!is_preview_mac_state() || sub_view == VIEW_EMB_COLORS || sub_view == VIEW_EMB_DEVIDE ||
-        sub_view == VIEW_EMB_COMBINE)
+    if (!is_preview_mac_state(st) || win_main_base::sub_view == VIEW_EMB_COLORS ||
+        win_main_base::sub_view == VIEW_EMB_DEVIDE || win_main_base::sub_view == VIEW_EMB_COMBINE)
         return 0;
     return Outline_IsEnabled() ? 2 : 1;
 }
 
-bool win_main::should_refresh_preview_layer(bool b_view_changed, bool b_outline_mode_changed) const
+bool main_preview::should_refresh_preview_layer(bool b_view_changed, bool b_outline_mode_changed) const
 {
     return !shows(&m_lv_dsc_draw) || b_view_changed || b_outline_mode_changed;
 }
 
-void win_main::apply_resolved_preview_mode(bool b_view_changed, bool b_outline_mode_changed)
+void main_preview::apply_resolved_preview_mode(const _MAC_STATE& st, bool b_view_changed,
+                                               bool b_outline_mode_changed)
 {
-    if (resolve_preview_render_mode() == 0) {
+    if (resolve_preview_render_mode(st) == 0) {
         m_preview_state_refresh_done = false;
         m_last_preview_mac_state = 255;
         return;
     }
-    if (m_st.mac_state != m_last_preview_mac_state) {
-        m_last_preview_mac_state = m_st.mac_state;
+    if (st.mac_state != m_last_preview_mac_state) {
+        m_last_preview_mac_state = st.mac_state;
         m_preview_state_refresh_done = false;
     }
     if (!should_refresh_preview_layer(b_view_changed, b_outline_mode_changed))
         return;
-    apply_default_preview_layer(b_outline_mode_changed ? "mode" : b_view_changed ? "view" : "state");
+    apply_default_preview_layer(b_outline_mode_changed ? "mode" : b_view_changed ? "view" : "state", st);
     if (!b_view_changed && !b_outline_mode_changed && shows(&m_lv_dsc_draw)) {
         m_preview_state_refresh_done = true;
-        m_last_preview_state_refresh_ms = s_clock_ms();
+        m_last_preview_state_refresh_ms = ui_ms();
         if (m_last_preview_state_refresh_ms == 0)
             m_last_preview_state_refresh_ms = 1;
     }
@@ -329,36 +429,37 @@ void win_main::apply_resolved_preview_mode(bool b_view_changed, bool b_outline_m
 
 // ---- layer choices -----------------------------------------------------------------------
 
-void win_main::choose_layer_on_show()
+void main_preview::choose_layer_on_show(const _MAC_STATE& st)
 {
-    if (sub_view == VIEW_EMB_DEVIDE || sub_view == VIEW_EMB_COMBINE) {
+    if (win_main_base::sub_view == VIEW_EMB_DEVIDE || win_main_base::sub_view == VIEW_EMB_COMBINE) {
         show_layer(&m_lv_dsc_devide_combine);
         return;
     }
     const void* dsc = shown_layer();
     log::d("[FLOAT_PREVIEW] OnShow mac=%u sub=%u dsc=%p restore_en=%d hold=%d cur_stitch=%u finished=%d",
-           m_st.mac_state, sub_view, dsc, m_float_preview_restore_enable, m_emb_wait_work_hold,
-           m_st.cur_stitch, s_emb_finished_flag);
-    const uint8_t s = m_st.mac_state;
-    if (m_float_preview_restore_enable && sub_view != VIEW_EMB_QUICK && sub_view != VIEW_EMB_COLORS) {
-        restore_float_preview_once();
+           st.mac_state, win_main_base::sub_view, dsc, m_float_preview_restore_enable, m_emb_wait_work_hold,
+           st.cur_stitch, m_emb_finished_flag);
+    const uint8_t s = st.mac_state;
+    if (m_float_preview_restore_enable && win_main_base::sub_view != VIEW_EMB_QUICK &&
+        win_main_base::sub_view != VIEW_EMB_COLORS) {
+        restore_float_preview_once(st);
     } else if (s == MAC_STATE_PREPARE || s == MAC_STATE_FINISHED) {
         m_emb_wait_work_hold = false;
-        apply_default_preview_layer("show");
+        apply_default_preview_layer("show", st);
         log::d("[FLOAT_PREVIEW] OnShow->preview(notload/finish) hold=0");
     } else if (s == MAC_STATE_STOP) {
         m_emb_wait_work_hold = true;
         show_work_layer(false);
         log::d("[FLOAT_PREVIEW] OnShow->stop_work hold=1 dsc=%p", static_cast<const void*>(shown_layer()));
-    } else if (s_emb_finished_flag) {
+    } else if (m_emb_finished_flag) {
         m_emb_wait_work_hold = false;
-        apply_default_preview_layer("show");
+        apply_default_preview_layer("show", st);
         log::d("[FLOAT_PREVIEW] OnShow->preview(finished) hold=0");
     } else if (s == MAC_STATE_READY && m_emb_wait_work_hold) {
         show_work_layer(false);
         log::d("[FLOAT_PREVIEW] OnShow->wait_hold_work dsc=%p", static_cast<const void*>(shown_layer()));
-    } else if (m_st.cur_stitch == 0) {
-        apply_default_preview_layer("show");
+    } else if (st.cur_stitch == 0) {
+        apply_default_preview_layer("show", st);
         log::d("[FLOAT_PREVIEW] OnShow->preview(cur_stitch0)");
     } else {
         show_work_layer(false);
@@ -366,12 +467,12 @@ void win_main::choose_layer_on_show()
     }
 }
 
-void win_main::choose_layer_on_paint(bool view_changed, bool outline_changed)
+void main_preview::choose_layer_on_paint(const _MAC_STATE& st, bool view_changed, bool outline_changed)
 {
-    old_emb_status = m_st.mac_state;
-    const uint8_t s = m_st.mac_state;
-    const bool colours = sub_view == VIEW_EMB_COLORS;
-    const bool devide_combine = sub_view == VIEW_EMB_DEVIDE || sub_view == VIEW_EMB_COMBINE;
+    const uint8_t s = st.mac_state;
+    const bool colours = win_main_base::sub_view == VIEW_EMB_COLORS;
+    const bool devide_combine =
+        win_main_base::sub_view == VIEW_EMB_DEVIDE || win_main_base::sub_view == VIEW_EMB_COMBINE;
     if (s == MAC_STATE_PREPARE) {
         m_emb_wait_work_hold = false;
         show_object(img_emb_track, false);
@@ -380,19 +481,19 @@ void win_main::choose_layer_on_paint(bool view_changed, bool outline_changed)
         else if (devide_combine)
             show_layer(&m_lv_dsc_devide_combine);
         else
-            apply_resolved_preview_mode(view_changed, outline_changed);
+            apply_resolved_preview_mode(st, view_changed, outline_changed);
         return;
     }
     if (s == MAC_STATE_STOP || s == MAC_STATE_READY) {
         show_object(img_emb_track, false);
         if (colours) {
             show_layer(&m_lv_dsc_color);
-        } else if (sub_view == VIEW_EMB_QUICK) {
+        } else if (win_main_base::sub_view == VIEW_EMB_QUICK) {
             show_work_layer(false);
         } else if (devide_combine) {
             show_layer(&m_lv_dsc_devide_combine);
         } else if (m_float_preview_restore_enable) {
-            restore_float_preview_once();
+            restore_float_preview_once(st);
         } else if (s == MAC_STATE_STOP) {
             m_emb_wait_work_hold = true;
             show_work_layer(view_changed);
@@ -401,8 +502,8 @@ void win_main::choose_layer_on_paint(bool view_changed, bool outline_changed)
         } else if (m_emb_wait_work_hold) {
             show_work_layer(view_changed);
             log::d("[FLOAT_PREVIEW] OnPaint->wait_hold_work dsc=%p", static_cast<const void*>(shown_layer()));
-        } else if (m_st.cur_stitch == 0 || s_emb_finished_flag) {
-            apply_resolved_preview_mode(view_changed, outline_changed);
+        } else if (st.cur_stitch == 0 || m_emb_finished_flag) {
+            apply_resolved_preview_mode(st, view_changed, outline_changed);
             log::d("[FLOAT_PREVIEW] OnPaint->preview(cur0/finish) hold=%d", m_emb_wait_work_hold);
         } else {
             show_work_layer(view_changed);
@@ -417,42 +518,42 @@ void win_main::choose_layer_on_paint(bool view_changed, bool outline_changed)
     } else if (devide_combine) {
         show_layer(&m_lv_dsc_devide_combine);
     } else if (s == MAC_STATE_FINISHED) {
-        s_emb_finished_flag = true;
+        m_emb_finished_flag = true;
         if (!shows(&m_lv_dsc_draw))
-            apply_default_preview_layer("finish");
+            apply_default_preview_layer("finish", st);
     } else {
-        s_emb_finished_flag = false;
+        m_emb_finished_flag = false;
         show_work_layer(view_changed);
     }
 }
 
-void win_main::snapshot_float_preview()
+void main_preview::snapshot_float_preview(const _MAC_STATE& st)
 {
     if (!img_work)
         return;
     m_float_preview_dsc = shown_layer();
     m_float_preview_restore_enable = true;
     log::d("[FLOAT_PREVIEW] snapshot dsc=%p work=%d mac=%u sub=%u",
-           static_cast<const void*>(m_float_preview_dsc), m_float_preview_dsc == &m_lv_dsc_work,
-           m_st.mac_state, sub_view);
+           static_cast<const void*>(m_float_preview_dsc), m_float_preview_dsc == &m_lv_dsc_work, st.mac_state,
+           win_main_base::sub_view);
 }
 
-void win_main::restore_float_preview_once()
+void main_preview::restore_float_preview_once(const _MAC_STATE& st)
 {
     const lv_img_dsc_t* snap = m_float_preview_dsc;
     m_float_preview_restore_enable = false;
     m_float_preview_dsc = nullptr;
     log::d("[FLOAT_PREVIEW] restore_begin snap=%p work=%d mac=%u sub=%u dsc=%p finished=%d",
-           static_cast<const void*>(snap), snap == &m_lv_dsc_work, m_st.mac_state, sub_view,
-           static_cast<const void*>(shown_layer()), s_emb_finished_flag);
+           static_cast<const void*>(snap), snap == &m_lv_dsc_work, st.mac_state, win_main_base::sub_view,
+           static_cast<const void*>(shown_layer()), m_emb_finished_flag);
     if (!img_work)
         return;
-    if (m_st.mac_state == MAC_STATE_STOP) {
+    if (st.mac_state == MAC_STATE_STOP) {
         m_emb_wait_work_hold = true;
         show_work_layer(false);
         log::d("[FLOAT_PREVIEW] restore_stop_work hold=1 dsc=%p", static_cast<const void*>(shown_layer()));
-    } else if (snap != &m_lv_dsc_work || s_emb_finished_flag) {
-        apply_default_preview_layer("float_restore");
+    } else if (snap != &m_lv_dsc_work || m_emb_finished_flag) {
+        apply_default_preview_layer("float_restore", st);
         log::d("[FLOAT_PREVIEW] restore_snap_preview dsc=%p", static_cast<const void*>(shown_layer()));
     } else {
         show_work_layer(false);
@@ -462,11 +563,11 @@ void win_main::restore_float_preview_once()
 
 // ---- overlays -----------------------------------------------------------------------------
 
-void win_main::drawembstitches()
+void main_preview::drawembstitches(const _MAC_STATE& st)
 {
     if (!img_emb_track)
         return;
-    if (sub_view == VIEW_EMB_COLORS || !mac_busy(m_st)) {
+    if (win_main_base::sub_view == VIEW_EMB_COLORS || !mac_busy(st)) {
         show_object(img_emb_track, false);
         return;
     }
@@ -483,13 +584,13 @@ void win_main::drawembstitches()
 
 void win_main_base::set_color_active_overlay_visible(bool visible)
 {
-    lv_obj_t* o = mp_img_color_active_overlay;
-    if (!o || !mp_img_work)
+    lv_obj_t* o = win_main_base::mp_img_color_active_overlay;
+    if (!o || !win_main_base::mp_img_work)
         return;
     bool changed = false;
-    if (sub_view == VIEW_EMB_COLORS) {
-        if (lv_obj_get_parent(o) != mp_img_work->lv_obj()) {
-            lv_obj_set_parent(o, mp_img_work->lv_obj());
+    if (win_main_base::sub_view == VIEW_EMB_COLORS) {
+        if (lv_obj_get_parent(o) != win_main_base::mp_img_work->lv_obj()) {
+            lv_obj_set_parent(o, win_main_base::mp_img_work->lv_obj());
             lv_obj_center(o);
             changed = true;
         }
@@ -500,8 +601,8 @@ void win_main_base::set_color_active_overlay_visible(bool visible)
         }
         show_object(o, true);
     } else {
-        if (!object_hidden(mp_img_color_active_overlay_clip)) {
-            show_object(mp_img_color_active_overlay_clip, false);
+        if (!object_hidden(win_main_base::mp_img_color_active_overlay_clip)) {
+            show_object(win_main_base::mp_img_color_active_overlay_clip, false);
             changed = true;
         }
         if (object_hidden(o) == visible) {
@@ -519,11 +620,11 @@ void win_main_base::set_color_active_overlay_visible(bool visible)
 
 // While the colours page is shown the overlay lies over the work image and
 // shows the active-colour layer.
-void win_main::colour_overlay_step()
+void main_preview::colour_overlay_step()
 {
-    lv_obj_t* o = mp_img_color_active_overlay;
-    if (sub_view != VIEW_EMB_COLORS) {
-        set_color_active_overlay_visible(false);
+    lv_obj_t* o = win_main_base::mp_img_color_active_overlay;
+    if (win_main_base::sub_view != VIEW_EMB_COLORS) {
+        win_main_base::set_color_active_overlay_visible(false);
         return;
     }
     if (!o || !img_work)
@@ -534,7 +635,7 @@ void win_main::colour_overlay_step()
         lv_img_set_src(o, &m_lv_dsc_color_active);
     if (lv_obj_get_x(o) != 0 || lv_obj_get_y(o) != 0)
         lv_obj_center(o);
-    lv_obj_t* clip = mp_img_color_active_overlay_clip;
+    lv_obj_t* clip = win_main_base::mp_img_color_active_overlay_clip;
     if (clip && (!object_hidden(clip) || lv_obj_get_width(clip) != 1 || lv_obj_get_x(clip) != -32)) {
         show_object(clip, false);
         lv_obj_set_size(clip, 1, 1);
@@ -542,7 +643,7 @@ void win_main::colour_overlay_step()
     }
 }
 
-void win_main::apply_color_view_info_mask(bool enable)
+void main_preview::apply_color_view_info_mask(bool enable)
 {
     if (!color_view_info_mask || enable == color_view_info_mask_enabled)
         return;
@@ -550,7 +651,7 @@ void win_main::apply_color_view_info_mask(bool enable)
     show_object(color_view_info_mask, enable);
 }
 
-void win_main::apply_color_view_zoom(bool enable)
+void main_preview::apply_color_view_zoom(bool enable)
 {
     // the zoomed colour layout is never turned on: its objects stay hidden
     if (enable == color_view_zoom_enabled)
@@ -560,7 +661,7 @@ void win_main::apply_color_view_zoom(bool enable)
     show_object(color_zoom_overlay_clip_cont, false);
 }
 
-void win_main::apply_color_view_expanded_layout(bool enable)
+void main_preview::apply_color_view_expanded_layout(bool enable)
 {
     if (!img_work || !img_work->lv_obj() || !main_root_obj || !img_work_parent_default || !img_frame_bg ||
         enable == color_view_expanded_layout_enabled)
@@ -575,9 +676,9 @@ void win_main::apply_color_view_expanded_layout(bool enable)
         lv_obj_set_pos(work, root.x1, (lv_coord_t)(root.y1 + k_view_top));
         lv_obj_set_size(work, COLOR_VIEW_W, COLOR_VIEW_H);
         show_object(bg, false);
-        if (mp_img_color_active_overlay) {
-            lv_obj_set_parent(mp_img_color_active_overlay, work);
-            lv_obj_center(mp_img_color_active_overlay);
+        if (win_main_base::mp_img_color_active_overlay) {
+            lv_obj_set_parent(win_main_base::mp_img_color_active_overlay, work);
+            lv_obj_center(win_main_base::mp_img_color_active_overlay);
         }
         return;
     }
@@ -595,10 +696,10 @@ void win_main::apply_color_view_expanded_layout(bool enable)
     lv_obj_set_parent(work, img_work_parent_default);
     lv_obj_set_pos(work, img_work_x_default, img_work_y_default);
     lv_obj_set_size(work, img_work_w_default, img_work_h_default);
-    if (mp_canvas_frame)
-        lv_obj_center(mp_canvas_frame);
-    if (mp_img_color_active_overlay)
-        lv_obj_set_parent(mp_img_color_active_overlay,
+    if (win_main_base::mp_canvas_frame)
+        lv_obj_center(win_main_base::mp_canvas_frame);
+    if (win_main_base::mp_img_color_active_overlay)
+        lv_obj_set_parent(win_main_base::mp_img_color_active_overlay,
                           color_view_widget_holder ? color_view_widget_holder : img_work_parent_default);
     lv_obj_update_layout(main_root_obj);
     lv_obj_invalidate(main_root_obj);
@@ -606,15 +707,16 @@ void win_main::apply_color_view_expanded_layout(bool enable)
 
 // ---- colour-view present steps ------------------------------------------------------------------
 
-void win_main::colour_view_present_before(bool* armed)
+void main_preview::colour_view_present_before(bool* armed)
 {
-    const bool colours = sub_view == VIEW_EMB_COLORS;
+    const bool colours = win_main_base::sub_view == VIEW_EMB_COLORS;
     if (color_view_enter_need_full_present && colours) {
         lv_obj_update_layout(main_root_obj);
         if (img_work)
             img_work->invalidate();
-        if (mp_img_color_active_overlay && !object_hidden(mp_img_color_active_overlay))
-            lv_obj_invalidate(mp_img_color_active_overlay);
+        if (win_main_base::mp_img_color_active_overlay &&
+            !object_hidden(win_main_base::mp_img_color_active_overlay))
+            lv_obj_invalidate(win_main_base::mp_img_color_active_overlay);
         *armed = true;
     } else if (color_view_enter_need_full_present) {
         color_view_enter_need_full_present = false;
@@ -629,24 +731,25 @@ void win_main::colour_view_present_before(bool* armed)
     }
 }
 
-void win_main::colour_view_present_after(bool armed)
+void main_preview::colour_view_present_after(bool armed)
 {
-    if (!armed || !color_view_enter_need_full_present || sub_view != VIEW_EMB_COLORS)
+    if (!armed || !color_view_enter_need_full_present || win_main_base::sub_view != VIEW_EMB_COLORS)
         return;
     lv_obj_update_layout(main_root_obj);
     if (img_work)
         img_work->invalidate();
-    if (mp_img_color_active_overlay && !object_hidden(mp_img_color_active_overlay))
-        lv_obj_invalidate(mp_img_color_active_overlay);
+    if (win_main_base::mp_img_color_active_overlay &&
+        !object_hidden(win_main_base::mp_img_color_active_overlay))
+        lv_obj_invalidate(win_main_base::mp_img_color_active_overlay);
     if (app)
         app->update_lv_hander();
     color_view_enter_need_full_present = false;
 }
 
-void win_main::paint_frame_canvas()
+void main_preview::paint_frame_canvas()
 {
-    if (sub_view == VIEW_EMB_COLORS)
-        show_object(mp_canvas_frame, false);
-    else if (sub_view == VIEW_EMB_MAIN)
-        show_object(mp_canvas_frame, shows(&m_lv_dsc_draw));
+    if (win_main_base::sub_view == VIEW_EMB_COLORS)
+        show_object(win_main_base::mp_canvas_frame, false);
+    else if (win_main_base::sub_view == VIEW_EMB_MAIN)
+        show_object(win_main_base::mp_canvas_frame, shows(&m_lv_dsc_draw));
 }

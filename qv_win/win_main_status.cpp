@@ -1,12 +1,10 @@
 // The status column: the machine state, the design and its size, stitches
 // and colours with the previous, current and next colour segment, the hoop,
-// the frame position, needle, shaft angle and the remaining time. The show
-// functions draw every field; the paint functions redraw a field only when
-// its value differs from the one last shown. A machine-state change also
-// counts thread breaks and finished designs, beeps and saves the
-// statistics (the shell itself raises the thread-break error).
+// the frame position, needle, shaft angle and the remaining time.
 //
 // Threads: main-loop thread only.
+#include "qv_win/win_main_status.h"
+
 #include <cmath>
 
 #include "design/qv_embtime.h"
@@ -22,11 +20,14 @@
 #include "machine/qv_beep.h"
 #include "machine/qv_embinfo.h"
 #include "machine/qv_embparam.h"
+#include "machine/qv_hoop_state.h"
+#include "machine/qv_oprationcmd.h"
 #include "machine/qv_palette.h"
 #include "machine/qv_statistic.h"
-#include "qv_win/win_main.h"
+#include "qv_win/win_main_base.h"
 #include "qv_win/win_main_format.h"
 #include "qv_win/win_main_parts.h"
+#include "qv_win/win_main_preview.h"
 #include "qv_zpp/qv_headless_job.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
@@ -53,10 +54,10 @@ constexpr int k_dirty_whole_w = 1280;
 constexpr int k_dirty_whole_h = 800;
 constexpr uint32_t k_light_text = 0xFFFFFF;
 
-uint16_t s_emb_time_speed_bak = 0xFFFF;
-uint32_t s_emb_time_total_bak = 0xFFFFFFFF;
-bool s_last_outline_mode = false;
-bool s_counted_to_end = false;
+// The column that shows the time accounting's total (the bound one).
+main_status_column* s_column = nullptr;
+// The sewn time in seconds, rounded, as last accounted.
+uint32_t s_work_time = 0;
 
 lv_color_t colour_of(bool missing)
 {
@@ -104,11 +105,6 @@ void set_none_preview(xtxt* t)
     set_color_seg_preview(t, 0);
 }
 
-std::string colour_counter(uint32_t shown, uint32_t colours)
-{
-    return tprintf("%u/%u", shown, colours);
-}
-
 uint32_t emb_time_round_remain(double s)
 {
     const double r = std::floor(s + 0.5);
@@ -119,79 +115,6 @@ uint64_t emb_time_scale_to_speed(uint64_t s, uint16_t speed)
 {
     return s == 0 ? 0 : s * 1000 / (EmbTimeClampSpeed10(speed) * 10);
 }
-
-}  // namespace
-
-// ---- design ---------------------------------------------------------------------------
-
-void win_main::show_win_main_emb_info()
-{
-    const _EMB_BASE& b = g_emb_info.emb_base;
-    val_emb_info_wide = (uint32_t)b.cur_xnegative + b.cur_xplusa;
-    val_emb_info_high = (uint32_t)b.cur_ynegative + b.cur_yplusa;
-    set_widget_text(txt_emb_rect, format_size_01mm(val_emb_info_wide, val_emb_info_high,
-                                                   g_emb_param.unitconvertmode, true));
-    colour(txt_emb_rect, val_emb_info_wide == 0 || val_emb_info_high == 0);
-    const bool loaded = b.mem_No != 0;
-    if (txt_emb_name)
-        loaded ? txt_emb_name->show() : txt_emb_name->hide();
-    if (txt_emb_name_dbid)
-        loaded ? txt_emb_name_dbid->hide() : txt_emb_name_dbid->show();
-    if (loaded)
-        set_widget_text(txt_emb_name, tprintf("%s", g_emb_info.filename));
-    const _EMB_TRACK* t = Outline_GetActiveTrack();
-    const _EMB_BASE& a = active_base_ui();
-    val_emb_info_sti = t->needles;
-    val_emb_info_st_totle = a.cur_stitches;
-    set_widget_text(txt_sti_tol, tprintf("%u", val_emb_info_st_totle));
-    set_widget_text(txt_sti_cur, tprintf("%u", val_emb_info_sti));
-    colour(txt_sti_tol, val_emb_info_st_totle == 0);
-    colour(txt_sti_cur, val_emb_info_st_totle == 0);
-    if (line_sti_line)
-        line_sti_line->set_bg_color(colour_of(val_emb_info_st_totle == 0));
-    val_emb_info_col = t->color;
-    if (val_emb_info_col == 0) {
-        colour(txt_col, a.cur_colors == 0);
-        set_widget_text(txt_col, colour_counter(t->needles == 0 ? 0 : 1, a.cur_colors));
-    }
-}
-
-void win_main::paint_win_main_emb_info()
-{
-    const _EMB_BASE& b = g_emb_info.emb_base;
-    if ((uint32_t)b.cur_xnegative + b.cur_xplusa != val_emb_info_wide ||
-        (uint32_t)b.cur_ynegative + b.cur_yplusa != val_emb_info_high) {
-        val_emb_info_wide = (uint32_t)b.cur_xnegative + b.cur_xplusa;
-        val_emb_info_high = (uint32_t)b.cur_ynegative + b.cur_yplusa;
-        set_widget_text(txt_emb_rect, format_size_01mm(val_emb_info_wide, val_emb_info_high,
-                                                       g_emb_param.unitconvertmode, true));
-        colour(txt_emb_rect, val_emb_info_wide == 0 || val_emb_info_high == 0);
-    }
-    const _EMB_TRACK* t = Outline_GetActiveTrack();
-    const _EMB_BASE& a = active_base_ui();
-    if (t->color != val_emb_info_col) {
-        val_emb_info_col = t->color;
-        colour(txt_col, a.cur_colors == 0);
-        set_widget_text(txt_col,
-                        colour_counter(t->color == 0 && t->needles == 0 ? 0 : t->color + 1u, a.cur_colors));
-    } else if (t->color == 0 && t->needles != val_emb_info_sti) {
-        colour(txt_col, a.cur_colors == 0);
-        set_widget_text(txt_col, colour_counter(t->needles == 0 ? 0 : 1, a.cur_colors));
-    }
-    if (a.cur_colors != cur_color_bak) {
-        cur_color_bak = a.cur_colors;
-        set_widget_text(txt_col, colour_counter(val_emb_info_col + 1, a.cur_colors));
-    }
-    if (a.cur_stitches != val_emb_info_st_totle) {
-        val_emb_info_st_totle = a.cur_stitches;
-        set_widget_text(txt_sti_tol, tprintf("%u", val_emb_info_st_totle));
-    }
-}
-
-// ---- machine state and colour segments -----------------------------------------------------
-
-namespace
-{
 
 void show_state(ximg_mult* pic, xtxt* txt, uint8_t s)
 {
@@ -234,97 +157,228 @@ void count_state_change(uint8_t s)
         log::d("[STAT] the statistics file was not written");
 }
 
+const _EMB_FRAME& hoop_of(uint8_t frame_type)
+{
+    return g_frame_param[frame_type < FRAME_TYPE_COUNT ? frame_type : 0];
+}
+
 }  // namespace
 
-void win_main::show_colour_segments()
+main_status_column::~main_status_column()
 {
-    val_emb_color_index = m_st.color_index;
+    if (s_column == this)
+        s_column = nullptr;
+}
+
+void main_status_column::bind(xobj* r)
+{
+    txt_emb_total = find_widget<xtxt>(r, "txt_emb_total");
+    txt_emb_name = find_widget<xtxt>(r, "txt_emb_name");
+    txt_emb_name_dbid = find_widget<xtxt>(r, "txt_emb_name_dbid");
+    txt_emb_rect = find_widget<xtxt>(r, "txt_emb_rect");
+    txt_needle = find_widget<xtxt>(r, "txt_needle");
+    txt_main_angle = find_widget<xtxt>(r, "txt_main_angle");
+    txt_sti_cur = find_widget<xtxt>(r, "txt_sti_cur");
+    txt_sti_tol = find_widget<xtxt>(r, "txt_sti_tol");
+    line_sti_line = find_widget<xline>(r, "line_sti_line");
+    txt_col = find_widget<xtxt>(r, "txt_col");
+    img_mult_mac_state = find_widget<ximg_mult>(r, "img_mult_mac_state");
+    txt_mac_state = find_widget<xtxt>(r, "txt_mac_state");
+    txt_col_last = find_widget<xtxt>(r, "txt_col_last");
+    txt_col_curr = find_widget<xtxt>(r, "txt_col_curr");
+    txt_col_next = find_widget<xtxt>(r, "txt_col_next");
+    txt_frame_name = find_widget<xtxt>(r, "txt_frame_name");
+    txt_frame_rect = find_widget<xtxt>(r, "txt_frame_rect");
+    txt_ax = find_widget<xtxt>(r, "txt_ax");
+    txt_ay = find_widget<xtxt>(r, "txt_ay");
+    txt_px = find_widget<xtxt>(r, "txt_px");
+    txt_py = find_widget<xtxt>(r, "txt_py");
+    s_column = this;
+}
+
+void main_status_column::show_all(const _MAC_STATE& st)
+{
+    show_win_main_emb_info(st);
+    show_win_main_color_info(st);
+    show_win_main_coor_info(st);
+}
+
+std::string main_status_column::colour_counter_text() const
+{
+    return txt_col ? txt_col->txt() : std::string();
+}
+
+// ---- design ---------------------------------------------------------------------------
+
+void main_status_column::show_design_size()
+{
+    const _EMB_BASE& b = g_emb_info.emb_base;
+    val_emb_info_wide = (uint32_t)b.cur_xnegative + b.cur_xplusa;
+    val_emb_info_high = (uint32_t)b.cur_ynegative + b.cur_yplusa;
+    set_widget_text(txt_emb_rect, format_size_01mm(val_emb_info_wide, val_emb_info_high,
+                                                   g_emb_param.unitconvertmode, true));
+    colour(txt_emb_rect, val_emb_info_wide == 0 || val_emb_info_high == 0);
+}
+
+void main_status_column::show_colour_counter(uint32_t shown, uint16_t colours)
+{
+    colour(txt_col, colours == 0);
+    set_widget_text(txt_col, tprintf("%u/%u", shown, colours));
+}
+
+void main_status_column::show_stitches()
+{
+    const bool missing = val_emb_info_st_totle == 0;
+    if (line_sti_line)
+        line_sti_line->set_bg_color(colour_of(missing));
+    colour(txt_sti_tol, missing);
+    colour(txt_sti_cur, missing);
+    set_widget_text(txt_sti_tol, tprintf("%u", val_emb_info_st_totle));
+    set_widget_text(txt_sti_cur, tprintf("%u", val_emb_info_sti));
+}
+
+void main_status_column::show_win_main_emb_info(const _MAC_STATE&)
+{
+    show_design_size();
+    const _EMB_BASE& b = g_emb_info.emb_base;
+    const bool loaded = b.mem_No != 0;
+    show_widget(txt_emb_name, loaded);
+    show_widget(txt_emb_name_dbid, !loaded);
+    if (loaded)
+        set_widget_text(txt_emb_name, tprintf("%s", g_emb_info.filename));
+    const _EMB_TRACK* t = Outline_GetActiveTrack();
+    const _EMB_BASE& a = active_base_ui();
+    val_emb_info_sti = t->needles;
+    val_emb_info_st_totle = a.cur_stitches;
+    show_stitches();
+    val_emb_info_col = t->color;
+    cur_color_bak = a.cur_colors;
+    // the counter of the colour sewn: 0 before the first stitch
+    show_colour_counter(t->color == 0 && t->needles == 0 ? 0 : t->color + 1u, a.cur_colors);
+}
+
+void main_status_column::paint_win_main_emb_info(const _MAC_STATE&)
+{
+    const _EMB_BASE& b = g_emb_info.emb_base;
+    if ((uint32_t)b.cur_xnegative + b.cur_xplusa != val_emb_info_wide ||
+        (uint32_t)b.cur_ynegative + b.cur_yplusa != val_emb_info_high)
+        show_design_size();
+    const _EMB_TRACK* t = Outline_GetActiveTrack();
+    const _EMB_BASE& a = active_base_ui();
+    if (t->color != val_emb_info_col) {
+        val_emb_info_col = t->color;
+        show_colour_counter(t->color == 0 && t->needles == 0 ? 0 : t->color + 1u, a.cur_colors);
+    } else if (t->color == 0 && t->needles != val_emb_info_sti) {
+        show_colour_counter(t->needles == 0 ? 0 : 1, a.cur_colors);
+    }
+    if (a.cur_colors != cur_color_bak) {
+        cur_color_bak = a.cur_colors;
+        show_colour_counter(val_emb_info_col + 1, a.cur_colors);
+    }
+    if (a.cur_stitches != val_emb_info_st_totle) {
+        val_emb_info_st_totle = a.cur_stitches;
+        set_widget_text(txt_sti_tol, tprintf("%u", val_emb_info_st_totle));
+    }
+}
+
+// ---- machine state and colour segments -----------------------------------------------------
+
+void main_status_column::show_colour_segments(const _MAC_STATE& st)
+{
+    val_emb_color_index = st.color_index;
     const int i = val_emb_color_index;
-    if (Outline_IsEnabled()) {
+    m_last_outline_mode = Outline_IsEnabled();
+    if (m_last_outline_mode) {
         set_none_preview(txt_col_last);
         set_none_preview(txt_col_next);
-        set_color_seg_preview(txt_col_curr, active_color_seg_for_ui(i, m_st.color_index));
+        set_color_seg_preview(txt_col_curr, active_color_seg_for_ui(i, st.color_index));
         return;
     }
-    set_color_seg_preview(txt_col_curr, active_color_seg_for_ui(i, m_st.color_index));
+    set_color_seg_preview(txt_col_curr, active_color_seg_for_ui(i, st.color_index));
     if (i == 0)
         set_none_preview(txt_col_last);
     else
-        set_color_seg_preview(txt_col_last, active_color_seg_for_ui(i - 1, m_st.color_index));
-    set_color_seg_preview(txt_col_next, active_color_seg_for_ui(i + 1, m_st.color_index));
+        set_color_seg_preview(txt_col_last, active_color_seg_for_ui(i - 1, st.color_index));
+    set_color_seg_preview(txt_col_next, active_color_seg_for_ui(i + 1, st.color_index));
 }
 
-void win_main::show_win_main_color_info()
+void main_status_column::show_win_main_color_info(const _MAC_STATE& st)
 {
-    val_emb_mac_state = m_st.mac_state;
+    val_emb_mac_state = st.mac_state;
     show_state(img_mult_mac_state, txt_mac_state, val_emb_mac_state);
-    log_state();
-    show_colour_segments();
+    log_state(st);
+    show_colour_segments(st);
 }
 
 // The engineer's line of each machine state the column shows, once per change
 // (also when the window is shown again in another state).
-void win_main::log_state()
+void main_status_column::log_state(const _MAC_STATE& st)
 {
     if (val_emb_mac_state == m_logged_mac_state)
         return;
     m_logged_mac_state = val_emb_mac_state;
     const _EMB_TRACK* t = Outline_GetActiveTrack();
-    log::d("[MAIN] machine state %u at stitch %u: %u of %u stitches, colour %u of %u", val_emb_mac_state,
-           m_st.cur_stitch, t->needles, active_base_ui().cur_stitches, m_st.color_index + 1u,
+    log::d("[MAIN] machine state %u at word %u: %u of %u stitches, colour %u of %u", val_emb_mac_state,
+           st.cur_stitch, t->needles, active_base_ui().cur_stitches, st.color_index + 1u,
            active_base_ui().cur_colors);
     if (val_emb_mac_state == MAC_STATE_FINISHED)
         log::d("[MAIN] design sewn to its end: %u words, hash %08x", Outline_GetActiveStitchTotal(),
                headless_design_hash());
 }
 
-void win_main::paint_win_main_color_info()
+void main_status_column::paint_win_main_color_info(const _MAC_STATE& st)
 {
-    if (m_st.mac_state != val_emb_mac_state) {
+    if (st.mac_state != val_emb_mac_state) {
         if (val_emb_mac_state == MAC_STATE_BREAK_LINE || val_emb_mac_state == MAC_STATE_FINISHED)
             CloseSpeaker();
-        val_emb_mac_state = m_st.mac_state;
+        val_emb_mac_state = st.mac_state;
         show_state(img_mult_mac_state, txt_mac_state, val_emb_mac_state);
-        log_state();
+        log_state(st);
         count_state_change(val_emb_mac_state);
     }
-    const bool outline = Outline_IsEnabled();
-    if (m_st.color_index != val_emb_color_index || outline != s_last_outline_mode) {
-        s_last_outline_mode = outline;
-        show_colour_segments();
-    }
+    if (st.color_index != val_emb_color_index || Outline_IsEnabled() != m_last_outline_mode)
+        show_colour_segments(st);
 }
 
 // ---- hoop and position ----------------------------------------------------------------------
 
-void win_main::show_win_main_coor_info()
+// "Hoop C" in the operator's language; the hoop is remembered as the
+// stored one once the board reports it.
+void main_status_column::show_hoop(const _MAC_STATE& st)
+{
+    val_frame_type = st.frame_type;
+    m_frame_lang = xtxt::lang_id();
+    if (!show_db_pattern(txt_frame_name, TEXT_HOOP_NAME, hoop_short_name(val_frame_type)))
+        set_widget_text(txt_frame_name, hoop_name(val_frame_type));
+    if (g_output_sci.cmd_type == LINK_READY)
+        store_frame_type(val_frame_type);
+}
+
+void main_status_column::show_win_main_coor_info(const _MAC_STATE& st)
 {
     const uint16_t unit = g_emb_param.unitconvertmode;
-    val_frame_type = m_st.frame_type;
-    set_widget_text(txt_frame_name, hoop_name(val_frame_type));
-    const _EMB_FRAME& hoop = g_frame_param[val_frame_type < FRAME_TYPE_COUNT ? val_frame_type : 0];
+    show_hoop(st);
+    const _EMB_FRAME& hoop = hoop_of(val_frame_type);
     val_frame_wide = hoop.x_size > 0 ? (uint32_t)hoop.x_size : 0;
     val_frame_high = hoop.y_size > 0 ? (uint32_t)hoop.y_size : 0;
     set_widget_text(txt_frame_rect, format_size_mm(val_frame_wide, val_frame_high, unit, true));
     colour(txt_frame_rect, val_frame_wide == 0 || val_frame_high == 0);
-    val_coor_ax = m_st.abs_frame_x - g_emb_info.emb_base.xstart;
-    val_coor_ay = m_st.abs_frame_y - g_emb_info.emb_base.ystart;
+    val_coor_ax = st.abs_frame_x - g_emb_info.emb_base.xstart;
+    val_coor_ay = st.abs_frame_y - g_emb_info.emb_base.ystart;
     set_widget_text(txt_ax, format_len_01mm(val_coor_ax, unit, false));
     set_widget_text(txt_ay, format_len_01mm(val_coor_ay, unit, false));
-    val_coor_px = m_st.abs_frame_x;
-    val_coor_py = m_st.abs_frame_y;
+    val_coor_px = st.abs_frame_x;
+    val_coor_py = st.abs_frame_y;
     set_widget_text(txt_px, format_len_01mm(val_coor_px, unit, false));
     set_widget_text(txt_py, format_len_01mm(val_coor_py, unit, false));
 }
 
-void win_main::paint_win_main_coor_info()
+void main_status_column::paint_win_main_coor_info(const _MAC_STATE& st)
 {
     const uint16_t unit = g_emb_param.unitconvertmode;
-    if (m_st.frame_type != val_frame_type) {
-        val_frame_type = m_st.frame_type;
-        set_widget_text(txt_frame_name, hoop_name(val_frame_type));
-    }
-    const _EMB_FRAME& hoop = g_frame_param[val_frame_type < FRAME_TYPE_COUNT ? val_frame_type : 0];
+    if (st.frame_type != val_frame_type || m_frame_lang != xtxt::lang_id())
+        show_hoop(st);
+    const _EMB_FRAME& hoop = hoop_of(val_frame_type);
     const uint32_t w = hoop.x_size > 0 ? (uint32_t)hoop.x_size : 0,
                    h = hoop.y_size > 0 ? (uint32_t)hoop.y_size : 0;
     if (w != val_frame_wide || h != val_frame_high) {
@@ -333,71 +387,64 @@ void win_main::paint_win_main_coor_info()
         set_widget_text(txt_frame_rect, format_size_mm(w, h, unit, true));
         colour(txt_frame_rect, w == 0 || h == 0);
     }
-    const int32_t ax = m_st.abs_frame_x - g_emb_info.emb_base.xstart;
-    const int32_t ay = m_st.abs_frame_y - g_emb_info.emb_base.ystart;
+    const int32_t ax = st.abs_frame_x - g_emb_info.emb_base.xstart;
+    const int32_t ay = st.abs_frame_y - g_emb_info.emb_base.ystart;
     if (ax != val_coor_ax || ay != val_coor_ay) {
-        if (shows(&m_lv_dsc_draw))
-            apply_default_preview_layer("frame");
+        m_preview.follow_frame_move(st);
         val_coor_ax = ax;
         val_coor_ay = ay;
         set_widget_text(txt_ax, format_len_01mm(ax, unit, false));
         set_widget_text(txt_ay, format_len_01mm(ay, unit, false));
     }
-    if (m_st.abs_frame_x != val_coor_px) {
-        val_coor_px = m_st.abs_frame_x;
+    if (st.abs_frame_x != val_coor_px) {
+        val_coor_px = st.abs_frame_x;
         set_widget_text(txt_px, format_len_01mm(val_coor_px, unit, false));
     }
-    if (m_st.abs_frame_y != val_coor_py) {
-        val_coor_py = m_st.abs_frame_y;
+    if (st.abs_frame_y != val_coor_py) {
+        val_coor_py = st.abs_frame_y;
         set_widget_text(txt_py, format_len_01mm(val_coor_py, unit, false));
     }
 }
 
 // ---- the live track and the counters -------------------------------------------------------------
 
-void win_main::paint_win_main_draw_sti(bool is_write_display_memory)
+void main_status_column::paint_win_main_draw_sti(const _MAC_STATE& st, bool is_write_display_memory)
 {
-    const bool own_layer =
-        sub_view == VIEW_EMB_COLORS || sub_view == VIEW_EMB_DEVIDE || sub_view == VIEW_EMB_COMBINE;
+    const ENUM_SUB_VIEW v = win_main_base::sub_view;
+    const bool own_layer = v == VIEW_EMB_COLORS || v == VIEW_EMB_DEVIDE || v == VIEW_EMB_COMBINE;
     if (Outline_IsEnabled() && !own_layer)
-        Outline_RealtimeDisplayByMode(m_st.cur_stitch, TRACK_NO_LIMIT);
+        Outline_RealtimeDisplayByMode(st.cur_stitch, TRACK_NO_LIMIT);
     _EMB_TRACK* t = Outline_GetActiveTrack();
     if (t->needles != val_emb_info_sti) {
         val_emb_info_sti = t->needles;
-        drawembstitches();
-        const bool missing = val_emb_info_st_totle == 0;
-        if (line_sti_line)
-            line_sti_line->set_bg_color(colour_of(missing));
-        colour(txt_sti_tol, missing);
-        colour(txt_sti_cur, missing);
-        set_widget_text(txt_sti_tol, tprintf("%u", val_emb_info_st_totle));
-        set_widget_text(txt_sti_cur, tprintf("%u", val_emb_info_sti));
-        const bool at_end = !missing && val_emb_info_sti == val_emb_info_st_totle;
-        if (at_end && !s_counted_to_end)
+        m_preview.drawembstitches(st);
+        show_stitches();
+        const bool at_end = val_emb_info_st_totle != 0 && val_emb_info_sti == val_emb_info_st_totle;
+        if (at_end && !m_counted_to_end)
             log::d("[MAIN] counters: %u of %u stitches, colour %u of %u", val_emb_info_sti,
                    val_emb_info_st_totle, t->color + 1u, active_base_ui().cur_colors);
-        s_counted_to_end = at_end;
+        m_counted_to_end = at_end;
         const RECT& r = t->rect;
         const int32_t w = r.right - r.left + 1, h = r.bottom - r.top + 1;
-        if (!img_work) {
+        ximg* img = win_main_base::mp_img_work;
+        if (!img) {
         } else if (w >= k_dirty_whole_w || h >= k_dirty_whole_h || (r.left == 0 && r.top == 0)) {
-            img_work->invalidate();
+            img->invalidate();
         } else if (is_write_display_memory) {
             if (w > 0 && h > 0)
-                img_work->qv_invalidate(Rect(r.left, r.top, w, h), g_disp_drv);
+                img->qv_invalidate(Rect(r.left, r.top, w, h), g_disp_drv);
         } else {
-            img_work->invalidate();
+            img->invalidate();
         }
         t->rect = TRACK_RECT_EMPTY;
     }
-    show_remaining_time_if_changed();
+    show_remaining_time_if_changed(st);
 }
 
 // ---- remaining time ----------------------------------------------------------------------------------
 
-uint32_t win_main::get_estimated_remaining_time_sec_ui()
+uint32_t main_status_column::get_estimated_remaining_time_sec_ui(const _MAC_STATE& st)
 {
-    const _MAC_STATE st = g_mac_state.get();
     if (!Outline_IsEnabled() || !g_outline_ctx.valid)
         return emb_time_round_remain(EmbTimeRemainingSec(&g_emb_time_all, &g_emb_time_work, st.maxes_speed));
     const uint64_t n = g_emb_info.emb_base.cur_stitches;
@@ -414,77 +461,82 @@ uint32_t win_main::get_estimated_remaining_time_sec_ui()
     return emb_time_round_remain((double)std::min<uint64_t>(s, EMB_TIME_MAX_SEC));
 }
 
-void win_main::show_remaining_time()
+void main_status_column::show_remaining_time(const _MAC_STATE& st)
 {
-    get_work_time = (uint32_t)g_emb_work_time_sec;
-    get_work_time_bak = get_work_time;
-    s_emb_time_speed_bak = m_st.maxes_speed;
-    s_emb_time_total_bak = (uint32_t)(EmbTimeBucketsSec(&g_emb_time_all) + 0.5f);
-    get_emb_all_time = get_estimated_remaining_time_sec_ui();
-    update_emb_total_time(get_emb_all_time);
+    s_work_time = (uint32_t)g_emb_work_time_sec;
+    m_work_time_bak = s_work_time;
+    m_time_speed_bak = st.maxes_speed;
+    m_time_total_bak = (uint32_t)(EmbTimeBucketsSec(&g_emb_time_all) + 0.5f);
+    m_emb_all_time = get_estimated_remaining_time_sec_ui(st);
+    update_emb_total_time(m_emb_all_time);
 }
 
-void win_main::show_remaining_time_if_changed()
+void main_status_column::show_remaining_time_if_changed(const _MAC_STATE& st)
 {
-    get_work_time = (uint32_t)g_emb_work_time_sec;
+    s_work_time = (uint32_t)g_emb_work_time_sec;
     const uint32_t total = (uint32_t)(EmbTimeBucketsSec(&g_emb_time_all) + 0.5f);
-    if (get_work_time == get_work_time_bak && m_st.maxes_speed == s_emb_time_speed_bak &&
-        total == s_emb_time_total_bak)
+    if (s_work_time == m_work_time_bak && st.maxes_speed == m_time_speed_bak && total == m_time_total_bak)
         return;
-    get_work_time_bak = get_work_time;
-    s_emb_time_speed_bak = m_st.maxes_speed;
-    s_emb_time_total_bak = total;
-    const uint32_t remain = get_estimated_remaining_time_sec_ui();
-    if (remain != get_emb_all_time) {
-        get_emb_all_time = remain;
+    m_work_time_bak = s_work_time;
+    m_time_speed_bak = st.maxes_speed;
+    m_time_total_bak = total;
+    const uint32_t remain = get_estimated_remaining_time_sec_ui(st);
+    if (remain != m_emb_all_time) {
+        m_emb_all_time = remain;
         update_emb_total_time(remain);
     }
 }
 
 // ---- shaft angle and needle ---------------------------------------------------------------------------
 
-void win_main::show_angle_and_needle()
+void main_status_column::show_angle_and_needle(const _MAC_STATE& st)
 {
-    val_main_angle = m_st.maxis_angle;
+    val_main_angle = st.maxis_angle;
     set_widget_text(txt_main_angle, shaft_angle_text(val_main_angle));
     colour(txt_main_angle, val_main_angle != SHAFT_ANGLE_HOME);
-    val_mac_needle = m_st.cur_needle;
+    val_mac_needle = st.cur_needle;
     set_widget_text(txt_needle, tprintf("%02u", val_mac_needle));
     colour(txt_needle, val_mac_needle == 0);
 }
 
+void main_status_column::paint_angle_and_needle(const _MAC_STATE& st)
+{
+    if (st.maxis_angle != val_main_angle || st.cur_needle != val_mac_needle)
+        show_angle_and_needle(st);
+}
+
 // ---- time accounting ----------------------------------------------------------------------------------
 
-void win_main::clear_pattern_work_sti()
+void main_status_column::clear_pattern_work_sti()
 {
-    get_work_time = 0;
+    s_work_time = 0;
     emb_work_time_clear();
 }
 
-void win_main::paint_add_sti_len(int16_t dx, int16_t dy)
+void main_status_column::paint_add_sti_len(int16_t dx, int16_t dy)
 {
     emb_work_time_add(dx, dy);
 }
 
-void win_main::paint_sub_sti_len(int16_t dx, int16_t dy)
+void main_status_column::paint_sub_sti_len(int16_t dx, int16_t dy)
 {
     emb_work_time_sub(dx, dy);
 }
 
-float win_main::get_adjusted_time()
+float main_status_column::get_adjusted_time()
 {
     const float s = emb_work_time_adjust();
-    get_work_time = (uint32_t)(s + 0.5f);
+    s_work_time = (uint32_t)(s + 0.5f);
     return s;
 }
 
-void win_main::update_emb_total_time(uint32_t total_sec)
+void main_status_column::update_emb_total_time(uint32_t total_sec)
 {
     if (total_sec > EMB_TIME_MAX_SEC)
         total_sec = EMB_TIME_MAX_SEC;
     g_emb_time_all.total_hour = total_sec / 3600;
     g_emb_time_all.total_min = total_sec / 60 % 60;
     g_emb_time_all.total_sec = total_sec % 60;
-    if (txt_emb_total)
-        txt_emb_total->set_txt(remaining_time_text(total_sec));
+    if (s_column && s_column->txt_emb_total)
+        s_column->txt_emb_total->set_txt(remaining_time_text(total_sec));
 }

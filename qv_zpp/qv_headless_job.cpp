@@ -7,6 +7,7 @@
 
 #include "design/qv_outline_mode.h"
 #include "design/qv_sidecar.h"
+#include "design/qv_stitch.h"
 #include "machine/qv_board_protocol.h"
 #include "machine/qv_boardcmd.h"
 #include "machine/qv_boardcmd_table.h"
@@ -74,6 +75,12 @@ struct job {
     explicit job(const headless_job_options& opts) : o(opts) {}
 };
 
+// The stitches sewn up to the board's word, as the work page counts them.
+uint32_t sewn_stitches(const _MAC_STATE& st)
+{
+    return st_stitches_at(Outline_GetActiveFileData(), Outline_GetActiveStreamWords(), st.cur_stitch);
+}
+
 // The design to sew: the current one, or the sample made now.
 bool ensure_design(FILE* out)
 {
@@ -140,7 +147,7 @@ bool operator_step(job& j, const _MAC_STATE& st)
         j.stopped = true;
         j.stopped_since = clk::now();
         fprintf(j.o.out, "[job] the machine stands at stitch %u (%s); the operator starts it again\n",
-                st.cur_stitch, state_name(s));
+                sewn_stitches(st), state_name(s));
         return true;
     }
     if (ms_since(j.stopped_since) < j.o.restart_after_ms)
@@ -165,7 +172,7 @@ void progress(job& j, const _MAC_STATE& st)
         return;
     j.last_progress = clk::now();
     const _EMB_BASE& b = g_emb_info.emb_base;
-    fprintf(j.o.out, "[job] stitch %u/%u  colour %u/%u  %s\n", st.cur_stitch, b.memory_totle,
+    fprintf(j.o.out, "[job] stitch %u/%u  colour %u/%u  %s\n", sewn_stitches(st), b.cur_stitches,
             st.color_index + 1u, b.cur_colors, state_name(st.mac_state));
     fflush(j.o.out);
 }
@@ -174,10 +181,11 @@ void report_end(const job& j, const _MAC_STATE& st)
 {
     const double s = ms_since(j.started_at) / 1000.0;
     const _EMB_BASE& b = g_emb_info.emb_base;
+    const uint32_t sewn = sewn_stitches(st);
     fprintf(j.o.out,
-            "[job] finished: the board sewed to the end word at stitch %u in %.1f s (%.0f stitches/s), "
+            "[job] finished: the board sewed %u of %u stitches to the end in %.1f s (%.0f stitches/s), "
             "%u restarts; design %u words, %u colours, hash %08x\n",
-            st.cur_stitch, s, s > 0 ? st.cur_stitch / s : 0.0, j.restarts, b.memory_totle, b.cur_colors,
+            sewn, b.cur_stitches, s, s > 0 ? sewn / s : 0.0, j.restarts, b.memory_totle, b.cur_colors,
             headless_design_hash());
     fflush(j.o.out);
 }
@@ -215,7 +223,7 @@ int headless_job_run(const headless_job_options& o)
             return 0;
         }
         if (ms_since(j.t0) > o.limit_seconds * 1000.0) {
-            fprintf(o.out, "[job] gave up after %u s at stitch %u (%s)\n", o.limit_seconds, st.cur_stitch,
+            fprintf(o.out, "[job] gave up after %u s at stitch %u (%s)\n", o.limit_seconds, sewn_stitches(st),
                     state_name(st.mac_state));
             return 1;
         }

@@ -67,7 +67,10 @@ bool make_sample_design(const std::string& folder, const std::string& name, int 
     _EMB_BASE& b = info.emb_base;
     const _FLOWER_INFO& sum = out.info();
     b.filesize = (uint32_t)file.size();
-    b.src_stitches = b.cur_stitches = (uint32_t)sum.st;
+    // the count the working design gets when it is built from the file
+    const std::vector<uint16_t>& words = out.words();
+    const uint32_t stitches = st_stitches_at(words.data(), (uint32_t)words.size(), (uint32_t)words.size());
+    b.src_stitches = b.cur_stitches = stitches;
     b.src_colors = b.cur_colors = k_colours;
     b.src_xplusa = b.cur_xplusa = (uint16_t)sum.xp;
     b.src_xnegative = b.cur_xnegative = (uint16_t)sum.xn;
@@ -75,7 +78,7 @@ bool make_sample_design(const std::string& folder, const std::string& name, int 
     b.src_ynegative = b.cur_ynegative = (uint16_t)sum.yn;
     for (int c = 0; c < k_colours; c++)
         info.color[c] = (uint8_t)(c + 1);  // needles 1 to 4
-    log::d("sample design %s%s: %zu words, %d stitches", folder.c_str(), name.c_str(), out.words().size(),
-           sum.st);
+    log::d("sample design %s%s: %zu words, %u stitches", folder.c_str(), name.c_str(), words.size(),
+           stitches);
     return write_emb_sidecar(folder.c_str(), name.c_str(), &info);
 }

@@ -87,7 +87,9 @@ bool add_new_xml(const std::string& dir_src)
             continue;
         log::d("add_new_xml add %s", name);
         copy_open(g.dir_app + name, dir_src + name);
-        copy_open(g.dir_app + name, dir_src + name + ".bak");
+        // a twin that is there keeps the operator's values
+        if (!readable(dir_src + name + ".bak"))
+            copy_open(g.dir_app + name, dir_src + name + ".bak");
     }
     sync();
     return true;
@@ -115,9 +117,10 @@ void copy_param_xml(const std::string& dir_src, const std::string& dir_des)
 {
     log::d("copy_param_xml %s -> %s", dir_src.c_str(), dir_des.c_str());
     make_open_folder(dir_des);
+    // only what is missing: a file that is there keeps the operator's values
     for (const std::string& name : files_of(dir_src)) {
         bool user = name == dir_user_fn[0] || name == dir_user_fn[1];
-        if (!user && (tends_with(name, ".xml") || tends_with(name, ".xml.bak")))
+        if (!user && (tends_with(name, ".xml") || tends_with(name, ".xml.bak")) && !readable(dir_des + name))
             copy_open(dir_src + name, dir_des + name);
     }
     for (const char* name : dir_user_fn)

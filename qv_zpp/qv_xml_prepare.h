@@ -20,14 +20,15 @@ extern const char* const dir_param_bak_fn[13];
 extern const char* const dir_user_fn[2];
 
 // Every parameter file that cannot be opened in dir_src is copied from the
-// program folder under its name and its ".bak" name. Always true.
+// program folder, and its ".bak" twin too when that cannot be opened
+// either. Always true.
 bool add_new_xml(const std::string& dir_src);
 // True when every file of the set can be opened for reading in dir_src.
 bool have_folder_param(const std::string& dir_src);
 bool have_folder_param_bak(const std::string& dir_src);
 bool have_folder_user(const std::string& dir_src);
-// Every "*.xml" and "*.xml.bak" of dir_src into dir_des (made when missing),
-// without the user files.
+// Every "*.xml" and "*.xml.bak" of dir_src that dir_des lacks into dir_des
+// (made when missing), without the user files.
 void copy_param_xml(const std::string& dir_src, const std::string& dir_des);
 // The two user files of dir_src into dir_des (made when missing).
 void copy_user_xml(const std::string& dir_src, const std::string& dir_des);

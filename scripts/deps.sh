@@ -15,6 +15,12 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo=""
     [ "$(id -u)" != 0 ] && sudo=sudo
     export DEBIAN_FRONTEND=noninteractive
+    # packages of another architecture ("wine32:i386") need it added first
+    for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*:\(.*\)$/\1/p' | sort -u); do
+        if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+            $sudo dpkg --add-architecture "$arch"
+        fi
+    done
     $sudo apt-get update -qq
     $sudo apt-get install -y -qq "${missing[@]}"
 fi

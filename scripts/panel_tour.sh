@@ -4,13 +4,19 @@
 # design as the current design), the simulated board beside it, and the
 # panel viewer playing the operator on the work page: the main window with
 # the design in its hoop, ready (its question answered yes), start (held
-# until the start key's ring is full), the board sews the design to its
-# end, back to the origin (confirmed). A
-# screenshot is written at each step; the progress and the screenshot paths
-# are printed; the tour ends by itself.
+# until the start key's ring is full), the board sews the design (a
+# screenshot at a third and at two thirds of its stitches, read from the
+# board's progress; the board is held still while each is taken), the
+# design sewn to its end, back to the origin (confirmed). A screenshot is
+# written at each step, each one differing from the one before; the progress
+# and the screenshot paths are printed; the tour ends by itself.
 #
-#   panel_tour.sh [--view] PROGRAM BOARD_SIM VIEWER STAGE [ROOT]
+#   panel_tour.sh [--view] [--boot] PROGRAM BOARD_SIM VIEWER STAGE [ROOT]
 #
+# With --boot the panel starts the way the machine boots: the boot launcher
+# "/opt/qv_app_launcher" (with the updater and its configuration beside it,
+# from the program's "resources/other/") starts the program and hands over
+# once the program's handshake is there.
 # PROGRAM, BOARD_SIM and VIEWER are the built programs, STAGE the staged
 # resource kit (<build>/stage), ROOT an empty folder for the run (kept; by
 # default a new /tmp/qv_tour_XXXXXX, removed after a passing tour when
@@ -18,7 +24,7 @@
 # With --view the same panel opens in the viewer's window instead (a person
 # is the operator; the mouse is the finger, S and X the machine's start and
 # stop keys), and the run ends when the window is closed.
-# QV_SEW_SPEED sets the board's speed in stitch words a second (4000),
+# QV_SEW_SPEED sets the board's speed in stitch words a second (2000),
 # QV_TOUR_SECONDS the longest wait for the sewing (120).
 #
 # Exit status 0 when the board received the whole design and reported it
@@ -26,13 +32,15 @@
 # screenshots show the design; 1 otherwise.
 set -u
 view=0
+boot=0
 [ "${1:-}" = "--view" ] && { view=1; shift; }
+[ "${1:-}" = "--boot" ] && { boot=1; shift; }
 prog=$1 sim=$2 viewer=$3 stage=$4 root=${5:-}
 own_root=0
 [ -z "$root" ] && { root=$(mktemp -d /tmp/qv_tour_XXXXXX); own_root=1; }
 shots="$root/tmp/tour"
 log_dir="$root/opt"
-speed=${QV_SEW_SPEED:-4000}
+speed=${QV_SEW_SPEED:-2000}
 limit=${QV_TOUR_SECONDS:-120}
 yes="545 780"  # the question's yes key in the message box
 pids=()
@@ -75,10 +83,28 @@ start_board() {
 start_program() {
     local seconds=$((limit + 60))
     [ $view -eq 1 ] && seconds=0  # as long as the window is open
+    if [ $boot -eq 1 ]; then
+        boot_program $seconds
+        return
+    fi
     QV_ROOT="$root" QV_RUN_SECONDS=$seconds QV_STARTUP_SLEEP_PERCENT=0 \
         "$root/opt/QV3KA90N/QV3KA90N" > "$root/tmp/program.out" 2>&1 &
     prog_pid=$!
     pids+=($prog_pid)
+}
+
+# The launcher starts the program and ends at its handshake; the program runs on.
+boot_program() {
+    local other="$root/opt/QV3KA90N/resources/other" out="$root/tmp/launcher.out"
+    for f in qv_app_launcher qv_update2 qv_update2.config; do
+        cp "$other/$f" "$root/opt/$f" || fail "no $f in the program's resources"
+    done
+    QV_ROOT="$root" QV_RUN_SECONDS=$1 QV_STARTUP_SLEEP_PERCENT=0 "$root/opt/qv_app_launcher" > "$out" 2>&1 ||
+        fail "the launcher ended with $?: $(tail -3 "$out")"
+    grep -q 'Launcher: Handshake detected!' "$out" || fail "no handshake: $(tail -3 "$out")"
+    prog_pid=$(sed -n 's/.*Launcher: App started (PID: \([0-9]*\)).*/\1/p' "$out")
+    pids+=($prog_pid)
+    say "booted through the launcher: program $prog_pid"
 }
 
 # ---- the operator --------------------------------------------------------------------------
@@ -157,6 +183,67 @@ shot_design() {
     fail "$1.png shows no design"
 }
 
+# The stitches the board has sewn, from its latest progress line (0 before any).
+board_stitches() {
+    sed -n 's/^at: word [0-9]*, \([0-9]*\) stitches sewn$/\1/p' "$root/tmp/board_sim.out" | tail -1 | grep . || echo 0
+}
+
+# The start key on the screen held until its ring is full, then let go;
+# waits until the machine runs.
+start_key() {
+    local full runs
+    full=$(seen '\[WORK\] start key ring full')
+    runs=$(seen '\[MAIN\] machine state 1 ')
+    act "press 400 1190"
+    wait_log_after '\[WORK\] start key ring full' "$full" 60
+    act "move 400 1190" "release"
+    wait_log_after '\[MAIN\] machine state 1 ' "$runs" 60
+}
+
+# Waits until the command ($2...) holds while the board sews. A board that
+# waited too long for a block stops (on a heavily loaded machine the panel
+# can be late): it is started again, as an operator would, five times at most.
+restarts=0
+sewing_until() {
+    local what=$1
+    shift
+    for _ in $(seq $((limit * 20))); do
+        "$@" && return 0
+        kill -0 "$prog_pid" 2> /dev/null || fail "the program ended while waiting for $what"
+        if [ "$(seen '\[MAIN\] machine state 2 ')" -gt "$restarts" ]; then
+            restarts=$((restarts + 1))
+            [ $restarts -le 5 ] || fail "the board stopped $restarts times before the design's end"
+            say "the board stopped before the end: started again"
+            start_key
+        fi
+        sleep 0.05
+    done
+    fail "no $what within $limit s"
+}
+sewn_at_least() { [ "$(board_stitches)" -ge "$1" ]; }
+at_the_end() { [ "$(seen '\[MAIN\] machine state 4')" -gt 0 ]; }
+
+# A screenshot while the board sews, once it has sewn $2 stitches: the board
+# is held still (speed 0) for it and then sews on.
+sew_shot() {
+    local name=$1 stitches=$2 what=$3
+    sewing_until "$stitches stitches sewn" sewn_at_least "$stitches"
+    printf 'speed 0\n' >&3
+    shot "$name" "$what (the board at $(board_stitches) stitches)"
+    printf 'speed %s\n' "$speed" >&3
+}
+
+# A screenshot once the screen differs from the screenshot $2 (at most 30 s).
+shot_changed() {
+    local name=$1 before=$2 what=$3
+    for _ in $(seq 60); do
+        act "shot $shots/$name.png"
+        cmp -s "$shots/$before.png" "$shots/$name.png" || { say "screenshot $shots/$name.png: $what"; return 0; }
+        sleep 0.5
+    done
+    fail "$name.png shows the same as $before.png"
+}
+
 # ---- the tour ------------------------------------------------------------------------------------
 lay_out
 say "root $root"
@@ -183,42 +270,17 @@ tap_until 303 718 'POP_STACK push name=pop_msgbox' "the ready question"
 shot 03_ready_question "the question before the machine gets ready"
 tap_until $yes 'POP_STACK pop name=pop_msgbox' "the answer to the ready question"
 wait_log '\[MAIN\] machine state 5' 60
-shot 04_ready "ready to embroider"
-
-# The start key on the screen held until its ring is full, then let go;
-# waits until the machine runs.
-start_key() {
-    local full runs
-    full=$(seen '\[WORK\] start key ring full')
-    runs=$(seen '\[MAIN\] machine state 1 ')
-    act "press 400 1190"
-    wait_log_after '\[WORK\] start key ring full' "$full" 60
-    act "move 400 1190" "release"
-    wait_log_after '\[MAIN\] machine state 1 ' "$runs" 60
-}
+shot_changed 04_ready 03_ready_question "ready to embroider"
+total=$(sed -n 's/.*\[MAIN\] machine state 5 at word [0-9]*: [0-9]* of \([0-9]*\) stitches.*/\1/p' "$log_dir"/*.log | tail -1)
+[ -n "$total" ] && [ "$total" -gt 0 ] || fail "the design's stitches are unknown"
 
 say "start: the start key held until its ring is full"
 start_key
-shot 05_sewing "the board sews; the track follows the needle"
-# Until the design's end. A board that waited too long for a block stops
-# (on a heavily loaded machine the panel can be late): started again, as an
-# operator would, a few times at most.
-restarts=0
-end_seen=0
-for _ in $(seq $((limit * 20))); do
-    [ "$(seen '\[MAIN\] machine state 4')" -gt 0 ] && { end_seen=1; break; }
-    kill -0 "$prog_pid" 2> /dev/null || fail "the program ended before the design's end"
-    if [ "$(seen '\[MAIN\] machine state 2 ')" -gt "$restarts" ]; then
-        restarts=$((restarts + 1))
-        [ $restarts -le 5 ] || fail "the board stopped $restarts times before the design's end"
-        say "the board stopped before the end ($(grep -h '\[MAIN\] machine state 2 ' "$log_dir"/*.log | tail -1 | sed 's/.*\(at stitch [0-9]*\).*/\1/')): started again"
-        start_key
-    fi
-    sleep 0.05
-done
-[ $end_seen -eq 1 ] || fail "no \"[MAIN] machine state 4\" within $limit s"
+sew_shot 05_sewing_third $((total / 3)) "the board sews; the track follows the needle"
+sew_shot 06_sewing_two_thirds $((total * 2 / 3)) "two thirds sewn"
+sewing_until "\"[MAIN] machine state 4\"" at_the_end
 wait_log '\[MAIN\] counters: ' 60
-shot_design 06_finished "the design sewn to its end"
+shot_design 07_finished "the design sewn to its end"
 
 say "back to the origin, confirmed"
 tap_until 400 1008 'POP_STACK push name=pop_msgbox' "the origin question"
@@ -226,7 +288,7 @@ origins=$(board_seen '^rx cmd1=4 cmd2=0 ')
 tap_until $yes 'POP_STACK pop name=pop_msgbox' "the answer to the origin question"
 for _ in $(seq 1200); do [ "$(board_seen '^rx cmd1=4 cmd2=0 ')" -gt "$origins" ] && break; sleep 0.05; done
 [ "$(board_seen '^rx cmd1=4 cmd2=0 ')" -gt "$origins" ] || fail "the board was not sent to the origin"
-shot 07_origin "the frame at its origin, the counters from the start"
+shot_changed 08_origin 07_finished "the frame at its origin, the counters from the start"
 
 # ---- what the board and the screen tell ----------------------------------------------------------
 kill "$prog_pid" 2>/dev/null
@@ -241,6 +303,15 @@ say "counters at the end: ${counters/ / of } stitches"
 grep -q ', 0 mismatching blocks, 0 unrequested' "$root/tmp/board_sim.out" || fail "the board saw inconsistent blocks"
 read -r sewn total <<< "$counters"
 [ -n "$total" ] && [ "$total" -gt 0 ] && [ "$sewn" = "$total" ] || fail "the counters show $sewn of $total stitches"
+for s in 02_main 07_finished; do
+    [ "$(design_pixels $s)" -ge 5 ] || fail "$s.png shows no design"
+done
+# each step shows something new (the boot picture may already be the main window)
+prev=""
+for f in "$shots"/0[2-9]_*.png; do
+    [ -n "$prev" ] && cmp -s "$prev" "$f" && fail "$(basename "$f") shows the same as $(basename "$prev")"
+    prev=$f
+done
 say "the board sewed the whole design ($design); the counters show $sewn of $total stitches"
 say "log: $log"
 if [ $own_root -eq 1 ] && [ "${QV_TOUR_CLEAN:-0}" = 1 ]; then

@@ -4,6 +4,7 @@
 #
 #   scripts/run.sh                 the panel program in the simulator (below)
 #   scripts/run.sh --headless-job  the board's road without a screen (below)
+#   scripts/run.sh --boot          the panel program started by the boot launcher
 #
 # The panel program (scripts/panel_tour.sh): a root laid out as on the
 # panel, with a device identity and the program's own sample design as the
@@ -14,7 +15,7 @@
 # on the work page (ready, start, the board sews the design to its end, back
 # to the origin), writes a screenshot at each step, prints the progress and
 # the screenshots' paths and ends by itself. QV_SEW_SPEED sets the board's
-# speed in stitch words a second (4000 in the tour).
+# speed in stitch words a second (2000 in the tour).
 #
 # The headless job: the program makes its sample design (when none is
 # current), hands it over to the board, and the board sews it to its end
@@ -28,7 +29,9 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 mode=panel
+tour_opts=()
 [ "${1:-}" = "--headless-job" ] && mode=job
+[ "${1:-}" = "--boot" ] && tour_opts+=(--boot)
 "$top/scripts/deps.sh"
 build="$top/build/release"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF > /dev/null
@@ -72,10 +75,10 @@ fi
 # the panel in the simulator: the viewer with a display, the headless tour without
 rc=0
 if [ -n "${DISPLAY:-}" ]; then
-    "$top/scripts/panel_tour.sh" --view "$build/qv_zpp/QV3KA90N" "$build/sim/qv_board_sim" "$build/sim/qv_panel_viewer" \
+    "$top/scripts/panel_tour.sh" --view "${tour_opts[@]}" "$build/qv_zpp/QV3KA90N" "$build/sim/qv_board_sim" "$build/sim/qv_panel_viewer" \
         "$build/stage" "$root" || rc=$?
 else
-    "$top/scripts/panel_tour.sh" "$build/qv_zpp/QV3KA90N" "$build/sim/qv_board_sim" "$build/sim/qv_panel_viewer" \
+    "$top/scripts/panel_tour.sh" "${tour_opts[@]}" "$build/qv_zpp/QV3KA90N" "$build/sim/qv_board_sim" "$build/sim/qv_panel_viewer" \
         "$build/stage" "$root" || rc=$?
 fi
 echo "exit status: $rc"

@@ -9,7 +9,9 @@
 // input, one command a line (the table in qv_sim_scenario.cpp; the usage
 // text lists them). Each accepted line is echoed as "ok: <line>"; every
 // frame received other than a poll is printed as
-// "rx cmd1=C cmd2=S no=N len=L". When the board has sewn a design to its end
+// "rx cmd1=C cmd2=S no=N len=L". While it sews it prints its progress, at
+// most every 100 ms, as "at: word W, S stitches sewn" (the move words sewn
+// forwards since the design came). When the board has sewn a design to its end
 // word it prints "sewn: ..." with the reassembled stream's words and hash
 // and what the sewing met on the way.
 #include <poll.h>
@@ -17,6 +19,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +33,7 @@ namespace
 {
 
 std::atomic<bool> s_quit{false};
+constexpr int k_progress_ms = 100;
 
 void on_signal(int)
 {
@@ -89,6 +93,21 @@ void print_new_commands(qv_sim::board& b, size_t& shown)
     fflush(stdout);
 }
 
+// The board's progress while it sews, at most every k_progress_ms.
+void print_progress(qv_sim::board& b, uint32_t& last_word, std::chrono::steady_clock::time_point& last)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < std::chrono::milliseconds(k_progress_ms))
+        return;
+    const qv_sim::sim_status s = b.status();
+    if (s.cur_stitch == last_word)
+        return;
+    last = now;
+    last_word = s.cur_stitch;
+    printf("at: word %u, %u stitches sewn\n", s.cur_stitch, b.sew_result().stitches_sewn);
+    fflush(stdout);
+}
+
 void print_sewn(qv_sim::board& b, bool& shown)
 {
     const bool finished = b.sew_finished();
@@ -133,10 +152,13 @@ int main(int argc, char** argv)
     fflush(stdout);
     size_t shown = 0;
     bool sewn_shown = false;
+    uint32_t progress_word = 0;
+    auto progress_at = std::chrono::steady_clock::now();
     std::string pending;
     bool stdin_open = true;
     while (!s_quit) {
         print_new_commands(b, shown);
+        print_progress(b, progress_word, progress_at);
         print_sewn(b, sewn_shown);
         pollfd p = {0, POLLIN, 0};
         if (!stdin_open || poll(&p, 1, 20) <= 0) {

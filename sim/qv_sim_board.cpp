@@ -30,11 +30,14 @@ const uint8_t k_op_clear_stitches = 100;
 const uint8_t k_op_clear_cuts = 101;
 const uint8_t k_op_clear_power_time = 102;
 
-const uint8_t k_outline_on = 2;  // outline mode argument that switches it on
-const uint8_t k_jog_slow = 1;    // jog speeds the toggle moves between
+const uint8_t k_outline_on = 2;    // outline mode argument that switches it on
+const uint8_t k_work_prepare = 0;  // work mode argument: preparing
+const uint8_t k_jog_slow = 1;      // jog speeds the toggle moves between
 const uint8_t k_jog_fast = 5;
 const uint8_t k_emb_methods = 3;     // normal, quick move, outline trace run
 const uint32_t k_block_words = 256;  // stitch words in one block
+const uint8_t k_state_running = 1;   // run states the frame's stop point follows
+const uint8_t k_state_stop = 2;
 
 bool write_all(int fd, const uint8_t* p, size_t n)
 {
@@ -115,12 +118,12 @@ bool board::start()
     m_stop = false;
     m_thread = std::thread([this] {
         while (!m_stop) {
-            bool sewing;
+            bool moving;
             {
                 std::lock_guard<std::mutex> lk(m_lock);
-                sewing = m_sewing.running();
+                moving = m_sewing.running() || m_motion.jogging();
             }
-            pump(sewing ? 1 : 20);
+            pump(moving ? 1 : 20);
             sew_tick();
         }
     });
@@ -181,9 +184,13 @@ void board::handle(const sim_frame& f)
         const auto now = std::chrono::steady_clock::now();
         bool restarting = now < m_restart_until;
         if (!m_silent && !restarting && !m_ignore && m_refuse == 0) {
-            apply_command(f);
+            const uint8_t before = m_status.mac_state;
+            apply_command(f, now);
             if (f.cmd1 == SIM_CMD1_EMB_DATA || f.cmd1 == SIM_CMD1_RUN)
                 m_sewing.on_frame(f.cmd1, f.cmd2, f.data, m_status, now);
+            if (f.cmd1 == SIM_CMD1_RUN && m_status.mac_state == k_state_running && before != k_state_running)
+                m_motion.on_run(m_status);
+            after_sewing(before, now);
         }
         if (m_silent || restarting) {
         } else if (f.cmd1 == SIM_CMD1_QUERY) {
@@ -204,16 +211,33 @@ void board::handle(const sim_frame& f)
         reply_status(sub, f.cmd_no, f.cmd1 != SIM_CMD1_QUERY);
 }
 
+void board::after_sewing(uint8_t before, std::chrono::steady_clock::time_point now)
+{
+    if (before == k_state_running && m_status.mac_state == k_state_stop)
+        m_motion.on_stop(m_status);
+    m_motion.advance(m_status, now);
+}
+
 // What the machine does with the commands that change its reported state.
-void board::apply_command(const sim_frame& f)
+void board::apply_command(const sim_frame& f, std::chrono::steady_clock::time_point now)
 {
     sim_status& s = m_status;
     uint8_t v = f.data.empty() ? 0 : f.data[0];
-    if (f.cmd1 == SIM_CMD1_OPERATE) {
+    if (f.cmd1 == SIM_CMD1_PARAM) {
+        m_motion.on_block(f.cmd2, f.data);
+    } else if (f.cmd1 == SIM_CMD1_JOG) {
+        m_motion.on_jog(f.cmd2, s, now);
+    } else if (f.cmd1 == SIM_CMD1_OPERATE && !m_motion.on_operate(f.cmd2, f.data, s)) {
         switch (f.cmd2) {
         case k_op_frame_type: s.frame_type = v; break;
         case k_op_colour_change_type: s.chg_col_type = v; break;
-        case k_op_work_mode: s.mac_state = v; break;
+        case k_op_work_mode:
+            s.mac_state = v;
+            if (v == k_work_prepare) {  // preparing: the design starts again from its first stitch
+                s.cur_stitch = 0;
+                s.color_index = 0;
+            }
+            break;
         case k_op_next_emb_method:
             if (!m_hold_method)
                 s.emb_method = static_cast<uint8_t>((s.emb_method + 1) % k_emb_methods);
@@ -252,7 +276,10 @@ void board::sew_tick()
     bool finished;
     {
         std::lock_guard<std::mutex> lk(m_lock);
-        code = m_sewing.advance(m_status, std::chrono::steady_clock::now());
+        const auto now = std::chrono::steady_clock::now();
+        const uint8_t before = m_status.mac_state;
+        code = m_sewing.advance(m_status, now);
+        after_sewing(before, now);
         finished = m_sewing.finished();
     }
     if (code)

@@ -7,7 +7,9 @@
 // reports, damaged or split frames, another version, or to go silent. The
 // commands that change what the machine reports (frame type, colour-change
 // type, work mode, embroidery method, jog speed, outline mode, counters)
-// change its status; the firmware header makes it restart.
+// change its status; the frame moves as it sews and jogs and on the frame
+// moves, the needle changes on command and with the colours
+// (qv_sim_motion.h); the firmware header makes it restart.
 //
 // Threads: start() runs the board on a thread of its own; without it the
 // owner drives it with pump(). Every setter, sender and record query may be
@@ -24,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim/qv_sim_motion.h"
 #include "sim/qv_sim_sewing.h"
 #include "sim/qv_sim_status.h"
 #include "sim/qv_sim_wire.h"
@@ -148,6 +151,7 @@ private:
     uint8_t m_last_no = 0;
 
     sewing m_sewing;
+    machine_motion m_motion;
 
     std::mutex m_write_lock;
     frame_reader m_reader;
@@ -155,7 +159,10 @@ private:
     std::atomic<bool> m_stop{false};
 
     void handle(const sim_frame& f);
-    void apply_command(const sim_frame& f);
+    void apply_command(const sim_frame& f, std::chrono::steady_clock::time_point now);
+    // After the sewing moved on from run state before: a stop is the stop
+    // point, the needle follows the colour.
+    void after_sewing(uint8_t before, std::chrono::steady_clock::time_point now);
     void reply_status(uint8_t sub, uint8_t cmd_no, bool to_command);
     bool write_bytes(const std::vector<uint8_t>& bytes, int split_gap_ms);
     bool wait_count(size_t n, int timeout_ms, bool commands_only);

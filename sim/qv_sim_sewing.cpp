@@ -29,6 +29,15 @@ double ms_between(sew_clock::time_point a, sew_clock::time_point b)
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+// The frame follows a move word: low byte x, high byte y, each sign and
+// magnitude; backwards it goes the other way.
+void move_frame(sim_status& s, uint16_t w, int dir)
+{
+    const int x = (w & 0x80 ? -1 : 1) * (w & 0x7F), y = (w & 0x8000 ? -1 : 1) * ((w >> 8) & 0x7F);
+    s.abs_frame_x += dir * x;
+    s.abs_frame_y += dir * y;
+}
+
 uint32_t fnv1a(const uint8_t* p, size_t n, uint32_t h = 2166136261u)
 {
     for (size_t i = 0; i < n; i++)
@@ -243,8 +252,11 @@ uint8_t sewing::step_forward(sim_status& s, sew_clock::time_point now, bool* sto
     }
     if (w == WORD_COLOR)
         s.color_index++;
-    if (!is_code(w))
+    if (!is_code(w)) {
         s.stitch_count++;
+        m_report.stitches_sewn++;
+        move_frame(s, w, 1);
+    }
     s.cur_stitch++;
     m_report.words_sewn++;
     keep_ring(s, now);
@@ -267,6 +279,8 @@ void sewing::step_backward(sim_status& s, sew_clock::time_point now, bool* stop)
     }
     if (w == WORD_COLOR && s.color_index > 0)
         s.color_index--;
+    if (!is_code(w))
+        move_frame(s, w, -1);
     s.cur_stitch = at;
     keep_ring(s, now);
 }

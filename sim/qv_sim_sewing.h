@@ -13,6 +13,7 @@
 // come; the reply that acknowledges a block already asks for the next one.
 // A word whose block is not in the ring stalls the machine; a stall of half
 // a second stops it (run state 2), as a machine that runs out of data.
+// Each move word sewn moves the frame by its step (back by it backwards).
 //
 // Threads: one owner (the board, under its lock).
 #pragma once
@@ -39,6 +40,7 @@ constexpr int SEW_STARVE_STOP_MS = 500;
 struct sew_report {
     bool finished = false;         // the end word was reached
     uint32_t words_sewn = 0;       // forward steps
+    uint32_t stitches_sewn = 0;    // move words among them
     uint32_t blocks_received = 0;  // blocks taken into the ring
     uint32_t mismatches = 0;       // a block received again with other content
     uint32_t unrequested = 0;      // a next or previous block nobody asked for

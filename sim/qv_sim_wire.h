@@ -19,6 +19,7 @@ enum : uint8_t {
     SIM_CMD1_OPERATE = 4,     // machine operations
     SIM_CMD1_DSP_UPDATE = 6,  // firmware transfer
     SIM_CMD1_ERROR = 7,       // the board's error report (sub-command: the code)
+    SIM_CMD1_JOG = 8,         // jog keys
     SIM_CMD1_RUN = 9,         // run control
 };
 enum : uint8_t {

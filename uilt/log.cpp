@@ -35,6 +35,16 @@ const int k_backtrace_max = 100;
 
 el::Configurations s_conf;
 std::atomic<log::observer_fn> s_observer{nullptr};
+std::atomic<log::sink_fn> s_sink{nullptr};
+
+// True when the line went to the sink.
+bool to_sink(const std::string& text)
+{
+    log::sink_fn fn = s_sink.load(std::memory_order_acquire);
+    if (fn)
+        fn(text);
+    return fn != nullptr;
+}
 
 log::level level_of(el::Level lv)
 {
@@ -197,12 +207,14 @@ void log::init()
 
 void log::d(const char* text)
 {
-    LOG(INFO) << (text ? text : "");
+    if (!to_sink(text ? text : ""))
+        LOG(INFO) << (text ? text : "");
 }
 
 void log::d(const std::string& text)
 {
-    LOG(INFO) << text;
+    if (!to_sink(text))
+        LOG(INFO) << text;
 }
 
 void log::dfmt(const char* format, ...)
@@ -214,7 +226,8 @@ void log::dfmt(const char* format, ...)
         vsnprintf(buf, sizeof(buf), format, ap);
         va_end(ap);
     }
-    LOG(INFO) << buf;
+    if (!to_sink(buf))
+        LOG(INFO) << buf;
 }
 
 void log::dx(const char* tag, const unsigned char* buf, int n)
@@ -228,11 +241,14 @@ void log::dx(const char* tag, const unsigned char* buf, int n)
         snprintf(hex, sizeof(hex), " %02x", buf[i]);
         line += hex;
     }
-    LOG(INFO) << line;
+    if (!to_sink(line))
+        LOG(INFO) << line;
 }
 
 void log::write(level lv, const std::string& text)
 {
+    if (to_sink(text))
+        return;
     switch (lv) {
     case level::info: LOG(INFO) << text; break;
     case level::error: LOG(ERROR) << text; break;
@@ -266,6 +282,11 @@ void log::set_observer(observer_fn fn)
         el::Helpers::installLogDispatchCallback<observer_callback>("qv_observer");
     }
     s_observer.store(fn, std::memory_order_release);
+}
+
+void log::set_sink(sink_fn fn)
+{
+    s_sink.store(fn, std::memory_order_release);
 }
 
 std::string log::file_name()

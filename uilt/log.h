@@ -46,6 +46,12 @@ public:
     typedef void (*observer_fn)(level lv, const std::string& text);
     static void set_observer(observer_fn fn);
 
+    // Hands the text of every line to fn instead of the log file and the
+    // console: a program with a logger of its own that uses this layer (the
+    // updater). Null gives the lines back.
+    typedef void (*sink_fn)(const std::string& text);
+    static void set_sink(sink_fn fn);
+
 private:
     static void dfmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 };

@@ -2,6 +2,7 @@
 
 #include <libxml/parser.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,8 @@ const char* const k_import_file[] = {
 static_assert(sizeof(k_file_of_type) / sizeof(k_file_of_type[0]) == k_export_last + 1, "one name per type");
 static_assert(sizeof(k_import_file) / sizeof(k_import_file[0]) == k_import_last - k_import_first + 1,
               "one name per import type");
+
+std::atomic<user_xml::load_failure_fn> s_load_failure{nullptr};
 
 user_xml* s_slot[k_export_last + 1];
 user_xml* s_import_slot[k_import_last - k_import_first + 1];
@@ -218,6 +221,12 @@ std::vector<int> user_xml::get_all_param_types()
             e_param_config, e_param_curve, e_param_frame};
 }
 
+std::vector<int> user_xml::get_all_critical_param_types()
+{
+    return {e_param_emb,  e_param_mac, e_param_foot, e_param_msequ,  e_param_axis,  e_param_bead,
+            e_param_cord, e_param_x,   e_param_y,    e_param_config, e_param_curve, e_param_frame};
+}
+
 std::string user_xml::get_filename_by_type(int type)
 {
     if (type < 0 || type > e_param_frame || type == e_param_user)
@@ -250,7 +259,14 @@ user_xml* user_xml::load_xml_manual(int type, const std::string& folder_path)
     }
     log::d("Error: Both main and backup files for %s are corrupted or missing!", name.c_str());
     delete inst;
+    if (load_failure_fn fn = s_load_failure.load())
+        fn(name);
     return nullptr;
+}
+
+void user_xml::set_load_failure_hook(load_failure_fn fn)
+{
+    s_load_failure.store(fn);
 }
 
 bool user_xml::sync_attributes(xml_node source, xml_node target)

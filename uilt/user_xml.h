@@ -38,6 +38,8 @@ public:
 
     // internal types in factory-reset order (all but the user file)
     static std::vector<int> get_all_param_types();
+    // the types a parameter backup must hold: all of the above but the laser file
+    static std::vector<int> get_all_critical_param_types();
     // file name of an internal type but the user file; "" otherwise
     static std::string get_filename_by_type(int type);
     // import folder; one trailing '/' removed
@@ -49,6 +51,10 @@ public:
     // included). No lock, no slot: the caller owns and deletes it; deleting
     // does not save. m_path is the path actually read.
     static user_xml* load_xml_manual(int type, const std::string& folder_path);
+    // Told the file name each time load_xml_manual finds both the file and
+    // its twin unusable (the updater shows it on its screen); null to stop.
+    typedef void (*load_failure_fn)(const std::string& file_name);
+    static void set_load_failure_hook(load_failure_fn fn);
     // Copies onto target every attribute of source whose value differs
     // (options are not compared); true when anything changed.
     static bool sync_attributes(xml_node source, xml_node target);

@@ -41,6 +41,21 @@ TEST(StitchWord, MoveWordsDecodeAsSignAndMagnitude)
     EXPECT_FALSE(st_is_sequin_drop(0xFF30));
 }
 
+TEST(StitchWord, StitchesCountMovesAndTheEndAsTheTrackDoes)
+{
+    // a stitch, a jump with its move, a colour change with its zero move, a stitch, the end
+    const uint16_t w[] = {st_move(3, 0), ST_JUMP,       st_move(40, 0), ST_COLOR,
+                          0x0000,        st_move(0, 5), ST_END,         0x0101};
+    const uint32_t n = sizeof(w) / sizeof(w[0]);
+    const struct {
+        uint32_t at, stitches;
+    } rows[] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {5, 3}, {6, 5}, {7, 5}, {100, 5}};
+    for (const auto& r : rows)
+        EXPECT_EQ(st_stitches_at(w, n, r.at), r.stitches) << "word " << r.at;
+    EXPECT_EQ(st_stitches_at(w, 3, 100), 2u) << "bounded by the words given";
+    EXPECT_EQ(st_stitches_at(nullptr, 0, 5), 0u);
+}
+
 namespace
 {
 

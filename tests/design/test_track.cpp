@@ -310,12 +310,26 @@ TEST_F(Track, HoopPreviewPlacesTheDesignInTheHoop)
     EXPECT_EQ(MEM_MAIN_MOVE_BASE[(cy + 1 - 29) * CANVAS_W + cx + 59], CROSS_WHITE);
     EXPECT_EQ(MEM_MAIN_MOVE_BASE[(cy + 1 - 29) * CANVAS_W + cx + 59 + 30], RED);
 
-    // a design larger than the hoop: the grid only
+    // a design wider than its hoop shows whole, at the scale of the larger
+    // of the two (its map is drawn at that scale), beside a smaller hoop
     hoop.x_size = 10;
+    g_mac_state.update([](_MAC_STATE& m) { m.abs_frame_x = m.abs_frame_y = 0; });
+    emb_draw_index_maps(MEM_FILE_START, (uint32_t)s_design.size(), {200, 0, 0, 100}, 0);
     InitMemMoveImageBase();
-    std::vector<uint32_t> grid(CANVAS_PIXELS, 0);
-    DrawGridLine(grid.data(), CANVAS_W, CANVAS_H, GRID_CELL, GRID_CELL);
-    EXPECT_EQ(memcmp(grid.data(), MEM_MAIN_MOVE_BASE, CANVAS_BYTES), 0);
+    const float scale = 396.0f / 500;  // spans 200 x 500 (0.1 mm): the hoop's height sets it
+    const int hoop_w = (int)(100 * scale), hoop_left = (597 - hoop_w - 1) / 2 + 6;
+    const int needle_x = (int)((597 - hoop_w - 1) / 2 + hoop_w / 2.0f + 1.0f + 6);
+    std::set<uint32_t> outside;
+    for (int i = 0; i < CANVAS_PIXELS; i++)
+        if (MEM_MAIN_MOVE_BASE[i] >> 24 == 0xFF && i % CANVAS_W > hoop_left + hoop_w + 2)
+            outside.insert(MEM_MAIN_MOVE_BASE[i]);
+    EXPECT_EQ(outside, (std::set<uint32_t>{RED, BLUE})) << "the part right of the hoop is drawn";
+    int right = 0;
+    for (int x = 0; x < CANVAS_W; x++)
+        for (int y = 0; y < CANVAS_H; y++)
+            if (MEM_MAIN_MOVE_BASE[y * CANVAS_W + x] == BLUE)
+                right = std::max(right, x);
+    EXPECT_NEAR(right, needle_x + 200 * scale, 3) << "to its far end, 20 mm right of the needle";
 }
 
 TEST_F(Track, HoopPreviewShadesTheEdgesOfStitches)

@@ -170,4 +170,10 @@ int layout_env::log_count(const std::string& text) const
                               [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
+std::vector<std::string> layout_env::log_lines() const
+{
+    std::lock_guard<std::mutex> hold(s_log_lock);
+    return s_log;
+}
+
 }  // namespace lv_ctl_test

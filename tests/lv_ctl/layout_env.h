@@ -84,6 +84,8 @@ protected:
     void drop_texts();
     // The number of log lines of this test holding text.
     int log_count(const std::string& text) const;
+    // The log lines of this test, in order.
+    std::vector<std::string> log_lines() const;
 
     std::vector<xwin*> m_roots;
     rec_win m_win;

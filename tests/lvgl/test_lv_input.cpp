@@ -289,6 +289,65 @@ TEST_F(Input, SwipeGivesGestureDirection)
     EXPECT_EQ(dir, LV_DIR_LEFT);
 }
 
+// A page that turns on a swipe: the callback waits for the finger to lift
+// and notes the direction, as a paged window does.
+struct swipe_note {
+    int gestures = 0;
+    lv_dir_t dir = LV_DIR_NONE;
+};
+
+void note_swipe(lv_event_t* e)
+{
+    auto* n = (swipe_note*)lv_event_get_user_data(e);
+    lv_indev_wait_release(lv_indev_get_act());
+    n->gestures++;
+    n->dir = lv_indev_get_gesture_dir(lv_indev_get_act());
+}
+
+TEST_F(Input, SwipeStartedOnAChildTurnsThePageAndClicksNothing)
+{
+    struct {
+        lv_coord_t dx, dy;
+        lv_dir_t dir;
+    } const swipes[] = {
+        {-300, 0, LV_DIR_LEFT}, {300, 0, LV_DIR_RIGHT}, {20, -200, LV_DIR_TOP}, {0, 200, LV_DIR_BOTTOM}};
+    lv_obj_t* page = lv_obj_create(lv_scr_act());
+    lv_obj_set_size(page, 800, 1000);
+    lv_obj_clear_flag(page, LV_OBJ_FLAG_SCROLLABLE | LV_OBJ_FLAG_GESTURE_BUBBLE);
+    lv_obj_add_flag(page, LV_OBJ_FLAG_CLICKABLE);
+    swipe_note n;
+    lv_obj_add_event_cb(page, note_swipe, LV_EVENT_GESTURE, &n);
+    lv_obj_t* b = lv_btn_create(page);  // bubbles its gestures by default
+    lv_obj_set_pos(b, 300, 400);
+    lv_obj_set_size(b, 200, 200);
+    recorder& rb = record(b);
+    for (const auto& s : swipes) {
+        n = swipe_note();
+        press(400, 500);
+        for (int i = 1; i <= 10; i++)
+            move((lv_coord_t)(400 + s.dx * i / 10), (lv_coord_t)(500 + s.dy * i / 10));
+        release();
+        EXPECT_EQ(n.gestures, 1) << s.dir;
+        EXPECT_EQ(n.dir, s.dir);
+    }
+    EXPECT_EQ(rb.count(LV_EVENT_CLICKED), 0u) << "a swipe is no click";
+    EXPECT_EQ(rb.count(LV_EVENT_PRESS_LOST), 4u) << "the button is let go at the lift";
+    EXPECT_FALSE(lv_obj_has_state(b, LV_STATE_PRESSED));
+
+    // a tap is still a click, and a page that bubbles gives the gesture to its parent
+    tap(400, 500);
+    EXPECT_EQ(rb.count(LV_EVENT_CLICKED), 1u);
+    lv_obj_add_flag(page, LV_OBJ_FLAG_GESTURE_BUBBLE);
+    recorder& rs = record(lv_scr_act());
+    n = swipe_note();
+    press(400, 500);
+    for (int i = 1; i <= 10; i++)
+        move((lv_coord_t)(400 - 30 * i), 500);
+    release();
+    EXPECT_EQ(n.gestures, 0);
+    EXPECT_EQ(rs.count(LV_EVENT_GESTURE), 1u);
+}
+
 void remember_point(lv_event_t* e)
 {
     if (lv_event_get_code(e) != LV_EVENT_PRESSED)

@@ -305,6 +305,63 @@ TEST_F(Widgets, BarAnimatesToItsValueAndShowsRanges)
     EXPECT_EQ(lv_area_get_width(&a), 120);
 }
 
+// A page bar: range mode, bordered, its value animated from page to page.
+TEST_F(Widgets, RangeBarAnimatesItsIndicatorInsideItsBorder)
+{
+    const uint32_t bg = 0xCFD4E3, ind = 0x4D6AB2,
+                   scr = lv_color_to32(lv_obj_get_style_bg_color(lv_scr_act(), 0)) & 0xFFFFFF;
+    lv_obj_t* bar = lv_bar_create(lv_scr_act());
+    lv_obj_set_size(bar, 300, 9);
+    lv_obj_align(bar, LV_ALIGN_TOP_LEFT, 100, 200);
+    lv_obj_set_style_radius(bar, 0, 0);
+    lv_obj_set_style_radius(bar, 0, LV_PART_INDICATOR);
+    lv_obj_set_style_bg_opa(bar, LV_OPA_COVER, 0);
+    lv_obj_set_style_bg_color(bar, lv_color_hex(bg), 0);
+    lv_obj_set_style_bg_color(bar, lv_color_hex(ind), LV_PART_INDICATOR);
+    lv_obj_set_style_border_width(bar, 1, 0);
+    lv_obj_set_style_border_opa(bar, LV_OPA_COVER, 0);
+    lv_obj_set_style_border_color(bar, lv_color_hex(ind), 0);
+    lv_obj_set_style_anim_time(bar, 500, 0);
+    lv_bar_set_range(bar, 0, 100);
+    lv_bar_set_mode(bar, LV_BAR_MODE_RANGE);
+    EXPECT_EQ(lv_bar_get_mode(bar), LV_BAR_MODE_RANGE);
+    lv_bar_set_value(bar, 33, LV_ANIM_OFF);
+    refresh();
+    auto at = [this](int x, int y) { return px((lv_coord_t)x, (lv_coord_t)y).full & 0xFFFFFF; };
+    // the indicator covers a third from the left, the rest is the background, the border goes round
+    EXPECT_EQ(at(150, 204), ind);
+    EXPECT_EQ(at(198, 204), ind);
+    EXPECT_EQ(at(200, 204), bg);
+    EXPECT_EQ(at(380, 204), bg);
+    EXPECT_EQ(at(380, 200), ind) << "top border";
+    EXPECT_EQ(at(399, 204), ind) << "right border";
+    EXPECT_EQ(at(380, 209), scr) << "below the bar";
+
+    lv_bar_set_value(bar, 66, LV_ANIM_ON);
+    EXPECT_EQ(lv_bar_get_value(bar), 66) << "the value is the new one at once";
+    step(250);
+    refresh();
+    EXPECT_EQ(at(220, 204), ind) << "half way the indicator has grown";
+    EXPECT_EQ(at(290, 204), bg) << "but not to its end";
+    step(300);
+    refresh();
+    EXPECT_EQ(at(296, 204), ind);
+    EXPECT_EQ(at(300, 204), bg);
+    // back from the last page to the first: animated down again
+    lv_bar_set_value(bar, 100, LV_ANIM_OFF);
+    lv_bar_set_value(bar, 33, LV_ANIM_ON);
+    step(100);
+    refresh();
+    EXPECT_EQ(at(300, 204), ind) << "still shrinking";
+    step(500);
+    refresh();
+    EXPECT_EQ(at(200, 204), bg);
+    // a hidden bar draws nothing
+    lv_obj_add_flag(bar, LV_OBJ_FLAG_HIDDEN);
+    refresh();
+    EXPECT_EQ(at(150, 204), scr);
+}
+
 TEST_F(Widgets, SliderFollowsThePointerAndStandsUpWhenTall)
 {
     lv_obj_t* s = lv_slider_create(lv_scr_act());

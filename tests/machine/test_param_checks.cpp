@@ -212,6 +212,25 @@ TEST_F(ParamChecks, FootSetSavesWithoutACheckAndTheNextGetCorrects)
     EXPECT_EQ(val_of(file_of(k_foot), "压脚工作行程"), "5") << "and writes the file again";
 }
 
+TEST_F(ParamChecks, CheckInMemoryGivesWhatSetWouldSaveAndWritesNothing)
+{
+    const _PARAM_TYPE types[] = {PARAM_EMB, PARAM_MAC, PARAM_FOOT, PARAM_LASER};
+    for (const check_case& c : k_set_cases) {
+        block_under_test b;
+        get(b, c.block);
+        const std::string before = read(file_of(c.block));
+        field_set(block_of(b, c.block), c.offset, c.width, c.value);
+        EXPECT_EQ(CheckParamBlock(types[c.block], block_of(b, c.block)), c.value == c.expected ? 0 : 1)
+            << c.caption << " " << c.value;
+        EXPECT_EQ(field_get(block_of(b, c.block), c.offset, c.width), c.expected) << c.caption;
+        EXPECT_TRUE(read(file_of(c.block)) == before) << c.caption;
+    }
+    _CORD_PARAM cord;
+    memset(&cord, 0xFF, sizeof(cord));
+    EXPECT_EQ(CheckParamBlock(PARAM_CORD, &cord), 0) << "an unchecked block";
+    EXPECT_EQ(cord.needlepos, 0xFF);
+}
+
 TEST_F(ParamChecks, GetWithEveryValueInRangeLeavesTheFileAlone)
 {
     for (block_kind k : {k_emb, k_mac, k_foot, k_laser}) {

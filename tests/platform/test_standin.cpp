@@ -1,7 +1,13 @@
 // The panel-only tools resolve to stand-ins that log their argument vector
 // under the root and change nothing outside it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/qv_root.h"
 #include "platform/qv_standin.h"
@@ -11,9 +17,10 @@
 TEST(Standin, EveryPanelOnlyToolResolvesToItsStandin)
 {
     const char* const tools[] = {
-        "mount", "umount", "ubiattach",   "ubimkvol",       "insmod",         "rmmod",     "hwclock",
-        "date",  "reboot", "udhcpc",      "wpa_supplicant", "wpa_passphrase", "iwconfig",  "ifconfig",
-        "route", "ip",     "fw_printenv", "fw_setenv",      "flash_erase",    "nandwrite", "killall",
+        "mount",       "umount",    "ubiattach", "ubimkvol", "insmod",         "rmmod",
+        "hwclock",     "date",      "reboot",    "udhcpc",   "wpa_supplicant", "wpa_passphrase",
+        "iwconfig",    "ifconfig",  "route",     "ip",       "fw_printenv",    "fw_setenv",
+        "flash_erase", "nandwrite", "killall",   "pidof",    "sync",
     };
     for (const char* t : tools) {
         char where[512] = {0};
@@ -121,6 +128,8 @@ TEST(Standin, AbsolutePathsOfPanelToolsAreStoodInToo)
     };
     for (const auto& c : cases)
         EXPECT_EQ(qv_standin_line(c.line), c.run) << c.line;
+    // the shell's own kill would act on the machine: the stand-in's path is given
+    EXPECT_EQ(qv_standin_line("/bin/kill  $(pidof QV3KA90N)"), qv_standin_dir() + "/kill  $(pidof QV3KA90N)");
     EXPECT_EQ(qv_standin_program("/sbin/ifconfig"), "ifconfig");
     EXPECT_EQ(qv_standin_program("/bin/cp"), "/bin/cp");
 
@@ -130,4 +139,82 @@ TEST(Standin, AbsolutePathsOfPanelToolsAreStoodInToo)
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], "reboot -f");
     EXPECT_EQ(calls[1], "rmmod gpiortc");
+}
+
+namespace
+{
+
+// A process named name (argv[0]) that sleeps, started with root as its QV_ROOT.
+pid_t start_named(const std::string& name, const std::string& root)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("QV_ROOT", root.c_str(), 1);
+        execl("/bin/bash", "bash", "-c", ("exec -a " + name + " sleep 600").c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits until the child's image is the sleeping one under its name.
+bool named(pid_t pid, const std::string& name)
+{
+    for (int i = 0; i < 2000; i++) {
+        char arg0[64] = {0};
+        FILE* f = fopen(("/proc/" + std::to_string(pid) + "/cmdline").c_str(), "r");
+        if (f) {
+            size_t n = fread(arg0, 1, sizeof(arg0) - 1, f);
+            fclose(f);
+            if (n > 0 && name == arg0)
+                return true;
+        }
+        usleep(1000);
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(Standin, PidofAndKillSeeOnlyTheProcessesOfTheRoot)
+{
+    const std::string other = qv_test::root() + "/other_root";
+    mkdir(other.c_str(), 0777);
+    pid_t mine = start_named("qv_named_one", qv_test::root());
+    pid_t theirs = start_named("qv_named_one", other);
+    ASSERT_TRUE(named(mine, "qv_named_one"));
+    ASSERT_TRUE(named(theirs, "qv_named_one"));
+
+    char out[256] = {0};
+    ASSERT_TRUE(shell::cmd_ex("pidof qv_named_one", out, sizeof(out)));
+    EXPECT_EQ(std::string(out), std::to_string(mine)) << "only the process of this root";
+    EXPECT_FALSE(shell::cmd("pidof qv_no_such_name"));
+
+    EXPECT_FALSE(shell::cmd("/bin/kill " + std::to_string(theirs))) << "not a process of this root";
+    EXPECT_TRUE(shell::cmd("/bin/kill  $(pidof qv_named_one)"));
+    int status = 0;
+    ASSERT_EQ(waitpid(mine, &status, 0), mine);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(kill(theirs, 0), 0) << "the other root's process lives on";
+    EXPECT_FALSE(shell::cmd("/bin/kill  $(pidof qv_named_one)")) << "nothing left to name";
+    kill(theirs, SIGKILL);
+    waitpid(theirs, nullptr, 0);
+}
+
+TEST(Standin, AMountIsListedInTheRootsMountTableAndANodeWithoutFileSystemFails)
+{
+    qv_test::write_file("/proc/mounts", "");
+    qv_test::write_file("/dev/sdq1", "");
+    qv_test::write_file("/dev/sdq", "");
+    qv_test::write_file("/.standin/disk/sdq1/file", "x");
+    qv_test::make_dirs("/mnt/q");
+    const std::string target = qv_path("/mnt/q");
+    EXPECT_FALSE(shell::cmd("mount " + qv_path("/dev/sdq") + " " + target)) << "a disk without a file system";
+    EXPECT_EQ(qv_test::read_file("/proc/mounts"), "");
+    ASSERT_TRUE(shell::cmd("mount " + qv_path("/dev/sdq1") + " " + target));
+    EXPECT_EQ(qv_test::read_file("/proc/mounts"), qv_path("/dev/sdq1") + " " + target + " auto rw 0 0\n");
+    EXPECT_EQ(qv_test::read_file("/mnt/q/file"), "x");
+    ASSERT_TRUE(shell::cmd("umount " + target));
+    EXPECT_EQ(qv_test::read_file("/proc/mounts"), "");
+    EXPECT_EQ(qv_test::read_file("/mnt/q/file"), "");
 }

@@ -112,6 +112,28 @@ std::string command_text(const qv_sim::sim_frame& f)
 
 }  // namespace panel_test
 
+// ---- what the tests look at ------------------------------------------------------------
+
+const void* PanelEnv::work_image_pixels() const
+{
+    const ximg* img = widget<ximg>("img_work");
+    const auto* d = img ? static_cast<const lv_img_dsc_t*>(img->get_dsc()) : nullptr;
+    return d ? d->data : nullptr;
+}
+
+// The mask lies at (26, 542), 774 x 134, over the status column.
+lv_obj_t* PanelEnv::status_mask() const
+{
+    lv_obj_t* root = main() ? main()->p_xwin->lv_obj() : nullptr;
+    for (uint32_t i = 0; root && i < lv_obj_get_child_cnt(root); i++) {
+        lv_obj_t* o = lv_obj_get_child(root, (int32_t)i);
+        if (lv_obj_get_x(o) == 26 && lv_obj_get_y(o) == 542 && lv_obj_get_width(o) == 774 &&
+            lv_obj_get_height(o) == 134)
+            return o;
+    }
+    return nullptr;
+}
+
 // ---- start and end ------------------------------------------------------------------
 
 void PanelEnv::SetUp()

@@ -96,6 +96,17 @@ protected:
     // ---- what the tests look at -------------------------------------------------
     win_main* main() const { return g_p_win_main; }
     win_main_emb_main& work() const { return g_p_win_main->m_sub_emb_main; }
+    // A widget of the main window by name; null when it has none of that class.
+    template <class T>
+    T* widget(const std::string& name) const
+    {
+        return main() ? dynamic_cast<T*>(main()->p_xwin->ByName(name)) : nullptr;
+    }
+    // The pixels the work image shows (MEM_MAIN_MOVE_BASE: the design in the
+    // hoop, MEM_MAIN_IMAGE_BASE: the sewing picture, ...); null: none yet.
+    const void* work_image_pixels() const;
+    // The object that masks the status column on the colours page.
+    lv_obj_t* status_mask() const;
     // The last level written to the backlight file (-1 when none).
     int backlight_level_written() const;
     std::vector<std::string> popups() const { return m_pops; }

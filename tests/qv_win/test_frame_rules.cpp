@@ -74,6 +74,24 @@ TEST(FrameRules, TeachingResultAndTexts)
     EXPECT_EQ(frame_unit_text(0), "mm");
 }
 
+TEST(FrameRules, MillimetresAndHundredthsOfAnInch)
+{
+    struct {
+        int32_t mm, in001;  // mm to 0.01 in
+    } const to_inch[] = {{100, 394},     {-100, -394},     {0, 0},      {1, 4},         {-1, -4},
+                         {10000, 39370}, {-10000, -39370}, {400, 1575}, {32767, 129004}};
+    for (const auto& c : to_inch)
+        EXPECT_EQ(frame_mm_to_ui_001in(c.mm), c.in001) << c.mm << " mm";
+    struct {
+        int32_t in001, mm;  // 0.01 in to mm, halves away from zero
+    } const to_mm[] = {{394, 100}, {100, 25}, {-100, -25},    {2, 1},
+                       {-2, -1},   {1, 0},    {39370, 10000}, {-39370, -10000}};
+    for (const auto& c : to_mm)
+        EXPECT_EQ(frame_ui_001in_to_mm(c.in001), c.mm) << c.in001 << " x 0.01 in";
+    for (int32_t mm = -600; mm <= 600; mm++)
+        EXPECT_EQ(frame_ui_001in_to_mm(frame_mm_to_ui_001in(mm)), mm) << "round trip " << mm;
+}
+
 TEST(FrameRules, DeletingAnAddedHoopMovesTheLaterOnesWithTheirPictures)
 {
     param_fixture::fill_g();

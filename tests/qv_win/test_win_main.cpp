@@ -13,6 +13,8 @@
 #include "design/qv_outline_mode.h"
 #include "design/qv_render.h"
 #include "design/qv_track.h"
+#include "design/qv_view_buffers.h"
+#include "drivers/qv_db_id.h"
 #include "lv_ctl/xfind.h"
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/ximg_mult.h"
@@ -21,12 +23,14 @@
 #include "machine/qv_beep.h"
 #include "machine/qv_embinfo.h"
 #include "machine/qv_embparam.h"
+#include "machine/qv_hoop_state.h"
 #include "machine/qv_palette.h"
 #include "machine/qv_syserror.h"
 #include "platform/qv_ifaddr_seam.h"
 #include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/pop_qr_code.h"
+#include "qv_pop/ui_clock.h"
 #include "qv_top/top.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"
@@ -61,7 +65,7 @@ protected:
         for (int i = 0; i < VIEW_COUNT; i++) {
             m_pages.emplace_back(new rec_page(i, &m_log));
             m_saved[i] = main()->p_main_sub[i];
-            m_pages.back()->OnInit(main(), main()->sub_containers[i]);
+            m_pages.back()->OnInit(main(), m_saved[i]->container());
             main()->p_main_sub[i] = m_pages.back().get();
         }
     }
@@ -72,7 +76,7 @@ protected:
                 main()->p_main_sub[i] = m_saved[i];
         PanelEnv::TearDown();
     }
-    bool container_shown(int i) const { return main()->sub_containers[i]->b_show(); }
+    bool container_shown(int i) const { return m_saved[i]->container()->b_show(); }
 
     texts m_log;
     std::vector<std::unique_ptr<rec_page>> m_pages;
@@ -134,19 +138,20 @@ TEST_F(MainAllWindows, TheMenuKeyTogglesBetweenTheSettingsHubAndTheWorkPage)
 {
     win_main_base::sub_view = VIEW_EMB_COLORS;
     pass(2);
-    ASSERT_TRUE(main()->sub_containers[VIEW_EMB_COLORS]->b_show());
-    tap(main()->btn_menu);
+    ASSERT_TRUE(main()->p_main_sub[VIEW_EMB_COLORS]->container()->b_show());
+    tap(widget<qvbtn2>("btn_menu"));
     ASSERT_TRUE(until([] { return app->get_cur_win_inf()->name == "win_set"; }));
     EXPECT_EQ(win_main_base::sub_view, VIEW_EMB_MAIN);
-    EXPECT_TRUE(main()->sub_containers[VIEW_EMB_MAIN]->b_show());
-    EXPECT_FALSE(main()->sub_containers[VIEW_EMB_COLORS]->b_show());
-    EXPECT_EQ(main()->img_mult_menu->get_img_id(), 1);
+    EXPECT_TRUE(main()->p_main_sub[VIEW_EMB_MAIN]->container()->b_show());
+    EXPECT_FALSE(main()->p_main_sub[VIEW_EMB_COLORS]->container()->b_show());
+    EXPECT_EQ(widget<ximg_mult>("img_mult_menu")->get_img_id(), 1);
 
-    tap(main()->btn_menu);  // the title bar now lies in the settings hub; its keys still tell the main window
+    tap(widget<qvbtn2>(
+        "btn_menu"));  // the title bar now lies in the settings hub; its keys still tell the main window
     ASSERT_TRUE(until([] { return app->get_cur_win_inf()->name == "win_main"; }));
-    EXPECT_EQ(main()->img_mult_menu->get_img_id(), 0);
+    EXPECT_EQ(widget<ximg_mult>("img_mult_menu")->get_img_id(), 0);
     EXPECT_EQ(win_main_emb_frame::frame_view, 1);
-    EXPECT_TRUE(main()->sub_containers[VIEW_EMB_MAIN]->b_show());
+    EXPECT_TRUE(main()->p_main_sub[VIEW_EMB_MAIN]->container()->b_show());
 }
 
 TEST_F(PanelEnv, TheTitleKeysAreLockedWhileTheFrameFloats)
@@ -155,16 +160,16 @@ TEST_F(PanelEnv, TheTitleKeysAreLockedWhileTheFrameFloats)
            [](const _MAC_STATE& st) { return st.emb_method == 1; });
     win_main_base::sub_view = VIEW_EMB_QUICK;  // the quick-move page follows a change of method
     pass(3);
-    EXPECT_EQ(main()->btn_menu->get_state(), QV_STATE_DISABLE);
-    EXPECT_EQ(main()->btn_wifiQR->get_state(), QV_STATE_DISABLE);
-    tap(main()->btn_menu);
+    EXPECT_EQ(widget<qvbtn2>("btn_menu")->get_state(), QV_STATE_DISABLE);
+    EXPECT_EQ(widget<qvbtn2>("btn_wifiQR")->get_state(), QV_STATE_DISABLE);
+    tap(widget<qvbtn2>("btn_menu"));
     EXPECT_EQ(app->get_cur_win_inf()->name, "win_main") << "a locked menu key does nothing";
     report([](qv_sim::sim_status& s) { s.emb_method = 0; },
            [](const _MAC_STATE& st) { return st.emb_method == 0; });
     win_main_base::sub_view = VIEW_EMB_MAIN;
     pass(3);
-    EXPECT_EQ(main()->btn_menu->get_state(), QV_STATE_DEFAULT);
-    EXPECT_EQ(main()->btn_wifiQR->get_state(), QV_STATE_DEFAULT);
+    EXPECT_EQ(widget<qvbtn2>("btn_menu")->get_state(), QV_STATE_DEFAULT);
+    EXPECT_EQ(widget<qvbtn2>("btn_wifiQR")->get_state(), QV_STATE_DEFAULT);
 }
 
 // ---- the clock ----------------------------------------------------------------------------
@@ -178,43 +183,57 @@ unsigned fake_ms()
     return s_fake_ms;
 }
 
+time_t s_fake_utc = 0;
+time_t fake_utc()
+{
+    return s_fake_utc;
+}
+
 }  // namespace
 
 TEST_F(PanelEnv, TheClockShowsUtcAndRefreshesOnlyWithoutAPopupOrOverlay)
 {
-    // 31 December 2025, 23:59:30 UTC
-    main()->show_clock(1767225570);
-    EXPECT_EQ(main()->txt_year->txt(), "2025");
-    EXPECT_EQ(main()->txt_time->txt(), "23:59");
-    EXPECT_EQ(main()->txt_month->txt(), "31.Dec");
-    EXPECT_EQ(main()->txt_week->txt(), "Wednesday");
+    const int8_t lang = xtxt::s_lang_id;
+    xtxt::s_lang_id = 1;  // English: the words of the clock as the table holds them
+    ui_set_utc_clock(fake_utc);
+    ui_set_clock(fake_ms);
+    s_fake_utc = 1767225570;  // 31 December 2025, 23:59:30 UTC
+    main()->PostMsgToSelf(MSG_MAIN_CLOCK, 0, nullptr);
+    pass(1);
+    EXPECT_EQ(widget<xtxt>("txt_year")->txt(), "2025");
+    EXPECT_EQ(widget<xtxt>("txt_time")->txt(), "23:59");
+    EXPECT_EQ(widget<xtxt>("txt_month")->txt(), "31.Dec");
+    EXPECT_EQ(widget<xtxt>("txt_week")->txt(), "Wednesday");
 
-    win_main::s_clock_ms = fake_ms;
     s_fake_ms = 5000;
-    pass(2);  // the period starts at the first paint
-    const std::string stale = main()->txt_year->txt();
+    pass(2);                  // the period starts at the first paint
+    s_fake_utc = 1893456000;  // 1 January 2030, 00:00 UTC
     xwin_inf overlay;
     overlay.p_call = new top();
     app->m_p_inf_top = &overlay;
     s_fake_ms += 20000;
     app->handler_paint();
-    EXPECT_EQ(main()->txt_year->txt(), stale) << "not while an overlay is open";
+    EXPECT_EQ(widget<xtxt>("txt_year")->txt(), "2025") << "not while an overlay is open";
     app->m_p_inf_top = nullptr;
     s_fake_ms += 9999;
     pass(1);
-    const time_t now = time(nullptr);
-    tm u;
-    gmtime_r(&now, &u);
-    EXPECT_EQ(main()->txt_year->txt(), std::to_string(u.tm_year + 1900))
-        << "refreshed once the overlay closed";
-    main()->show_clock(1767225570);
+    EXPECT_EQ(widget<xtxt>("txt_year")->txt(), "2030") << "refreshed once the overlay closed";
+    s_fake_utc = 1767225570;
     s_fake_ms += 9999;
     pass(1);
-    EXPECT_EQ(main()->txt_year->txt(), "2025") << "not before 10 s have passed";
+    EXPECT_EQ(widget<xtxt>("txt_year")->txt(), "2030") << "not before 10 s have passed";
     s_fake_ms += 1;
     pass(1);
-    EXPECT_EQ(main()->txt_year->txt(), std::to_string(u.tm_year + 1900));
-    win_main::s_clock_ms = ms;
+    EXPECT_EQ(widget<xtxt>("txt_year")->txt(), "2025");
+
+    // another language: its words, in its font, at the next paint
+    xtxt::s_lang_id = 0;
+    pass(1);
+    EXPECT_EQ(widget<xtxt>("txt_week")->txt(), qv_find_db_id(62503)->txt(0)) << "Wednesday in Chinese";
+    EXPECT_EQ(widget<xtxt>("txt_month")->txt(), "12月31日");
+    ui_set_clock(nullptr);
+    ui_set_utc_clock(nullptr);
+    xtxt::s_lang_id = lang;
 }
 
 // ---- preview layers and the hoop outline ----------------------------------------------------------
@@ -270,17 +289,30 @@ TEST_F(PanelEnv, TheHoopOutlineTurnsRedWhenTheDesignWouldLeaveTheHoop)
            [](const _MAC_STATE& st) { return st.abs_frame_x == 0; });
     ASSERT_TRUE(win_main_base::refreshcontframe(false));
     EXPECT_EQ(lv_color_to32(win_main_base::mp_img_dsc->border_color) & 0xFFFFFF, HOOP_OUTLINE_OUTSIDE);
+    // a design wider than its hoop (500 mm around a 400 mm hoop) sets the
+    // scale: the hoop drawn narrower, the design's part outside it veiled, not hidden
+    g_emb_info.emb_base.cur_xplusa = 4500;  // 500 mm wide in all
+    ASSERT_TRUE(win_main_base::refreshcontframe(true));
+    const int hoop_w = (int)(4000 * (608.0f / 5000));
+    const int left = (CANVAS_W - hoop_w) / 2;
+    EXPECT_EQ(canvas_px(left + 1, CANVAS_H / 2) & 0xFFFFFF, HOOP_OUTLINE_OUTSIDE) << "the hoop's left border";
+    EXPECT_EQ(canvas_px(CANVAS_W / 2, CANVAS_H / 2) >> 24, 0u);
+    const uint32_t veil = canvas_px(left / 2, CANVAS_H / 2) >> 24;
+    EXPECT_GT(veil, 0u) << "outside the hoop the design is dimmed";
+    EXPECT_LT(veil, 0xFFu) << "and stays in sight";
+    ASSERT_TRUE(widget<ximg>("img_work"));
+    EXPECT_EQ(work_image_pixels(), MEM_MAIN_MOVE_BASE);
 }
 
 TEST_F(PanelEnv, TheWorkImageShowsTheLayerOfTheMachineState)
 {
-    const lv_img_dsc_t* draw = &main()->m_lv_dsc_draw;
-    const lv_img_dsc_t* work = &main()->m_lv_dsc_work;
-    EXPECT_EQ(main()->shown_layer(), draw) << "no work: the design in the hoop";
+    const void* draw = MEM_MAIN_MOVE_BASE;
+    const void* work = MEM_MAIN_IMAGE_BASE;
+    EXPECT_EQ(work_image_pixels(), draw) << "no work: the design in the hoop";
     struct step {
         uint8_t state;
         uint32_t stitch;
-        const lv_img_dsc_t* layer;
+        const void* layer;
         const char* why;
     } steps[] = {
         {MAC_STATE_READY, 0, draw, "ready, before the first stitch"},
@@ -300,27 +332,32 @@ TEST_F(PanelEnv, TheWorkImageShowsTheLayerOfTheMachineState)
                 st.cur_stitch = s.stitch;
             },
             [&](const _MAC_STATE& st) { return st.mac_state == s.state && st.cur_stitch == s.stitch; });
-        EXPECT_EQ(main()->shown_layer(), s.layer) << s.why;
+        EXPECT_EQ(work_image_pixels(), s.layer) << s.why;
         EXPECT_EQ(lv_obj_has_flag(win_main_base::mp_canvas_frame, LV_OBJ_FLAG_HIDDEN), s.layer != draw)
             << "the hoop outline lies over the design in the hoop only: " << s.why;
     }
     win_main_base::sub_view = VIEW_EMB_COLORS;
     pass(2);
-    EXPECT_EQ(main()->shown_layer(), &main()->m_lv_dsc_color);
-    EXPECT_FALSE(lv_obj_has_flag(main()->color_view_info_mask, LV_OBJ_FLAG_HIDDEN))
-        << "the status column masked";
-    EXPECT_EQ(lv_obj_get_width(main()->img_work->lv_obj()), 800);
+    EXPECT_EQ(work_image_pixels(), MEM_COLOR_IMAGE_VIEW_BASE);
+    ASSERT_NE(status_mask(), nullptr);
+    EXPECT_FALSE(lv_obj_has_flag(status_mask(), LV_OBJ_FLAG_HIDDEN)) << "the status column masked";
+    EXPECT_EQ(lv_obj_get_width(widget<ximg>("img_work")->lv_obj()), 800);
     win_main_base::sub_view = VIEW_EMB_DEVIDE;
     pass(2);
-    EXPECT_EQ(main()->shown_layer(), &main()->m_lv_dsc_devide_combine);
-    EXPECT_TRUE(lv_obj_has_flag(main()->color_view_info_mask, LV_OBJ_FLAG_HIDDEN));
-    EXPECT_EQ(lv_obj_get_width(main()->img_work->lv_obj()), 610) << "the work image back in its place";
+    EXPECT_EQ(work_image_pixels(), MEM_DEVIDE_COMBINE_IMAGE_BASE);
+    EXPECT_TRUE(lv_obj_has_flag(status_mask(), LV_OBJ_FLAG_HIDDEN));
+    EXPECT_EQ(lv_obj_get_width(widget<ximg>("img_work")->lv_obj()), 610)
+        << "the work image back in its place";
 }
 
 // ---- the status column -----------------------------------------------------------------------------
 
 TEST_F(PanelEnv, TheStatusColumnShowsSizesSegmentsAngleAndTime)
 {
+    uint8_t stored = 0;
+    ASSERT_TRUE(stored_frame_type(&stored)) << "the hoop the board reported is kept for the next start";
+    EXPECT_EQ(stored, panel_test::k_hoop);
+
     _EMB_BASE& b = g_emb_info.emb_base;
     b.cur_xnegative = 600, b.cur_xplusa = 634, b.cur_ynegative = 300, b.cur_yplusa = 267;
     struct {
@@ -331,7 +368,7 @@ TEST_F(PanelEnv, TheStatusColumnShowsSizesSegmentsAngleAndTime)
         g_emb_param.unitconvertmode = c.unit;
         main()->PostMsgToSelf(MSG_MAIN_SHOW_STATUS, 0, nullptr);
         pass(2);
-        EXPECT_EQ(main()->txt_emb_rect->txt(), c.text);
+        EXPECT_EQ(widget<xtxt>("txt_emb_rect")->txt(), c.text);
     }
     g_emb_param.unitconvertmode = 0;
 
@@ -349,30 +386,82 @@ TEST_F(PanelEnv, TheStatusColumnShowsSizesSegmentsAngleAndTime)
     for (uint16_t i = 0; i < sizeof(seq); i++) {
         report([&](qv_sim::sim_status& s) { s.color_index = i; },
                [&](const _MAC_STATE& st) { return st.color_index == i; });
-        EXPECT_EQ(main()->txt_col_curr->txt(), labels[i]) << i;
-        EXPECT_EQ(lv_color_to32(lv_obj_get_style_bg_color(main()->txt_col_curr->lv_obj(), LV_PART_MAIN)) &
-                      0xFFFFFF,
-                  backgrounds[i] & 0xFFFFFF)
+        EXPECT_EQ(widget<xtxt>("txt_col_curr")->txt(), labels[i]) << i;
+        EXPECT_EQ(
+            lv_color_to32(lv_obj_get_style_bg_color(widget<xtxt>("txt_col_curr")->lv_obj(), LV_PART_MAIN)) &
+                0xFFFFFF,
+            backgrounds[i] & 0xFFFFFF)
             << i;
-        EXPECT_EQ(main()->txt_col_last->txt(), i == 0 ? "--" : labels[i - 1]) << i;
-        EXPECT_EQ(main()->txt_col_next->txt(), labels[(i + 1) % sizeof(seq)])
+        EXPECT_EQ(widget<xtxt>("txt_col_last")->txt(), i == 0 ? "--" : labels[i - 1]) << i;
+        EXPECT_EQ(widget<xtxt>("txt_col_next")->txt(), labels[(i + 1) % sizeof(seq)])
             << i << ": the sequence repeats";
     }
 
     report([](qv_sim::sim_status& s) { s.maxis_angle = 400; },
            [](const _MAC_STATE& st) { return st.maxis_angle == 400; });
-    EXPECT_EQ(main()->txt_main_angle->txt(), "???");
-    EXPECT_EQ(text_colour(main()->txt_main_angle), STATUS_TEXT_MISSING);
+    EXPECT_EQ(widget<xtxt>("txt_main_angle")->txt(), "???");
+    EXPECT_EQ(text_colour(widget<xtxt>("txt_main_angle")), STATUS_TEXT_MISSING);
     report([](qv_sim::sim_status& s) { s.maxis_angle = 100; },
            [](const _MAC_STATE& st) { return st.maxis_angle == 100; });
-    EXPECT_EQ(main()->txt_main_angle->txt(), "100°");
-    EXPECT_EQ(text_colour(main()->txt_main_angle), STATUS_TEXT_NORMAL);
+    EXPECT_EQ(widget<xtxt>("txt_main_angle")->txt(), "100°");
+    EXPECT_EQ(text_colour(widget<xtxt>("txt_main_angle")), STATUS_TEXT_NORMAL);
 
     win_main::update_emb_total_time(400000);
-    EXPECT_EQ(win_main::txt_emb_total->txt(), "99 : 59 : 59");
+    EXPECT_EQ(widget<xtxt>("txt_emb_total")->txt(), "99 : 59 : 59");
     EXPECT_EQ(g_emb_time_all.total_hour, 99u);
     win_main::update_emb_total_time(3725);
-    EXPECT_EQ(win_main::txt_emb_total->txt(), "01 : 02 : 05");
+    EXPECT_EQ(widget<xtxt>("txt_emb_total")->txt(), "01 : 02 : 05");
+}
+
+TEST_F(PanelEnv, FromTheEndOfADesignEveryFieldFollowsTheMachineBackToItsStart)
+{
+    const uint32_t end = g_emb_info.emb_base.memory_totle - 1;
+    const uint16_t colours = g_emb_info.emb_base.cur_colors;
+    ASSERT_EQ(colours, 4);
+    // to the origin (the board at the first stitch, ready) and back to preparation
+    struct {
+        xobj* key;
+        uint8_t state;
+        bool frame_at_start;
+    } cases[] = {{work().btn_back_origin, MAC_STATE_READY, true},
+                 {work().btn_prep, MAC_STATE_PREPARE, false}};
+    for (const auto& c : cases) {
+        // the board stood still at the end word (the sewing picture follows
+        // it there), then reports the design finished
+        for (uint8_t state : {MAC_STATE_STOP, MAC_STATE_FINISHED}) {
+            report(
+                [&](qv_sim::sim_status& s) {
+                    s.mac_state = state;
+                    s.cur_stitch = end;
+                    s.color_index = colours - 1;
+                },
+                [&](const _MAC_STATE& st) { return st.mac_state == state && st.cur_stitch == end; });
+            xtxt* sewn = widget<xtxt>("txt_sti_cur");
+            ASSERT_TRUE(until([&] { return sewn->txt() == widget<xtxt>("txt_sti_tol")->txt(); }))
+                << "sewn to the end";
+        }
+        EXPECT_EQ(widget<xtxt>("txt_col")->txt(), "4/4");
+        ASSERT_TRUE(until([&] { return widget<xtxt>("txt_col_curr")->txt() == "04"; }));
+
+        tap(c.key);  // asked, and confirmed
+        ASSERT_TRUE(until([&] { return g_mac_state.get().mac_state == c.state; })) << c.key->name();
+        ASSERT_TRUE(until([&] { return widget<xtxt>("txt_sti_cur")->txt() == "0"; })) << c.key->name();
+        pass(3);
+        const _MAC_STATE st = g_mac_state.get();
+        EXPECT_EQ(st.cur_stitch, 0u) << "the board at the design's first stitch";
+        const int8_t lang = xtxt::lang_id();
+        EXPECT_EQ(widget<xtxt>("txt_mac_state")->txt(), qv_find_db_id(50932 + c.state)->txt(lang))
+            << "the state the counters belong to, " << c.key->name();
+        EXPECT_EQ(widget<xtxt>("txt_col")->txt(), "0/4") << c.key->name();
+        EXPECT_EQ(widget<xtxt>("txt_col_last")->txt(), "--") << "the colour chips of the first colour";
+        EXPECT_EQ(widget<xtxt>("txt_col_curr")->txt(), "01") << c.key->name();
+        EXPECT_EQ(widget<xtxt>("txt_col_next")->txt(), "02") << c.key->name();
+        EXPECT_NE(widget<xtxt>("txt_emb_total")->txt(), "00 : 00 : 00") << "the whole design's time is left";
+        if (c.frame_at_start) {
+            EXPECT_EQ(st.abs_frame_x, g_emb_info.emb_base.xstart) << "the frame at the design's start";
+        }
+        report_state(MAC_STATE_READY);  // the next case starts from work
+    }
 }
 
 TEST_F(PanelEnv, AThreadBreakRaisesTheErrorOnceCountsItAndBeeps)
@@ -414,7 +503,7 @@ TEST_F(PanelEnv, TheColourCounterCountsFromTheFirstStitch)
         g_emb_track.color = s.color;
         g_emb_track.needles = s.needles;
         pass(2);
-        EXPECT_EQ(win_main::txt_col->txt(), s.text) << s.color << " " << s.needles;
+        EXPECT_EQ(widget<xtxt>("txt_col")->txt(), s.text) << s.color << " " << s.needles;
     }
 }
 
@@ -487,12 +576,12 @@ TEST_F(MainAllWindows, TheWifiKeyShowsThePcLinkAddressOrOpensTheWifiWindow)
 {
     // no address on the Wi-Fi interface: the Wi-Fi window and a notice, unless busy
     report_state(MAC_STATE_RUNNING);
-    tap(main()->btn_wifiQR);
+    tap(widget<qvbtn2>("btn_wifiQR"));
     run_ms(60);
     EXPECT_EQ(app->get_cur_win_inf()->name, "win_main") << "nothing while the machine runs";
     EXPECT_TRUE(popups().empty());
     report_state(MAC_STATE_PREPARE);
-    tap(main()->btn_wifiQR);
+    tap(widget<qvbtn2>("btn_wifiQR"));
     ASSERT_TRUE(until([] { return app->get_cur_win_inf()->name == "win_set_user_wifi"; }));
     EXPECT_EQ(popups(), texts{"pop 6 60533"});
     app->show_win("win_main");
@@ -506,7 +595,7 @@ TEST_F(MainAllWindows, TheWifiKeyShowsThePcLinkAddressOrOpensTheWifiWindow)
             shown = pop_qr_code::s_p_str;
         return false;
     });
-    tap(main()->btn_wifiQR);
+    tap(widget<qvbtn2>("btn_wifiQR"));
     ASSERT_TRUE(until([&] { return !shown.empty(); }));
     EXPECT_EQ(popups(), texts{"pop 7"});
     EXPECT_EQ(shown, "192.168.1.20:222") << "where a PC program connects";

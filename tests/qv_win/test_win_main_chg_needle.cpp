@@ -67,11 +67,11 @@ TEST_F(NeedlePage, TheMarkerFollowsTheBoardNotTheKey)
     EXPECT_EQ(commands_since(mark), std::vector<std::string>{"4/8 5"});
     EXPECT_EQ(g_stitch_val, 4);
     EXPECT_EQ(page().btn_needle[4]->get_state(), QV_STATE_DEFAULT) << "the key comes back after the command";
-    pass(5);
-    EXPECT_EQ(markers(), std::vector<int>{1}) << "the board still reports needle 1";
+    EXPECT_TRUE(until([&] { return markers() == std::vector<int>{5}; })) << "the board changed to needle 5";
+    EXPECT_EQ(board.status().cur_needle, 5);
 
-    report_needle(5);
-    EXPECT_EQ(markers(), std::vector<int>{5});
+    report_needle(2);
+    EXPECT_EQ(markers(), std::vector<int>{2}) << "the marker shows the board's needle, not the key's";
     report_needle(0);
     EXPECT_TRUE(markers().empty()) << "no needle reported, no marker";
     EXPECT_EQ(page().m_cur_needle, 0);

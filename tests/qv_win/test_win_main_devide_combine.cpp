@@ -149,8 +149,8 @@ TEST_F(SplitCombine, TheSplitPageMovesThePointShowsThePartsAndSavesBoth)
     const uint32_t size = store("ROSE.DST", zigzag(2000));
     ASSERT_EQ(devidebuildflowerhandle(k_emb.c_str(), "ROSE.DST", size), ERROR_NOTHING);
     ask_for(MSG_PARAM1_SELF_MIN_main_emb_devide_);
-    EXPECT_TRUE(main()->sub_containers[VIEW_EMB_DEVIDE]->b_show());
-    EXPECT_TRUE(main()->shows(&main()->m_lv_dsc_devide_combine)) << "the work image shows the preview";
+    EXPECT_TRUE(main()->p_main_sub[VIEW_EMB_DEVIDE]->container()->b_show());
+    EXPECT_TRUE(work_image_pixels() == MEM_DEVIDE_COMBINE_IMAGE_BASE) << "the work image shows the preview";
     EXPECT_EQ(split().txt_devide_stitch_devide->txt(), "0");
     EXPECT_EQ(split().txt_devide_stitch_totle->txt(), " / 2001");
     EXPECT_EQ(split().btn_devide_value->txt(), "2000");
@@ -331,7 +331,7 @@ TEST_F(SplitCombine, TheSplitPageSaysWhatItCannotSaveAndKeepsEveryStoredDesign)
         EXPECT_EQ(s_devide_info.devide_stitches, point);
         clear_popups();
         tap(split().btn_devide_save);
-        pass(5);
+        EXPECT_TRUE(until([this] { return !popups().empty(); })) << point;
         EXPECT_EQ(popups(), texts{"pop 2 60407"}) << point;
         EXPECT_FALSE(confirmation_beep()) << point;
         EXPECT_FALSE(present("devide0002.DST")) << point;

@@ -11,6 +11,7 @@
 
 #include "design/qv_color_preview.h"
 #include "design/qv_design_load.h"
+#include "drivers/qv_db_id.h"
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/xsub.h"
 #include "lv_ctl/xtxt.h"
@@ -85,7 +86,8 @@ TEST_F(ColoursPage, ItOpensOnTheFirstFreeSegment)
         EXPECT_EQ(page().selection(), r.sel);
         EXPECT_EQ(page().m_blink_target_index, r.sel) << "the selected segment blinks";
     }
-    EXPECT_EQ(page().txt_set_color_colors->txt(), "Colors:4");
+    const std::string colours = qv_find_db_id(62534)->txt((uint8_t)xtxt::lang_id());
+    EXPECT_EQ(page().txt_set_color_colors->txt(), colours.substr(0, colours.find("%s")) + "4");
     EXPECT_EQ(page().btn_list_row[1]->txt(), "002");
 }
 

@@ -4,6 +4,8 @@
 // with the later ones and their pictures moving down, and the refusals.
 #include <gtest/gtest.h>
 
+#include "drivers/qv_db_id.h"
+#include "lv_ctl/ximg.h"
 #include "lv_ctl/ximg_mult.h"
 #include "lv_ctl/xsub.h"
 #include "lv_ctl/xtxt.h"
@@ -27,6 +29,8 @@ typedef std::vector<std::string> texts;
 class FramePage : public PanelEnv
 {
 protected:
+    // The caption of the key of the first empty added slot.
+    static std::string add_hoop() { return qv_find_db_id(62533)->txt((uint8_t)xtxt::lang_id()); }
     void SetUp() override
     {
         PanelEnv::SetUp();
@@ -71,7 +75,7 @@ TEST_F(FramePage, TheListsShowTheHoopsAndTheMachinesOwn)
     EXPECT_EQ(p.img_mult_add_frame[0]->get_img_id(), FRAME_PNG_ROUNDED_RECTANGLE);
     EXPECT_EQ(p.btn_add_frame[1]->txt(), "101x101");
     EXPECT_EQ(p.img_mult_add_frame[1]->get_img_id(), FRAME_PNG_CIRCLE);
-    EXPECT_EQ(p.btn_add_frame[2]->txt(), "Add Hoop");
+    EXPECT_EQ(p.btn_add_frame[2]->txt(), add_hoop());
     EXPECT_EQ(p.img_mult_add_frame[2]->get_img_id(), FRAME_PNG_EMPTY);
     for (int i = 0; i < FRAME_LIST_BUTTONS; i++)
         EXPECT_EQ(p.btn_add_frame[i]->b_show(), i < 3) << "added button " << i;
@@ -84,6 +88,25 @@ TEST_F(FramePage, TheListsShowTheHoopsAndTheMachinesOwn)
     EXPECT_EQ(p.btn_frame[11]->get_state(), QV_STATE_DISABLE) << "Other is the last built-in button";
     EXPECT_TRUE(p.sub_hoop_config->b_show());
     EXPECT_FALSE(p.sub_hoop_add->b_show());
+    // each key tells its hoop apart: the name the status column uses, the size, the shape
+    struct {
+        int button;
+        const char* text;
+        const char* picture;
+    } keys[] = {
+        {0, "A 280x80", "frame_rect.png"},          {1, "B 400x240", "frame_rect.png"},
+        {2, "C 400x240", "frame_rounded_rect.png"}, {4, "E 170x170", "frame_circle.png"},
+        {8, "I 85x45", "frame_rect.png"},           {11, " 3000x3000", "frame_square.png"},
+    };
+    const std::string other = qv_find_db_id(62531)->txt((uint8_t)xtxt::lang_id());  // the other hoop's word
+    for (const auto& k : keys) {
+        EXPECT_EQ(p.btn_frame[k.button]->txt(), (k.button == 11 ? other : "") + k.text);
+        const std::string src = static_cast<const char*>(p.img_mult_frame[k.button]->lv_dsc());
+        EXPECT_NE(src.find(k.picture), std::string::npos) << k.text << ": " << src;
+    }
+    press(p.btn_frame[4]);
+    EXPECT_EQ(p.btn_frame[4]->get_state(), QV_STATE_DISABLE) << "the hoop tapped is the one marked";
+    EXPECT_EQ(p.btn_frame[11]->get_state(), QV_STATE_DEFAULT) << "and only that one";
 
     clear_popups();
     press(p.btn_emb_frame_png);
@@ -132,7 +155,7 @@ TEST_F(FramePage, AHoopTaughtAtItsFourLimits)
         EXPECT_EQ(f.y_size, r.y);
         EXPECT_EQ(f.rangle, r.rangle) << r.x << "x" << r.y;
         EXPECT_EQ(p.img_mult_add_frame[i]->get_img_id(), r.picture);
-        EXPECT_EQ(p.btn_add_frame[i + 1]->txt(), "Add Hoop");
+        EXPECT_EQ(p.btn_add_frame[i + 1]->txt(), add_hoop());
         _EMB_FRAME stored[FRAME_TYPE_COUNT] = {};
         GetAllFrameParam(stored);
         EXPECT_EQ(stored[FRAME_ADDED_FIRST + i].rangle, r.rangle) << "saved in the frame file";
@@ -202,7 +225,7 @@ TEST_F(FramePage, DeletingAnAddedHoopMovesTheLaterOnesDown)
 
     open(FRAME_WIN_ADD);
     EXPECT_EQ(p.btn_add_frame[1]->txt(), "301x201");
-    EXPECT_EQ(p.btn_add_frame[2]->txt(), "Add Hoop");
+    EXPECT_EQ(p.btn_add_frame[2]->txt(), add_hoop());
     EXPECT_TRUE(p.img_mult_add_frame[2]->b_show()) << "the emptied slot has no picture";
 }
 
@@ -247,7 +270,7 @@ TEST_F(FramePage, TeachingJogsOneKeyAtATimeAndBackAbandonsIt)
     press(p.btn_emb_frame_back);
     EXPECT_EQ(win_main_base::old_sub_view, VIEW_EMB_FRAME) << "back during teaching stays on the page";
     EXPECT_EQ(p.m_gather_view, GATHER_FRAME_MAIN);
-    EXPECT_EQ(p.btn_add_frame[0]->txt(), "Add Hoop") << "nothing taught";
+    EXPECT_EQ(p.btn_add_frame[0]->txt(), add_hoop()) << "nothing taught";
     EXPECT_TRUE(frame_slot_empty(g_frame_param[FRAME_ADDED_FIRST]));
     press(p.btn_emb_frame_back);
     EXPECT_EQ(win_main_base::old_sub_view, VIEW_EMB_MAIN);

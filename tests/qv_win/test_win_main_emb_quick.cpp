@@ -85,13 +85,34 @@ TEST_F(QuickPage, StitchKeysSendNothingAtTheEndsAndTheRecordOtherwise)
     at(MAC_STATE_STOP, 0);
     open();
     size_t mark = board_mark();
+    clear_popups();
     tap(page().btn_needles_sub);
     EXPECT_TRUE(commands_since(mark).empty()) << "back at stitch 0";
+    EXPECT_EQ(popups(), texts{"pop 6 60546"}) << "and the operator is told why";
 
     at(MAC_STATE_STOP, total - 1);
     mark = board_mark();
+    clear_popups();
     tap(page().btn_needles_add);
     EXPECT_TRUE(commands_since(mark).empty()) << "forward at the end word";
+    EXPECT_EQ(popups(), texts{"pop 6 60547"});
+
+    // at the end of the design going back is refused (the board stands at
+    // the end word, nothing was stopped), forwards walks from the start
+    at(MAC_STATE_FINISHED, total - 1);
+    for (xobj* back : {(xobj*)page().btn_needles_sub, (xobj*)page().btn_colors_sub}) {
+        mark = board_mark();
+        clear_popups();
+        tap(back);
+        EXPECT_TRUE(commands_since(mark).empty()) << back->name();
+        EXPECT_EQ(popups(), texts{"pop 6 60546"}) << back->name();
+    }
+    mark = board_mark();
+    tap(page().btn_colors_add);
+    EXPECT_EQ(commands_since(mark).size(), 1u) << "the next colour, counted from the start";
+    EXPECT_TRUE(until([&] { return g_mac_state.get().mac_state == MAC_STATE_READY; }))
+        << "the board stands in the design again";
+    EXPECT_EQ(g_mac_state.get().cur_stitch, g_dsp_yuekuang.needles);
 
     at(MAC_STATE_STOP, 0);
     mark = board_mark();

@@ -16,10 +16,12 @@
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/ximg_mult.h"
 #include "lv_ctl/xsub.h"
+#include "lv_ctl/xtxt.h"
 #include "machine/qv_embinfo.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/ui_clock.h"
 #include "qv_top/top.h"
+#include "qv_win/win_main_format.h"
 #include "qv_zpp/qv_app.h"
 #include "tests/common/test_root.h"
 #include "tests/qv_win/panel_fixture.h"
@@ -155,6 +157,9 @@ TEST_F(WorkPage, EachKeySendsExactlyItsCommands)
     }
     press_key(w.btn_other);
     EXPECT_EQ(win_main_emb_main::emb_view, EMB_WIN_EMB) << "back to the view the machine state asks for";
+    pass(3);
+    EXPECT_TRUE(w.cont_dir_tol->b_show()) << "the jog keys and the jog-speed key come back with it";
+    EXPECT_NE(w.btn_dir_move_high->b_show(), w.btn_dir_move_low->b_show());
 
     const result prep = press_key(w.btn_prep);
     EXPECT_EQ(prep.popups, texts{"pop 3 60300"});
@@ -236,6 +241,27 @@ TEST_F(WorkPage, JogKeysStartOneJogAndStopItOnRelease)
     EXPECT_TRUE(commands_since(mark).empty()) << "nothing while the machine runs";
     EXPECT_EQ(w.dir_factkey, FACT_KEY_NULL);
     EXPECT_EQ(w.btn_dir_left->get_state(), QV_STATE_DISABLE);
+}
+
+TEST_F(WorkPage, TheFrameFieldsFollowTheBoardWhileAJogRuns)
+{
+    ready();
+    win_main_emb_main& w = work();
+    xtxt* px = widget<xtxt>("txt_px");
+    xtxt* py = widget<xtxt>("txt_py");
+    ASSERT_TRUE(px && py);
+    EXPECT_EQ(px->txt(), "-69.0");
+    const size_t mark = board_mark();
+    press(w.btn_dir_right->x() + 30, w.btn_dir_right->y() + 29);
+    ASSERT_TRUE(until([&] { return g_mac_state.get().abs_frame_x > panel_test::k_frame_x + 50; }))
+        << "the board moves the frame while the key is held";
+    ASSERT_TRUE(until([&] { return px->txt() != "-69.0"; })) << "and the field follows it";
+    release();
+    ASSERT_TRUE(until([&] { return commands_since(mark) == texts{"8/4", "8/128"}; }));
+    const qv_sim::sim_status at_rest = board.status();
+    ASSERT_TRUE(until([&] { return px->txt() == format_len_01mm(at_rest.abs_frame_x, 0, false); }))
+        << "the field shows where the frame stopped";
+    EXPECT_EQ(py->txt(), "0.0") << "a move to the right leaves y alone";
 }
 
 TEST_F(WorkPage, AJogStopsOnceWhenItsKeyLosesFocusBeforeTheRelease)

@@ -4,6 +4,7 @@
 // a new hand-over with the sewing going on from the board's stitch.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "design/qv_embmemory.h"
@@ -73,11 +74,15 @@ protected:
 TEST_F(Handover, BootSendsEveryBlockInOrderThenTheReloadedDesign)
 {
     g_emb_param.framerest = 1;
+    auto made = std::make_unique<_EMB_INFO>();
+    ASSERT_TRUE(read_emb_sidecar("/mnt/emb/", "HO.DST", made.get()));
     connect_dsb_init_load();
     ASSERT_EQ(g_output_sci.cmd_type.load(), LINK_READY);
     // the design record came from the sidecar the path names, and was built
     EXPECT_STREQ(g_emb_info.filename, "HO.DST");
     EXPECT_EQ(work_words(), sample_design_words(8));
+    EXPECT_EQ(made->emb_base.cur_stitches, g_emb_info.emb_base.cur_stitches)
+        << "one stitch count: the sample's record before the build and the built design";
     const std::vector<cmd> expect = join({k_download, k_publish, k_publish, {{10, 22, 1}}});
     EXPECT_EQ(cmds_of(board.commands()), expect);
     // the board has the built design's first blocks and base record

@@ -77,17 +77,21 @@ TEST_F(Prepare, AFreshPanelGetsTheWholeSet)
     EXPECT_TRUE(qv_test::log_has("add_new_xml add param_axis.xml"));
 }
 
-TEST_F(Prepare, OneDeletedFileRestoresOnlyItAndItsTwin)
+TEST_F(Prepare, OneDeletedFileRestoresOnlyIt)
 {
     fill_marked();
     unlink(qv_path(g.dir_param + "param_emb.xml").c_str());
+    unlink(qv_path(g.dir_param + "param_foot.xml").c_str());
+    unlink(qv_path(g.dir_param + "param_foot.xml.bak").c_str());
     prepare_param_folders();
     for (const char* name : dir_param_fn) {
-        const bool restored = std::string(name) == "param_emb.xml";
-        EXPECT_EQ(qv_test::read_file(g.dir_param + name),
-                  restored ? shipped(name) : std::string("kept ") + name);
+        const std::string n = name;
+        EXPECT_EQ(qv_test::read_file(g.dir_param + name), n == "param_emb.xml" || n == "param_foot.xml"
+                                                              ? shipped(name)
+                                                              : std::string("kept ") + name);
         EXPECT_EQ(qv_test::read_file(g.dir_param + name + ".bak"),
-                  restored ? shipped(name) : std::string("kept twin ") + name);
+                  n == "param_foot.xml" ? shipped(name) : std::string("kept twin ") + name)
+            << "a twin that is there is kept";
     }
     EXPECT_EQ(qv_test::read_file(g.dir_user + "param_user.xml"), "kept param_user.xml");
 }

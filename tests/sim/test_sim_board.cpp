@@ -239,6 +239,27 @@ TEST(SimBoard, AcknowledgesRefusesAndRecordsCommands)
     EXPECT_EQ(b.commands().size(), 4u);
 }
 
+TEST(SimBoard, PreparationStartsTheDesignFromItsFirstStitchWhereTheFrameStands)
+{
+    qv_sim::board b;
+    ASSERT_TRUE(b.open());
+    ASSERT_TRUE(b.start());
+    b.update_status([](qv_sim::sim_status& s) {
+        s.mac_state = 4;
+        s.cur_stitch = 4802;
+        s.color_index = 3;
+        s.abs_frame_x = 250;
+    });
+    panel_end p;
+    p.send(qv_sim::wire_encode(4, 11, 9, {0}));
+    ASSERT_EQ(p.frames(1).size(), 1u);
+    const qv_sim::sim_status s = b.status();
+    EXPECT_EQ(s.mac_state, 0);
+    EXPECT_EQ(s.cur_stitch, 0u);
+    EXPECT_EQ(s.color_index, 0);
+    EXPECT_EQ(s.abs_frame_x, 250) << "the frame stays";
+}
+
 TEST(SimBoard, SilenceDamageSplitErrorsAndStreaming)
 {
     qv_sim::board b;

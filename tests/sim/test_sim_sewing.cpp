@@ -131,3 +131,34 @@ TEST(SimSewing, AMissingBlockStallsAndHalfASecondStopsTheMachine)
     b.frame(3, 0, std::vector<uint8_t>(1540, 0));  // mid-design: compared, not a new design
     EXPECT_EQ(b.sew.report().mismatches, 3u);
 }
+
+TEST(SimSewing, TheFrameFollowsEachMoveSewnForwardsAndBack)
+{
+    // the moves of the words before index n (codes move nothing)
+    auto moved_to = [](uint32_t n, int* x, int* y) {
+        *x = *y = 0;
+        for (uint32_t w = 0; w < n; w++) {
+            const uint16_t v = (uint16_t)(w & 0x7F7F);
+            *x += v & 0x7F;
+            *y += (v >> 8) & 0x7F;
+        }
+    };
+    bench b;
+    b.sew.set_speed(10000);
+    b.st.abs_frame_x = -690, b.st.abs_frame_y = 40;
+    b.first_blocks();
+    b.frame(9, 1);
+    b.run(50);  // 500 words
+    ASSERT_EQ(b.st.cur_stitch, 500u);
+    int x, y;
+    moved_to(500, &x, &y);
+    EXPECT_EQ(b.st.abs_frame_x, -690 + x);
+    EXPECT_EQ(b.st.abs_frame_y, 40 + y);
+    b.frame(9, 2);
+    b.frame(9, 3);  // backwards, through the ring's block 0
+    b.run(30);
+    ASSERT_EQ(b.st.cur_stitch, 200u);
+    moved_to(200, &x, &y);
+    EXPECT_EQ(b.st.abs_frame_x, -690 + x) << "back the way it came";
+    EXPECT_EQ(b.st.abs_frame_y, 40 + y);
+}

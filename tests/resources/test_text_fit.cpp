@@ -1,0 +1,348 @@
+// Every text of every layout of the resource kit, in every language of the
+// text table, fits its widget: the kit's program folder is laid out in the
+// test root, every window, popup and overlay layout is built (the sub-layouts
+// through the layouts that include them, any other one on its own), each
+// language is switched in, and each label of a table text is measured in its
+// font: its lines, wrapped at the label's width as the toolkit wraps them,
+// must not break a word (a break between two letters of a script that puts
+// blanks between its words) nor be more than the label's visible height
+// holds. Texts the code puts into widgets of a layout (the clock's words,
+// the hoop's name, the machine states) are tried in their widgets too.
+//
+// A failure names the layout, the widget, the text id and the language.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "drivers/qv_db_id.h"
+#include "lv_ctl/xlab.h"
+#include "lv_ctl/xlayer.h"
+#include "lv_ctl/xtxt.h"
+#include "lv_ctl/xwin.h"
+#include "platform/qv_root.h"
+#include "qv_ctl/qvbtn2.h"
+#include "resources/gen/text_table.h"
+#include "tests/common/test_root.h"
+#include "tests/lv_ctl/layout_env.h"
+#include "uilt/CSql.h"
+#include "uilt/qv_gob.h"
+#include "uilt/shell.h"
+#include "uilt/xml.h"
+
+using namespace lv_ctl_test;
+
+namespace
+{
+
+// A text the code puts into a widget of a layout: the ids it takes, "%s"
+// filled with sample ("#" and a text id: that text of the same language);
+// without ids (0) the sample itself, in the widget's own font.
+struct code_text {
+    const char* layout;
+    const char* widget;
+    int first_id, last_id;
+    const char* sample;
+};
+
+// clang-format off
+const code_text k_code_texts[] = {
+    // layout                  widget            ids            "%s"
+    {"win_main/win_main.xml",  "txt_week",       62500, 62506,  ""},              // the title bar
+    {"win_main/win_main.xml",  "txt_month",      62510, 62521,  "28"},
+    {"win_main/win_main.xml",  "txt_frame_name", 62530, 62530,  "#62531"},        // the status column
+    {"win_main/win_main.xml",  "txt_frame_rect", 0,     0,      "3000 x 3000 (mm)"},
+    {"win_main/win_main.xml",  "txt_frame_rect", 0,     0,      "118.11 x 118.11 (in)"},
+    {"win_main/win_main.xml",  "txt_emb_rect",   0,     0,      "3000.0 x 3000.0 (mm)"},
+    {"win_main/win_main.xml",  "txt_emb_rect",   0,     0,      "118.11 x 118.11 (in)"},
+    {"win_main/win_main.xml",  "txt_mac_state",  50932, 50938,  ""},
+    {"win_main/win_main.xml",  "btn_frame11",    62532, 62532,  "Other 3000x3000"},  // the hoop page
+    {"win_main/win_main.xml",  "btn_add_frame0", 62533, 62533,  ""},
+    {"win_main/win_main.xml",  "txt_set_color_colors", 62534, 62534, "1000"},  // the colours page
+};
+// clang-format on
+
+// Between these two characters a line may break: after a blank or a
+// punctuation mark, before a blank, and next to a character of a script
+// that writes no blanks between its words.
+bool cjk(uint32_t c)
+{
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+bool break_allowed(uint32_t before, uint32_t after)
+{
+    static const std::string k_after = " ,.;:-_)]}/\n\t";
+    if (before < 0x80 && k_after.find((char)before) != std::string::npos)
+        return true;
+    return after == ' ' || after == '\n' || cjk(before) || cjk(after);
+}
+
+uint32_t char_before(const std::string& s, size_t at)
+{
+    size_t i = at;
+    while (i > 0 && (s[i - 1] & 0xC0) == 0x80)
+        i--;
+    if (i == 0)
+        return 0;
+    uint32_t k = (uint32_t)i - 1;
+    while (k > 0 && (s[k] & 0xC0) == 0x80)
+        k--;
+    uint32_t j = k;
+    return _lv_txt_encoded_next(s.c_str(), &j);
+}
+
+uint32_t char_at(const std::string& s, size_t at)
+{
+    uint32_t j = (uint32_t)at;
+    return at < s.size() ? _lv_txt_encoded_next(s.c_str(), &j) : 0;
+}
+
+// What a label shows and where: its text, font, and the part of it its
+// ancestors leave visible.
+struct label_view {
+    std::string text;
+    const lv_font_t* font = nullptr;
+    lv_area_t box{};      // the label
+    lv_area_t visible{};  // the label clipped by its ancestors
+};
+
+bool view_of(lv_obj_t* label, label_view* v)
+{
+    if (!label || !lv_obj_check_type(label, &lv_label_class))
+        return false;
+    v->text = lv_label_get_text(label) ? lv_label_get_text(label) : "";
+    v->font = lv_obj_get_style_text_font(label, LV_PART_MAIN);
+    lv_obj_get_coords(label, &v->box);
+    v->visible = v->box;
+    for (lv_obj_t* p = lv_obj_get_parent(label); p; p = lv_obj_get_parent(p)) {
+        lv_area_t a;
+        lv_obj_get_coords(p, &a);
+        if (!_lv_area_intersect(&v->visible, &v->visible, &a))
+            return false;
+    }
+    return !v->text.empty() && v->font;
+}
+
+// Why the text does not fit, or "" when it does.
+std::string misfit(const label_view& v)
+{
+    const lv_coord_t width = lv_area_get_width(&v.visible);
+    const lv_coord_t line_h = lv_font_get_line_height(v.font);
+    const lv_coord_t height = v.visible.y2 - v.box.y1 + 1;
+    const int holds = std::max(1, (int)(height / line_h));
+    int lines = 0;
+    std::string broken;
+    for (size_t at = 0; at < v.text.size();) {
+        const uint32_t n =
+            _lv_txt_get_next_line(v.text.c_str() + at, v.font, 0, width, nullptr, LV_TEXT_FLAG_NONE);
+        if (n == 0)
+            break;
+        lines++;
+        at += n;
+        if (at < v.text.size() && broken.empty() &&
+            !break_allowed(char_before(v.text, at), char_at(v.text, at)))
+            broken = v.text.substr(0, at) + "|" + v.text.substr(at);
+    }
+    if (!broken.empty())
+        return "breaks a word: \"" + broken + "\" (" + std::to_string(width) + " px wide)";
+    if (lines > holds)
+        return std::to_string(lines) + " lines, the widget shows " + std::to_string(holds) + " (" +
+               std::to_string(width) + " x " + std::to_string(height) + " px)";
+    return "";
+}
+
+// The text label of a widget and the text id it shows (0: a text of the layout's own).
+lv_obj_t* text_label(xobj* w, int* id)
+{
+    const DB_ID* e = nullptr;
+    lv_obj_t* label = nullptr;
+    if (auto* t = dynamic_cast<xtxt*>(w)) {
+        e = t->db_id();
+        label = t->lv_lable();
+    } else if (auto* l = dynamic_cast<xlab*>(w)) {
+        e = l->db_id();
+        label = l->lv_obj();
+    } else if (auto* b = dynamic_cast<qvbtn2*>(w)) {
+        if (xlab* c = b->get_xlab()) {
+            e = c->db_id();
+            label = c->lv_obj();
+        }
+    }
+    *id = 0;
+    for (const auto& kv : g_map_db_id)
+        if (kv.second == e)
+            *id = (int)kv.first;
+    return label;
+}
+
+void each_widget(xobj* w, const std::function<void(xobj*)>& fn)
+{
+    fn(w);
+    for (xobj* c : w->children())
+        each_widget(c, fn);
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The layouts of the kit laid out in the test root: every XML file of the program folder whose root
+// is a window, popup, overlay or container (the window list and the
+// parameter files are none), by their path in the program folder.
+std::map<std::string, std::string> kit_layouts()
+{
+    std::map<std::string, std::string> roots;
+    const std::string top = qv_path(k_dir_app);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(top)) {
+        const std::string f = e.path().string();
+        if (!e.is_regular_file() || e.path().extension() != ".xml")
+            continue;
+        const std::string rel = f.substr(top.size());
+        std::unique_ptr<xml> doc(xml::load(k_dir_app + rel));
+        if (!doc)
+            continue;
+        const std::string tag = xml_node(doc->root()).tag();
+        if (tag == "xwin" || tag == "xpop" || tag == "xtop" || tag == "xcont")
+            roots[rel] = tag;
+    }
+    return roots;
+}
+
+class TextFit : public layout_env
+{
+protected:
+    void SetUp() override
+    {
+        layout_env::SetUp();
+        // the kit's program folder with its own text database
+        drop_texts();
+        CSql::set_db_dir("");  // the connection to the test's own database goes
+        ASSERT_EQ(shell::run({"cp", "-a", QV_STAGE_PROGRAM "/.", qv_path(k_dir_app)}), 0);
+        CSql::set_db_dir(g.dir_db);
+        ASSERT_TRUE(qv_lv_font_and_db_id_init());
+        std::string err;
+        ASSERT_TRUE(text_table::parse_texts(read_file(QV_TEXTS), "texts.txt", &m_table, &err)) << err;
+    }
+
+    // Builds a layout (a container inside a window of its own); null when
+    // it does not load.
+    xwin* build(const std::string& rel, const std::string& tag)
+    {
+        if (tag != "xcont")
+            return load_window(rel, &m_win);
+        write_layout("fit_wrap.xml",
+                     "<xwin name=\"fit_wrap\" dir_png=\"" + rel.substr(0, rel.find('/') + 1) +
+                         "\" rect=\"0,0,800,1280\"><xsub name=\"wrapped\" rect=\"0,0,800,1280\" "
+                         "path_xml=\"" +
+                         rel + "\"/></xwin>");
+        return load_window("fit_wrap.xml", &m_win);
+    }
+
+    // Every table text of the tree in language lang; a failure per misfit.
+    void check_tree(const std::string& layout, xobj* root, const text_table::column& c)
+    {
+        lv_obj_update_layout(lv_obj_get_screen(root->lv_obj()));
+        each_widget(root, [&](xobj* w) {
+            int id = 0;
+            label_view v;
+            if (!view_of(text_label(w, &id), &v) || id == 0)
+                return;
+            const std::string why = misfit(v);
+            if (!why.empty())
+                ADD_FAILURE() << layout << ": widget " << w->name() << ", text " << id << ", language "
+                              << c.code << ": " << why;
+            m_checked++;
+        });
+    }
+
+    // The texts the code puts into widget w of the layout, each in language lang.
+    void check_code_texts(const std::string& layout, xobj* root, const text_table::column& c)
+    {
+        for (const code_text& t : k_code_texts) {
+            if (layout != t.layout)
+                continue;
+            xobj* w = root->ByName(t.widget);
+            ASSERT_NE(w, nullptr) << layout << " has no widget " << t.widget;
+            for (int id = t.first_id; id <= t.last_id; id++) {
+                auto* txt = dynamic_cast<xtxt*>(w);
+                auto* btn = dynamic_cast<qvbtn2*>(w);
+                std::string s = t.sample;
+                if (id != 0) {
+                    const bool set = txt ? txt->set_db_id(id) : btn && btn->set_db_id(id);
+                    ASSERT_TRUE(set) << layout << ": " << t.widget << " takes no text " << id;
+                    s = txt ? txt->txt() : btn->txt();
+                    std::string fill = t.sample;
+                    if (!fill.empty() && fill[0] == '#')
+                        fill = qv_find_db_id(atoi(fill.c_str() + 1))->txt((uint8_t)c.lang);
+                    const size_t at = s.find("%s");
+                    if (at != std::string::npos)
+                        s.replace(at, 2, fill);
+                }
+                if (txt)
+                    txt->set_txt(s);
+                else if (btn)
+                    btn->set_txt(s);
+                lv_obj_update_layout(lv_obj_get_screen(root->lv_obj()));
+                int shown = 0;
+                label_view v;
+                ASSERT_TRUE(view_of(text_label(w, &shown), &v)) << t.widget;
+                const std::string why = misfit(v);
+                if (!why.empty())
+                    ADD_FAILURE() << layout << ": widget " << t.widget << ", text "
+                                  << (id ? std::to_string(id) : "\"" + s + "\"") << ", language " << c.code
+                                  << ": " << why;
+            }
+        }
+    }
+
+    text_table::table m_table;
+    int m_checked = 0;
+};
+
+}  // namespace
+
+TEST_F(TextFit, EveryTextOfEveryLayoutFitsItsWidgetInEveryLanguage)
+{
+    const std::map<std::string, std::string> layouts = kit_layouts();
+    std::set<std::string> included;  // sub-layouts reached through the layouts that include them
+    const std::string ref = "path_xml=\"";
+    for (const auto& l : layouts) {
+        const std::string text = read_file(QV_STAGE_PROGRAM "/" + l.first);
+        for (size_t at = text.find(ref); at != std::string::npos; at = text.find(ref, at + 1)) {
+            const size_t from = at + ref.size();
+            included.insert(text.substr(from, text.find('"', from) - from));
+        }
+    }
+    int built = 0;
+    for (const auto& l : layouts) {
+        if (l.second == "xcont" && included.count(l.first))
+            continue;
+        xwin* root = build(l.first, l.second);
+        ASSERT_NE(root, nullptr) << l.first << " does not load";
+        built++;
+        for (const text_table::column& c : m_table.columns) {
+            xtxt::s_lang_id = (int8_t)c.lang;
+            root->update_language((uint8_t)c.lang);
+            check_tree(l.first, root, c);
+            check_code_texts(l.first, root, c);
+        }
+        drop_window(root);
+    }
+    EXPECT_GE(built, 30) << "every window, popup and overlay";
+    EXPECT_GT(m_checked, 400) << "texts measured";
+}

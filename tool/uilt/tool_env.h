@@ -1,0 +1,23 @@
+// What the updater and the launcher build differently from the same
+// sources (QV_TOOL_LAUNCHER, set by the build: 1 for the launcher, 0 for the
+// updater), and their fixed pauses.
+//
+// Threads: any.
+#pragma once
+
+#ifndef QV_TOOL_LAUNCHER
+#error "QV_TOOL_LAUNCHER must be set by the build"
+#endif
+
+namespace tool
+{
+
+// True in the launcher's build, false in the updater's.
+constexpr bool k_launcher = QV_TOOL_LAUNCHER != 0;
+
+// A fixed pause of the programs. Off the panel QV_TOOL_SLEEP_PERCENT (read
+// once) scales it, so that tests and the simulator need not sit through
+// the panel's pauses; on the panel it is the time given.
+void pause_ms(unsigned ms);
+
+}  // namespace tool

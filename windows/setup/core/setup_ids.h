@@ -1,0 +1,44 @@
+/* Resource and control ids of the installer; read by the resource compiler too. */
+#pragma once
+
+#define IDD_SETUP_MAIN 102
+#define IDI_SETUP 128
+#define IDD_PRODUCT_SELECT 130
+#define IDD_PROCESS 131
+#define IDB_CROSS 137
+#define IDB_TICK 138
+#define IDB_BLANK 139
+
+/* main dialog */
+#define IDC_LANGUAGE_COMBO 1033
+#define IDC_BACK 1045
+#define IDC_INSTALL 1046
+#define IDC_LANGUAGE_LABEL 1047
+
+/* product page */
+#define IDC_BRINTEL_BROWSE 1004
+#define IDC_GORVIM_BROWSE 1005
+#define IDC_FESSADO_BROWSE 1006
+#define IDC_PACKAGE_CHECK 1007
+#define IDC_BRINTEL_CHECK 1008
+#define IDC_GORVIM_CHECK 1009
+#define IDC_GORVIM_EDIT 1010
+#define IDC_USB_DRIVER_CHECK 1011
+#define IDC_FESSADO_CHECK 1012
+#define IDC_GROUP_1013 1013
+#define IDC_GROUP_1014 1014
+#define IDC_DESTINATION_GROUP 1015
+#define IDC_BRINTEL_EDIT 1016
+#define IDC_SYSTEM_LIBRARY_CHECK 1017
+#define IDC_DESTINATION_BROWSE 1018
+#define IDC_DESTINATION_EDIT 1019
+#define IDC_GROUP_1020 1020
+#define IDC_FESSADO_EDIT 1021
+#define IDC_GROUP_1022 1022
+#define IDC_GROUP_1023 1023
+#define IDC_USB_DRIVER_LABEL 1026
+
+/* progress page */
+#define IDC_PROGRESS_BAR 1005
+#define IDC_STATUS_TREE 1023
+#define IDC_STATUS_EDIT 1025
