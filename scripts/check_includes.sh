@@ -51,7 +51,7 @@ network       | network/                                |
 lv_ctl        | lv_ctl/                                 | drivers lvgl uilt platform
 qv_ctl        | qv_ctl/                                 | lv_ctl machine uilt
 app           | qv_zpp/ qv_top/ qv_pop/ qv_win/         | qv_ctl lv_ctl network design machine drivers lvgl qv_param_xml uilt platform
-tool          | tool/                                   |
+tool          | tool/                                   | uilt platform
 kernel/core   | kernel/core/                            |
 kernel/standin | kernel/standin/                        |
 kernel        | kernel/                                 | kernel/core
