@@ -185,6 +185,8 @@ void finish()
     g_handover_ui.update_screen();
     show_main_unless_identity_due();
     open_speaker(2, 6, 8);
+    // the state an operator (or a script playing one) waits for
+    log::d("[HANDOVER] done, link phase %u", static_cast<unsigned>(g_output_sci.cmd_type));
 }
 
 // ---- statistics at boot ------------------------------------------------------------------------
@@ -323,6 +325,7 @@ void connect_dsb_init()
         hide_busy();
     }
     show_main_unless_identity_due();
+    log::d("[HANDOVER] no-board passes counted out, link phase %u", static_cast<unsigned>(phase));
 }
 
 void connect_dsb_init_load()
