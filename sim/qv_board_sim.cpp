@@ -11,7 +11,9 @@
 // frame received other than a poll is printed as
 // "rx cmd1=C cmd2=S no=N len=L". When the board has sewn a design to its end
 // word it prints "sewn: ..." with the reassembled stream's words and hash
-// and what the sewing met on the way.
+// and what the sewing met on the way. A firmware transfer prints
+// "firmware: N of L bytes" as its chunks come and its end: "firmware: done,
+// version V" or "firmware: failed: ...".
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -105,6 +107,27 @@ void print_sewn(qv_sim::board& b, bool& shown)
     fflush(stdout);
 }
 
+void print_firmware(qv_sim::board& b, unsigned& shown_chunks, bool& shown_end)
+{
+    const qv_sim::fw_report r = b.firmware();
+    if (r.state == qv_sim::fw_state::idle)
+        return;
+    if (r.state == qv_sim::fw_state::loading && r.chunks == 0) {
+        shown_chunks = 0;
+        shown_end = false;
+    }
+    if (r.chunks != shown_chunks) {
+        shown_chunks = r.chunks;
+        printf("firmware: %u of %u bytes\n", r.received, r.length);
+    }
+    if (!shown_end && r.state == qv_sim::fw_state::done)
+        printf("firmware: done, version %s\n", r.version.c_str());
+    else if (!shown_end && r.state == qv_sim::fw_state::failed)
+        printf("firmware: failed: %s\n", r.error.c_str());
+    shown_end = r.state == qv_sim::fw_state::done || r.state == qv_sim::fw_state::failed;
+    fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -133,11 +156,14 @@ int main(int argc, char** argv)
     fflush(stdout);
     size_t shown = 0;
     bool sewn_shown = false;
+    unsigned fw_chunks = 0;
+    bool fw_end = false;
     std::string pending;
     bool stdin_open = true;
     while (!s_quit) {
         print_new_commands(b, shown);
         print_sewn(b, sewn_shown);
+        print_firmware(b, fw_chunks, fw_end);
         pollfd p = {0, POLLIN, 0};
         if (!stdin_open || poll(&p, 1, 20) <= 0) {
             if (!stdin_open)
