@@ -8,6 +8,7 @@
 #include "machine/qv_boardcmd.h"
 #include "platform/qv_root.h"
 #include "uilt/log.h"
+#include "uilt/qv_gob.h"
 
 const char DSP_MAGIC[6] = {'V', '.', 'R', '2', 'M', '6'};
 const char* const DSP_FILE_PATH = "/mnt/udisk/QVD_M482.VKF";

@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "uilt/qv_gob.h"
+struct _DSP_UPDATE;  // uilt/qv_gob.h: the transfer state g.dsp_update
 
 constexpr uint32_t DSP_HEAD_SIZE = 56;
 constexpr uint32_t DSP_READ_BLOCK = 512;

@@ -21,6 +21,7 @@
 #include "qv_win/win.h"
 #include "qv_win/win_main.h"
 #include "qv_win/win_main_parts.h"
+#include "qv_win/win_set.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
 
@@ -230,6 +231,7 @@ void win_main_emb_main::set_mode_images(bool outline)
 
 void win_main_emb_main::OnShow(win*)
 {
+    win_set::g_set_udisk = false;  // the browser's settings mode ends here
     const _MAC_STATE st = g_mac_state.get();
     const bool prepare = st.mac_state == MAC_STATE_PREPARE;
     emb_view = prepare ? EMB_WIN_PREPARATION : EMB_WIN_EMB;

@@ -17,9 +17,12 @@
 
 // Views of the browser named by other windows.
 enum : uint8_t {
-    WIN_PATTERN_USB_PNG = 2,  // pictures on the U-disk (hoop pictures)
-    WIN_PATTERN_FLASH = 5,    // internal design memory
-    WIN_PATTERN_ZMK = 6,      // lettering
+    WIN_PATTERN_USB_PNG = 2,             // pictures on the U-disk (hoop pictures)
+    WIN_PATTERN_USB_XML_IMPORT = 3,      // a parameter set to import from the U-disk
+    WIN_PATTERN_USB_XML_EXPORT = 4,      // the U-disk folder for a parameter export
+    WIN_PATTERN_FLASH = 5,               // internal design memory
+    WIN_PATTERN_ZMK = 6,                 // lettering
+    WIN_PATTERN_KERNEL_LOGO_UPDATE = 8,  // a boot logo on the U-disk
 };
 
 // Messages the browser takes from other windows.

@@ -2,7 +2,6 @@
 #include "qv_win/win_stub.h"
 
 QV_STUB_WIN(win_draw_test);              // drawing board
-QV_STUB_WIN(win_set);                    // settings hub
 QV_STUB_WIN(win_set_param_emb);          // embroidery parameters
 QV_STUB_WIN(win_set_special_emb_param);  // foot, sequin, cord, bead and laser parameters
 QV_STUB_WIN(win_set_engineer_machine);   // engineer parameters
@@ -15,4 +14,3 @@ QV_STUB_WIN(win_set_user_language);      // language selection
 QV_STUB_WIN(win_set_user_time);          // date and time
 QV_STUB_WIN(win_set_user_wifi);          // Wi-Fi settings
 QV_STUB_WIN(win_set_user_wirednet);      // wired network settings
-QV_STUB_WIN(win_factory);                // device identity editor
