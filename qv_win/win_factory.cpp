@@ -261,18 +261,20 @@ void win_factory::confirm()
         set_text(field(static_cast<e_val_type>(v)), "");
 }
 
-// Both records written and checked; a record that could not be written
-// keeps the window, so that the operator sees it and this panel is not
-// left without identity unnoticed.
+// Both records written and checked, the type record first: a record that
+// could not be written keeps the window, so that the operator sees it, and
+// without the production record the window comes again at the next start.
 void win_factory::save()
 {
     if (text_of(txt_utf8).empty())
         return;
-    const bool type_ok = write_qv_factory(&m_qv_factory);
-    const bool id_ok = write_qv_factory_id(&m_id);
-    if (!type_ok || !id_ok) {
-        log::d("win_factory: not saved (type record %s, production record %s)", type_ok ? "written" : "failed",
-               id_ok ? "written" : "refused or failed");
+    if (!write_qv_factory(&m_qv_factory)) {
+        log::d("win_factory: the type record was not written");
+        app->show_pop(e_err, TEXT_FACTORY_NOT_SAVED);
+        return;
+    }
+    if (!write_qv_factory_id(&m_id)) {
+        log::d("win_factory: the production record was refused or not written");
         app->show_pop(e_err, TEXT_FACTORY_NOT_SAVED);
         return;
     }
