@@ -29,9 +29,9 @@ constexpr uint32_t DSP_FILE_MAX = DSP_CHUNK_SIZE * DSP_CHUNKS_MAX;  // 510,000 b
 constexpr uint32_t DSP_START_RECORD = 6;
 
 // Header offsets.
-constexpr size_t DSP_OFS_TYPE_A = 8;   // with DSP_OFS_TYPE_C: the high nibble
-constexpr size_t DSP_OFS_TYPE_B = 9;   // with DSP_OFS_TYPE_D: the low nibble
-constexpr size_t DSP_OFS_SIZE = 10;    // payload size, big-endian
+constexpr size_t DSP_OFS_TYPE_A = 8;  // with DSP_OFS_TYPE_C: the high nibble
+constexpr size_t DSP_OFS_TYPE_B = 9;  // with DSP_OFS_TYPE_D: the low nibble
+constexpr size_t DSP_OFS_SIZE = 10;   // payload size, big-endian
 constexpr size_t DSP_OFS_TYPE_C = 14;
 constexpr size_t DSP_OFS_TYPE_D = 15;
 constexpr size_t DSP_OFS_CHECK = 20;

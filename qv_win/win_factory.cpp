@@ -249,8 +249,9 @@ void win_factory::confirm()
              base36(year_index), base36(static_cast<unsigned>(m)), base36(static_cast<unsigned>(d)), n);
     set_text(txt_utf8, code);
     uint32_t year_f, month_f, day_f, number_f;
-    id_to_str(str_to_id(year_index, static_cast<uint32_t>(m), static_cast<uint32_t>(d), static_cast<uint32_t>(n)),
-              &year_f, &month_f, &day_f, &number_f);
+    id_to_str(
+        str_to_id(year_index, static_cast<uint32_t>(m), static_cast<uint32_t>(d), static_cast<uint32_t>(n)),
+        &year_f, &month_f, &day_f, &number_f);
     m_id = ID();
     m_id.year = static_cast<uint16_t>(year_f);
     m_id.month = static_cast<uint16_t>(month_f);

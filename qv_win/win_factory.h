@@ -76,5 +76,5 @@ private:
 };
 
 constexpr const char* FACTORY_LENGTH_TEXT = "factory length = 2 ?\nmac = 2, small = 2 ?\nyear length = 4 ?";
-constexpr int TEXT_FACTORY_DATE = 62860;     // the date cannot be a production date
+constexpr int TEXT_FACTORY_DATE = 62860;       // the date cannot be a production date
 constexpr int TEXT_FACTORY_NOT_SAVED = 62861;  // a record could not be written

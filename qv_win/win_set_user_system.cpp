@@ -134,8 +134,9 @@ void win_set_user_system::OnShow()
     set_text(txt_elec_ver, board_len < 3 ? std::string(k_none) : std::string(st.version, board_len));
     char code[64];
     const _qv_factory& f = m_qv_factory;
-    snprintf(code, sizeof(code), "%c%c%c%c%c%c%c%c%c%03d", f.factory_type[0], f.factory_type[1], f.mac_type[0],
-             f.mac_type[1], f.small_type[0], f.small_type[1], val_year_c, val_month_c, val_day_c, id.number);
+    snprintf(code, sizeof(code), "%c%c%c%c%c%c%c%c%c%03d", f.factory_type[0], f.factory_type[1],
+             f.mac_type[0], f.mac_type[1], f.small_type[0], f.small_type[1], val_year_c, val_month_c,
+             val_day_c, id.number);
     set_text(txt_num, code);  // a zero byte of the type record ends the code there
 }
 

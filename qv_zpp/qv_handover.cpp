@@ -77,8 +77,8 @@ void boot_sleep(unsigned us)
 }
 
 handover_boot_wait_fn s_boot_wait = boot_sleep;
-bool s_draw_emb = false;  // the no-board design load has been done
-uint32_t s_cnt = 0;       // passes without the board's answer
+bool s_draw_emb = false;   // the no-board design load has been done
+uint32_t s_cnt = 0;        // passes without the board's answer
 bool s_keep_idle = false;  // a run without identity: the link is never started
 bool s_busy_shown = false;
 

@@ -33,12 +33,12 @@ enum class fw_state {
 
 struct fw_report {
     fw_state state = fw_state::idle;
-    uint8_t type = 0;         // type byte of the start record
-    uint32_t length = 0;      // announced file length
-    uint32_t received = 0;    // bytes taken so far
-    unsigned chunks = 0;      // chunks taken
-    std::string error;        // why it failed
-    std::string version;      // the four build characters of a good image
+    uint8_t type = 0;       // type byte of the start record
+    uint32_t length = 0;    // announced file length
+    uint32_t received = 0;  // bytes taken so far
+    unsigned chunks = 0;    // chunks taken
+    std::string error;      // why it failed
+    std::string version;    // the four build characters of a good image
 };
 
 class firmware_loader

@@ -17,7 +17,7 @@ constexpr uint8_t k_check_init = 0xA5;
 struct firmware_spec {
     uint32_t payload = 4000;
     uint8_t type_src[4] = {0x12, 0x34, 0x56, 0x78};  // bytes 8, 9, 14, 15
-    const char* version = "0207";                     // bytes 16-19
+    const char* version = "0207";                    // bytes 16-19
 };
 
 // Magic, type sources, payload size (big-endian), version characters,

@@ -115,7 +115,8 @@ TEST_F(IdentityWindow, TheDeviceCodeAndTheTwoRecords)
     EXPECT_TRUE(popups().empty());
     click(fac->btn_save);
     EXPECT_EQ(qv_test::read_file(k_type_file), "ABC1xy");
-    EXPECT_EQ(qv_test::read_file(k_id_file), std::string("\x1A\xFD\x07\x00", 4)) << "64,794 little-endian, 7, 0";
+    EXPECT_EQ(qv_test::read_file(k_id_file), std::string("\x1A\xFD\x07\x00", 4))
+        << "64,794 little-endian, 7, 0";
     EXPECT_EQ(app->get_cur_win_inf()->name, "win_main");
 }
 

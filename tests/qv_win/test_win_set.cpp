@@ -133,16 +133,13 @@ TEST_F(SettingsHub, EngineerAccessCode)
         const char* typed;
         bool accepted;
     } cases[] = {
-        {"00012345", "12345", true},
-        {"00012345", "00012345", true},
-        {"00012345", "012345", true},
-        {"00012345", "12346", false},
-        {"00000000", "", true},  // an empty entry reads as 0
-        {"58147036", "58147036", true},
-        {"58147036", "5814703", false},
+        {"00012345", "12345", true},    {"00012345", "00012345", true}, {"00012345", "012345", true},
+        {"00012345", "12346", false},   {"00000000", "", true},  // an empty entry reads as 0
+        {"58147036", "58147036", true}, {"58147036", "5814703", false},
     };
     for (const auto& c : cases) {
-        qv_test::write_file(SETTINGS_FILE, std::string("# access codes\nengineer_access_code = ") + c.setting + "\n");
+        qv_test::write_file(SETTINGS_FILE,
+                            std::string("# access codes\nengineer_access_code = ") + c.setting + "\n");
         hub->g_key_status = false;  // as after a start
         clear_popups();
         type_code(c.typed);

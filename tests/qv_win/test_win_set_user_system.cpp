@@ -60,8 +60,8 @@ void make_package(const std::string& record, bool whole = true)
     qv_test::write_file(std::string(k_package) + "/QV3KA90N", "the new program");
     for (const char* sub :
          {"resources", "share", "top_trace", "win_factory", "win_main", "win_pattern", "win_set",
-          "win_set/win_set_engineer", "win_set/win_set_frame", "win_set/win_set_param", "win_set/win_set_special_emb",
-          "win_set/win_set_statistic", "win_set/win_set_user"})
+          "win_set/win_set_engineer", "win_set/win_set_frame", "win_set/win_set_param",
+          "win_set/win_set_special_emb", "win_set/win_set_statistic", "win_set/win_set_user"})
         if (whole || std::string(sub) != "win_set/win_set_user")
             qv_test::make_dirs(std::string(k_package) + "/" + sub);
     qv_test::write_file(std::string(k_package) + "/app_version.dat", record);
@@ -226,7 +226,8 @@ TEST_F(SystemWindow, TabsShowTheirPages)
         tap(t.tab);
         for (const auto& o : tabs) {
             EXPECT_EQ(o.page->b_show(), o.tab == t.tab) << t.tab->name() << " / " << o.page->name();
-            EXPECT_EQ(o.tab->get_state(), o.tab == t.tab ? QV_STATE_DISABLE : QV_STATE_DEFAULT) << t.tab->name();
+            EXPECT_EQ(o.tab->get_state(), o.tab == t.tab ? QV_STATE_DISABLE : QV_STATE_DEFAULT)
+                << t.tab->name();
         }
     }
     EXPECT_TRUE(sys->select_sys_info->b_show());
@@ -250,7 +251,8 @@ TEST_F(SystemWindow, ConsoleLogSwitch)
 
 TEST_F(SystemWindow, WithoutAUdiskTheKeysSayInsertOne)
 {
-    for (qvbtn2* key : {sys->btn_sys_export, sys->btn_sys_import, sys->btn_logo_update, sys->btn_log_export}) {
+    for (qvbtn2* key :
+         {sys->btn_sys_export, sys->btn_sys_import, sys->btn_logo_update, sys->btn_log_export}) {
         clear_popups();
         sys->OnClicked(key, 0);
         EXPECT_EQ(popups(), texts{"pop 6 60304"}) << key->name();
@@ -355,7 +357,10 @@ TEST_F(SystemWindow, TheUpdaterGetsTheScreensRotation)
     const struct {
         uint32_t rotation;
         const char* output;
-    } cases[] = {{0, "updater 50 0\n"}, {1, "updater 50 90\n"}, {2, "updater 50 180\n"}, {3, "updater 50 270\n"},
+    } cases[] = {{0, "updater 50 0\n"},
+                 {1, "updater 50 90\n"},
+                 {2, "updater 50 180\n"},
+                 {3, "updater 50 270\n"},
                  {7, ""}};
     for (const auto& c : cases) {
         unlink(qv_path(k_updater_log).c_str());
@@ -394,7 +399,10 @@ protected:
         SystemWindow::SetUp();
         plug_udisk();  // no program package: the check after the board step says so
     }
-    void put_firmware(const std::vector<uint8_t>& f) { qv_test::write_file(DSP_FILE_PATH, dsp_test::as_text(f)); }
+    void put_firmware(const std::vector<uint8_t>& f)
+    {
+        qv_test::write_file(DSP_FILE_PATH, dsp_test::as_text(f));
+    }
     // The class-6 frames the board received: "6/n size".
     texts firmware_frames(size_t mark)
     {
@@ -419,7 +427,8 @@ TEST_F(BoardFirmware, AFileOfThreeChunksReachesTheBoard)
     press_update();
     EXPECT_EQ(firmware_frames(mark), (texts{"6/0 6", "6/1 2000", "6/2 2000", "6/3 56"}));
     const std::vector<qv_sim::sim_frame> c = board.commands();
-    EXPECT_EQ(c[mark].data, (std::vector<uint8_t>{0x4C, 0, 0xD8, 0x0F, 0, 0})) << "type, 0, 4,056 little-endian";
+    EXPECT_EQ(c[mark].data, (std::vector<uint8_t>{0x4C, 0, 0xD8, 0x0F, 0, 0}))
+        << "type, 0, 4,056 little-endian";
     EXPECT_EQ(board.firmware().state, qv_sim::fw_state::done);
     EXPECT_EQ(board.firmware_image(), dsp_test::firmware_file(s));
     EXPECT_TRUE(g.b_dsp_update_ok);
@@ -462,7 +471,8 @@ TEST_F(BoardFirmware, ABadFileIsNotSent)
         {"length", long_size, "error : check u-disk dsp FW  fail 2!"},
         {"check byte", flipped, "error : check u-disk dsp FW  fail 3!"},
         {"magic", magic, "error : check u-disk dsp FW  fail 1!"},
-        {"short", std::vector<uint8_t>(good.begin(), good.begin() + 40), "error : check u-disk dsp FW  fail 2!"},
+        {"short", std::vector<uint8_t>(good.begin(), good.begin() + 40),
+         "error : check u-disk dsp FW  fail 2!"},
     };
     for (const auto& c : cases) {
         put_firmware(c.file);

@@ -73,8 +73,9 @@ protected:
 
     void start_program()
     {
-        m_program = qv_sim::start_process({m_root + "/opt/QV3KA90N/QV3KA90N"},
-                                          {"QV_ROOT=" + m_root, "QV_RUN_SECONDS=240", "QV_STARTUP_SLEEP_PERCENT=0"});
+        m_program =
+            qv_sim::start_process({m_root + "/opt/QV3KA90N/QV3KA90N"},
+                                  {"QV_ROOT=" + m_root, "QV_RUN_SECONDS=240", "QV_STARTUP_SLEEP_PERCENT=0"});
         ASSERT_GT(m_program, 0);
     }
     void stop_program()
@@ -106,7 +107,8 @@ protected:
         io.wait(120);  // the finger rests on the key
         ASSERT_TRUE(io.release());
         ASSERT_TRUE(log_shows(k_no_id_log, k_click, before + 1, 20))
-            << "a tap at " << p.x << ", " << p.y << "; the log ends:\n" << tail(log(k_no_id_log));
+            << "a tap at " << p.x << ", " << p.y << "; the log ends:\n"
+            << tail(log(k_no_id_log));
     }
 
     std::string host(const char* sys_path) const { return m_root + sys_path; }
@@ -129,9 +131,10 @@ TEST_F(IdentityBoot, WithoutIdentityTheIdentityWindowThenTheMainWindow)
     {
         qv_sim::panel_io io(90, "");
         ASSERT_TRUE(io.ready());
-        for (point p : {k_factory, k_letter_a, k_letter_b, k_mac, k_letter_c, k_letter_d, k_small, k_letter_e,
-                        k_letter_f, k_year, k_digit_2, k_digit_0, k_digit_2, k_digit_6, k_month, k_digit_1, k_day,
-                        k_digit_2, k_num, k_digit_7, k_yes, k_save})
+        for (point p :
+             {k_factory,  k_letter_a, k_letter_b, k_mac,     k_letter_c, k_letter_d, k_small, k_letter_e,
+              k_letter_f, k_year,     k_digit_2,  k_digit_0, k_digit_2,  k_digit_6,  k_month, k_digit_1,
+              k_day,      k_digit_2,  k_num,      k_digit_7, k_yes,      k_save})
             tap(io, p);
     }
     ASSERT_TRUE(log_shows(k_no_id_log, "[WIN] show_win win_main", 2)) << "once at the start, once after save";

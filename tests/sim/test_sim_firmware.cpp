@@ -16,8 +16,12 @@ namespace
 
 std::vector<uint8_t> start_record(uint32_t length)
 {
-    return {0x4C, 0, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-            static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
+    return {0x4C,
+            0,
+            static_cast<uint8_t>(length),
+            static_cast<uint8_t>(length >> 8),
+            static_cast<uint8_t>(length >> 16),
+            static_cast<uint8_t>(length >> 24)};
 }
 
 // Feeds the file in 2,000-byte chunks numbered from 1; the loader's state.
@@ -90,7 +94,7 @@ TEST(SimFirmware, ScenarioLinesForTheTransfer)
         const char* line;
         qv_sim::scenario_result result;
     } rows[] = {
-        {"fwrefuse 2 1", qv_sim::scenario_result::ok}, {"fwdrop 3", qv_sim::scenario_result::ok},
+        {"fwrefuse 2 1", qv_sim::scenario_result::ok},  {"fwdrop 3", qv_sim::scenario_result::ok},
         {"fwrefuse 0 1", qv_sim::scenario_result::bad}, {"fwrefuse 256 1", qv_sim::scenario_result::bad},
         {"fwrefuse 2", qv_sim::scenario_result::bad},   {"fwdrop 0", qv_sim::scenario_result::bad},
         {"fwdrop x", qv_sim::scenario_result::bad},
