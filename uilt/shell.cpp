@@ -213,6 +213,8 @@ bool shell::start_detached(const std::vector<std::string>& argv, const std::stri
     for (size_t i = 1; i < argv.size(); i++)
         args.push_back(const_cast<char*>(argv[i].c_str()));
     args.push_back(nullptr);
+    const long limit = sysconf(_SC_OPEN_MAX);
+    const int open_max = limit > 0 && limit < 4096 ? static_cast<int>(limit) : 4096;
     pid_t middle = fork();
     if (middle == 0) {
         const pid_t program_pid = fork();
@@ -232,6 +234,11 @@ bool shell::start_detached(const std::vector<std::string>& argv, const std::stri
             dup2(out, STDOUT_FILENO);
             dup2(out, STDERR_FILENO);
         }
+        // the program outlives this one: it keeps none of its descriptors
+        // (the board's line, the framebuffer, the log)
+        for (int fd = 3; fd < open_max; fd++)
+            if (fd != ready[1] && fd != out)
+                close(fd);
         execvp(args[0], args.data());
         const int err = errno;
         ssize_t w = write(ready[1], &err, sizeof(err));
