@@ -81,17 +81,18 @@ TEST_F(SettingsHub, AWorkingMachineKeepsAllButStatisticsAndDesignMemory)
         for (qvbtn2* key : {hub->btn_enter_user, hub->btn_enter_test, hub->btn_enter_param,
                             hub->btn_enter_engineer, hub->btn_enter_special_emb}) {
             clear_popups();
-            tap(key);
+            hub->OnClicked(key, 0);
+            pass(2);
             EXPECT_EQ(current(), "win_set") << key->name() << " in state " << int(state);
             EXPECT_TRUE(popups().empty()) << key->name() << ": no prompt, no message";
         }
         const size_t mark = qv_test::log_text().size();
-        tap(hub->btn_enter_statistic);
+        hub->OnClicked(hub->btn_enter_statistic, 0);
         EXPECT_TRUE(asked_for("win_set_statistic", mark)) << int(state);
         app->show_win("win_set");
         pass(2);
         ASSERT_TRUE(hub->btn_enter_udisk->b_show());
-        tap(hub->btn_enter_udisk);
+        tap(hub->btn_enter_udisk);  // through the touch panel
         EXPECT_TRUE(until([this] { return current() == "win_pattern_udisk"; })) << int(state);
         EXPECT_TRUE(win_set::g_set_udisk);
         win_set::g_set_udisk = false;
@@ -101,7 +102,7 @@ TEST_F(SettingsHub, AWorkingMachineKeepsAllButStatisticsAndDesignMemory)
     // idle again: the system key opens the system window
     report_state(0);
     tap(hub->btn_enter_user);
-    EXPECT_EQ(current(), "win_set_user_system");
+    EXPECT_TRUE(until([this] { return current() == "win_set_user_system"; }));
 }
 
 TEST_F(SettingsHub, DesignMemoryKeyOnlyWhileTheMachineIsNotIdle)

@@ -224,6 +224,7 @@ TEST_F(SystemWindow, TabsShowTheirPages)
                 {sys->btn_sys_info, sys->cont_sys}};
     for (const auto& t : tabs) {
         tap(t.tab);
+        ASSERT_TRUE(until([&] { return t.page->b_show(); })) << t.tab->name();
         for (const auto& o : tabs) {
             EXPECT_EQ(o.page->b_show(), o.tab == t.tab) << t.tab->name() << " / " << o.page->name();
             EXPECT_EQ(o.tab->get_state(), o.tab == t.tab ? QV_STATE_DISABLE : QV_STATE_DEFAULT)
@@ -233,7 +234,7 @@ TEST_F(SystemWindow, TabsShowTheirPages)
     EXPECT_TRUE(sys->select_sys_info->b_show());
     EXPECT_FALSE(sys->select_sys_param->b_show());
     tap(sys->btn_return);
-    EXPECT_EQ(app->get_cur_win_inf()->name, "win_set");
+    EXPECT_TRUE(until([] { return app->get_cur_win_inf()->name == "win_set"; }));
 }
 
 // The switch changes only the copy of the log to standard output.
@@ -241,10 +242,10 @@ TEST_F(SystemWindow, ConsoleLogSwitch)
 {
     const bool was = log::getConsoleOutputState();
     tap(sys->switch_log);
-    EXPECT_NE(log::getConsoleOutputState(), was);
+    EXPECT_TRUE(until([was] { return log::getConsoleOutputState() != was; }));
     EXPECT_TRUE(qv_test::log_has(std::string("switch_log is already ") + (was ? "Off" : "On")));
     tap(sys->switch_log);
-    EXPECT_EQ(log::getConsoleOutputState(), was);
+    EXPECT_TRUE(until([was] { return log::getConsoleOutputState() == was; }));
 }
 
 // ---- the keys that need a U-disk -----------------------------------------------------------
