@@ -1,16 +1,14 @@
 // The engineer access code: the number that opens the engineer window and
-// guards the hoop definitions' Save. It is a setting of the program folder
-// ("settings.xml", element "engineer_access_code", attribute "val"), never a
-// number of the code; without the setting no code is accepted.
+// guards the hoop definitions' Save. It is the setting
+// "engineer_access_code" of uilt/qv_settings.h, never a number of the code.
 //
 // Threads: main-loop thread.
 #pragma once
 
 #include <string>
 
-constexpr const char* SETTINGS_FILE = "settings.xml";  // in the program folder
 constexpr int TEXT_WRONG_ACCESS_CODE = 60439;
 
 // The typed text, read as a decimal number (text that is no number reads
-// as 0), is the access code of the setting.
+// as 0), is the engineer access code.
 bool engineer_code_matches(const std::string& typed);

@@ -11,4 +11,3 @@ QV_STUB_WIN(win_set_user_language);  // language selection
 QV_STUB_WIN(win_set_user_time);      // date and time
 QV_STUB_WIN(win_set_user_wifi);      // Wi-Fi settings
 QV_STUB_WIN(win_set_user_wirednet);  // wired network settings
-QV_STUB_WIN(win_factory);            // device identity editor

@@ -77,8 +77,9 @@ void boot_sleep(unsigned us)
 }
 
 handover_boot_wait_fn s_boot_wait = boot_sleep;
-bool s_draw_emb = false;  // the no-board design load has been done
-uint32_t s_cnt = 0;       // passes without the board's answer
+bool s_draw_emb = false;   // the no-board design load has been done
+uint32_t s_cnt = 0;        // passes without the board's answer
+bool s_keep_idle = false;  // a run without identity: the link is never started
 bool s_busy_shown = false;
 
 void repaint()
@@ -305,10 +306,18 @@ void connect_dsb_reset()
 {
     s_draw_emb = false;
     s_cnt = 0;
+    s_keep_idle = false;
+}
+
+void connect_dsb_keep_idle()
+{
+    s_keep_idle = true;
 }
 
 void connect_dsb_init()
 {
+    if (s_keep_idle)
+        return;
     const uint8_t phase = g_output_sci.cmd_type;
     if (phase == LINK_IDLE)
         InitOprationParam(LINK_CONNECTING);

@@ -297,6 +297,7 @@ void first_screen()
 {
     if (b_factory_id_show()) {
         app->show_win("win_factory");
+        connect_dsb_keep_idle();  // no hand-over in this run: the link stays idle
         return;
     }
     if (app->first_win != "win_main")

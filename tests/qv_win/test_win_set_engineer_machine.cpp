@@ -23,7 +23,6 @@
 #include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/pop_number.h"
-#include "qv_win/engineer_access.h"
 #include "qv_win/win_set.h"
 #include "qv_win/win_set_engineer_machine.h"
 #include "tests/common/test_root.h"
@@ -31,6 +30,7 @@
 #include "tests/qv_win/param_env.h"
 #include "uilt/busy_hook.h"
 #include "uilt/qv_gob.h"
+#include "uilt/qv_settings.h"
 #include "uilt/user_xml.h"
 
 using param_test::line_of;
@@ -69,8 +69,7 @@ protected:
         param_env::SetUp();
         GetAllCurveParam();
         use_kinds(2, 1);  // as generated
-        qv_test::write_file(g.dir_app + SETTINGS_FILE, std::string("<settings><engineer_access_code val=\"") +
-                                                           k_code + "\"/></settings>\n");
+        qv_test::write_file(SETTINGS_FILE, std::string("engineer_access_code=0000") + k_code + "\n");
         qv_test::write_file("/mnt/factory/qv_factory.dat", "ABxx01");
         load_windows({"win_set_engineer_machine"}, capacitive());
         hub = static_cast<win_set*>(m_app->get_win("win_set"));
@@ -132,7 +131,7 @@ protected:
     // The hub's engineer key, the code typed when it is asked.
     void open()
     {
-        const bool ask = !hub->m_engineer_code_ok;
+        const bool ask = !hub->g_key_status;
         tap(hub->btn_enter_engineer);
         if (ask)
             type(k_code);

@@ -151,8 +151,8 @@ TEST(ProgramEntry, WithoutIdentityTheIdentityWindowComesFirst)
     EXPECT_EQ(r.log.rfind("[WIN] show_win "), r.log.rfind("[WIN] show_win win_factory"))
         << "the identity window stays in front for the whole run";
     EXPECT_TRUE(volume_calls(r).empty()) << "14 partitions: nothing to mount";
-    EXPECT_EQ(px(r, 300, 4), 0x17418Du) << "the title bar, shown in the identity window";
-    EXPECT_EQ(px(r, 400, 600), 0xFFFFFFu) << "the identity window's body";
+    EXPECT_EQ(px(r, 300, 4), 0x17418Du) << "the band at the top of the identity window";
+    EXPECT_EQ(px(r, 400, 530), 0xFFFFFFu) << "the identity window's body";
 }
 
 TEST(ProgramEntry, SixteenPartitionsMountNothing)
