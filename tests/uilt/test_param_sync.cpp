@@ -70,7 +70,7 @@ private:
     }
 };
 
-const std::string k_src = "/mnt/udisk/set";
+const std::string k_src = "/mnt/sets/set";
 const std::string k_dst = "/opt/target";
 
 std::unique_ptr<user_xml> load(int type, const std::string& folder)
@@ -106,9 +106,17 @@ void copy_generated(const std::string& name, const std::string& folder)
     qv_test::write_file(folder + "/" + name, qv_test::read_file(g.dir_param + name));
 }
 
+// The folders of the merges removed again.
+void remove_folders()
+{
+    qv_remove_tree(qv_path("/mnt/sets"));
+    qv_remove_tree(qv_path(k_dst));
+}
+
 class ParamSync : public param_set::generated
 {
 protected:
+    void TearDown() override { remove_folders(); }
     // The generated file into both folders, loaded: target and source.
     void pair(int type)
     {
@@ -165,6 +173,7 @@ TEST(ParamValOnlySync, ValuesAreHeldWithinTheTargetsLimits)
             EXPECT_TRUE(log_capture::has(c.log_line));
         }
     }
+    remove_folders();
 }
 
 TEST_F(ParamSync, ARealParameterAboveItsMaxIsClampedAndLoggedBeforeItsImport)
