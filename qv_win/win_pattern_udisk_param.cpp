@@ -28,8 +28,9 @@ namespace
 
 // the files of a parameter set, compared without letter case
 const char* const k_param_set[] = {
-    "param_config.xml", "param_frame.xml", "param_curve.xml", "param_y.xml",   "param_x.xml",   "param_bead.xml",
-    "param_mac.xml",    "param_gold.xml",  "param_foot.xml",  "param_emb.xml", "param_axis.xml", "param_cord.xml",
+    "param_config.xml", "param_frame.xml", "param_curve.xml", "param_y.xml",
+    "param_x.xml",      "param_bead.xml",  "param_mac.xml",   "param_gold.xml",
+    "param_foot.xml",   "param_emb.xml",   "param_axis.xml",  "param_cord.xml",
 };
 const int k_param_set_count = sizeof(k_param_set) / sizeof(k_param_set[0]);
 

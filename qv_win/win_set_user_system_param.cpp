@@ -128,7 +128,8 @@ bool copy_to_backup()
         shell::run({"/bin/rm", "-rf", "--", staging});
         return false;
     }
-    if (shell::run({"/bin/rm", "-rf", "--", backup}) != 0 || shell::run({"/bin/mv", "--", staging, backup}) != 0) {
+    if (shell::run({"/bin/rm", "-rf", "--", backup}) != 0 ||
+        shell::run({"/bin/mv", "--", staging, backup}) != 0) {
         log::d("param backup: the copy could not replace the backup");
         return false;
     }

@@ -85,7 +85,8 @@ protected:
         user_xml::SetUdiskPath("/mnt/udisk");
         for (const std::string& d : {param_sets_test::k_backup, param_sets_test::k_staging})
             qv_remove_tree(qv_path(d));
-        for (const char* f : {"/proc/mtd", "/dev/mtd11", "/dev/mtd5", "/tmp/logo_update.z", "/.standin/rebooted"})
+        for (const char* f :
+             {"/proc/mtd", "/dev/mtd11", "/dev/mtd5", "/tmp/logo_update.z", "/.standin/rebooted"})
             unlink(qv_path(f).c_str());
         qv_test::write_file(g.dir_app + "settings.xml", m_settings);
         Browser::TearDown();

@@ -158,7 +158,9 @@ TEST_F(ParamBackup, AnsweringNoStillEndsOutlineModeAndSetsWorkModeZero)
                 s.if_special = outline ? 1 : 0;
                 s.emb_method = 0;
             },
-            [outline](const _MAC_STATE& st) { return st.if_special == (outline ? 1 : 0) && st.emb_method == 0; });
+            [outline](const _MAC_STATE& st) {
+                return st.if_special == (outline ? 1 : 0) && st.emb_method == 0;
+            });
         clear_popups();
         answer_popups(false);
         const size_t mark = board_mark();

@@ -24,8 +24,8 @@ namespace
 
 const std::string k_sets = "/mnt/sets";  // folders of a U-disk
 
-const char* const k_set[] = {"param_emb.xml",  "param_mac.xml",  "param_foot.xml",   "param_gold.xml",
-                             "param_cord.xml", "param_bead.xml", "param_axis.xml",   "param_x.xml",
+const char* const k_set[] = {"param_emb.xml",  "param_mac.xml",    "param_foot.xml",  "param_gold.xml",
+                             "param_cord.xml", "param_bead.xml",   "param_axis.xml",  "param_x.xml",
                              "param_y.xml",    "param_config.xml", "param_curve.xml", "param_frame.xml"};
 
 std::string upper(std::string s)
@@ -111,13 +111,14 @@ TEST_F(ParamSetRules, AFolderIsALegalSetWhenItHoldsEachOfTheTwelveNames)
     } cases[] = {
         {"the twelve", all, true},
         {"the twelve in upper case", capitals, true},
-        {"the twelve with their twins and others", set_but("", {"param_laser.xml", "notes.txt", "param_emb.xml.bak"}),
-         true},
-        {"no param_cord.xml, whatever else", set_but("param_cord.xml", {"param_laser.xml", "param_user.xml", "a.xml"}),
-         false},
+        {"the twelve with their twins and others",
+         set_but("", {"param_laser.xml", "notes.txt", "param_emb.xml.bak"}), true},
+        {"no param_cord.xml, whatever else",
+         set_but("param_cord.xml", {"param_laser.xml", "param_user.xml", "a.xml"}), false},
         {"no param_cord.xml but its twin", set_but("param_cord.xml", {"param_cord.xml.bak"}), false},
         {"no param_cord.xml but a folder of its name", set_but("param_cord.xml", {"param_cord.xml/"}), false},
-        {"no param_cord.xml but a second case of another name", set_but("param_cord.xml", {"PARAM_EMB.XML"}), false},
+        {"no param_cord.xml but a second case of another name", set_but("param_cord.xml", {"PARAM_EMB.XML"}),
+         false},
         {"an empty folder", {}, false},
     };
     int i = 0;
@@ -134,8 +135,8 @@ TEST_F(ParamSetRules, AFolderIsALegalSetWhenItHoldsEachOfTheTwelveNames)
 TEST_F(ParamSetRules, EveryImportedFileHasItsRuleTheLaserAndUserFilesNone)
 {
     const std::vector<std::pair<e_param_type, bool>> by_value = {
-        {e_param_emb, true}, {e_param_mac, true},  {e_param_foot, true},   {e_param_msequ, true},
-        {e_param_cord, true}, {e_param_bead, true}, {e_param_axis, true},  {e_param_x, true},
+        {e_param_emb, true},  {e_param_mac, true},    {e_param_foot, true},   {e_param_msequ, true},
+        {e_param_cord, true}, {e_param_bead, true},   {e_param_axis, true},   {e_param_x, true},
         {e_param_y, true},    {e_param_config, true}, {e_param_curve, false}, {e_param_frame, false},
     };
     for (const auto& t : by_value) {

@@ -91,6 +91,23 @@ TEST_F(ParamViews, TheImportViewEnablesSaveOnlyOnALegalSet)
     EXPECT_FALSE(enabled(b->btn_save));
 }
 
+TEST_F(ParamViews, AFolderPickedStaysWithItsPage)
+{
+    // ten folders: "a" (a set) on the first page, "j" alone on the second
+    auto files = import_set("a");
+    for (const char* f : {"b/", "c/", "d/", "e/", "f/", "g/", "h/", "i/", "j/"})
+        files.push_back({f, ""});
+    udisk(files);
+    open(WIN_PATTERN_USB_XML_IMPORT);
+    tap_cell("a");
+    ASSERT_TRUE(enabled(b->btn_save));
+    click(b->btn_pattern_list_bck);
+    EXPECT_EQ(page(), texts{"j"});
+    EXPECT_EQ(b->m_sel_dir_index, -1) << "the cell picked belongs to the page left";
+    EXPECT_FALSE(picked_mark("j"));
+    EXPECT_FALSE(enabled(b->btn_save)) << "Save follows the folder shown";
+}
+
 TEST_F(ParamViews, ExportCopiesEveryParameterFileIntoThePickedFolder)
 {
     udisk({{"a \"b/", ""}, {"other/", ""}});
@@ -132,7 +149,8 @@ TEST_F(ParamViews, AnExportCopyThatFailsIsReported)
     click(b->btn_save);
     EXPECT_EQ(popups(), texts{"pop 5 63300"});
     EXPECT_FALSE(confirmation_beep());
-    EXPECT_EQ(qv_test::read_file("/mnt/udisk/dest/param_mac.xml"), qv_test::read_file(g.dir_param + "param_mac.xml"))
+    EXPECT_EQ(qv_test::read_file("/mnt/udisk/dest/param_mac.xml"),
+              qv_test::read_file(g.dir_param + "param_mac.xml"))
         << "the other files are copied";
 }
 
@@ -222,8 +240,8 @@ TEST_F(ParamViews, TheLogoIsWrittenIntoThePartitionOfItsLineAndThePanelRestarts)
          0x10000,
          nullptr,
          {"pop 3 60536", "pop 6 60442"},
-         {"flash_erase " + r + "/dev/mtd11 0 0", "nandwrite -p " + r + "/dev/mtd11 " + r + "/tmp/logo_update.z",
-          "reboot"},
+         {"flash_erase " + r + "/dev/mtd11 0 0",
+          "nandwrite -p " + r + "/dev/mtd11 " + r + "/tmp/logo_update.z", "reboot"},
          'w'},
         {"the erase fails on the partition found",
          "mtd5: 00010000 00020000 \"log.kerner\"\n",
@@ -239,7 +257,8 @@ TEST_F(ParamViews, TheLogoIsWrittenIntoThePartitionOfItsLineAndThePanelRestarts)
          0x10000,
          "nandwrite",
          {"pop 3 60536", "text 5 LOGO Write FAILED! Retry immediately!"},
-         {"flash_erase " + r + "/dev/mtd11 0 0", "nandwrite -p " + r + "/dev/mtd11 " + r + "/tmp/logo_update.z"},
+         {"flash_erase " + r + "/dev/mtd11 0 0",
+          "nandwrite -p " + r + "/dev/mtd11 " + r + "/tmp/logo_update.z"},
          'e'},
         {"a logo larger than the partition",
          "mtd11: 00000800 00020000 \"log.kerner\"\n",
@@ -249,8 +268,14 @@ TEST_F(ParamViews, TheLogoIsWrittenIntoThePartitionOfItsLineAndThePanelRestarts)
          {"text 5 The logo does not fit into mtd11!"},
          {},
          0},
-        {"no logo partition", "mtd0: 00020000 00020000 \"SPL\"\n", "/dev/mtd11", 0x800, nullptr,
-         {"text 3 Error: Logo partition not found!"}, {}, 0},
+        {"no logo partition",
+         "mtd0: 00020000 00020000 \"SPL\"\n",
+         "/dev/mtd11",
+         0x800,
+         nullptr,
+         {"text 3 Error: Logo partition not found!"},
+         {},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

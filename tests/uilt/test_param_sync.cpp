@@ -149,18 +149,33 @@ TEST(ParamValOnlySync, ValuesAreHeldWithinTheTargetsLimits)
         const char* log_line;  // "" when none
     };
     const value_case cases[] = {
-        {"above max", "val=\"5\" min=\"0\" max=\"10\"", {}, "15", "10", "Clamped val for p: 15 -> 10 (above max)"},
-        {"no number", "val=\"3\" min=\"1\" max=\"5\"", {}, "abc", "1", "Clamped val for p: 0 -> 1 (below min)"},
+        {"above max",
+         "val=\"5\" min=\"0\" max=\"10\"",
+         {},
+         "15",
+         "10",
+         "Clamped val for p: 15 -> 10 (above max)"},
+        {"no number",
+         "val=\"3\" min=\"1\" max=\"5\"",
+         {},
+         "abc",
+         "1",
+         "Clamped val for p: 0 -> 1 (below min)"},
         {"below a negative min", "val=\"0\" min=\"-5\" max=\"5\"", {}, "-9", "-5", "(below min)"},
         {"an option list has no limits", "val=\"0\"", {"hex=\"0\"", "hex=\"1\""}, "abc", "abc", ""},
         {"one limit only", "val=\"4\" max=\"10\"", {}, "99", "99", ""},
-        {"text, not numbers, compared", "val=\"5\" min=\"0\" max=\"10\"", {}, "05", "05",
+        {"text, not numbers, compared",
+         "val=\"5\" min=\"0\" max=\"10\"",
+         {},
+         "05",
+         "05",
          "Imported val for p: 5 -> 05"},
         {"an empty source value", "val=\"5\" min=\"0\" max=\"10\"", {}, "", "5", ""},
     };
     for (const value_case& c : cases) {
         SCOPED_TRACE(c.name);
-        param_fixture::write_param(k_dst + "/param_emb.xml", {{"p", c.target_attrs, c.options}, {"q", "val=\"1\""}});
+        param_fixture::write_param(k_dst + "/param_emb.xml",
+                                   {{"p", c.target_attrs, c.options}, {"q", "val=\"1\""}});
         param_fixture::write_param(k_src + "/param_emb.xml",
                                    {{"p", std::string("val=\"") + c.source_val + "\""}, {"q", "val=\"1\""}});
         auto target = load(e_param_emb, k_dst), source = load(e_param_emb, k_src);
@@ -186,8 +201,10 @@ TEST_F(ParamSync, ARealParameterAboveItsMaxIsClampedAndLoggedBeforeItsImport)
     log_capture log;
     EXPECT_EQ(ParamValOnlySyncStrategy().sync(target.get(), source.get()), 1);
     EXPECT_EQ(param_set::val_of(target_file(e_param_msequ), tag), "10");
-    const int clamped = log_capture::index_of(std::string("Clamped val for ") + tag + ": 15 -> 10 (above max)");
-    const int imported = log_capture::index_of(std::string("Imported val for ") + tag + ": " + old + " -> 10");
+    const int clamped =
+        log_capture::index_of(std::string("Clamped val for ") + tag + ": 15 -> 10 (above max)");
+    const int imported =
+        log_capture::index_of(std::string("Imported val for ") + tag + ": " + old + " -> 10");
     ASSERT_GE(clamped, 0);
     EXPECT_GT(imported, clamped);
 }
