@@ -15,7 +15,6 @@
 #include "machine/qv_board_protocol.h"
 #include "machine/qv_boardcmd.h"
 #include "machine/qv_macstate.h"
-#include "machine/qv_uartlink.h"
 #include "platform/qv_root.h"
 #include "qv_pop/pop_number.h"
 #include "qv_win/engineer_access.h"
