@@ -225,15 +225,15 @@ void win_set_user_system::OnClicked(xobj* p_xbtn, uint32_t)
     else if (p_xbtn == btn_sys_param)
         show_tab(TAB_PARAM);
     else if (p_xbtn == btn_sys_export)
-        open_browser_view(WIN_PATTERN_USB_XML_EXPORT);
+        open_udisk_view(WIN_PATTERN_USB_XML_EXPORT);
     else if (p_xbtn == btn_sys_import)
-        open_browser_view(WIN_PATTERN_USB_XML_IMPORT);
+        open_udisk_view(WIN_PATTERN_USB_XML_IMPORT);
     else if (p_xbtn == btn_logo_update)
-        open_browser_view(WIN_PATTERN_KERNEL_LOGO_UPDATE);
+        open_udisk_view(WIN_PATTERN_KERNEL_LOGO_UPDATE);
     else if (p_xbtn == btn_backup_param)
         param_backup();
     else if (p_xbtn == btn_reset_param)
-        factory_reset();
+        param_factory_reset();
     else if (p_xbtn == btn_log_export)
         on_log_export();
     else if (p_xbtn == btn_elec_update)
@@ -256,14 +256,4 @@ void win_set_user_system::on_log_export()
         return;
     }
     app->show_pop(e_auto_hide, log::exportTo("/mnt/udisk") ? TEXT_LOG_EXPORTED : TEXT_LOG_EXPORT_FAILED);
-}
-
-void win_set_user_system::open_browser_view(uint8_t view)
-{
-    if (qv_udisk_tol() <= 0) {
-        app->show_pop(e_auto_hide, TEXT_NO_UDISK);
-        return;
-    }
-    win_pattern_udisk::win_pattern_view = (WIN_PATTERN_VIEW)view;
-    app->show_win("win_pattern_udisk");
 }
