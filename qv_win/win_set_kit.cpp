@@ -1,5 +1,6 @@
 #include "qv_win/win_set_kit.h"
 
+#include "lv_ctl/xinclude.h"
 #include "qv_zpp/qv_app.h"
 #include "uilt/log.h"
 
@@ -22,6 +23,23 @@ void set_shown(xobj* w, bool show)
         w->show();
     else
         w->hide();
+}
+
+void set_user_tab(const std::string& stem)
+{
+    static const std::string k_block = "share/user_tab.xml";
+    xobj* block = nullptr;
+    for (const xinclude_inf* r : xinclude::records())
+        if (r->path_xml.size() >= k_block.size() &&
+            r->path_xml.compare(r->path_xml.size() - k_block.size(), k_block.size(), k_block) == 0)
+            block = r->p_xcont;
+    if (!block)
+        return;
+    for (const char* tab : {"sys", "time", "lang", "wifi", "wired_net"})
+        for (const char* twin : {"", "_nowired"}) {
+            xobj* b = block->ByName(std::string("btn_") + tab + twin);
+            set_state_once(b, stem == tab ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
+        }
 }
 
 void set_confirm_beep()

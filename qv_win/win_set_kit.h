@@ -42,6 +42,12 @@ inline bool set_machine_busy(const _MAC_STATE& st)
 void set_state_once(xobj* w, _QV_STATE s);
 void set_shown(xobj* w, bool show);
 
+// The user settings' tabs (the shared block "share/user_tab.xml", whose
+// keys the Wi-Fi window handles): the tab "btn_<stem>" and its twin
+// "btn_<stem>_nowired" selected (disabled), the other tabs not. Nothing
+// while no window holds the block.
+void set_user_tab(const std::string& stem);
+
 // The confirmation beep of a stored setting or a finished action (only
 // while the key sound is on).
 void set_confirm_beep();

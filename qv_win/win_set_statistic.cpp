@@ -45,6 +45,12 @@ std::string win_set_statistic::format_power_time(uint32_t seconds)
     return buf;
 }
 
+win_set_statistic::~win_set_statistic()
+{
+    if (pthis == this)
+        pthis = nullptr;
+}
+
 void win_set_statistic::OnInit()
 {
     pthis = this;
@@ -153,8 +159,8 @@ void win_set_statistic::draw_row(uint16_t item)
         m_statistic = Statistic_GetHandle((start_No + item) % k_statistic_records);
         const Statistic& s = *m_statistic;
         char when[48];
-        snprintf(when, sizeof(when), "%04u-%02u-%02u %02u:%02u", s.time.year, s.time.month, s.time.day, s.time.hour,
-                 s.time.minute);
+        snprintf(when, sizeof(when), "%04u-%02u-%02u %02u:%02u", s.time.year, s.time.month, s.time.day,
+                 s.time.hour, s.time.minute);
         set_text(txt_emb_No[r], decimal(item + 1u));
         set_text(txt_emb_name[r], std::string(s.path, strnlen(s.path, sizeof(s.path))));
         set_text(txt_emb_time[r], when);
@@ -164,8 +170,8 @@ void win_set_statistic::draw_row(uint16_t item)
         set_text(txt_emb_completes[r], decimal(s.completes));
         set_text(txt_emb_break[r], decimal(s.breaklines));
     } else {
-        for (xtxt* t : {txt_emb_No[r], txt_emb_name[r], txt_emb_time[r], txt_emb_stitches[r], txt_emb_completes[r],
-                        txt_emb_break[r]})
+        for (xtxt* t : {txt_emb_No[r], txt_emb_name[r], txt_emb_time[r], txt_emb_stitches[r],
+                        txt_emb_completes[r], txt_emb_break[r]})
             set_text(t, "");
         for (xtxt* t : {title_emb_stitches[r], title_emb_completes[r], title_emb_break[r]})
             set_shown(t, false);

@@ -31,6 +31,7 @@ class win_set_statistic : public win
 {
 public:
     static win_set_statistic* CreateSlef(void*) { return new win_set_statistic(); }
+    ~win_set_statistic() override;
 
     void OnInit() override;
     void OnShow() override;

@@ -7,6 +7,7 @@
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/e_pop_type.h"
 #include "qv_win/win_set_kit.h"
+#include "qv_win/win_set_test_input.h"
 #include "qv_zpp/qv_app.h"
 #include "uilt/log.h"
 
@@ -71,6 +72,7 @@ void win_set_test_axis::OnInit()
 
 void win_set_test_axis::OnShow()
 {
+    win_set_test_input::mark_tab_of("win_set_test_axis");
     const _MAC_STATE st = g_mac_state.get();
     x_moto_val = y_moto_val = AXIS_MOTOR_VAL_MAX;
     axis_speeding_val = st.test_maxis_speeding;

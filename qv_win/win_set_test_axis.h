@@ -18,7 +18,7 @@ class qvbtn2;
 class xtxt;
 
 constexpr uint8_t AXIS_MOTOR_VAL_MAX = 127;
-constexpr uint16_t AXIS_SPEED_UP_LIMIT = 1499;  // speed up while the setting is at most this
+constexpr uint16_t AXIS_SPEED_UP_LIMIT = 1499;   // speed up while the setting is at most this
 constexpr uint16_t AXIS_SPEED_DOWN_LIMIT = 100;  // speed down while it is above this
 constexpr uint16_t AXIS_ANGLE_MAX = 359;
 

@@ -37,10 +37,17 @@ const dir_key k_dirs[] = {
     {TEST_FACT_KEY_BOTTOM, JOG_DOWN},
 };
 
+// The window of each tab.
+const char* const k_tab_windows[] = {"win_set_test_input", "win_set_test_output", "win_set_test_axis",
+                                     "win_set_test_nose"};
+
+win_set_test_input* s_self = nullptr;
+
 }  // namespace
 
 void win_set_test_input::OnInit()
 {
+    s_self = this;
     xobj* root = p_xwin;
     btn_input = set_widget<qvbtn2>(root, "btn_input");
     btn_output = set_widget<qvbtn2>(root, "btn_output");
@@ -61,11 +68,18 @@ void win_set_test_input::OnInit()
     m_dir_factkey = TEST_FACT_KEY_NULL;
 }
 
+void win_set_test_input::mark_tab_of(const std::string& window)
+{
+    if (!s_self)
+        return;
+    qvbtn2* tabs[] = {s_self->btn_input, s_self->btn_output, s_self->btn_axis, s_self->btn_nose};
+    for (int i = 0; i < 4; i++)
+        set_state_once(tabs[i], window == k_tab_windows[i] ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
+}
+
 void win_set_test_input::OnShow()
 {
-    set_state_once(btn_input, QV_STATE_DISABLE);
-    for (qvbtn2* b : {btn_output, btn_axis, btn_nose})
-        set_state_once(b, QV_STATE_DEFAULT);
+    mark_tab_of(k_tab_windows[0]);
     m_dir_factkey = TEST_FACT_KEY_NULL;
     test_input = g_mac_state.get().test_input;
     show_inputs();
@@ -139,17 +153,6 @@ void win_set_test_input::OnPressed(xobj* btn, uint32_t)
     }
 }
 
-void win_set_test_input::open_tab(qvbtn2* tab, const char* window)
-{
-    for (qvbtn2* b : {btn_input, btn_output, btn_axis, btn_nose})
-        if (b && b != tab)
-            b->set_state(QV_STATE_DEFAULT);
-    if (tab)
-        tab->set_state(QV_STATE_DISABLE);
-    if (app)
-        app->show_win(window);
-}
-
 void win_set_test_input::OnClicked(xobj* btn, uint32_t)
 {
     if (!btn)
@@ -158,13 +161,14 @@ void win_set_test_input::OnClicked(xobj* btn, uint32_t)
     if (btn == btn_return) {
         if (app)
             app->show_win("win_set");
-    } else if (btn == btn_input) {
-        open_tab(btn_input, "win_set_test_input");
-    } else if (btn == btn_output) {
-        open_tab(btn_output, "win_set_test_output");
-    } else if (btn == btn_axis) {
-        open_tab(btn_axis, "win_set_test_axis");
-    } else if (btn == btn_nose) {
-        open_tab(btn_nose, "win_set_test_nose");
+    } else {
+        qvbtn2* tabs[] = {btn_input, btn_output, btn_axis, btn_nose};
+        for (int i = 0; i < 4; i++) {
+            if (btn != tabs[i])
+                continue;
+            mark_tab_of(k_tab_windows[i]);
+            if (app)
+                app->show_win(k_tab_windows[i]);  // the input test hidden and shown again stops a move
+        }
     }
 }

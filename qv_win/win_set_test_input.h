@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "qv_win/win.h"
 
@@ -44,6 +45,9 @@ public:
 
     // A running move stopped (8, 128); nothing when none runs.
     void stop_dir_move();
+    // The tab of that test window selected (disabled), the others not: the
+    // other test windows call it as they are shown, whoever showed them.
+    static void mark_tab_of(const std::string& window);
 
     qvbtn2* btn_input = nullptr;
     qvbtn2* btn_output = nullptr;
@@ -66,7 +70,4 @@ public:
 
 private:
     void show_inputs();
-    // The tab of that window selected (disabled), the others not, and the
-    // window shown.
-    void open_tab(qvbtn2* tab, const char* window);
 };

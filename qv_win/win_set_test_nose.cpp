@@ -8,6 +8,7 @@
 #include "machine/qv_macstate.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_win/win_set_kit.h"
+#include "qv_win/win_set_test_input.h"
 #include "qv_zpp/qv_app.h"
 #include "uilt/log.h"
 
@@ -82,6 +83,7 @@ void win_set_test_nose::show_marker(int needle, bool show)
 
 void win_set_test_nose::OnShow()
 {
+    win_set_test_input::mark_tab_of("win_set_test_nose");
     m_shown = needles_of_head();
     for (int i = 0; i < NOSE_NEEDLES_MAX; i++) {
         set_shown(btn_nose_test[i], i < m_shown);
@@ -108,8 +110,8 @@ void win_set_test_nose::OnHide()
 void win_set_test_nose::OnExit()
 {
     needle_test_mode(false);
-    SendArrayToBoardCmd(CMD1_PARAM, BLOCK_EMB, reinterpret_cast<const uint8_t*>(&g_emb_param), sizeof(g_emb_param),
-                        true);
+    SendArrayToBoardCmd(CMD1_PARAM, BLOCK_EMB, reinterpret_cast<const uint8_t*>(&g_emb_param),
+                        sizeof(g_emb_param), true);
 }
 
 void win_set_test_nose::OnPaint()

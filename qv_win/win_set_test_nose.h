@@ -22,7 +22,8 @@ class ximg_mult;
 
 constexpr int NOSE_NEEDLES_MAX = 15;
 // The lights: 12 x 12, five a row, their colours.
-constexpr lv_coord_t NOSE_LED_SIZE = 12, NOSE_LED_X = 85, NOSE_LED_Y = 348, NOSE_LED_DX = 155, NOSE_LED_DY = 119;
+constexpr lv_coord_t NOSE_LED_SIZE = 12, NOSE_LED_X = 85, NOSE_LED_Y = 348, NOSE_LED_DX = 155,
+                     NOSE_LED_DY = 119;
 constexpr uint32_t NOSE_LED_IDLE = 0xD3D3D3, NOSE_LED_CHECK_SET = 0x008000, NOSE_LED_CHECK_CLEAR = 0xFF0000;
 
 // The needle whose light was lit last (0 none); kept while the window is hidden.

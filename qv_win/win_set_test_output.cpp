@@ -5,6 +5,7 @@
 #include "machine/qv_macstate.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_win/win_set_kit.h"
+#include "qv_win/win_set_test_input.h"
 #include "qv_zpp/qv_app.h"
 #include "uilt/log.h"
 
@@ -19,6 +20,11 @@ void win_set_test_output::OnInit()
     btn_test_lockline = set_widget<qvbtn2>(root, "btn_test_lockline");
     btn_test_push = set_widget<qvbtn2>(root, "btn_test_push");
     btn_test_lock = set_widget<qvbtn2>(root, "btn_test_lock");
+}
+
+void win_set_test_output::OnShow()
+{
+    win_set_test_input::mark_tab_of("win_set_test_output");
 }
 
 void win_set_test_output::OnPaint()

@@ -18,10 +18,11 @@ public:
     static win_set_test_output* CreateSlef(void*) { return new win_set_test_output(); }
 
     void OnInit() override;
+    void OnShow() override;
     void OnPaint() override;
     void OnClicked(xobj* btn, uint32_t param2) override;
 
-    qvbtn2* btn_input = nullptr;   // the tabs are the input test window's
+    qvbtn2* btn_input = nullptr;  // the tabs are the input test window's
     qvbtn2* btn_output = nullptr;
     qvbtn2* btn_axis = nullptr;
     qvbtn2* btn_cut = nullptr;

@@ -29,6 +29,12 @@ constexpr int32_t k_bar_page_1 = 50, k_bar_page_2 = 100;
 
 }  // namespace
 
+win_set_user_language::~win_set_user_language()
+{
+    if (p_this == this)
+        p_this = nullptr;
+}
+
 void win_set_user_language::OnInit()
 {
     p_this = this;
@@ -50,6 +56,7 @@ void win_set_user_language::OnInit()
 
 void win_set_user_language::OnShow()
 {
+    set_user_tab("lang");
     show_page(1);
 }
 

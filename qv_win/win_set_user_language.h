@@ -37,6 +37,7 @@ class win_set_user_language : public win
 {
 public:
     static win_set_user_language* CreateSlef(void*) { return new win_set_user_language(); }
+    ~win_set_user_language() override;
 
     void OnInit() override;
     void OnShow() override;

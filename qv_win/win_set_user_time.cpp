@@ -62,6 +62,18 @@ void show_on(qvbtn2* b, const std::string& text)
 
 // ---- making it -------------------------------------------------------------------------------
 
+win_set_user_time::~win_set_user_time()
+{
+    if (calendar)
+        lv_obj_remove_event_cb(calendar, lv_calendar_event_cal);
+    if (roll_hour)
+        lv_obj_remove_event_cb(roll_hour, lv_event_hour);
+    if (roll_minute)
+        lv_obj_remove_event_cb(roll_minute, lv_event_minute);
+    if (pthis == this)
+        pthis = nullptr;
+}
+
 void win_set_user_time::OnInit()
 {
     pthis = this;
@@ -94,7 +106,7 @@ void win_set_user_time::make_calendar()
     lv_obj_set_style_text_color(calendar, lv_color_hex(k_text), LV_PART_MAIN);
     lv_obj_set_style_border_width(calendar, 0, LV_PART_MAIN);
     lv_obj_set_style_border_color(calendar, lv_color_hex(k_border), LV_PART_MAIN);
-    // the panel has no theme: the calendar's own looks are set here
+    // the calendar's looks in the panel's colours
     lv_obj_set_style_bg_opa(calendar, LV_OPA_COVER, LV_PART_MAIN);
     lv_obj_set_style_bg_color(calendar, lv_color_white(), LV_PART_MAIN);
     lv_obj_t* days = lv_calendar_get_btnmatrix(calendar);
@@ -109,14 +121,19 @@ void win_set_user_time::make_calendar()
             continue;
         lv_obj_set_style_bg_opa(header, LV_OPA_COVER, LV_PART_MAIN);
         lv_obj_set_style_bg_color(header, lv_color_hex(0xF1F3F9), LV_PART_MAIN);
+        // the month arrows in the selected colour, the lists framed
         for (uint32_t k = 0; k < lv_obj_get_child_cnt(header); k++) {
             lv_obj_t* part = lv_obj_get_child(header, (int32_t)k);
             if (lv_obj_check_type(part, &lv_label_class))
                 continue;
+            const bool arrow = lv_obj_check_type(part, &lv_btn_class);
             lv_obj_set_style_bg_opa(part, LV_OPA_COVER, LV_PART_MAIN);
-            lv_obj_set_style_bg_color(part, lv_color_white(), LV_PART_MAIN);
-            lv_obj_set_style_border_width(part, 1, LV_PART_MAIN);
+            lv_obj_set_style_bg_color(part, arrow ? lv_color_hex(k_selected) : lv_color_white(),
+                                      LV_PART_MAIN);
+            lv_obj_set_style_border_width(part, arrow ? 0 : 1, LV_PART_MAIN);
             lv_obj_set_style_border_color(part, lv_color_hex(k_border), LV_PART_MAIN);
+            lv_obj_set_style_radius(part, 0, LV_PART_MAIN);
+            lv_obj_set_style_shadow_width(part, 0, LV_PART_MAIN);
         }
     }
     lv_obj_add_event_cb(calendar, lv_calendar_event_cal, LV_EVENT_ALL, nullptr);
@@ -148,8 +165,10 @@ lv_obj_t* win_set_user_time::make_roller(const char* options, lv_coord_t x, lv_e
 
 void win_set_user_time::OnShow()
 {
+    set_user_tab("time");
     const time_t now = ui_utc_now();
-    struct tm utc {};
+    struct tm utc {
+    };
     gmtime_r(&now, &utc);
     m_year = static_cast<uint16_t>(utc.tm_year + 1900);
     m_month = static_cast<uint16_t>(utc.tm_mon + 1);
@@ -167,7 +186,8 @@ void win_set_user_time::OnShow()
 
 void win_set_user_time::show_view()
 {
-    for (xobj* w : {static_cast<xobj*>(btn_save), static_cast<xobj*>(select_time), static_cast<xobj*>(cont_time)})
+    for (xobj* w :
+         {static_cast<xobj*>(btn_save), static_cast<xobj*>(select_time), static_cast<xobj*>(cont_time)})
         set_shown(w, true);
     if (btn_time)
         btn_time->set_state(QV_STATE_DISABLE);
@@ -297,17 +317,19 @@ bool win_set_user_time::date_valid(unsigned year, unsigned month, unsigned day)
            day <= lv_calendar_days_in_month(year, month);
 }
 
-std::vector<std::vector<std::string>> win_set_user_time::clock_commands(unsigned year, unsigned month, unsigned day,
-                                                                        unsigned hour, unsigned minute)
+std::vector<std::vector<std::string>>
+win_set_user_time::clock_commands(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute)
 {
-    struct tm utc {};
+    struct tm utc {
+    };
     utc.tm_year = static_cast<int>(year) - 1900;
     utc.tm_mon = static_cast<int>(month) - 1;
     utc.tm_mday = static_cast<int>(day);
     utc.tm_hour = static_cast<int>(hour);
     utc.tm_min = static_cast<int>(minute);
     const time_t t = timegm(&utc);
-    struct tm local {};
+    struct tm local {
+    };
     localtime_r(&t, &local);
     char text[64];
     snprintf(text, sizeof(text), "%d-%d-%d %d:%d:0", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,

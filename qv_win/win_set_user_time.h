@@ -33,6 +33,8 @@ class win_set_user_time : public win
 {
 public:
     static win_set_user_time* CreateSlef(void*) { return new win_set_user_time(); }
+    // The callbacks taken from the calendar and the rollers, which outlive it.
+    ~win_set_user_time() override;
 
     void OnInit() override;
     void OnShow() override;

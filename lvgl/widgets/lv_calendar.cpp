@@ -29,24 +29,26 @@ static lv_obj_t* plain_alloc()
 }
 
 const lv_obj_class_t lv_calendar_class = {
-    &lv_obj_class, calendar_constructor, nullptr, nullptr, calendar_event, (LV_DPI_DEF * 3) / 2,
-    (LV_DPI_DEF * 3) / 2, 0, 0, sizeof(lv_calendar_t), calendar_alloc,
+    &lv_obj_class,        calendar_constructor, nullptr, nullptr, calendar_event,
+    (LV_DPI_DEF * 3) / 2, (LV_DPI_DEF * 3) / 2, 0,       0,       sizeof(lv_calendar_t),
+    calendar_alloc,
 };
 const lv_obj_class_t lv_calendar_days_class = {
     &lv_obj_class, days_constructor, nullptr, nullptr, days_event, 0, 0, 0, 0, sizeof(lv_obj_t), plain_alloc,
 };
 const lv_obj_class_t lv_calendar_header_arrow_class = {
-    &lv_obj_class, nullptr, nullptr, nullptr, header_event, 0, LV_DPI_DEF / 3, 0, 0, sizeof(lv_obj_t),
-    plain_alloc,
+    &lv_obj_class,  nullptr, nullptr, nullptr,          header_event, 0,
+    LV_DPI_DEF / 3, 0,       0,       sizeof(lv_obj_t), plain_alloc,
 };
 const lv_obj_class_t lv_calendar_header_dropdown_class = {
-    &lv_obj_class, nullptr, nullptr, nullptr, header_event, 0, LV_DPI_DEF / 3, 0, 0, sizeof(lv_obj_t),
-    plain_alloc,
+    &lv_obj_class,  nullptr, nullptr, nullptr,          header_event, 0,
+    LV_DPI_DEF / 3, 0,       0,       sizeof(lv_obj_t), plain_alloc,
 };
 
 static const char* s_day_names[7] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
-static const char* s_month_names[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                        "July",    "August",   "September", "October", "November", "December"};
+static const char* s_month_names[12] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
 static const char* s_month_list =
     "January\nFebruary\nMarch\nApril\nMay\nJune\nJuly\nAugust\nSeptember\nOctober\nNovember\nDecember";
 static const uint32_t k_first_year = 1901, k_last_year = 2099;

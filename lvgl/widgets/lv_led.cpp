@@ -15,17 +15,8 @@ static lv_obj_t* led_alloc()
 
 // The toolkit's default size: 16 x 16 at 130 dpi.
 const lv_obj_class_t lv_led_class = {
-    &lv_obj_class,
-    led_constructor,
-    nullptr,
-    nullptr,
-    led_event,
-    LV_DPI_DEF / 8,
-    LV_DPI_DEF / 8,
-    0,
-    0,
-    sizeof(lv_led_t),
-    led_alloc,
+    &lv_obj_class,    led_constructor, nullptr, nullptr, led_event, LV_DPI_DEF / 8, LV_DPI_DEF / 8, 0, 0,
+    sizeof(lv_led_t), led_alloc,
 };
 
 lv_obj_t* lv_led_create(lv_obj_t* parent)
@@ -78,7 +69,7 @@ void lv_led_toggle(lv_obj_t* obj)
 {
     const uint8_t b = lv_led_get_brightness(obj);
     lv_led_set_brightness(obj, b > (LV_LED_BRIGHT_MIN + LV_LED_BRIGHT_MAX) / 2 ? LV_LED_BRIGHT_MIN
-                                                                                : LV_LED_BRIGHT_MAX);
+                                                                               : LV_LED_BRIGHT_MAX);
 }
 
 uint8_t lv_led_get_brightness(const lv_obj_t* obj)

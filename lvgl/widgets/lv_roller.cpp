@@ -260,7 +260,8 @@ static void draw_main(lv_roller_t* r, lv_event_t* e)
     const lv_area_t* ori = ctx->clip_area;
     lv_area_t c;
     lv_obj_get_content_coords(r, &c);
-    lv_area_t parts[2] = {{c.x1, c.y1, c.x2, (lv_coord_t)(band.y1 - 1)}, {c.x1, (lv_coord_t)(band.y2 + 1), c.x2, c.y2}};
+    lv_area_t parts[2] = {{c.x1, c.y1, c.x2, (lv_coord_t)(band.y1 - 1)},
+                          {c.x1, (lv_coord_t)(band.y2 + 1), c.x2, c.y2}};
     for (lv_area_t& p : parts) {
         lv_area_t clip;
         if (!_lv_area_intersect(&clip, &p, ori))

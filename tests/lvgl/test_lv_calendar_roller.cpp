@@ -46,7 +46,8 @@ protected:
     {
         lv_obj_t* g = lv_calendar_get_btnmatrix(cal);
         const lv_coord_t w = lv_obj_get_width(g), h = lv_obj_get_height(g);
-        return {(lv_coord_t)(g->coords.x1 + w * col / 7 + w / 14), (lv_coord_t)(g->coords.y1 + h * row / 7 + h / 14)};
+        return {(lv_coord_t)(g->coords.x1 + w * col / 7 + w / 14),
+                (lv_coord_t)(g->coords.y1 + h * row / 7 + h / 14)};
     }
     void tap_cell(lv_obj_t* cal, int row, int col)
     {
@@ -181,7 +182,8 @@ TEST_F(DateWidgets, CalendarHeadersTurnTheMonthAndFollowIt)
     lv_obj_t* title = lv_obj_get_child(arrows, 1);
     EXPECT_STREQ(lv_label_get_text(title), "2025 December");
     lv_obj_t* next = lv_obj_get_child(arrows, 2);
-    tap((lv_coord_t)((next->coords.x1 + next->coords.x2) / 2), (lv_coord_t)((next->coords.y1 + next->coords.y2) / 2));
+    tap((lv_coord_t)((next->coords.x1 + next->coords.x2) / 2),
+        (lv_coord_t)((next->coords.y1 + next->coords.y2) / 2));
     EXPECT_EQ(lv_calendar_get_showed_date(cal)->year, 2026);
     EXPECT_EQ(lv_calendar_get_showed_date(cal)->month, 1);
     EXPECT_STREQ(lv_label_get_text(title), "2026 January");
@@ -237,7 +239,8 @@ TEST_F(DateWidgets, LedShowsItsColourAtItsBrightness)
     lv_led_off(led);
     EXPECT_EQ(lv_led_get_brightness(led), LV_LED_BRIGHT_MIN);
     refresh();
-    EXPECT_EQ(px(91, 354).full, lv_color_mix(lv_color_hex(0x008000), lv_color_black(), LV_LED_BRIGHT_MIN).full);
+    EXPECT_EQ(px(91, 354).full,
+              lv_color_mix(lv_color_hex(0x008000), lv_color_black(), LV_LED_BRIGHT_MIN).full);
     lv_led_set_brightness(led, 10);
     EXPECT_EQ(lv_led_get_brightness(led), LV_LED_BRIGHT_MIN) << "held to its range";
     lv_led_toggle(led);

@@ -44,7 +44,8 @@ protected:
         axis = static_cast<win_set_test_axis*>(m_app->get_win("win_set_test_axis"));
         nose = static_cast<win_set_test_nose*>(m_app->get_win("win_set_test_nose"));
         ASSERT_TRUE(in && out && axis && nose);
-        EXPECT_EQ(log_count("settings window: no widget"), 0) << "every name of the windows is in their layouts";
+        EXPECT_EQ(log_count("settings window: no widget"), 0)
+            << "every name of the windows is in their layouts";
     }
     void TearDown() override
     {
@@ -67,7 +68,8 @@ protected:
     void press(xobj* w)
     {
         act([this, w] {
-            m_ptr.point = {static_cast<lv_coord_t>(w->x() + w->w() / 2), static_cast<lv_coord_t>(w->y() + w->h() / 2)};
+            m_ptr.point = {static_cast<lv_coord_t>(w->x() + w->w() / 2),
+                           static_cast<lv_coord_t>(w->y() + w->h() / 2)};
             m_ptr.pressed = true;
         });
         wait_passes(14);
@@ -132,9 +134,9 @@ TEST_F(TestWindows, EachSensorBitShowsOnItsOwnText)
         uint16_t word;
         int shown;  // the text of all[] that shows the bit set, -1 none
     } cases[] = {
-        {0x01, 0}, {0x02, 1}, {0x04, 2}, {0x08, 3}, {0x10, 4}, {0x20, 5}, {0x80, 6},
-        {0x40, -1},    // bit 6 is no sensor
-        {0xFF00, -1},  // nor the upper byte
+        {0x01, 0},    {0x02, 1}, {0x04, 2}, {0x08, 3},
+        {0x10, 4},    {0x20, 5}, {0x80, 6}, {0x40, -1},  // bit 6 is no sensor
+        {0xFF00, -1},                                    // nor the upper byte
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("input word " + std::to_string(c.word));
@@ -236,6 +238,10 @@ TEST_F(TestWindows, TheInputTestHandlesTheTabsOfAllFourWindows)
         for (qvbtn2* t : {in->btn_input, in->btn_output, in->btn_axis, in->btn_nose})
             EXPECT_EQ(t->get_state(), t == in->*s.tab ? QV_STATE_DISABLE : QV_STATE_DEFAULT) << t->name();
     }
+    // shown by name, a window marks its own tab
+    open("win_set_test_axis");
+    EXPECT_EQ(in->btn_axis->get_state(), QV_STATE_DISABLE);
+    EXPECT_EQ(in->btn_input->get_state(), QV_STATE_DEFAULT);
     for (xobj* back : {static_cast<xobj*>(in->btn_return), static_cast<xobj*>(out->btn_return)}) {
         m_app->show_win(back == in->btn_return ? "win_set_test_input" : "win_set_test_output");
         tap(back);
@@ -253,8 +259,8 @@ TEST_F(TestWindows, EachOutputTestRunsDisabledAndNoneWhileTheMachineIsBusy)
         qvbtn2* win_set_test_output::*key;
         const char* cmd;
     } tests[] = {
-        {&win_set_test_output::btn_test_hook, "10/0"},      {&win_set_test_output::btn_test_trim, "10/1"},
-        {&win_set_test_output::btn_test_push, "10/2"},      {&win_set_test_output::btn_test_lockline, "10/10"},
+        {&win_set_test_output::btn_test_hook, "10/0"},  {&win_set_test_output::btn_test_trim, "10/1"},
+        {&win_set_test_output::btn_test_push, "10/2"},  {&win_set_test_output::btn_test_lockline, "10/10"},
         {&win_set_test_output::btn_test_lock, "10/25"},
     };
     static std::vector<int> s_states;  // the key's state while its command is waited for
@@ -289,11 +295,13 @@ TEST_F(TestWindows, EachOutputTestRunsDisabledAndNoneWhileTheMachineIsBusy)
 
 TEST_F(TestWindows, TheAxisTestStartsWithFullMotorValuesAndTheBoardsReadings)
 {
-    report([](qv_sim::sim_status& s) {
-        s.test_maxis_speed = 700;
-        s.test_qep_zero = 0x1FF;
-        s.test_qep_line = 2500;
-    }, [](const _MAC_STATE& st) { return st.test_qep_zero == 0x1FF; });
+    report(
+        [](qv_sim::sim_status& s) {
+            s.test_maxis_speed = 700;
+            s.test_qep_zero = 0x1FF;
+            s.test_qep_line = 2500;
+        },
+        [](const _MAC_STATE& st) { return st.test_qep_zero == 0x1FF; });
     axis->x_moto_val = 3;
     axis->axis_custom_val = 90;
     open("win_set_test_axis");
@@ -329,10 +337,11 @@ TEST_F(TestWindows, MotorTestsStartWithTheirValueAndBlockTheOthersWhileTheyRun)
     tap(axis->btn_x_motor);
     run();
     EXPECT_EQ(cmds_since(m), texts{"10/6=126"});
-    ASSERT_TRUE(board_sets([](qv_sim::sim_status&) {}, [](const _MAC_STATE& st) { return st.test_mode == 1; }));
+    ASSERT_TRUE(
+        board_sets([](qv_sim::sim_status&) {}, [](const _MAC_STATE& st) { return st.test_mode == 1; }));
     m = mark();
-    for (qvbtn2* b : {axis->btn_y_motor, axis->btn_axis_speed, axis->btn_qep, axis->btn_axis_100, axis->btn_axis_202,
-                      axis->btn_axis_custom})
+    for (qvbtn2* b : {axis->btn_y_motor, axis->btn_axis_speed, axis->btn_qep, axis->btn_axis_100,
+                      axis->btn_axis_202, axis->btn_axis_custom})
         tap(b);
     tap(axis->btn_return);
     run();
@@ -343,12 +352,14 @@ TEST_F(TestWindows, MotorTestsStartWithTheirValueAndBlockTheOthersWhileTheyRun)
     tap(axis->btn_x_motor);
     run();
     EXPECT_EQ(cmds_since(m), texts{"10/6=0"});
-    ASSERT_TRUE(board_sets([](qv_sim::sim_status&) {}, [](const _MAC_STATE& st) { return st.test_mode == 0; }));
+    ASSERT_TRUE(
+        board_sets([](qv_sim::sim_status&) {}, [](const _MAC_STATE& st) { return st.test_mode == 0; }));
     // the Y motor, and leaving the window stops it
     m = mark();
     tap(axis->btn_y_motor);
     run();
-    ASSERT_TRUE(board_sets([](qv_sim::sim_status&) {}, [](const _MAC_STATE& st) { return st.test_mode == 2; }));
+    ASSERT_TRUE(
+        board_sets([](qv_sim::sim_status&) {}, [](const _MAC_STATE& st) { return st.test_mode == 2; }));
     tap(in->btn_input);
     run();
     EXPECT_EQ(current(), "win_set_test_input");
@@ -364,31 +375,35 @@ TEST_F(TestWindows, ShaftSpeedStepsAtTheirLimitsAndTheShaftTest)
         bool right;
         bool sends;
     } cases[] = {
-        {1499, 0, true, true},  {1500, 0, true, false}, {100, 0, false, false},
-        {101, 0, false, true},  {1499, 3, true, true},  {100, 3, false, false},
-        {500, 1, true, false},  {500, 2, false, false},
+        {1499, 0, true, true}, {1500, 0, true, false}, {100, 0, false, false}, {101, 0, false, true},
+        {1499, 3, true, true}, {100, 3, false, false}, {500, 1, true, false},  {500, 2, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("speed " + std::to_string(c.speed) + " mode " + std::to_string(c.mode));
-        report([&](qv_sim::sim_status& s) {
-            s.test_maxis_speed = c.speed;
-            s.test_mode = c.mode;
-        }, [&](const _MAC_STATE& st) { return st.test_maxis_speed == c.speed && st.test_mode == c.mode; });
+        report(
+            [&](qv_sim::sim_status& s) {
+                s.test_maxis_speed = c.speed;
+                s.test_mode = c.mode;
+            },
+            [&](const _MAC_STATE& st) { return st.test_maxis_speed == c.speed && st.test_mode == c.mode; });
         const size_t m = mark();
         tap(c.right ? axis->btn_axis_speed_right : axis->btn_axis_speed_left);
         run();
         EXPECT_EQ(cmds_since(m), c.sends ? texts{c.right ? "10/8=2" : "10/8=3"} : texts{});
     }
-    report([](qv_sim::sim_status& s) {
-        s.test_mode = 0;
-        s.test_maxis_speed = 600;
-    }, [](const _MAC_STATE& st) { return st.test_mode == 0 && st.test_maxis_speed == 600; });
+    report(
+        [](qv_sim::sim_status& s) {
+            s.test_mode = 0;
+            s.test_maxis_speed = 600;
+        },
+        [](const _MAC_STATE& st) { return st.test_mode == 0 && st.test_maxis_speed == 600; });
     size_t m = mark();
     tap(axis->btn_axis_speed);
     run();
     EXPECT_EQ(cmds_since(m), texts{"10/8=1"});
     // the board turns the shaft at its test speed; the window follows
-    ASSERT_TRUE(board_sets([](qv_sim::sim_status&) {}, [](const _MAC_STATE& st) { return st.test_mode == 3; }));
+    ASSERT_TRUE(
+        board_sets([](qv_sim::sim_status&) {}, [](const _MAC_STATE& st) { return st.test_mode == 3; }));
     run();
     EXPECT_EQ(text_of(axis->txt_axis_speedding), "600");
     tap(axis->btn_axis_speed_right);
@@ -413,7 +428,8 @@ TEST_F(TestWindows, EncoderAndAnglesWithTheChosenAngleFromTheKeypad)
     tap(axis->btn_axis_202);
     run();
     EXPECT_EQ(cmds_since(m), (texts{"10/9", "4/7=100", "4/7=200"})) << "the 202 key turns to 200";
-    ASSERT_TRUE(board_sets([](qv_sim::sim_status&) {}, [](const _MAC_STATE& st) { return st.test_qep_line != 0; }));
+    ASSERT_TRUE(
+        board_sets([](qv_sim::sim_status&) {}, [](const _MAC_STATE& st) { return st.test_qep_line != 0; }));
     run();
     EXPECT_EQ(text_of(axis->txt_qep), "2500");
     EXPECT_EQ(text_of(axis->txt_qep_zero), "1");
@@ -442,7 +458,8 @@ TEST_F(TestWindows, EncoderAndAnglesWithTheChosenAngleFromTheKeypad)
 
 TEST_F(TestWindows, TwelveNeedlesShowTwelveKeysAndLightsInTheirPlaces)
 {
-    report([](qv_sim::sim_status& s) { s.cur_needle = 0; }, [](const _MAC_STATE& st) { return st.cur_needle == 0; });
+    report([](qv_sim::sim_status& s) { s.cur_needle = 0; },
+           [](const _MAC_STATE& st) { return st.cur_needle == 0; });
     size_t m = mark();
     open("win_set_test_nose");
     EXPECT_EQ(cmds_since(m), texts{"10/22=1"});
@@ -466,7 +483,8 @@ TEST_F(TestWindows, TwelveNeedlesShowTwelveKeysAndLightsInTheirPlaces)
     tap(nose->btn_nose_test[2]);
     run();
     EXPECT_EQ(cmds_since(m), texts{"4/8=3"});
-    ASSERT_TRUE(board_sets([](qv_sim::sim_status&) {}, [](const _MAC_STATE& st) { return st.cur_needle == 3; }));
+    ASSERT_TRUE(
+        board_sets([](qv_sim::sim_status&) {}, [](const _MAC_STATE& st) { return st.cur_needle == 3; }));
     run();
     EXPECT_TRUE(nose->img_cul_nose[2]->b_show());
     EXPECT_EQ(lv_led_get_color(nose->led[2]).full, 0xFFFF0000u) << "check flag clear: red";
@@ -485,10 +503,12 @@ TEST_F(TestWindows, TwelveNeedlesShowTwelveKeysAndLightsInTheirPlaces)
 TEST_F(TestWindows, TheLightsFollowTheCheckFlagOfTheCurrentNeedle)
 {
     auto needle = [this](uint8_t n, uint8_t check) {
-        report([=](qv_sim::sim_status& s) {
-            s.cur_needle = n;
-            s.bline_check = check;
-        }, [=](const _MAC_STATE& st) { return st.cur_needle == n && st.bline_check == check; });
+        report(
+            [=](qv_sim::sim_status& s) {
+                s.cur_needle = n;
+                s.bline_check = check;
+            },
+            [=](const _MAC_STATE& st) { return st.cur_needle == n && st.bline_check == check; });
     };
     auto colour = [this](int n) { return lv_led_get_color(nose->led[n - 1]).full & 0xFFFFFF; };
     needle(1, 1);
@@ -522,7 +542,8 @@ protected:
 
 TEST_F(FewNeedles, ANeedleBeyondTheHeadReachesNoKeyMarkerOrLight)
 {
-    report([](qv_sim::sim_status& s) { s.cur_needle = 2; }, [](const _MAC_STATE& st) { return st.cur_needle == 2; });
+    report([](qv_sim::sim_status& s) { s.cur_needle = 2; },
+           [](const _MAC_STATE& st) { return st.cur_needle == 2; });
     open("win_set_test_nose");
     EXPECT_EQ(nose->led_count(), 4);
     EXPECT_EQ(g_stitch_num, 2);
@@ -539,10 +560,12 @@ TEST_F(FewNeedles, ANeedleBeyondTheHeadReachesNoKeyMarkerOrLight)
     open("win_set_test_input");
     open("win_set_test_nose");
     EXPECT_TRUE(nose->btn_nose_test[7]->b_show());
-    report([](qv_sim::sim_status& s) {
-        s.cur_needle = 8;
-        s.bline_check = 1;
-    }, [](const _MAC_STATE& st) { return st.cur_needle == 8; });
+    report(
+        [](qv_sim::sim_status& s) {
+            s.cur_needle = 8;
+            s.bline_check = 1;
+        },
+        [](const _MAC_STATE& st) { return st.cur_needle == 8; });
     EXPECT_TRUE(nose->img_cul_nose[7]->b_show());
     EXPECT_FALSE(nose->img_cul_nose[1]->b_show());
     EXPECT_EQ(g_stitch_num, 2) << "no light for needle 8";

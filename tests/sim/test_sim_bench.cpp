@@ -33,16 +33,16 @@ TEST(SimBench, OneTestRunsAtATimeAndOnlyItsOwnStopEndsIt)
         sim_frame f;
         uint8_t mode;
     } const steps[] = {
-        {test(6, {127}), BENCH_X_MOTOR},    // X starts
-        {test(7, {50}), BENCH_X_MOTOR},     // Y waits for X
-        {test(8, {1}), BENCH_X_MOTOR},      // so does the shaft
-        {test(7, {0}), BENCH_X_MOTOR},      // Y's stop is not X's
-        {test(6, {0}), BENCH_NO_TEST},      // X stops
-        {test(7, {1}), BENCH_Y_MOTOR},      // Y starts
-        {test(7, {0}), BENCH_NO_TEST},      //
-        {test(8, {1}), BENCH_MAIN_SHAFT},   // the shaft turns
-        {test(6, {3}), BENCH_MAIN_SHAFT},   //
-        {test(8, {0}), BENCH_NO_TEST},      //
+        {test(6, {127}), BENCH_X_MOTOR},   // X starts
+        {test(7, {50}), BENCH_X_MOTOR},    // Y waits for X
+        {test(8, {1}), BENCH_X_MOTOR},     // so does the shaft
+        {test(7, {0}), BENCH_X_MOTOR},     // Y's stop is not X's
+        {test(6, {0}), BENCH_NO_TEST},     // X stops
+        {test(7, {1}), BENCH_Y_MOTOR},     // Y starts
+        {test(7, {0}), BENCH_NO_TEST},     //
+        {test(8, {1}), BENCH_MAIN_SHAFT},  // the shaft turns
+        {test(6, {3}), BENCH_MAIN_SHAFT},  //
+        {test(8, {0}), BENCH_NO_TEST},     //
     };
     for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); i++) {
         EXPECT_TRUE(bench_apply(steps[i].f, s));
