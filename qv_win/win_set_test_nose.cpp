@@ -88,7 +88,7 @@ void win_set_test_nose::OnShow()
     for (int i = 0; i < NOSE_NEEDLES_MAX; i++) {
         set_shown(btn_nose_test[i], i < m_shown);
         set_shown(img_cul_nose[i], false);  // a marker left from the last showing
-        if (led[i])
+        if (led[i] && i < m_shown)
             lv_obj_clear_flag(led[i], LV_OBJ_FLAG_HIDDEN);
     }
     m_cur_needle = g_mac_state.get().cur_needle;

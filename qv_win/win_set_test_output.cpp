@@ -29,9 +29,13 @@ void win_set_test_output::OnShow()
 
 void win_set_test_output::OnPaint()
 {
-    const _QV_STATE s = set_machine_busy(g_mac_state.get()) ? QV_STATE_DISABLE : QV_STATE_DEFAULT;
-    for (qvbtn2* b : {btn_test_hook, btn_test_trim, btn_test_push, btn_test_lockline, btn_test_lock})
-        set_state_once(b, s);
+    const bool busy = set_machine_busy(g_mac_state.get());
+    for (qvbtn2* b : {btn_test_hook, btn_test_trim, btn_test_push, btn_test_lockline, btn_test_lock}) {
+        if (busy)
+            set_state_once(b, QV_STATE_DISABLE);
+        else if (b && b->get_state() == QV_STATE_DISABLE)
+            b->set_state(QV_STATE_DEFAULT);  // a key held down keeps its look
+    }
 }
 
 void win_set_test_output::OnClicked(xobj* btn, uint32_t)

@@ -573,6 +573,13 @@ TEST_F(FewNeedles, ANeedleBeyondTheHeadReachesNoKeyMarkerOrLight)
     tap(nose->btn_nose_test[7]);
     run();
     EXPECT_EQ(cmds_since(m), texts{"4/8=8"});
+    // lowered: the lights of the needles gone stay out
+    g_emb_param.stitchnumber = 1;
+    open("win_set_test_input");
+    open("win_set_test_nose");
+    EXPECT_FALSE(lv_obj_has_flag(nose->led[1], LV_OBJ_FLAG_HIDDEN));
+    EXPECT_TRUE(lv_obj_has_flag(nose->led[2], LV_OBJ_FLAG_HIDDEN));
+    EXPECT_FALSE(nose->btn_nose_test[2]->b_show());
 }
 
 }  // namespace
