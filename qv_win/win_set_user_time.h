@@ -24,8 +24,8 @@ class xbtn;
 class xcont;
 class xtxt;
 
-constexpr int TEXT_TIME_BAD_DATE = 62890;
-constexpr int TEXT_TIME_NOT_SET = 62891;
+constexpr int TEXT_TIME_BAD_DATE = 65090;
+constexpr int TEXT_TIME_NOT_SET = 65091;
 // The years the clock chip holds.
 constexpr uint16_t TIME_YEAR_MIN = 1970, TIME_YEAR_MAX = 2069;
 

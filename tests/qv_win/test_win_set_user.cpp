@@ -216,7 +216,7 @@ TEST_F(DateTime, ADayTheMonthLacksIsTakenByTheKeypadsButNotSet)
     tap(w->btn_save);
     reply(true);
     run();
-    EXPECT_EQ(popups(), texts{"5 62890"});
+    EXPECT_EQ(popups(), texts{"5 65090"});
     EXPECT_TRUE(clock_calls().empty()) << "no tool runs for a date that does not exist";
     EXPECT_FALSE(beeped());
     // a year the chip cannot hold
@@ -229,7 +229,7 @@ TEST_F(DateTime, ADayTheMonthLacksIsTakenByTheKeypadsButNotSet)
     tap(w->btn_save);
     reply(true);
     run();
-    EXPECT_EQ(popups(), texts{"5 62890"});
+    EXPECT_EQ(popups(), texts{"5 65090"});
     EXPECT_TRUE(clock_calls().empty());
 }
 
@@ -246,7 +246,7 @@ TEST_F(DateTime, AFailingToolIsReportedAndNotConfirmed)
         tap(w->btn_save);
         reply(true);
         run();
-        EXPECT_EQ(popups(), texts{"5 62891"});
+        EXPECT_EQ(popups(), texts{"5 65091"});
         EXPECT_FALSE(beeped());
         const texts calls = clock_calls();
         EXPECT_EQ(calls.size(), std::string(tool) == "date" ? 1u : 2u)
@@ -423,7 +423,7 @@ TEST_F(Language, TouchingALanguageSwitchesEveryWindowAndStoresIt)
         if (r->path_xml.find("share/user_tab.xml") != std::string::npos)
             tab = dynamic_cast<qvbtn2*>(r->p_xcont->ByName("btn_lang_nowired"));
     ASSERT_NE(tab, nullptr);
-    EXPECT_EQ(tab->txt(), text_in(62822, k_russian));
+    EXPECT_EQ(tab->txt(), text_in(65022, k_russian));
     EXPECT_EQ(tab->get_state(), QV_STATE_DISABLE) << "the window's own tab selected";
     // leaving with the stored language in use switches nothing
     const size_t l2 = log_mark();
