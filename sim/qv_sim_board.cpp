@@ -12,6 +12,7 @@
 
 #include "platform/qv_files.h"
 #include "platform/qv_root.h"
+#include "sim/qv_sim_bench.h"
 
 namespace qv_sim
 {
@@ -228,6 +229,8 @@ void board::apply_command(const sim_frame& f, std::chrono::steady_clock::time_po
     m_devices.on_frame(f);
     sim_status& s = m_status;
     uint8_t v = f.data.empty() ? 0 : f.data[0];
+    if (bench_apply(f, s))
+        return;
     if (f.cmd1 == SIM_CMD1_PARAM) {
         m_motion.on_block(f.cmd2, f.data);
     } else if (f.cmd1 == SIM_CMD1_JOG) {

@@ -9,7 +9,8 @@
 // type, work mode, embroidery method, jog speed, outline mode, counters)
 // change its status; the frame moves as it sews and jogs and on the frame
 // moves, the needle changes on command and with the colours
-// (qv_sim_motion.h); the firmware header makes it restart and load the
+// (qv_sim_motion.h); the device tests run on its test bench
+// (qv_sim_bench.h); the firmware header makes it restart and load the
 // firmware chunks that follow (qv_sim_firmware.h), after which it reports
 // the new version and restarts again.
 //

@@ -195,6 +195,7 @@ const scenario_cmd k_commands[] = {
     {"input",      1,    0,     set_field<uint16_t, &sim_status::test_input>,     "N"},
     {"keys",       1,    0,     set_field<uint16_t, &sim_status::mac_head_key>,   "N"},
     {"needle",     1,    0,     set_field<uint8_t,  &sim_status::cur_needle>,     "N"},
+    {"check",      1,    0,     set_field<uint8_t,  &sim_status::bline_check>,    "0|1"},
     {"hoop",       1,    0,     set_field<uint8_t,  &sim_status::frame_type>,     "N"},
     {"frame",      2,    0,     set_frame,                                        "X Y"},
     {"counters",   3,    0,     set_counters,                                     "STITCH CUT POWER"},
