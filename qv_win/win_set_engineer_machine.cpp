@@ -438,7 +438,9 @@ bool win_set_engineer_machine::curve_step_clicked(const xobj* w)
         if (!right && w != m_steps[i].left)
             continue;
         const curve_step_def& d = k_curve_steps[i];
-        const int kind = engineer_mac_frame == ebtn_frame_garment ? 1 : engineer_mac_frame == ebtn_frame_flat ? 2 : 0;
+        const int kind = engineer_mac_frame == ebtn_frame_garment ? 1
+                         : engineer_mac_frame == ebtn_frame_flat  ? 2
+                                                                  : 0;
         uint16_t& v = g_ui_curve_param[kind].*d.field;
         const int top = step_top(d.kind);
         if (right)
