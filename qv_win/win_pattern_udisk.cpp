@@ -657,7 +657,8 @@ void win_pattern_udisk::paint_win_pattern_udisk()
     }
     note_page();
     const bool running = m_searcher.is_running();
-    if (last_search_state && !running) {
+    if ((last_search_state || m_search_waiting) && !running) {
+        m_search_waiting = false;
         log::d("Search Finished!");
         m_is_search_mode = true;
         file_totle = m_searcher.get_total_count();
@@ -683,6 +684,7 @@ void win_pattern_udisk::note_page()
 void win_pattern_udisk::leave_search()
 {
     m_is_search_mode = false;
+    m_search_waiting = false;
     m_searcher.cancel();
     m_searcher.clear();
 }
@@ -695,6 +697,7 @@ void win_pattern_udisk::OnHide()
     file_totle = 0;
     show_grid(0);
     m_is_search_mode = false;
+    m_search_waiting = false;
     m_page_note.clear();
 }
 

@@ -260,6 +260,9 @@ public:
     uint8_t m_page_cur = 1;
     bool m_is_search_mode = false;
     QvFileSearcher m_searcher;
+    // a search started and its end not yet taken: a walk that ends between
+    // two paint passes is not missed
+    bool m_search_waiting = false;
     bool m_sel_state = false;  // multi-select
     uint16_t m_mul_num = 0;    // entries selected
     int16_t m_sel_dir_index = -1;

@@ -78,6 +78,8 @@ void win_pattern_udisk::start_search()
     if (!c.valid_extensions.empty())
         memset(m_file_state, 0, sizeof(m_file_state));
     m_searcher.set_config(c);
-    if (m_searcher.start_async())
+    if (m_searcher.start_async()) {
+        m_search_waiting = true;
         log::d("Search started async...");
+    }
 }

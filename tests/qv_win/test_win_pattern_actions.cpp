@@ -385,3 +385,18 @@ TEST_F(BrowserActions, TheSearchListsWhatEachViewLooksFor)
     pass(5);
     EXPECT_FALSE(b->m_is_search_mode);
 }
+
+// A busy main loop may not paint while the walk runs: a search that is over
+// before the next pass still shows its results.
+TEST_F(BrowserActions, ASearchOverBeforeTheNextPassShowsItsResults)
+{
+    udisk({{"Flower.DST", design()}, {"other.DST", design()}});
+    open(WIN_PATTERN_USB);
+    type_next("flower");
+    b->OnClicked(b->btn_file_search, 0);  // outside a pass: none paints until the walk is over
+    while (b->m_searcher.is_running())
+        usleep(1000);
+    pass(3);
+    EXPECT_TRUE(b->m_is_search_mode);
+    EXPECT_EQ(page(), (std::vector<std::string>{"Flower.DST"}));
+}
