@@ -11,6 +11,4 @@ QV_STUB_WIN(win_set_test_axis);          // motor and axis test
 QV_STUB_WIN(win_set_test_nose);          // needle test
 QV_STUB_WIN(win_set_user_language);      // language selection
 QV_STUB_WIN(win_set_user_time);          // date and time
-QV_STUB_WIN(win_set_user_wifi);          // Wi-Fi settings
-QV_STUB_WIN(win_set_user_wirednet);      // wired network settings
 QV_STUB_WIN(win_factory);                // device identity editor

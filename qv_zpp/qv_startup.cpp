@@ -38,7 +38,6 @@
 #include "qv_pop/pop_bar.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_handover.h"
-#include "qv_zpp/qv_pc_link_boot.h"
 #include "qv_zpp/qv_ver.h"
 #include "qv_zpp/qv_xml_prepare.h"
 #include "uilt/CSql.h"
@@ -301,7 +300,6 @@ void run_main_loop()
     xml_recovery_notice();
     app->m_run_limit_ms = run_seconds() * 1000;
     app->do_while(&app->b_exit);
-    pc_link_boot_stop();
     qv_touch_thread_stop();
     stop_lv_heart();
     app->release_windows();
@@ -340,7 +338,6 @@ int start_and_run(char** argv)
     log::d("[STARTUP] handshake after %u ms", ms_since_start());
     start_touch();
     first_screen();
-    pc_link_boot_start();
     run_main_loop();
     return 0;
 }

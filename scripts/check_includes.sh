@@ -45,9 +45,10 @@ drivers       | drivers/                                | lvgl uilt platform
 machine       | machine/                                | drivers qv_param_xml uilt platform
 design        | design/                                 | machine drivers lvgl qv_param_xml uilt platform
 network       | network/                                | design machine drivers qv_param_xml uilt platform
+libs/wifi     | libs/wifi/                              | platform
 lv_ctl        | lv_ctl/                                 | drivers lvgl qv_param_xml uilt platform
 qv_ctl        | qv_ctl/                                 | lv_ctl design machine drivers lvgl qv_param_xml uilt platform
-app           | qv_zpp/ qv_top/ qv_pop/ qv_win/ qv_bsp/ | qv_ctl lv_ctl network design machine drivers lvgl qv_param_xml uilt platform
+app           | qv_zpp/ qv_top/ qv_pop/ qv_win/ qv_bsp/ | qv_ctl lv_ctl libs/wifi network design machine drivers lvgl qv_param_xml uilt platform
 tool          | tool/                                   | drivers qv_param_xml uilt platform
 kernel/core   | kernel/core/                            |
 kernel/standin | kernel/standin/                        |
