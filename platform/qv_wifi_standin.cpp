@@ -134,8 +134,8 @@ std::string stream_of(const scenario& sc)
         const cell& c = sc.cells[i];
         sockaddr ap = {};
         ap.sa_family = ARPHRD_ETHER;
-        const unsigned char mac[6] = {0x02, 0x51, 0x56, 0x00, static_cast<unsigned char>(i >> 8),
-                                      static_cast<unsigned char>(i)};
+        const unsigned char mac[6] = {
+            0x02, 0x51, 0x56, 0x00, static_cast<unsigned char>(i >> 8), static_cast<unsigned char>(i)};
         memcpy(ap.sa_data, mac, sizeof(mac));
         put_event(&s, SIOCGIWAP, std::string(reinterpret_cast<const char*>(&ap), sizeof(ap)));
         put_point(&s, SIOCGIWESSID, c.hidden ? 0 : 1, c.hidden ? std::string() : c.name);

@@ -216,7 +216,8 @@ void CEthernet::kill_dhcp_clients(pid_t own)
     long pid;
     while (in >> pid) {
         std::string cmdline;
-        if (pid <= 0 || pid == own || !qv_read_small_file(qv_path("/proc/" + std::to_string(pid) + "/cmdline"), &cmdline))
+        if (pid <= 0 || pid == own ||
+            !qv_read_small_file(qv_path("/proc/" + std::to_string(pid) + "/cmdline"), &cmdline))
             continue;
         if (cmdline.find(std::string("-i\0", 3) + m_interface + std::string("\0", 1)) != std::string::npos)
             kill(static_cast<pid_t>(pid), SIGKILL);

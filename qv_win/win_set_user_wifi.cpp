@@ -80,11 +80,11 @@ struct tab {
     const char* window;
 };
 const tab k_tabs[] = {
-    {&win_set_user_wifi::btn_sys,       &win_set_user_wifi::btn_sys_nowired,  "win_set_user_system"},
-    {&win_set_user_wifi::btn_time,      &win_set_user_wifi::btn_time_nowired, "win_set_user_time"},
-    {&win_set_user_wifi::btn_lang,      &win_set_user_wifi::btn_lang_nowired, "win_set_user_language"},
-    {&win_set_user_wifi::btn_wifi,      &win_set_user_wifi::btn_wifi_nowired, "win_set_user_wifi"},
-    {&win_set_user_wifi::btn_wired_net, nullptr,                              "win_set_user_wirednet"},
+    {&win_set_user_wifi::btn_sys, &win_set_user_wifi::btn_sys_nowired, "win_set_user_system"},
+    {&win_set_user_wifi::btn_time, &win_set_user_wifi::btn_time_nowired, "win_set_user_time"},
+    {&win_set_user_wifi::btn_lang, &win_set_user_wifi::btn_lang_nowired, "win_set_user_language"},
+    {&win_set_user_wifi::btn_wifi, &win_set_user_wifi::btn_wifi_nowired, "win_set_user_wifi"},
+    {&win_set_user_wifi::btn_wired_net, nullptr, "win_set_user_wirednet"},
 };
 
 // The tab of index selected marked, the others not.
@@ -351,7 +351,8 @@ void win_set_user_wifi::switch_lv_timer_cb(lv_timer_t* t)
         return;
     log::d("win_set_user_wifi::switch_lv_timer_cb()");
     s_p_this->switch_pause();
-    app->PostMsgToWin(k_class, xml_wifi_state_on() ? MSG_PARAM1_TO_WIFI_POWER_ON_DO : MSG_PARAM1_TO_WIFI_POWER_OFF_DO,
+    app->PostMsgToWin(k_class,
+                      xml_wifi_state_on() ? MSG_PARAM1_TO_WIFI_POWER_ON_DO : MSG_PARAM1_TO_WIFI_POWER_OFF_DO,
                       0, nullptr);
 }
 
@@ -376,15 +377,17 @@ void win_set_user_wifi::ui_clear_connect()
 
 void win_set_user_wifi::ui_hide_connect()
 {
-    for (xobj* w : {static_cast<xobj*>(txt_hide), static_cast<xobj*>(line_hide), static_cast<xobj*>(line_connect_ok),
-                    static_cast<xobj*>(txt_ssid_ok), static_cast<xobj*>(txt_ip_ok), static_cast<xobj*>(btn_ssid_ok)})
+    for (xobj* w :
+         {static_cast<xobj*>(txt_hide), static_cast<xobj*>(line_hide), static_cast<xobj*>(line_connect_ok),
+          static_cast<xobj*>(txt_ssid_ok), static_cast<xobj*>(txt_ip_ok), static_cast<xobj*>(btn_ssid_ok)})
         show_widget(w, false);
 }
 
 void win_set_user_wifi::ui_show_connect()
 {
-    for (xobj* w : {static_cast<xobj*>(txt_hide), static_cast<xobj*>(line_hide), static_cast<xobj*>(line_connect_ok),
-                    static_cast<xobj*>(txt_ssid_ok), static_cast<xobj*>(txt_ip_ok), static_cast<xobj*>(btn_ssid_ok)})
+    for (xobj* w :
+         {static_cast<xobj*>(txt_hide), static_cast<xobj*>(line_hide), static_cast<xobj*>(line_connect_ok),
+          static_cast<xobj*>(txt_ssid_ok), static_cast<xobj*>(txt_ip_ok), static_cast<xobj*>(btn_ssid_ok)})
         show_widget(w, true);
 }
 
@@ -568,8 +571,7 @@ void win_set_user_wifi::OnMsg(uint32_t param1, uint32_t param2, void*)
             app->show_pop(e_tip, k_disconnect_failed);
         }
         return;
-    default:
-        break;
+    default: break;
     }
     const bool on = xml_wifi_state_on();
     switch (param1) {
@@ -620,8 +622,7 @@ void win_set_user_wifi::OnMsg(uint32_t param1, uint32_t param2, void*)
             s_b_second_auto_connet = true;
         }
         return;
-    default:
-        return;
+    default: return;
     }
 }
 

@@ -470,7 +470,8 @@ void win_set_user_wirednet::on_timer_check_status(_lv_timer_t*)
     }
     if (m_last_reported_state == REPORTED_NOT_READY)
         return;
-    log::d(plugged ? "WiredNet: Waiting for IP, switch to DISCONNECT" : "WiredNet: Cable unplugged, switch to DISCONNECT");
+    log::d(plugged ? "WiredNet: Waiting for IP, switch to DISCONNECT"
+                   : "WiredNet: Cable unplugged, switch to DISCONNECT");
     PostMsgToApp(MSG_PARAM1_ETHERNET_TO_APP_MSG_PARAM1_ETHERNET_DISCONNECT, 0, nullptr);
     if (m_last_reported_state == REPORTED_READY)
         PostMsgToSelf(MSG_PARAM1_ETHERNET_LOST, 0, nullptr);
@@ -532,7 +533,6 @@ void win_set_user_wirednet::OnMsg(uint32_t param1, uint32_t, void*)
         save_to_config_file();
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }

@@ -37,7 +37,8 @@ public:
     static int run(const std::vector<std::string>& argv, const std::string* input = nullptr);
     // The same with the program's standard output collected into *output
     // (at most 64 KiB kept); the output is never logged.
-    static int run_output(const std::vector<std::string>& argv, const std::string* input, std::string* output);
+    static int run_output(const std::vector<std::string>& argv, const std::string* input,
+                          std::string* output);
     // The same without the command lock and without waiting: the child's id,
     // -1 when it cannot start. Reap it with wait_child.
     static pid_t start(const std::vector<std::string>& argv);

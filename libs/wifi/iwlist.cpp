@@ -42,15 +42,12 @@ void store_event(const iw_event& iwe, int cell)
         strncpy(e.ssid, escaped, SSID_TEXT_MAX);
         break;
     }
-    case SIOCGIWENCODE:
-        e.lock = (iwe.u.data.flags & IW_ENCODE_DISABLED) ? 0 : 1;
-        break;
+    case SIOCGIWENCODE: e.lock = (iwe.u.data.flags & IW_ENCODE_DISABLED) ? 0 : 1; break;
     case IWEVQUAL:
         e.level = iwe.u.qual.level;
         e.qual = iwe.u.qual.qual;
         break;
-    default:
-        break;  // frequency, mode, rates and the rest change nothing
+    default: break;  // frequency, mode, rates and the rest change nothing
     }
 }
 

@@ -23,8 +23,8 @@ protected:
     void TearDown() override { wipe(); }
     static void wipe()
     {
-        for (const char* p : {"/.standin", "/opt/qv_test", "/etc", "/proc/net", "/sys/class/net", "/opt/qv_wifi_name.dat",
-                              "/opt/qv_wifi_key.dat", "/opt/qv_debug_net"})
+        for (const char* p : {"/.standin", "/opt/qv_test", "/etc", "/proc/net", "/sys/class/net",
+                              "/opt/qv_wifi_name.dat", "/opt/qv_wifi_key.dat", "/opt/qv_debug_net"})
             qv_remove_tree(qv_path(p));
     }
     // The stand-in calls of that tool, "tool arg ...".

@@ -47,9 +47,9 @@ TEST_F(Ethernet, MasksAndAddresses)
         int prefix;
     };
     const row rows[] = {
-        {"255.255.255.0", true, 24}, {"255.255.0.0", true, 16},  {"255.255.255.255", true, 32},
-        {"0.0.0.0", true, 0},        {"255.255.254.0", true, 23}, {"255.0.255.0", false, 8},
-        {"255.255.255.1", false, 24}, {"256.0.0.0", false, 0},    {"255.255.255", false, 0},
+        {"255.255.255.0", true, 24},  {"255.255.0.0", true, 16},   {"255.255.255.255", true, 32},
+        {"0.0.0.0", true, 0},         {"255.255.254.0", true, 23}, {"255.0.255.0", false, 8},
+        {"255.255.255.1", false, 24}, {"256.0.0.0", false, 0},     {"255.255.255", false, 0},
     };
     for (const row& r : rows) {
         EXPECT_EQ(CEthernet::is_valid_subnet_mask(r.mask), r.valid) << r.mask;
@@ -96,7 +96,8 @@ TEST_F(Ethernet, TheSavedCallbackRunsAfterTheSetUp)
     static int saves = 0;
     saves = 0;
     eth.set_save_config_callback([](const std::string&, const std::string&, const std::string&,
-                                    const std::string&, const std::string& ifname) { return ifname == "eth0" && ++saves; });
+                                    const std::string&,
+                                    const std::string& ifname) { return ifname == "eth0" && ++saves; });
     addresses(255, 255, 255, 0, 1, 8);
     ASSERT_TRUE(eth.set_static_ip());
     EXPECT_EQ(saves, 1);
@@ -107,11 +108,12 @@ TEST_F(Ethernet, TheSavedCallbackRunsAfterTheSetUp)
 
 TEST_F(Ethernet, TheDefaultGatewayOfTheRouteTable)
 {
-    qv_test::write_file("/proc/net/route",
-                        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
-                        "wlan0\t00000000\t0104A8C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
-                        "eth0\t0001A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"
-                        "eth0 00000000 0101A8C0 0003\n");
+    qv_test::write_file(
+        "/proc/net/route",
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
+        "wlan0\t00000000\t0104A8C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
+        "eth0\t0001A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"
+        "eth0 00000000 0101A8C0 0003\n");
     uint8_t gw[4] = {9, 9, 9, 9};
     ASSERT_TRUE(CEthernet::route_gateway("eth0", gw));
     EXPECT_EQ(CEthernet::dotted(gw), "192.168.1.1");
@@ -122,7 +124,8 @@ TEST_F(Ethernet, TheDefaultGatewayOfTheRouteTable)
 TEST_F(Ethernet, DhcpStoresWhatTheServerGave)
 {
     eth.set_interface_on("eth0");
-    qv_test::write_file("/.standin/dhcp.eth0", "ip 10.1.2.30\nmask 255.255.0.0\nrouter 10.1.0.1\ndns 10.1.0.2\n");
+    qv_test::write_file("/.standin/dhcp.eth0",
+                        "ip 10.1.2.30\nmask 255.255.0.0\nrouter 10.1.0.1\ndns 10.1.0.2\n");
     std::string result;
     ASSERT_TRUE(eth.dhcp(result));
     EXPECT_EQ(result, "10.1.2.30");

@@ -42,10 +42,7 @@ protected:
     {
         qv_test::write_file("/.standin/dhcp.wlan0", "ip " + ip + "\nrouter 192.168.4.1\n");
     }
-    static std::string address()
-    {
-        return qv_test::read_file("/.standin/ifaddr/wlan0");
-    }
+    static std::string address() { return qv_test::read_file("/.standin/ifaddr/wlan0"); }
     static mode_t mode_of(const std::string& sys_path)
     {
         struct stat st = {};

@@ -43,7 +43,8 @@ protected:
     void settle_power(bool on)
     {
         ASSERT_TRUE(passes_until([this, on] {
-            return log_count(on ? "--->MSG_PARAM1_TO_WIFI_POWER_ON_DO" : "---> MSG_PARAM1_TO_WIFI_POWER_OFF_DO") > 0;
+            return log_count(on ? "--->MSG_PARAM1_TO_WIFI_POWER_ON_DO"
+                                : "---> MSG_PARAM1_TO_WIFI_POWER_OFF_DO") > 0;
         }));
     }
     static bool thread_done(const std::atomic<CThread*>& t)
@@ -67,7 +68,7 @@ TEST(WifiRules, AllowedCharactersAndSignalIcons)
         std::string text;
         bool special;
     } names[] = {
-        {"Home_Net-1", false}, {"a b+c:d@e.f,g!h#", false}, {"a\"b", true},     {"caf\xc3\xa9", true},
+        {"Home_Net-1", false}, {"a b+c:d@e.f,g!h#", false}, {"a\"b", true},       {"caf\xc3\xa9", true},
         {"\x80", true},        {"\\xC3\\xA9", true},        {"semi;colon", true}, {"", false},
     };
     for (const auto& n : names)
@@ -83,7 +84,8 @@ TEST_F(WifiWindow, TwelveNetworksFillTheEightRowsStrongestFirst)
 {
     std::string cells;
     for (int i = 0; i < 12; i++)
-        cells += "cell " + std::to_string(10 + i * 7) + " 50 " + std::to_string(i % 2) + " Net" + std::to_string(i) + "\n";
+        cells += "cell " + std::to_string(10 + i * 7) + " 50 " + std::to_string(i % 2) + " Net" +
+                 std::to_string(i) + "\n";
     scan_sees(cells);
     open(true);
     settle_power(true);
@@ -94,7 +96,8 @@ TEST_F(WifiWindow, TwelveNetworksFillTheEightRowsStrongestFirst)
         const int net = 11 - i;
         EXPECT_EQ(w->txt_ssid[i]->txt(), "Net" + std::to_string(net));
         EXPECT_EQ(w->img_lock[i]->b_show(), net % 2 == 1) << i;
-        EXPECT_EQ(w->img_mult_signal[i]->get_img_id(), wifi_signal_icon(static_cast<uint8_t>(10 + net * 7))) << i;
+        EXPECT_EQ(w->img_mult_signal[i]->get_img_id(), wifi_signal_icon(static_cast<uint8_t>(10 + net * 7)))
+            << i;
         EXPECT_EQ(w->btn_ssid[i]->get_state(), QV_STATE_DEFAULT);
     }
 }
@@ -117,7 +120,8 @@ TEST_F(WifiWindow, ThreeTogglesWithinTheSwitchTimePowerTheAdapterOnceByTheLast)
     const size_t insmods = calls_of("insmod").size();
     const int ons = log_count("--->MSG_PARAM1_TO_WIFI_POWER_ON_DO");
     const int offs = log_count("---> MSG_PARAM1_TO_WIFI_POWER_OFF_DO");
-    for (uint32_t m : {MSG_PARAM1_TO_WIFI_SWITCH_ON, MSG_PARAM1_TO_WIFI_SWITCH_OFF, MSG_PARAM1_TO_WIFI_SWITCH_ON}) {
+    for (uint32_t m :
+         {MSG_PARAM1_TO_WIFI_SWITCH_ON, MSG_PARAM1_TO_WIFI_SWITCH_OFF, MSG_PARAM1_TO_WIFI_SWITCH_ON}) {
         call([this, m] { w->PostMsgToSelf(m, 0, nullptr); });
         wait_passes(60);  // 300 ms of the toolkit's clock
     }
@@ -166,7 +170,8 @@ TEST_F(WifiWindow, TheStoredNetworkJoinedAtBootShowsAndHostsThePcLink)
     qv_test::write_file("/.standin/dhcp.wlan0", "ip 192.168.4.20\nrouter 192.168.4.1\n");
     scan_sees("cell 66 50 1 Home_Net-1\n");
     open(true);
-    ASSERT_TRUE(passes_until([] { return win_set_user_wifi::thr_data && win_set_user_wifi::thr_data->listening(); }));
+    ASSERT_TRUE(
+        passes_until([] { return win_set_user_wifi::thr_data && win_set_user_wifi::thr_data->listening(); }));
     EXPECT_EQ(w->txt_ssid_ok->txt(), "Home_Net-1");
     EXPECT_EQ(w->txt_ip_ok->txt(), "192.168.4.20");
     EXPECT_TRUE(w->btn_ssid_ok->b_show());
@@ -188,11 +193,13 @@ TEST_F(WifiWindow, AKeyOutsideTheAllowedCharactersStopsNothing)
     qv_test::write_file("/.standin/dhcp.wlan0", "ip 192.168.4.20\nrouter 192.168.4.1\n");
     scan_sees("cell 66 50 1 Home_Net-1\ncell 50 50 1 Office\n");
     open(true);
-    ASSERT_TRUE(passes_until([] { return win_set_user_wifi::thr_data && win_set_user_wifi::thr_data->listening(); }));
+    ASSERT_TRUE(
+        passes_until([] { return win_set_user_wifi::thr_data && win_set_user_wifi::thr_data->listening(); }));
     m_app->show_win("win_set_user_wifi");
     ASSERT_TRUE(passes_until([this] { return w->txt_ssid[1]->txt() == "Office"; }));
     call([this] { w->OnClicked(w->btn_ssid[1], 0); });
-    until([this] { return m_app->has_blocking_pop() && m_app->m_pop_stack.back()->name == "pop_kb"; }, "the keyboard");
+    until([this] { return m_app->has_blocking_pop() && m_app->m_pop_stack.back()->name == "pop_kb"; },
+          "the keyboard");
     act([] {
         kb_latin_text::s_utf8 = "pass\"word";
         auto* kb = static_cast<pop_kb*>(app->get_win("pop_kb"));
@@ -229,7 +236,8 @@ TEST_F(WifiWindow, DisconnectForgetsTheNetworkFirstAndClearsThePanel)
     call([this] { w->OnClicked(w->btn_ssid_ok, 0); });
     reply(true);
     run();
-    ASSERT_TRUE(passes_until([this] { return log_count("Received disconnect finished message. Success: 1") == 1; }));
+    ASSERT_TRUE(
+        passes_until([this] { return log_count("Received disconnect finished message. Success: 1") == 1; }));
     EXPECT_EQ(get_wifi_name(), "");
     EXPECT_EQ(get_wifi_key(), "");
     EXPECT_FALSE(w->btn_ssid_ok->b_show());

@@ -22,9 +22,9 @@ const char* const k_conf = "/opt/qv_Ethernet.conf";
 
 std::string conf_text(int enable, int mode, const char* ip, const char* mask, const char* gw, const char* dns)
 {
-    return std::string("# Network configuration\nENABLE=") + std::to_string(enable) + "\nMODE=" +
-           std::to_string(mode) + "\nIP=" + ip + "\nNETMASK=" + mask + "\nGATEWAY=" + gw + "\nDNS=" + dns +
-           "\nINTERFACE=eth0\n";
+    return std::string("# Network configuration\nENABLE=") + std::to_string(enable) +
+           "\nMODE=" + std::to_string(mode) + "\nIP=" + ip + "\nNETMASK=" + mask + "\nGATEWAY=" + gw +
+           "\nDNS=" + dns + "\nINTERFACE=eth0\n";
 }
 
 class WiredWindow : public net_test::net_window_env
@@ -97,7 +97,8 @@ TEST_F(WiredWindow, AStaticSetUpTypedOctetByOctetIsAppliedAndSavedExactly)
         }
     press(w->btn_save);
     run();
-    EXPECT_EQ(qv_test::read_file(k_conf), conf_text(1, 2, "192.168.1.20", "255.255.255.0", "192.168.1.1", "8.8.4.4"));
+    EXPECT_EQ(qv_test::read_file(k_conf),
+              conf_text(1, 2, "192.168.1.20", "255.255.255.0", "192.168.1.1", "8.8.4.4"));
     EXPECT_EQ(w->btn_dns_octet_[2]->txt(), "4");
     EXPECT_TRUE(called("ip addr add 192.168.1.20/24 dev eth0"));
     EXPECT_TRUE(called("ip route replace default via 192.168.1.1 dev eth0"));
@@ -112,9 +113,9 @@ TEST_F(WiredWindow, AStaticSetUpThatCannotBeAppliedSaysWhy)
         std::string popup;
     };
     const row rows[] = {
-        {{192, 168, 1, 20}, {255, 0, 255, 0}, "5 60558"},   // refused by the set-up
-        {{192, 168, 1, 20}, {0, 255, 255, 0}, "5 60557"},   // a mask beginning with 0
-        {{0, 0, 0, 0}, {255, 255, 255, 0}, "5 60556"},      // no address
+        {{192, 168, 1, 20}, {255, 0, 255, 0}, "5 60558"},  // refused by the set-up
+        {{192, 168, 1, 20}, {0, 255, 255, 0}, "5 60557"},  // a mask beginning with 0
+        {{0, 0, 0, 0}, {255, 255, 255, 0}, "5 60556"},     // no address
     };
     open(conf_text(1, 2, "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0"));
     const size_t added = calls_of("ip addr add").size();  // the set-up of the start
@@ -171,9 +172,8 @@ TEST_F(WiredWindow, TheWatchReportsNoCarrierOnceThenTheReadyNetworkStartsTheData
     // the cable in and an address
     qv_test::write_file("/sys/class/net/eth0/carrier", "1\n");
     qv_test::write_file("/.standin/ifaddr/eth0", "192.168.1.50");
-    ASSERT_TRUE(passes_until([] {
-        return win_set_user_wirednet::thr_data && win_set_user_wirednet::thr_data->listening();
-    }));
+    ASSERT_TRUE(passes_until(
+        [] { return win_set_user_wirednet::thr_data && win_set_user_wirednet::thr_data->listening(); }));
     EXPECT_EQ(log_lines_with("WiredNet: Network is fully READY (ON)"), 1);
     EXPECT_EQ(log_lines_with("APP: Ethernet ON, Switch Icon to Wired"), 1);
 
@@ -195,7 +195,8 @@ TEST_F(WiredWindow, SwitchingOnStoresWifiOffAndTellsTheWifiWindow)
         switch_on();
         run();
         EXPECT_EQ(config("wifi开关"), "off");
-        EXPECT_TRUE(passes_until([this, offs] { return log_count("---> MSG_PARAM1_TO_WIFI_POWER_OFF_DO") > offs; }));
+        EXPECT_TRUE(
+            passes_until([this, offs] { return log_count("---> MSG_PARAM1_TO_WIFI_POWER_OFF_DO") > offs; }));
         press(w->switch_wirednet);  // off again
         run();
         EXPECT_FALSE(w->m_is_switch_wirednet_on);
@@ -213,13 +214,15 @@ TEST_F(WiredWindow, DhcpWithoutAnAddressSaysSo)
     EXPECT_EQ(w->m_current_wired_net_mode, 1);
     EXPECT_EQ(qv_test::read_file(k_conf), conf_text(1, 1, "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0"));
 
-    qv_test::write_file("/.standin/dhcp.eth0", "ip 10.1.2.30\nmask 255.255.0.0\nrouter 10.1.0.1\ndns 10.1.0.2\n");
+    qv_test::write_file("/.standin/dhcp.eth0",
+                        "ip 10.1.2.30\nmask 255.255.0.0\nrouter 10.1.0.1\ndns 10.1.0.2\n");
     clear_popups();
     press(w->btn_wirednet_dhcp);
     run();
     EXPECT_TRUE(popups().empty());
     EXPECT_EQ(w->txt_dhcp_resultIP->txt(), "10.1.2.30");
-    EXPECT_EQ(qv_test::read_file(k_conf), conf_text(1, 1, "10.1.2.30", "255.255.0.0", "10.1.0.1", "10.1.0.2"));
+    EXPECT_EQ(qv_test::read_file(k_conf),
+              conf_text(1, 1, "10.1.2.30", "255.255.0.0", "10.1.0.1", "10.1.0.2"));
 }
 
 TEST_F(WiredWindow, TheDebugMarkerKeepsTheLinkAndSkipsTheStoredSetUp)

@@ -234,7 +234,8 @@ protected:
         CSql::set_db_dir("");  // the connection to the test's own database goes
         // the fixture's fonts are links to the system's: replace them, never
         // write through them (other tests have those files mapped)
-        ASSERT_EQ(shell::run({"cp", "-a", "--remove-destination", QV_STAGE_PROGRAM "/.", qv_path(k_dir_app)}), 0);
+        ASSERT_EQ(shell::run({"cp", "-a", "--remove-destination", QV_STAGE_PROGRAM "/.", qv_path(k_dir_app)}),
+                  0);
         CSql::set_db_dir(g.dir_db);
         ASSERT_TRUE(qv_lv_font_and_db_id_init());
         std::string err;

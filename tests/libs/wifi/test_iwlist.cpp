@@ -67,10 +67,14 @@ TEST(WifiSort, StrongestFirstOneRecordPerNameHiddenDropped)
         {"level, then quality, then the name descending",
          {rec("B", 40, 10), rec("A", 70, 50), rec("D", 70, 60), rec("C", 70, 60)},
          {"D/70/60", "C/70/60", "A/70/50", "B/40/10"}},
-        {"the same name at the same level: the first one stays", {rec("X", 50, 10), rec("X", 50, 20)}, {"X/50/10"}},
+        {"the same name at the same level: the first one stays",
+         {rec("X", 50, 10), rec("X", 50, 20)},
+         {"X/50/10"}},
         {"a stronger twin replaces it", {rec("X", 50, 10), rec("X", 51, 5)}, {"X/51/5"}},
         {"a weaker twin does not", {rec("X", 50, 10), rec("X", 49, 90)}, {"X/50/10"}},
-        {"hidden cells and unfilled entries never show", {rec("", 90, 90), rec("N", 10, 10), rec("", 0, 0)}, {"N/10/10"}},
+        {"hidden cells and unfilled entries never show",
+         {rec("", 90, 90), rec("N", 10, 10), rec("", 0, 0)},
+         {"N/10/10"}},
         // the replaced record takes its new place in the order
         {"a replaced record moves with its level",
          {rec("A", 30, 1), rec("B", 50, 1), rec("C", 40, 1), rec("A", 70, 1)},
@@ -94,7 +98,8 @@ TEST_F(WifiScan, EachCellFillsItsEntryWithNameLevelQualityAndLock)
     EXPECT_STREQ(t[2].ssid, "") << "a hidden name stays empty";
     EXPECT_EQ(t[2].level, 90);
     EXPECT_TRUE(triggered());
-    EXPECT_EQ(sorted(std::vector<_ssid_n>(t, t + 3)), (std::vector<std::string>{"Workshop/78/70", "Guest net/30/20"}));
+    EXPECT_EQ(sorted(std::vector<_ssid_n>(t, t + 3)),
+              (std::vector<std::string>{"Workshop/78/70", "Guest net/30/20"}));
 }
 
 TEST_F(WifiScan, ANameOf32BytesOutsidePrintableAsciiKeepsItsFirst64EscapedCharacters)
@@ -147,7 +152,8 @@ TEST_F(WifiScan, AnInterfaceThatCannotScanGivesNothing)
         {"no wireless interface", nullptr, false, 0},
         {"a scan request that fails", "trigger EOPNOTSUPP\ncell 50 50 1 Any\n", true, 0},
         {"no network in range", "we 22\n", true, 0},
-        {"not permitted to trigger: the results held are read", "trigger EPERM\ncell 50 50 1 Held\n", true, 1},
+        {"not permitted to trigger: the results held are read", "trigger EPERM\ncell 50 50 1 Held\n", true,
+         1},
     };
     for (const row& r : rows) {
         SetUp();
