@@ -38,6 +38,7 @@
 #include "qv_pop/pop_bar.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_handover.h"
+#include "qv_zpp/qv_msg.h"
 #include "qv_zpp/qv_ver.h"
 #include "qv_zpp/qv_xml_prepare.h"
 #include "uilt/CSql.h"
@@ -303,6 +304,7 @@ void run_main_loop()
     qv_touch_thread_stop();
     stop_lv_heart();
     app->release_windows();
+    qv_msg_clear();  // what the windows posted in the last pass goes with them
     app->release_ui();
     app->deinit();
     delete app;
