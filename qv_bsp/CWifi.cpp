@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "libs/wifi/iwlist.h"
+#include "platform/qv_files.h"
 #include "platform/qv_ifaddr_seam.h"
 #include "platform/qv_root.h"
 #include "uilt/CThread.h"
@@ -135,6 +136,7 @@ bool CWifi::prepare_key(const std::string& ssid, const std::string& key)
     std::string conf;
     if (shell::run_output({k_passphrase_tool, ssid}, &input, &conf) != 0)
         return false;
+    qv_make_dirs(qv_path(WIFI_CONF_DIR));
     return durable_replace_mode(WIFI_TMP_CONF, without_plain_passphrase(conf), k_owner_only);
 }
 
