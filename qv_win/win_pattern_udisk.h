@@ -18,6 +18,7 @@
 //   win_pattern_udisk_nav.cpp    clicks: folders, breadcrumb, back, tabs, selection
 //   win_pattern_udisk_file.cpp   the file helpers and the sidecar
 //   win_pattern_udisk_work.cpp   selecting a design for work
+//   win_pattern_udisk_param.cpp  the parameter views and the upgrade views' Save
 //
 // Threads: main-loop thread only; the file search runs on a thread of its
 // own (qv_bsp/qv_file_searcher.h) and is polled by the paint pass.
@@ -35,6 +36,7 @@
 #include "qv_win/win.h"
 #include "uilt/fs_opt.h"
 
+class IUpgradeStrategy;
 class qvbtn2;
 class xcanvas;
 class xcont;
@@ -184,9 +186,13 @@ public:
     void ReflowPathButtons();
     void handle_file_select(uint16_t index);
 
-    // ---- upgrade views --------------------------------------------------------------
+    // ---- parameter views and upgrade views -----------------------------------------
+    // The folder holds the twelve files of a parameter set (any letter case;
+    // each name once is enough, twins of one name in two cases count once).
+    static bool check_current_dir_legal(const std::string& path);
     static void init_upgrade_configs();
     static const UpgradeViewConfig* get_upgrade_config(uint32_t view);
+    static IUpgradeStrategy* get_upgrade_strategy(const std::string& name);
     static bool is_upgrade_view(uint32_t view) { return get_upgrade_config(view) != nullptr; }
     void show_upgrade_title_btn(const std::string& btn_name, bool show);
 
@@ -400,6 +406,12 @@ private:
     void start_search();
     void set_save_caption(WIN_PATTERN_VIEW view);
     bool turn_to(bool next);
+    // the parameter and upgrade views
+    std::string picked_folder() const;
+    void pick_folder(int i);
+    void check_import_folder();
+    void export_param_set();
+    void run_upgrade();
 
     std::vector<qvbtn2*> m_upgrade_title_btns;
     std::string m_page_note;  // the page and selection logged last

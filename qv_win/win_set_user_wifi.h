@@ -10,7 +10,7 @@
 // network off.
 //
 // It also owns the tab bar the user-settings windows share (the shared
-// block "share/user_tabs.xml": System, Date and time, Language, Wi-Fi and,
+// block "share/user_tab.xml": System, Date and time, Language, Wi-Fi and,
 // with Ethernet hardware, Wired network): its buttons are bound here and
 // their clicks come here, whichever of those windows shows the bar.
 //

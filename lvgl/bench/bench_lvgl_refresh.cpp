@@ -1,10 +1,12 @@
-// Benchmark of the toolkit's refresh on the 800 x 1280 memory display: a
-// composed screen of 100 buttons with labels, 10 images, 5 bars and 5 arcs
-// in the default theme. Prints, for a full redraw and for a one-label update
-// (setting a button's caption and refreshing), the median and 95th
-// percentile milliseconds, each also as a multiple of one memset of the
-// 4 MB frame timed in the same run (a figure that travels between
-// machines), and the resident memory of the process.
+// Benchmark of the toolkit's refresh on the 800 x 1280 memory display, in
+// the default theme: a composed screen of 100 buttons with labels, 10
+// images, 5 bars and 5 arcs, and the panel (the 100 buttons alone). Prints,
+// for a full redraw of each and for a one-label update (setting a button's
+// caption and refreshing), the median and 95th percentile milliseconds, and
+// the full redraws also as multiples of one memset of the 4 MB frame (a
+// figure that travels between machines; the fastest median of memsets
+// timed back to back before, between and after the redraws). Also the
+// resident memory of the process.
 //
 // Usage: bench_lvgl_refresh [frames]   (at least 200)
 //
@@ -26,8 +28,14 @@ namespace
 
 const lv_coord_t kHor = 800, kVer = 1280;
 const int kMinFrames = 200;
-const double kFullTargetMemsets = 40;  // full redraw, in memsets of a frame
-const double kLabelTargetMs = 0.05;    // one-label update
+// Full redraws at most LVGL 8.3's time for the same screens, in memsets of
+// a frame. Measured side by side, LVGL took 1/1.6 to 1/1.8 of this
+// stand-in's time for the composed screen and 1/1.05 to 1/1.1 for the panel
+// when the stand-in stroked through Cairo and filled the display under the
+// screen (60 to 98 and 38 to 58 memsets here, by how loaded the machine was).
+const double kFullTargetMemsets = 40;   // the composed screen
+const double kPanelTargetMemsets = 38;  // the panel
+const double kLabelTargetMs = 0.05;     // one-label update
 // This benchmark's private resident memory and heap footprint (the heap's
 // pages from the system: arena and mapped blocks) with the per-pixel blender
 // and no shadow cache; the two 4 MB frames of the display are most of both.
@@ -75,10 +83,10 @@ void make_icon()
     s_icon_dsc.data_size = (uint32_t)(s_icon.size() * 4);
 }
 
-// The composed screen; returns the caption the one-label update rewrites.
-lv_obj_t* build_screen()
+// The panel: 100 buttons with captions on scr; returns the caption the
+// one-label update rewrites.
+lv_obj_t* add_buttons(lv_obj_t* scr)
 {
-    lv_obj_t* scr = lv_scr_act();
     lv_obj_t* probe = nullptr;
     for (int i = 0; i < 100; i++) {
         lv_obj_t* b = lv_btn_create(scr);
@@ -90,6 +98,13 @@ lv_obj_t* build_screen()
         if (i == 42)
             probe = l;
     }
+    return probe;
+}
+
+// The composed screen: the panel's buttons, images, bars and arcs.
+lv_obj_t* build_composed(lv_obj_t* scr)
+{
+    lv_obj_t* probe = add_buttons(scr);
     for (int i = 0; i < 10; i++) {
         lv_obj_t* img = lv_img_create(scr);
         lv_img_set_src(img, &s_icon_dsc);
@@ -110,21 +125,27 @@ lv_obj_t* build_screen()
     return probe;
 }
 
-// One memset of the whole frame, the reference every figure is divided by.
+// One memset of the whole frame.
+double time_memset(lv_mem_disp_t* md, int i)
+{
+    size_t bytes = md->fb.size() * sizeof(lv_color_t);
+    double t0 = now_ms();
+    memset(md->fb.data(), i & 0xFF, bytes);
+    asm volatile("" : : "r"(md->fb.data()) : "memory");
+    return now_ms() - t0;
+}
+
+// Memsets of the whole frame back to back: the reference the redraws are
+// divided by.
 std::vector<double> time_memsets(lv_mem_disp_t* md, int n)
 {
     std::vector<double> t;
-    size_t bytes = md->fb.size() * sizeof(lv_color_t);
-    for (int i = 0; i < n; i++) {
-        double t0 = now_ms();
-        memset(md->fb.data(), i & 0xFF, bytes);
-        asm volatile("" : : "r"(md->fb.data()) : "memory");
-        t.push_back(now_ms() - t0);
-    }
+    for (int i = 0; i < n; i++)
+        t.push_back(time_memset(md, i));
     return t;
 }
 
-std::vector<double> time_full_redraws(int n)
+__attribute__((noinline)) std::vector<double> time_full_redraws(int n)
 {
     std::vector<double> t;
     for (int i = 0; i < n; i++) {
@@ -186,12 +207,13 @@ int main(int argc, char** argv)
     lv_init();
     lv_mem_disp_t* md = lv_mem_disp_create(kHor, kVer, 0);
     make_icon();
-    lv_obj_t* probe = build_screen();
+    lv_obj_t* probe = build_composed(lv_scr_act());
     double t0 = now_ms();
     lv_refr_now(nullptr);
     double first = now_ms() - t0;
 
-    figures ref = summarise(time_memsets(md, frames));
+    std::vector<double> memset_medians;
+    memset_medians.push_back(summarise(time_memsets(md, frames)).median);
     figures full = summarise(time_full_redraws(frames));
     lv_mem_disp_clear_log(md);
     figures label = summarise(time_label_updates(probe, frames * 5));
@@ -199,29 +221,44 @@ int main(int argc, char** argv)
     for (const lv_area_t& a : md->flushed)
         px += lv_area_get_size(&a);
     px /= (uint64_t)(frames * 5);
-    figures ref2 = summarise(time_memsets(md, frames));
-    double memset_ms = std::min(ref.median, ref2.median);
-
-    printf("screen %dx%d: 100 buttons with labels, 10 images, 5 bars, 5 arcs\n", kHor, kVer);
-    printf("%-28s median %8.3f ms\n", "memset of the 4 MB frame", memset_ms);
-    printf("%-28s %8.3f ms (%.2f memsets)\n", "first redraw", first, first / memset_ms);
-    print_row("full redraw", full, memset_ms);
-    print_row("one-label update", label, memset_ms);
+    memset_medians.push_back(summarise(time_memsets(md, frames)).median);
+    // The memory figures are of the composed screen alone, as before.
     resident mem = resident_kb();
     struct mallinfo2 mi = mallinfo2();
+
+    lv_obj_t* composed = lv_scr_act();
+    lv_obj_t* panel = lv_obj_create(nullptr);
+    add_buttons(panel);
+    lv_scr_load(panel);
+    lv_obj_del(composed);
+    lv_refr_now(nullptr);
+    figures panel_full = summarise(time_full_redraws(frames));
+    memset_medians.push_back(summarise(time_memsets(md, frames)).median);
+    double memset_ms = *std::min_element(memset_medians.begin(), memset_medians.end());
+
+    printf("screen %dx%d; composed: 100 buttons with labels, 10 images, 5 bars, 5 arcs; panel: the 100 "
+           "buttons alone\n",
+           kHor, kVer);
+    printf("%-28s median %8.3f ms\n", "memset of the 4 MB frame", memset_ms);
+    printf("%-28s %8.3f ms (%.2f memsets)\n", "first redraw", first, first / memset_ms);
+    print_row("full redraw, composed", full, memset_ms);
+    print_row("full redraw, panel", panel_full, memset_ms);
+    print_row("one-label update", label, memset_ms);
     long heap_kb = (long)((mi.arena + mi.hblkhd) / 1024);
     printf("%-28s %ld kB private (before: %ld kB), %ld kB file-backed, peak %ld kB\n", "resident memory",
            mem.anon, kAnonBeforeKb, mem.file, mem.peak);
     printf("%-28s %ld kB (before: %ld kB), %zu bytes in use\n", "heap footprint", heap_kb, kHeapBeforeKb,
            mi.uordblks + mi.hblkhd);
-    printf("frames: %d full, %d label updates of %llu px each\n", frames, frames * 5, (unsigned long long)px);
+    printf("frames: %d full of each screen, %d label updates of %llu px each\n", frames, frames * 5,
+           (unsigned long long)px);
     bool full_ok = full.median / memset_ms <= kFullTargetMemsets;
+    bool panel_ok = panel_full.median / memset_ms <= kPanelTargetMemsets;
     bool label_ok = label.median < kLabelTargetMs;
     bool mem_ok = heap_kb <= kHeapBeforeKb;
-    printf("targets: full redraw <= %.0f memsets: %s; one-label update < %.2f ms: %s; heap footprint <= "
-           "before: %s\n",
-           kFullTargetMemsets, full_ok ? "met" : "MISSED", kLabelTargetMs, label_ok ? "met" : "MISSED",
-           mem_ok ? "met" : "MISSED");
+    printf("targets: composed full redraw <= %.0f memsets: %s; panel full redraw <= %.0f memsets: %s; "
+           "one-label update < %.2f ms: %s; heap footprint <= before: %s\n",
+           kFullTargetMemsets, full_ok ? "met" : "MISSED", kPanelTargetMemsets, panel_ok ? "met" : "MISSED",
+           kLabelTargetMs, label_ok ? "met" : "MISSED", mem_ok ? "met" : "MISSED");
     lv_mem_disp_delete(md);
     lv_deinit();
     return 0;

@@ -51,8 +51,7 @@ lv_disp_t* lv_disp_drv_register(lv_disp_drv_t* driver)
     lv_disp_t* def_tmp = s_disp_def;
     s_disp_def = disp;
     disp->refr_timer = lv_timer_create(_lv_disp_refr_timer, LV_DISP_DEF_REFR_PERIOD, disp);
-    disp->theme = lv_theme_default_init(disp, lv_palette_main(LV_PALETTE_BLUE),
-                                        lv_palette_main(LV_PALETTE_RED), false, LV_FONT_DEFAULT);
+    disp->theme = _lv_theme_init_for_disp(disp);
     disp->act_scr = lv_obj_create(nullptr);
     disp->top_layer = create_layer();
     disp->sys_layer = create_layer();

@@ -193,6 +193,11 @@ lv_coord_t* lv_event_get_ext_draw_size(lv_event_t* e)
     return e->code == LV_EVENT_REFR_EXT_DRAW_SIZE ? (lv_coord_t*)e->param : nullptr;
 }
 
+lv_cover_check_info_t* lv_event_get_cover_check_info(lv_event_t* e)
+{
+    return e->code == LV_EVENT_COVER_CHECK ? (lv_cover_check_info_t*)e->param : nullptr;
+}
+
 void lv_event_set_ext_draw_size(lv_event_t* e, lv_coord_t size)
 {
     auto* cur = (lv_coord_t*)e->param;

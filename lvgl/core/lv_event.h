@@ -72,6 +72,19 @@ typedef struct _lv_event_t {
 
 typedef void (*lv_event_cb_t)(lv_event_t* e);
 
+// The answer to LV_EVENT_COVER_CHECK: whether the object draws every pixel
+// of area opaque, so that nothing under it needs drawing there.
+typedef enum {
+    LV_COVER_RES_COVER = 0,
+    LV_COVER_RES_NOT_COVER = 1,
+    LV_COVER_RES_MASKED = 2,
+} lv_cover_res_t;
+
+typedef struct {
+    lv_cover_res_t res;
+    const lv_area_t* area;
+} lv_cover_check_info_t;
+
 typedef struct {
     lv_event_cb_t cb;
     void* user_data;
@@ -104,6 +117,7 @@ struct _lv_draw_ctx_t* lv_event_get_draw_ctx(lv_event_t* e);
 struct _lv_indev_t* lv_event_get_indev(lv_event_t* e);
 lv_point_t* lv_event_get_self_size_info(lv_event_t* e);
 lv_coord_t* lv_event_get_ext_draw_size(lv_event_t* e);
+lv_cover_check_info_t* lv_event_get_cover_check_info(lv_event_t* e);
 void lv_event_set_ext_draw_size(lv_event_t* e, lv_coord_t size);
 
 // Marks running events of a deleted object so that their senders stop.

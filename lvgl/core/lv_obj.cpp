@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "../draw/lv_draw_aa.h"
 #include "../misc/lv_anim.h"
 #include "lv_disp.h"
 #include "lv_indev.h"
@@ -440,8 +441,27 @@ static void draw_scrollbar(lv_obj_t* obj, lv_draw_ctx_t* ctx)
     lv_draw_rect(ctx, &d, &a);
 }
 
+// Whether the opaque background of obj's main part covers every pixel of
+// area (its rounded corners as drawn).
+static void cover_check(lv_obj_t* obj, lv_cover_check_info_t* info)
+{
+    if (info->res == LV_COVER_RES_MASKED)
+        return;
+    if (lv_obj_get_style_bg_opa(obj, LV_PART_MAIN) < LV_OPA_MAX ||
+        lv_obj_get_style_opa_recursive(obj, LV_PART_MAIN) < LV_OPA_MAX) {
+        info->res = LV_COVER_RES_NOT_COVER;
+        return;
+    }
+    // The radius as lv_draw_rect() clamps it.
+    lv_coord_t rad = lv_obj_get_style_radius(obj, LV_PART_MAIN);
+    rad = LV_MIN(rad, (lv_coord_t)(LV_MIN(lv_obj_get_width(obj), lv_obj_get_height(obj)) / 2));
+    lv_aa_rrect_t r;
+    _lv_aa_rrect_init(&r, &obj->coords, (float)LV_MAX(0, rad));
+    info->res = _lv_aa_rrect_covers(&r, info->area) ? LV_COVER_RES_COVER : LV_COVER_RES_NOT_COVER;
+}
+
 // The base class handler: press states, checkable toggling, focus states,
-// drawing of the main part.
+// drawing of the main part and its cover check.
 static void lv_obj_event(const lv_obj_class_t*, lv_event_t* e)
 {
     lv_event_code_t code = lv_event_get_code(e);
@@ -476,6 +496,7 @@ static void lv_obj_event(const lv_obj_class_t*, lv_event_t* e)
         break;
     }
     case LV_EVENT_DRAW_POST: draw_scrollbar(obj, lv_event_get_draw_ctx(e)); break;
+    case LV_EVENT_COVER_CHECK: cover_check(obj, lv_event_get_cover_check_info(e)); break;
     default: break;
     }
 }

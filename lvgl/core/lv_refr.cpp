@@ -1,9 +1,11 @@
 // Display refresh: invalidated areas are joined, each is rendered into the
 // draw buffer (in strips when the buffer is smaller) with the area's own
 // width as stride and handed to flush_cb; the last flush of a cycle carries
-// the "last" mark.
+// the "last" mark. A strip is drawn from the topmost object of the screen
+// that covers it, then the top and system layers.
 //
 // Threads: the toolkit's thread only.
+#include <algorithm>
 #include <cstring>
 
 #include "../misc/lv_anim.h"
@@ -103,6 +105,47 @@ static void refr_obj(lv_draw_ctx_t* ctx, lv_obj_t* obj)
     ctx->clip_area = clip_ori;
 }
 
+// The topmost object of obj's tree that draws every pixel of area opaque
+// (its cover check says so and every object above it on the way contains
+// area), or null.
+static lv_obj_t* top_covering(const lv_area_t* area, lv_obj_t* obj)
+{
+    if (lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN) || !_lv_area_is_in(area, &obj->coords, 0))
+        return nullptr;
+    lv_cover_check_info_t info = {LV_COVER_RES_COVER, area};
+    lv_event_send(obj, LV_EVENT_COVER_CHECK, &info);
+    if (info.res == LV_COVER_RES_MASKED)
+        return nullptr;
+    for (size_t i = obj->children.size(); i-- > 0;) {
+        if (lv_obj_t* found = top_covering(area, obj->children[i]))
+            return found;
+    }
+    return info.res == LV_COVER_RES_COVER ? obj : nullptr;
+}
+
+// Draws top and what lies above it: the younger siblings of it and of each
+// of its parents, and the parents' post-drawing (scroll bars). The parents
+// contain the area, so it is their children's clip area as it is.
+static void refr_from(lv_draw_ctx_t* ctx, lv_obj_t* top)
+{
+    const lv_area_t* area = ctx->clip_area;
+    refr_obj(ctx, top);
+    lv_obj_t* border = top;
+    for (lv_obj_t* parent = top->parent; parent; border = parent, parent = parent->parent) {
+        auto& kids = parent->children;
+        size_t i = (size_t)(std::find(kids.begin(), kids.end(), border) - kids.begin());
+        for (i++; i < kids.size(); i++) {
+            ctx->clip_area = area;
+            refr_obj(ctx, kids[i]);
+        }
+        ctx->clip_area = area;
+        lv_event_send(parent, LV_EVENT_DRAW_POST_BEGIN, ctx);
+        lv_event_send(parent, LV_EVENT_DRAW_POST, ctx);
+        lv_event_send(parent, LV_EVENT_DRAW_POST_END, ctx);
+    }
+    ctx->clip_area = area;
+}
+
 // Turns the rendered pixels of a logical area into the driver's physical
 // orientation; the area becomes the physical one.
 static lv_color_t* rotate_area(lv_disp_t* d, lv_area_t* area, const lv_color_t* src)
@@ -146,16 +189,26 @@ static void refr_area_part(lv_disp_t* d, const lv_area_t* area)
     if (!db->buf2)
         wait_flush(d);
     lv_area_t buf_area = *area;
-    lv_draw_ctx_t ctx;
+    lv_draw_ctx_t ctx{};
     ctx.buf = db->buf_act;
     ctx.buf_area = &buf_area;
     ctx.clip_area = area;
-    if (d->driver->screen_transp)
-        memset(db->buf_act, 0, lv_area_get_size(area) * sizeof(lv_color_t));
-    else if (d->bg_opa > LV_OPA_MIN)
-        _lv_draw_fill(&ctx, area, d->bg_color, d->bg_opa);
-    if (d->act_scr)
-        refr_obj(&ctx, d->act_scr);
+    // Drawing starts from the topmost object that covers the area: nothing
+    // under it (the display's background included) is drawn.
+    lv_obj_t* top = d->act_scr ? top_covering(area, d->act_scr) : nullptr;
+    bool covered = top != nullptr;
+    if (!covered) {
+        if (d->driver->screen_transp)
+            memset(db->buf_act, 0, lv_area_get_size(area) * sizeof(lv_color_t));
+        else if (d->bg_opa > LV_OPA_MIN)
+            _lv_draw_fill(&ctx, area, d->bg_color, d->bg_opa);
+        top = d->act_scr;
+    }
+    // Opaque from here on: the display's background, or the top object's,
+    // which only its own shadow is drawn under.
+    ctx.dst_opaque = !d->driver->screen_transp && (covered || d->bg_opa >= LV_OPA_MAX);
+    if (top)
+        refr_from(&ctx, top);
     if (d->top_layer)
         refr_obj(&ctx, d->top_layer);
     if (d->sys_layer)

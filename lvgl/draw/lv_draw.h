@@ -16,6 +16,9 @@ typedef struct _lv_draw_ctx_t {
     void* buf;                   // lv_color_t pixels, stride = width of buf_area
     lv_area_t* buf_area;         // absolute area the buffer holds
     const lv_area_t* clip_area;  // absolute area drawing may touch
+    // Every pixel of buf is opaque (a refresh over an opaque screen or
+    // display background): the blenders need not look.
+    bool dst_opaque;
 } lv_draw_ctx_t;
 
 typedef uint8_t lv_blend_mode_t;

@@ -1,11 +1,21 @@
 // Arcs: a ring segment of a width inside an outer radius, anti-aliased,
 // with round ends on request.
 //
+// The ring is the outer circle less the inner one, each pixel's share
+// taken across the circles' edges (lv_draw_aa.h); the segment is cut by the
+// two rays of its end angles, each a straight edge through the centre. A
+// segment of up to half a turn is the part inside both rays' half-planes,
+// a longer one the part inside either. Round ends are circles of half the
+// width on the ring's middle line. Only the pixels near the ring are
+// looked at: per row the outer circle's span less the inner circle's hole.
+//
 // Threads: the toolkit's thread only.
+#include <algorithm>
 #include <cmath>
 
 #include "lv_draw.h"
-#include "lv_draw_mask_a8.h"
+#include "lv_draw_aa.h"
+#include "lv_draw_blend.h"
 
 void lv_draw_arc_dsc_init(lv_draw_arc_dsc_t* dsc)
 {
@@ -15,6 +25,226 @@ void lv_draw_arc_dsc_init(lv_draw_arc_dsc_t* dsc)
     dsc->color = lv_color_black();
 }
 
+namespace
+{
+
+// A straight edge through the centre, inside on the side its normal points to.
+struct half_plane {
+    float nx, ny;
+    uint8_t cov(float x, float y) const
+    {
+        float d = nx * x + ny * y;
+        if (d >= LV_AA_HALF_DIAG)
+            return 255;
+        if (d <= -LV_AA_HALF_DIAG)
+            return 0;
+        return _lv_aa_edge(d, nx, ny);
+    }
+};
+
+struct arc_shape {
+    float r_out, r_in;
+    float in2, out2;           // squared radii between which the ring is whole
+    bool cut;                  // not a full circle
+    bool wide;                 // the segment spans more than half a turn
+    half_plane start, end;     // inside: after the start ray, before the end ray
+    bool caps;                 // round ends
+    float cap_r;               // their radius
+    float cap_x[2], cap_y[2];  // their centres
+
+    // The outer circle's share less the inner one's, each taken only where
+    // the pixel reaches across that circle's edge.
+    uint8_t ring(float x, float y) const
+    {
+        float d2 = x * x + y * y;
+        if (d2 >= in2 && d2 <= out2)
+            return 255;
+        float reach = r_out + LV_AA_HALF_DIAG, hole = r_in - LV_AA_HALF_DIAG;
+        if (d2 >= reach * reach || (hole > 0 && d2 <= hole * hole))
+            return 0;
+        float dist = std::sqrt(d2);
+        if (dist < 1e-4f)
+            return r_in > 0 ? 0 : _lv_aa_circle(x, y, r_out);
+        float nx = x / dist, ny = y / dist;
+        int c = dist > r_out - LV_AA_HALF_DIAG ? _lv_aa_arc_edge(r_out - dist, nx, ny, r_out) : 255;
+        if (r_in > 0 && dist < r_in + LV_AA_HALF_DIAG)
+            c -= _lv_aa_arc_edge(r_in - dist, nx, ny, r_in);
+        return (uint8_t)(c > 0 ? c : 0);
+    }
+
+    uint8_t cov(float x, float y) const
+    {
+        uint32_t c = ring(x, y);
+        if (c && cut) {
+            uint32_t a = start.cov(x, y), b = end.cov(x, y);
+            uint32_t w = wide ? std::max(a, b) : std::min(a, b);
+            c = w == 255 ? c : (c * w + 127) / 255;
+        }
+        if (caps && c < 255) {
+            for (int i = 0; i < 2; i++) {
+                float dx = cap_x[i] - x, dy = cap_y[i] - y;
+                if (std::fabs(dx) <= cap_r + 1 && std::fabs(dy) <= cap_r + 1)
+                    c = std::max<uint32_t>(c, _lv_aa_circle(dx, dy, cap_r));
+            }
+        }
+        return (uint8_t)c;
+    }
+};
+
+arc_shape make_shape(const lv_draw_arc_dsc_t* dsc, uint16_t radius, uint16_t start_angle, uint16_t end_angle)
+{
+    arc_shape s{};
+    float width = (float)LV_MIN(dsc->width, radius);
+    s.r_out = radius;
+    s.r_in = radius - width;
+    float in = s.r_in + LV_AA_HALF_DIAG, out = s.r_out - LV_AA_HALF_DIAG;
+    s.in2 = in * in;
+    s.out2 = out > 0 ? out * out : -1.0f;
+    s.cut = (end_angle - start_angle) % 360 != 0;
+    if (!s.cut)
+        return s;
+    float a1 = (float)(start_angle % 360), a2 = (float)(end_angle % 360);
+    if (a2 <= a1)
+        a2 += 360;
+    s.wide = a2 - a1 > 180;
+    const float rad = 3.14159265358979f / 180.0f;
+    float c1 = std::cos(a1 * rad), s1 = std::sin(a1 * rad);
+    float c2 = std::cos(a2 * rad), s2 = std::sin(a2 * rad);
+    s.start = {-s1, c1};
+    s.end = {s2, -c2};
+    s.caps = dsc->rounded;
+    s.cap_r = width / 2;
+    float mid = radius - width / 2;
+    s.cap_x[0] = mid * c1, s.cap_y[0] = mid * s1;
+    s.cap_x[1] = mid * c2, s.cap_y[1] = mid * s2;
+    return s;
+}
+
+// Blends the shape's coverage over the columns [x1, x2] of row y, both
+// given as offsets from the centre c; the columns [f1, f2] among them are
+// known to be covered wholly.
+void blend_span(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c, int32_t y, int32_t x1,
+                int32_t x2, int32_t f1, int32_t f2, const lv_draw_arc_dsc_t* dsc, uint8_t* cov)
+{
+    if (x1 > x2)
+        return;
+    f1 = LV_MAX(f1, x1);
+    f2 = LV_MIN(f2, x2);
+    if (f1 > f2)
+        f1 = x2 + 1, f2 = x2;
+    lv_color_t* row = _lv_draw_buf_row(ctx, c->y + y) + c->x;
+    float fy = (float)y;
+    for (int32_t x = x1; x < f1; x++)
+        cov[x - x1] = s.cov((float)x, fy);
+    if (f1 > x1)
+        _lv_blend_mask_span(row + x1, cov, f1 - x1, dsc->color, dsc->opa, ctx->dst_opaque);
+    if (f1 <= f2)
+        _lv_blend_fill_span(row + f1, f2 - f1 + 1, dsc->color, dsc->opa, ctx->dst_opaque);
+    for (int32_t x = f2 + 1; x <= x2; x++)
+        cov[x - f2 - 1] = s.cov((float)x, fy);
+    if (f2 < x2)
+        _lv_blend_mask_span(row + f2 + 1, cov, x2 - f2, dsc->color, dsc->opa, ctx->dst_opaque);
+}
+
+const int32_t kFar = 1 << 20;
+
+// The offsets x of row y where the half-plane's value nx * x + ny * y is at
+// least -m (inside) or at most -m (outside); false when there are none.
+bool half_plane_range(const half_plane& h, float y, float m, bool inside, int32_t* lo, int32_t* hi)
+{
+    *lo = -kFar;
+    *hi = kFar;
+    float rest = h.ny * y + m;  // the value at x = 0, plus m
+    if (std::fabs(h.nx) < 1e-6f)
+        return inside ? rest >= 0 : rest <= 0;
+    float at = -rest / h.nx;            // where the value is -m
+    bool above = (h.nx > 0) == inside;  // the range lies to the right of at
+    if (above)
+        *lo = (int32_t)std::ceil(std::max(at, (float)-kFar));
+    else
+        *hi = (int32_t)std::floor(std::min(at, (float)kFar));
+    return *lo <= *hi;
+}
+
+// The columns of row y where the ring is whole, on the side of x (sign):
+// false when there are none.
+bool ring_full(const arc_shape& s, int32_t y, int32_t side, int32_t* lo, int32_t* hi)
+{
+    float yy = (float)y * (float)y;
+    if (s.out2 - yy < 0)
+        return false;
+    int32_t xo = (int32_t)std::floor(std::sqrt(s.out2 - yy));
+    while (xo >= 0 && (float)xo * (float)xo + yy > s.out2)
+        xo--;
+    int32_t xi = s.in2 - yy > 0 ? (int32_t)std::ceil(std::sqrt(s.in2 - yy)) : 0;
+    while ((float)xi * (float)xi + yy < s.in2)
+        xi++;
+    if (xi > xo)
+        return false;
+    if (side > 0) {
+        *lo = xi, *hi = xo;
+    } else if (side < 0) {
+        *lo = -xo, *hi = -xi;
+    } else {  // a piece across the centre: whole only if no hole
+        if (xi > 0)
+            return false;
+        *lo = -xo, *hi = xo;
+    }
+    return true;
+}
+
+// Blends the part of the ring's columns [x1, x2] of row y (offsets) the
+// segment may touch.
+void blend_ring_part(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c, int32_t y, int32_t x1,
+                     int32_t x2, const lv_draw_arc_dsc_t* dsc, uint8_t* cov)
+{
+    if (x1 > x2)
+        return;
+    int32_t f1 = 1, f2 = 0;  // whole: the ring there and inside the segment
+    if (!ring_full(s, y, x1 >= 0 ? 1 : (x2 <= 0 ? -1 : 0), &f1, &f2))
+        f1 = 1, f2 = 0;
+    if (!s.cut) {
+        blend_span(ctx, s, c, y, x1, x2, f1, f2, dsc, cov);
+        return;
+    }
+    int32_t w1, v1, w2, v2;  // wholly inside the start and the end half-plane
+    bool whole1 = half_plane_range(s.start, (float)y, -LV_AA_HALF_DIAG, true, &w1, &v1);
+    bool whole2 = half_plane_range(s.end, (float)y, -LV_AA_HALF_DIAG, true, &w2, &v2);
+    if (!s.wide) {
+        f1 = LV_MAX(f1, LV_MAX(w1, w2));
+        f2 = whole1 && whole2 ? LV_MIN(f2, LV_MIN(v1, v2)) : f1 - 1;
+    } else {  // inside either: the longer of the two within the piece
+        int32_t l1 = whole1 ? LV_MIN(v1, x2) - LV_MAX(w1, x1) : -1;
+        int32_t l2 = whole2 ? LV_MIN(v2, x2) - LV_MAX(w2, x1) : -1;
+        if (l1 < 0 && l2 < 0) {
+            f1 = 1, f2 = 0;
+        } else {
+            f1 = LV_MAX(f1, l1 >= l2 ? w1 : w2);
+            f2 = LV_MIN(f2, l1 >= l2 ? v1 : v2);
+        }
+    }
+    float m = LV_AA_HALF_DIAG + (s.caps ? s.cap_r : 0);
+    int32_t a1, b1, a2, b2;
+    bool r1 = half_plane_range(s.start, (float)y, m, !s.wide, &a1, &b1);
+    bool r2 = half_plane_range(s.end, (float)y, m, !s.wide, &a2, &b2);
+    if (!s.wide) {  // inside both
+        if (r1 && r2)
+            blend_span(ctx, s, c, y, LV_MAX(x1, LV_MAX(a1, a2)), LV_MIN(x2, LV_MIN(b1, b2)), f1, f2, dsc,
+                       cov);
+        return;
+    }
+    // Outside both lies nothing of the segment: the columns on either side of that.
+    int32_t lo = LV_MAX(a1, a2), hi = LV_MIN(b1, b2);
+    if (!r1 || !r2 || lo > hi) {
+        blend_span(ctx, s, c, y, x1, x2, f1, f2, dsc, cov);
+        return;
+    }
+    blend_span(ctx, s, c, y, x1, LV_MIN(x2, lo - 1), f1, f2, dsc, cov);
+    blend_span(ctx, s, c, y, LV_MAX(x1, hi + 1), x2, f1, f2, dsc, cov);
+}
+
+}  // namespace
+
 void lv_draw_arc(lv_draw_ctx_t* draw_ctx, const lv_draw_arc_dsc_t* dsc, const lv_point_t* center,
                  uint16_t radius, uint16_t start_angle, uint16_t end_angle)
 {
@@ -23,27 +253,26 @@ void lv_draw_arc(lv_draw_ctx_t* draw_ctx, const lv_draw_arc_dsc_t* dsc, const lv
     lv_area_t box = {(lv_coord_t)(center->x - radius), (lv_coord_t)(center->y - radius),
                      (lv_coord_t)(center->x + radius), (lv_coord_t)(center->y + radius)};
     lv_area_t vis;
-    if (!_lv_area_intersect(&vis, &box, draw_ctx->clip_area))
+    if (!_lv_draw_clip_to_buf(draw_ctx, &box, &vis))
         return;
-    lv_mask_a8 m(vis);
-    if (!m.ok())
-        return;
-    cairo_t* cr = m.cr();
-    double width = LV_MIN(dsc->width, radius);
-    double r = radius - width / 2.0;
-    double a1 = start_angle % 360, a2 = end_angle % 360;
-    if (a2 <= a1)
-        a2 += 360;
-    bool full = (end_angle - start_angle) % 360 == 0 && end_angle != start_angle;
-    cairo_set_line_width(cr, width);
-    cairo_set_line_cap(cr, dsc->rounded && !full ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
-    double cx = center->x + 0.5, cy = center->y + 0.5;
-    if (full) {
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    } else {
-        cairo_arc(cr, cx, cy, r, a1 * M_PI / 180.0, a2 * M_PI / 180.0);
+    arc_shape s = make_shape(dsc, radius, start_angle, end_angle);
+    lv_aa_row_buf cov(lv_area_get_width(&vis));
+    float reach = s.r_out + LV_AA_HALF_DIAG, hole = s.r_in - LV_AA_HALF_DIAG;
+    for (int32_t y = vis.y1; y <= vis.y2; y++) {
+        int32_t dy = y - center->y;
+        float span2 = reach * reach - (float)(dy * dy);
+        if (span2 <= 0)
+            continue;
+        int32_t half = (int32_t)std::ceil(std::sqrt(span2));
+        int32_t x1 = LV_MAX(vis.x1 - center->x, -half), x2 = LV_MIN(vis.x2 - center->x, half);
+        float hole2 = hole > 0 ? hole * hole - (float)(dy * dy) : 0;
+        // Pixels closer to the centre than hole lie wholly inside the inner circle.
+        int32_t in = hole2 > 0 ? (int32_t)std::ceil(std::sqrt(hole2)) - 1 : -1;
+        if (in < 0) {
+            blend_ring_part(draw_ctx, s, center, dy, x1, x2, dsc, cov.data());
+            continue;
+        }
+        blend_ring_part(draw_ctx, s, center, dy, x1, LV_MIN(x2, -in - 1), dsc, cov.data());
+        blend_ring_part(draw_ctx, s, center, dy, LV_MAX(x1, in + 1), x2, dsc, cov.data());
     }
-    cairo_stroke(cr);
-    m.blend(draw_ctx, dsc->color, dsc->opa);
 }

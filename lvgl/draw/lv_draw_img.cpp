@@ -68,7 +68,7 @@ static void blit(lv_draw_ctx_t* ctx, const lv_draw_img_dsc_t* dsc, const lv_area
         if (spans) {
             const lv_color_t* s =
                 (const lv_color_t*)img->data + (size_t)sy * img->header.w + (b.x1 - area.x1);
-            _lv_blend_img_span(row + b.x1, s, n, dsc->opa, cf == LV_IMG_CF_TRUE_COLOR_ALPHA);
+            _lv_blend_img_span(row + b.x1, s, n, dsc->opa, cf == LV_IMG_CF_TRUE_COLOR_ALPHA, ctx->dst_opaque);
         } else {
             for (int32_t x = b.x1; x <= b.x2; x++)
                 put(&row[x], src_px(img, x - area.x1, sy, dsc), dsc);

@@ -1,10 +1,9 @@
-// Anti-aliased coverage masks drawn with Cairo.
+// Anti-aliased coverage masks.
 //
 // Threads: the toolkit's thread only.
 #include "lv_draw_mask_a8.h"
 
-#include <cmath>
-#include <vector>
+#include "lv_draw_aa.h"
 
 lv_mask_a8::lv_mask_a8(const lv_area_t& area) : m_area(area)
 {
@@ -12,46 +11,19 @@ lv_mask_a8::lv_mask_a8(const lv_area_t& area) : m_area(area)
     int h = lv_area_get_height(&area);
     if (w <= 0 || h <= 0)
         return;
-    m_surf = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-    if (cairo_surface_status(m_surf) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(m_surf);
-        m_surf = nullptr;
+    m_stride = w;
+    m_px.assign((size_t)w * (size_t)h, 0);
+}
+
+void lv_mask_a8::fill_rounded_rect(const lv_area_t& r, float radius)
+{
+    lv_area_t a;
+    if (!ok() || !_lv_area_intersect(&a, &r, &m_area))
         return;
-    }
-    m_stride = cairo_image_surface_get_stride(m_surf);
-    m_cr = cairo_create(m_surf);
-    cairo_translate(m_cr, -area.x1, -area.y1);
-}
-
-lv_mask_a8::~lv_mask_a8()
-{
-    if (m_cr)
-        cairo_destroy(m_cr);
-    if (m_surf)
-        cairo_surface_destroy(m_surf);
-}
-
-void lv_mask_a8::rounded_rect(const lv_area_t& r, double radius)
-{
-    double x = r.x1, y = r.y1;
-    double w = lv_area_get_width(&r), h = lv_area_get_height(&r);
-    double rad = std::min(radius, std::min(w, h) / 2.0);
-    if (rad <= 0) {
-        cairo_rectangle(m_cr, x, y, w, h);
-        return;
-    }
-    cairo_new_sub_path(m_cr);
-    cairo_arc(m_cr, x + w - rad, y + rad, rad, -M_PI / 2, 0);
-    cairo_arc(m_cr, x + w - rad, y + h - rad, rad, 0, M_PI / 2);
-    cairo_arc(m_cr, x + rad, y + h - rad, rad, M_PI / 2, M_PI);
-    cairo_arc(m_cr, x + rad, y + rad, rad, M_PI, 3 * M_PI / 2);
-    cairo_close_path(m_cr);
-}
-
-const uint8_t* lv_mask_a8::data()
-{
-    cairo_surface_flush(m_surf);
-    return cairo_image_surface_get_data(m_surf);
+    lv_aa_rrect_t rr;
+    _lv_aa_rrect_init(&rr, &r, radius);
+    for (int32_t y = a.y1; y <= a.y2; y++)
+        _lv_aa_rrect_row(&rr, y, a.x1, a.x2, &m_px[(size_t)(y - m_area.y1) * m_stride + (a.x1 - m_area.x1)]);
 }
 
 static void box_pass(uint8_t* d, int w, int h, int stride, int r, bool horizontal)
@@ -76,21 +48,11 @@ static void box_pass(uint8_t* d, int w, int h, int stride, int r, bool horizonta
 
 void lv_mask_a8::blur(int radius)
 {
-    if (!m_surf || radius < 1)
+    if (!ok() || radius < 1)
         return;
-    cairo_surface_flush(m_surf);
-    uint8_t* d = cairo_image_surface_get_data(m_surf);
     int w = lv_area_get_width(&m_area), h = lv_area_get_height(&m_area);
     for (int pass = 0; pass < 2; pass++) {
-        box_pass(d, w, h, m_stride, radius, true);
-        box_pass(d, w, h, m_stride, radius, false);
+        box_pass(m_px.data(), w, h, m_stride, radius, true);
+        box_pass(m_px.data(), w, h, m_stride, radius, false);
     }
-    cairo_surface_mark_dirty(m_surf);
-}
-
-void lv_mask_a8::blend(lv_draw_ctx_t* ctx, lv_color_t color, lv_opa_t opa)
-{
-    if (!m_surf)
-        return;
-    _lv_draw_blend_mask(ctx, &m_area, data(), m_stride, color, opa);
 }

@@ -1,6 +1,6 @@
 // Shadows of rectangles from a cache of blurred masks.
 //
-// A shadow is the rounded rectangle grown by the spread, filled by Cairo and
+// A shadow is the rounded rectangle grown by the spread, filled and
 // box-blurred (twice each way). Along a straight side every column (or row)
 // of that mask is the same, so a long side is kept as its two ends and one
 // middle pixel that repeats: a mask holds only what its corners and blur
@@ -59,8 +59,6 @@ struct shadow_cache {
 };
 shadow_cache s_cache;
 
-std::vector<uint8_t> s_row;  // one expanded row of a mask
-
 // Geometry of a shape's blur: the margin around the grown rectangle and the
 // box radius of each pass.
 struct blur_geom {
@@ -100,8 +98,7 @@ bool make_mask(const shadow_key& k, shadow_mask* sm)
         return false;
     lv_area_t core = {(lv_coord_t)g.margin, (lv_coord_t)g.margin, (lv_coord_t)(sm->x.stored - g.margin - 1),
                       (lv_coord_t)(sm->y.stored - g.margin - 1)};
-    m.rounded_rect(core, k.radius + k.spread);
-    cairo_fill(m.cr());
+    m.fill_rounded_rect(core, (float)(k.radius + k.spread));
     m.blur(g.box);
     const uint8_t* d = m.data();
     sm->px.resize((size_t)sm->x.stored * (size_t)sm->y.stored);
@@ -140,29 +137,6 @@ const shadow_mask* get_mask(const shadow_key& k, shadow_mask* spare)
     return &s_cache.masks.front();
 }
 
-// Coverage of mask row sy for pixels [i1, i1 + n) of the full row.
-void expand_row(const shadow_mask& sm, int32_t sy, int32_t i1, int32_t n, uint8_t* out)
-{
-    const uint8_t* src = &sm.px[(size_t)sy * sm.x.stored];
-    const shadow_axis& ax = sm.x;
-    int32_t j = 0;
-    while (j < n) {
-        int32_t i = i1 + j;
-        int32_t run;
-        if (ax.stored == ax.len || i < ax.edge || i >= ax.len - ax.edge) {
-            int32_t seg_end = (ax.stored == ax.len || i >= ax.len - ax.edge) ? ax.len : ax.edge;
-            run = LV_MIN(n - j, seg_end - i);
-            memcpy(out + j, src + ax.map(i), (size_t)run);
-        } else {
-            run = LV_MIN(n - j, ax.len - ax.edge - i);
-            memset(out + j, src[ax.edge], (size_t)run);
-        }
-        if (run <= 0)
-            break;
-        j += run;
-    }
-}
-
 // Columns [*x1, *x2] of row y the opaque background of coords (radius r)
 // covers fully; *x1 > *x2 when none.
 void covered_cols(const lv_area_t* coords, lv_coord_t r, int32_t y, int32_t* x1, int32_t* x2)
@@ -183,35 +157,43 @@ struct shadow_paint {
     lv_coord_t radius;
 };
 
+// Blends the columns [a, b] (absolute) of row y, which is row sy of the
+// mask: the stored pixels of the ends straight from the mask, the repeated
+// middle pixel as one coverage.
+void blend_cols(lv_draw_ctx_t* ctx, const shadow_mask& sm, const lv_area_t& full, int32_t y, int32_t sy,
+                int32_t a, int32_t b, const shadow_paint& p)
+{
+    const uint8_t* src = &sm.px[(size_t)sy * sm.x.stored];
+    const shadow_axis& ax = sm.x;
+    lv_color_t* row = _lv_draw_buf_row(ctx, y) + full.x1;
+    bool whole = ax.stored == ax.len;
+    for (int32_t i = a - full.x1, last = b - full.x1; i <= last;) {
+        if (whole || i < ax.edge || i >= ax.len - ax.edge) {
+            int32_t end = LV_MIN(last, (whole || i >= ax.len - ax.edge) ? ax.len - 1 : ax.edge - 1);
+            _lv_blend_mask_span(row + i, src + ax.map(i), end - i + 1, p.color, p.opa, ctx->dst_opaque);
+            i = end + 1;
+        } else {
+            int32_t end = LV_MIN(last, ax.len - ax.edge - 1);
+            _lv_blend_cov_span(row + i, end - i + 1, src[ax.edge], p.color, p.opa, ctx->dst_opaque);
+            i = end + 1;
+        }
+    }
+}
+
 void blend_mask(lv_draw_ctx_t* ctx, const shadow_mask& sm, const lv_area_t& full, const lv_area_t& vis,
                 const shadow_paint& p)
 {
-    int32_t n = lv_area_get_width(&vis);
-    int32_t i1 = vis.x1 - full.x1;
-    bool direct = sm.x.stored == sm.x.len;
-    if (!direct && s_row.size() < (size_t)n)
-        s_row.resize((size_t)n);
-    int32_t last_sy = -1;
     for (int32_t y = vis.y1; y <= vis.y2; y++) {
         int32_t sy = sm.y.map(y - full.y1);
-        const uint8_t* cov = &sm.px[(size_t)sy * sm.x.stored + (size_t)i1];
-        if (!direct) {
-            if (sy != last_sy)
-                expand_row(sm, sy, i1, n, s_row.data());
-            cov = s_row.data();
-            last_sy = sy;
-        }
         int32_t cx1 = 1, cx2 = 0;
         if (p.cover)
             covered_cols(p.cover, p.radius, y, &cx1, &cx2);
-        lv_color_t* row = _lv_draw_buf_row(ctx, y);
-        int32_t a = vis.x1, b = cx1 > cx2 ? vis.x2 : LV_MIN(vis.x2, cx1 - 1);
-        if (a <= b)
-            _lv_blend_mask_span(row + a, cov + (a - vis.x1), b - a + 1, p.color, p.opa);
-        if (cx1 <= cx2 && LV_MAX(vis.x1, cx2 + 1) <= vis.x2) {
-            a = LV_MAX(vis.x1, cx2 + 1);
-            _lv_blend_mask_span(row + a, cov + (a - vis.x1), vis.x2 - a + 1, p.color, p.opa);
+        if (cx1 > cx2) {
+            blend_cols(ctx, sm, full, y, sy, vis.x1, vis.x2, p);
+            continue;
         }
+        blend_cols(ctx, sm, full, y, sy, vis.x1, LV_MIN(vis.x2, cx1 - 1), p);
+        blend_cols(ctx, sm, full, y, sy, LV_MAX(vis.x1, cx2 + 1), vis.x2, p);
     }
 }
 
@@ -252,5 +234,4 @@ void _lv_draw_shadow_cache_clear(void)
     s_cache.masks.clear();
     s_cache.bytes = 0;
     s_cache.hits = s_cache.misses = 0;
-    std::vector<uint8_t>().swap(s_row);
 }

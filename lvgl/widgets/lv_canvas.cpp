@@ -117,6 +117,7 @@ struct canvas_ctx {
         ctx.buf = (void*)d->data;
         ctx.buf_area = &area;
         ctx.clip_area = &area;
+        ctx.dst_opaque = false;  // a canvas may hold any alpha
     }
 };
 

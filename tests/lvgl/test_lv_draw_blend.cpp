@@ -1,6 +1,7 @@
 // The span blender against a per-pixel reference blender kept here: many
 // overlapping rounded, bordered, shadowed, semi-transparent rectangles and
-// pictures drawn into buffers of several backgrounds and clip areas must
+// pictures drawn into buffers of several backgrounds and clip areas (an
+// opaque one also with the blenders told so, as a refresh tells them) must
 // match, within 1 a channel, the same scene composited one pixel at a time
 // with the textbook straight-alpha formulas and real divisions.
 //
@@ -143,11 +144,15 @@ struct canvas {
     lv_area_t area = {0, 0, kW - 1, kH - 1};
     lv_area_t clip;
     lv_draw_ctx_t ctx;
-    canvas(lv_color_t bg, const lv_area_t& clip_area) : px((size_t)kW * kH, bg), clip(clip_area)
+    // said_opaque: the blenders are told every pixel is opaque, as a
+    // refresh over an opaque screen tells them.
+    canvas(lv_color_t bg, const lv_area_t& clip_area, bool said_opaque = false)
+        : px((size_t)kW * kH, bg), clip(clip_area)
     {
         ctx.buf = px.data();
         ctx.buf_area = &area;
         ctx.clip_area = &clip;
+        ctx.dst_opaque = said_opaque;
     }
     lv_color_t& at(int x, int y) { return px[(size_t)y * kW + x]; }
 };
@@ -204,13 +209,15 @@ struct blend_case {
     const char* name;
     uint32_t bg;  // 0xAARRGGBB of the buffer before drawing
     lv_area_t clip;
+    bool said_opaque;  // the blenders are told the buffer is opaque
 };
 
 const blend_case kCases[] = {
-    {"opaque buffer", 0xFFF4F1EA, {0, 0, kW - 1, kH - 1}},
-    {"opaque buffer, clipped", 0xFF202830, {17, 23, 190, 151}},
-    {"clear buffer", 0x00000000, {0, 0, kW - 1, kH - 1}},
-    {"translucent buffer", 0x80406080, {5, 0, kW - 1, 180}},
+    {"opaque buffer", 0xFFF4F1EA, {0, 0, kW - 1, kH - 1}, false},
+    {"opaque buffer said opaque", 0xFFF4F1EA, {0, 0, kW - 1, kH - 1}, true},
+    {"opaque buffer, clipped", 0xFF202830, {17, 23, 190, 151}, false},
+    {"clear buffer", 0x00000000, {0, 0, kW - 1, kH - 1}, false},
+    {"translucent buffer", 0x80406080, {5, 0, kW - 1, 180}, false},
 };
 
 class DrawBlend : public env
@@ -226,7 +233,7 @@ TEST_F(DrawBlend, SpanBlenderMatchesThePerPixelReference)
         std::vector<picture> pictures = make_pictures(8);
         lv_color_t bg;
         bg.full = bc.bg;
-        canvas got(bg, bc.clip), ref(bg, bc.clip);
+        canvas got(bg, bc.clip, bc.said_opaque), ref(bg, bc.clip);
         for (const shape& s : shapes) {
             lv_draw_rect(&got.ctx, &s.dsc, &s.coords);
             for (layer l : {e_shadow, e_bg, e_border})
@@ -254,7 +261,7 @@ std::vector<lv_color_t> gradient(lv_coord_t w, lv_coord_t h, lv_grad_dir_t dir, 
 {
     std::vector<lv_color_t> px((size_t)w * h, lv_color_hex(0x30A050));
     lv_area_t area = {0, 0, (lv_coord_t)(w - 1), (lv_coord_t)(h - 1)};
-    lv_draw_ctx_t ctx = {px.data(), &area, &area};
+    lv_draw_ctx_t ctx = {px.data(), &area, &area, false};
     lv_draw_rect_dsc_t d;
     lv_draw_rect_dsc_init(&d);
     d.radius = radius;

@@ -123,8 +123,7 @@ std::vector<uint8_t> whole_mask(const mask_case& c, lv_area_t* area)
     *area = {0, 0, (lv_coord_t)(c.w + 2 * grow - 1), (lv_coord_t)(c.h + 2 * grow - 1)};
     lv_mask_a8 m(*area);
     lv_area_t core = {margin, margin, (lv_coord_t)(area->x2 - margin), (lv_coord_t)(area->y2 - margin)};
-    m.rounded_rect(core, c.radius + c.spread);
-    cairo_fill(m.cr());
+    m.fill_rounded_rect(core, (float)(c.radius + c.spread));
     m.blur(LV_MAX(1, c.width / 4));
     std::vector<uint8_t> v;
     for (int y = 0; y <= area->y2; y++)
@@ -139,7 +138,7 @@ TEST_F(DrawShadow, HeldMaskEqualsTheMaskMadeWhole)
         lv_area_t area;
         std::vector<uint8_t> want = whole_mask(c, &area);
         std::vector<lv_color_t> px((size_t)lv_area_get_size(&area), lv_color_t{});
-        lv_draw_ctx_t ctx = {px.data(), &area, &area};
+        lv_draw_ctx_t ctx = {px.data(), &area, &area, false};
         lv_draw_rect_dsc_t d;
         lv_draw_rect_dsc_init(&d);
         d.bg_opa = LV_OPA_TRANSP;

@@ -1,5 +1,8 @@
 // Display refresh: whole-screen and partial flushes, strips for small draw
-// buffers, exact square fills, hidden subtrees, clipping to parents.
+// buffers, exact square fills, hidden subtrees, clipping to parents, and
+// drawing from the topmost object that covers an area.
+#include <functional>
+
 #include "lv_test_env.h"
 
 using namespace lv_test;
@@ -124,6 +127,158 @@ TEST_F(Refr, LayersDrawAboveTheScreenInOrder)
     lv_obj_add_flag(lv_layer_sys(), LV_OBJ_FLAG_HIDDEN);
     refresh();
     EXPECT_EQ(px(10, 10).full, 0xFF00FF00u);
+}
+
+// Drawing from the topmost covering object: an area refreshed from a draw
+// buffer full of a colour no scene uses must come out as the whole screen
+// drawn does. What the covering object was wrongly trusted to hide (a
+// rounded corner, a translucent background, a half transparent parent) or
+// what lies above it and was left out (younger siblings, children, the
+// parent's scroll bar, the top layer) shows as that colour or a wrong one.
+class RefrCover : public Refr
+{
+public:
+    lv_obj_t* box(lv_obj_t* parent, lv_coord_t x, lv_coord_t y, lv_coord_t w, lv_coord_t h, uint32_t rgb,
+                  lv_coord_t radius = 0)
+    {
+        lv_obj_t* o = rect(parent, x, y, w, h, rgb);
+        lv_obj_set_style_radius(o, radius, 0);
+        return o;
+    }
+
+    std::vector<lv_color_t> frame() const { return m_disp->fb; }
+};
+
+struct cover_case {
+    const char* name;
+    // Builds the scene on the screen; returns the area to refresh.
+    std::function<lv_area_t(RefrCover*, lv_obj_t*)> build;
+};
+
+const cover_case kCoverCases[] = {
+    {"inside an opaque box",
+     [](RefrCover* t, lv_obj_t* scr) {
+         t->box(scr, 100, 100, 200, 200, 0x1565C0);
+         return lv_area_t{150, 150, 250, 250};
+     }},
+    {"at the rounded corner of an opaque box",
+     [](RefrCover* t, lv_obj_t* scr) {
+         t->box(scr, 100, 100, 200, 200, 0x1565C0, 40);
+         return lv_area_t{100, 100, 130, 130};
+     }},
+    {"between the corners of a rounded box",
+     [](RefrCover* t, lv_obj_t* scr) {
+         t->box(scr, 100, 100, 200, 200, 0x1565C0, 40);
+         return lv_area_t{150, 100, 250, 130};
+     }},
+    {"under a translucent box",
+     [](RefrCover* t, lv_obj_t* scr) {
+         lv_obj_t* o = t->box(scr, 100, 100, 200, 200, 0x1565C0);
+         lv_obj_set_style_bg_opa(o, LV_OPA_50, 0);
+         return lv_area_t{150, 150, 250, 250};
+     }},
+    {"in an opaque child of a half transparent parent",
+     [](RefrCover* t, lv_obj_t* scr) {
+         lv_obj_t* p = t->box(scr, 100, 100, 300, 300, 0x2E7D32);
+         lv_obj_set_style_opa(p, LV_OPA_50, 0);
+         t->box(p, 50, 50, 200, 200, 0xC62828);
+         return lv_area_t{200, 200, 300, 300};
+     }},
+    {"with the parent's scroll bar over the covering child",
+     [](RefrCover* t, lv_obj_t* scr) {
+         lv_obj_t* p = lv_obj_create(scr);
+         lv_obj_set_pos(p, 100, 100);
+         lv_obj_set_size(p, 300, 300);
+         lv_obj_set_style_pad_all(p, 0, 0);
+         lv_obj_set_style_border_width(p, 0, 0);
+         t->box(p, 0, 0, 300, 900, 0xF9A825);
+         return lv_area_t{350, 100, 399, 399};
+     }},
+    {"with younger siblings, children and their shadows over the covering box",
+     [](RefrCover* t, lv_obj_t* scr) {
+         lv_obj_t* b = t->box(scr, 100, 100, 300, 300, 0x1565C0);
+         t->box(b, 20, 20, 60, 60, 0xFFFFFF, 10);
+         lv_obj_t* sib = t->box(scr, 330, 200, 150, 100, 0xC62828, 12);
+         lv_obj_set_style_bg_opa(sib, LV_OPA_70, 0);
+         lv_obj_t* shadowed = t->box(scr, 400, 120, 100, 50, 0x2E7D32, 8);
+         lv_obj_set_style_shadow_width(shadowed, 30, 0);
+         lv_obj_set_style_shadow_opa(shadowed, LV_OPA_COVER, 0);
+         return lv_area_t{110, 110, 399, 399};
+     }},
+    {"under the top layer",
+     [](RefrCover* t, lv_obj_t* scr) {
+         t->box(scr, 100, 100, 300, 300, 0x1565C0);
+         lv_obj_t* top = t->box(lv_layer_top(), 200, 200, 300, 60, 0xC62828, 20);
+         lv_obj_set_style_bg_opa(top, LV_OPA_60, 0);
+         return lv_area_t{150, 150, 350, 350};
+     }},
+    {"of a hidden box",
+     [](RefrCover* t, lv_obj_t* scr) {
+         t->box(scr, 100, 100, 300, 300, 0x2E7D32);
+         lv_obj_add_flag(t->box(scr, 100, 100, 300, 300, 0x1565C0), LV_OBJ_FLAG_HIDDEN);
+         return lv_area_t{150, 150, 250, 250};
+     }},
+    {"on a screen with no background of its own",
+     [](RefrCover*, lv_obj_t* scr) {
+         lv_obj_set_style_bg_opa(scr, LV_OPA_TRANSP, 0);
+         lv_disp_set_bg_color(lv_disp_get_default(), lv_color_hex(0x6A1B9A));
+         return lv_area_t{150, 150, 250, 250};
+     }},
+};
+
+TEST_F(RefrCover, AnAreaDrawnFromItsTopCoveringObjectIsTheWholeScreensPart)
+{
+    const lv_color_t poison = lv_color_hex(0xFF00FF);
+    for (const cover_case& c : kCoverCases) {
+        SCOPED_TRACE(c.name);
+        lv_area_t area = c.build(this, lv_scr_act());
+        lv_obj_invalidate(lv_scr_act());
+        refresh();
+        std::vector<lv_color_t> whole = frame();
+        std::fill(m_disp->buf.begin(), m_disp->buf.end(), poison);
+        lv_mem_disp_clear_log(m_disp);
+        lv_obj_invalidate_area(lv_scr_act(), &area);
+        refresh();
+        ASSERT_EQ(m_disp->flushed.size(), 1u);
+        EXPECT_TRUE(_lv_area_is_equal(&m_disp->flushed[0], &area));
+        size_t bad = 0;
+        for (size_t i = 0; i < whole.size(); i++)
+            bad += m_disp->fb[i].full != whole[i].full;
+        EXPECT_EQ(bad, 0u);
+        lv_obj_clean(lv_scr_act());
+        lv_obj_clean(lv_layer_top());
+        lv_obj_remove_local_style_prop(lv_scr_act(), LV_STYLE_BG_OPA, 0);
+    }
+}
+
+TEST_F(RefrCover, ObjectsUnderAnOpaqueOneAreNotDrawnThoseAboveAre)
+{
+    lv_obj_t* under = box(lv_scr_act(), 50, 50, 400, 400, 0x2E7D32);
+    lv_obj_t* cover = box(under, 50, 50, 300, 300, 0x1565C0, 20);
+    lv_obj_t* child = box(cover, 10, 10, 40, 40, 0xFFFFFF);
+    lv_obj_t* above = box(under, 200, 200, 100, 100, 0xC62828);
+    lv_obj_set_style_bg_opa(above, LV_OPA_50, 0);
+    recorder* rec[] = {&record(lv_scr_act()), &record(under), &record(cover), &record(child), &record(above)};
+    struct drawn_case {
+        const char* name;
+        lv_area_t area;
+        size_t want[5];  // DRAW_MAIN of the screen, under, cover, child, above
+    };
+    const drawn_case kCases[] = {
+        {"inside the cover", {130, 130, 300, 300}, {0, 0, 1, 1, 1}},
+        {"across the cover's corner", {100, 100, 160, 160}, {0, 1, 1, 1, 0}},
+        {"inside the cover, away from the others", {300, 120, 350, 180}, {0, 0, 1, 0, 0}},
+    };
+    for (const drawn_case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        refresh();
+        for (recorder* r : rec)
+            r->codes.clear();
+        lv_obj_invalidate_area(lv_scr_act(), &c.area);
+        refresh();
+        for (size_t i = 0; i < 5; i++)
+            EXPECT_EQ(rec[i]->count(LV_EVENT_DRAW_MAIN), c.want[i]) << "object " << i;
+    }
 }
 
 TEST_F(Refr, GeometrySetParentAndAlignment)

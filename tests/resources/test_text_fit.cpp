@@ -69,6 +69,8 @@ const code_text k_code_texts[] = {
     {"win_main/win_main.xml",  "btn_frame11",    63032, 63032,  "Other 3000x3000"},  // the hoop page
     {"win_main/win_main.xml",  "btn_add_frame0", 63033, 63033,  ""},
     {"win_main/win_main.xml",  "txt_set_color_colors", 63034, 63034, "1000"},  // the colours page
+    {"win_set/win_set_test/win_set_test_input.xml", "txt_grating", 80069, 80070, ""},  // an input's state
+    {"win_set/win_set_statistic/win_set_statistic.xml", "txt_time_totle", 0, 0, "1193046:28:15"},
 };
 // clang-format on
 
