@@ -29,14 +29,14 @@ void fill_ifreq(const std::string& dev, ifreq* req)
     memcpy(req->ifr_name, dev.c_str(), dev.size());
 }
 
-bool kernel_get(const std::string& dev, std::string* dotted)
+bool kernel_get(const std::string& dev, std::string* dotted, unsigned long request = SIOCGIFADDR)
 {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    int fd = socket(AF_INET, request == SIOCGIFADDR ? SOCK_STREAM : SOCK_DGRAM, 0);
     if (fd < 0)
         return false;
     ifreq req;
     fill_ifreq(dev, &req);
-    bool ok = ioctl(fd, SIOCGIFADDR, &req) == 0;
+    bool ok = ioctl(fd, request, &req) == 0;
     close(fd);
     if (!ok)
         return false;
@@ -63,9 +63,9 @@ bool kernel_set(const std::string& dev, const in_addr& addr)
     return ok;
 }
 
-bool standin_get(const std::string& dev, std::string* dotted)
+bool standin_get(const std::string& dev, std::string* dotted, const char* suffix = "")
 {
-    FILE* f = fopen(standin_file(dev).c_str(), "rb");
+    FILE* f = fopen((standin_file(dev) + suffix).c_str(), "rb");
     if (!f)
         return false;
     char buf[INET_ADDRSTRLEN] = {};
@@ -111,4 +111,11 @@ bool qv_if_set_addr(const std::string& dev, const std::string& dotted)
     if (!qv_ifname_ok(dev) || inet_pton(AF_INET, dotted.c_str(), &a) != 1)
         return false;
     return qv_on_panel() ? kernel_set(dev, a) : standin_set(dev, dotted);
+}
+
+bool qv_if_get_netmask(const std::string& dev, std::string* dotted)
+{
+    if (!dotted || !qv_ifname_ok(dev))
+        return false;
+    return qv_on_panel() ? kernel_get(dev, dotted, SIOCGIFNETMASK) : standin_get(dev, dotted, ".mask");
 }

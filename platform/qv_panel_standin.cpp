@@ -17,6 +17,11 @@ namespace
 const int k_fb_pages = 2;
 const int k_touch_code = 24;
 const char* const k_backlight = "/sys/class/backlight/pwm-backlight/brightness";
+// The sysfs GPIO interface as it stands once line 64 is exported: plain
+// files that take what is written.
+const char* const k_gpio_files[] = {"/sys/class/gpio/export", "/sys/devices/virtual/gpio/gpio64/direction",
+                                    "/sys/devices/virtual/gpio/gpio64/value"};
+const char* const k_phy = "/sys/bus/mdio_bus/devices/4a101000.mdio:00";
 
 bool exists(const std::string& path)
 {
@@ -43,5 +48,9 @@ bool qv_panel_standin_setup()
     if (!exists(qv_path(k_backlight)))
         ok = qv_make_dirs(qv_dir_of(qv_path(k_backlight))) &&
              qv_replace_file(qv_path(k_backlight), "100\n") && ok;
+    for (const char* f : k_gpio_files)
+        if (!exists(qv_path(f)))
+            ok = qv_make_dirs(qv_dir_of(qv_path(f))) && qv_replace_file(qv_path(f), "") && ok;
+    ok = qv_make_dirs(qv_path(k_phy)) && ok;
     return make_fifo(qv_uevent_standin_path()) && ok;
 }

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "platform/qv_root.h"
 
@@ -26,6 +28,9 @@ bool word_start(const std::string& s, size_t i)
     return c == ' ' || c == '\t' || c == '\n' || c == ';' || c == '&' || c == '|' || c == '(' || c == '`';
 }
 
+// The Wi-Fi tools the panel keeps beside its adapter's driver module.
+const char* const k_wifi_tool_dir = "/opt/qv_test/";
+
 // Tools the shell has built in: their bare name would never reach the
 // stand-in, so they are given its path instead.
 bool shell_builtin(const std::string& name)
@@ -37,7 +42,9 @@ bool shell_builtin(const std::string& name)
 // *tool gets the tool's name.
 size_t panel_tool_prefix(const std::string& s, size_t i, std::string* tool = nullptr)
 {
-    for (const char* dir : k_bin_dirs) {
+    std::vector<const char*> dirs(std::begin(k_bin_dirs), std::end(k_bin_dirs));
+    dirs.push_back(k_wifi_tool_dir);
+    for (const char* dir : dirs) {
         size_t dl = strlen(dir);
         if (s.compare(i, dl, dir) != 0)
             continue;

@@ -39,7 +39,7 @@
 #include "qv_pop/pop_bar.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_handover.h"
-#include "qv_zpp/qv_pc_link_boot.h"
+#include "qv_zpp/qv_msg.h"
 #include "qv_zpp/qv_ver.h"
 #include "qv_zpp/qv_xml_prepare.h"
 #include "uilt/CSql.h"
@@ -313,10 +313,10 @@ void run_main_loop()
     xml_recovery_notice();
     app->m_run_limit_ms = run_seconds() * 1000;
     app->do_while(&app->b_exit);
-    pc_link_boot_stop();
     qv_touch_thread_stop();
     stop_lv_heart();
     app->release_windows();
+    qv_msg_clear();  // what the windows posted in the last pass goes with them
     app->release_ui();
     app->deinit();
     delete app;
@@ -352,7 +352,6 @@ int start_and_run(char** argv)
     log::d("[STARTUP] handshake after %u ms", ms_since_start());
     start_touch();
     first_screen();
-    pc_link_boot_start();
     run_main_loop();
     return 0;
 }

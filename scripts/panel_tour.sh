@@ -73,6 +73,13 @@ lay_out() {
     QV_ROOT="$root" "$root/opt/QV3KA90N/QV3KA90N" --sample-design > /dev/null || fail "no sample design"
     # the design volume as the panel's disk report shows it (the PC link's space check reads it)
     echo "/dev/ubi2_0             197.5M     20.1M    177.4M  10% /mnt/emb" > "$root/.standin/df.out"
+    # the cable in a network whose DHCP server gives eth0 its address (the
+    # wired network stored on with DHCP brings the PC link up), and three
+    # Wi-Fi networks in range
+    printf '# Network configuration\nENABLE=1\nMODE=1\nIP=0.0.0.0\nNETMASK=0.0.0.0\nGATEWAY=0.0.0.0\nDNS=0.0.0.0\nINTERFACE=eth0\n' \
+        > "$root/opt/qv_Ethernet.conf"
+    printf 'ip 192.168.1.50\nmask 255.255.255.0\nrouter 192.168.1.1\ndns 192.168.1.1\n' > "$root/.standin/dhcp.eth0"
+    printf 'cell 78 70 1 Workshop\ncell 55 40 1 Office-2G\ncell 30 20 0 Guest\n' > "$root/.standin/scan.wlan0"
 }
 
 # ---- the board and the program ----------------------------------------------------------
@@ -382,6 +389,7 @@ shot 01_boot "the panel at start-up"
 # once more, which drops a touch under way)
 wait_log '\[HANDOVER\] done, link phase 3' 120
 wait_log '\[HANDOVER\] no-board passes counted out' 60
+for _ in $(seq 200); do grep -q 'PC link: listening on' "$log_dir"/*.log 2>/dev/null && break; sleep 0.05; done
 grep -q "PC link: listening on 127.0.0.1:$pclink_port" "$log_dir"/*.log 2>/dev/null &&
     say "the PC link listens on port $pclink_port" || say "the PC link does not listen (port $pclink_port taken?)"
 shot_design 02_main "the main window: the sample design in hoop 2, preparation"

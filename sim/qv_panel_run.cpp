@@ -108,4 +108,16 @@ bool lay_out_panel_root(const std::string& root, const std::string& stage, const
     return ok;
 }
 
+bool lay_out_wired_network(const std::string& root, const std::string& ip)
+{
+    const std::string net = ip.substr(0, ip.rfind('.'));
+    return wait_process(start_process({"/bin/mkdir", "-p", root + "/opt", root + "/.standin"}, {}), 30) ==
+               0 &&
+           write_host_file(root + "/opt/qv_Ethernet.conf",
+                           "# Network configuration\nENABLE=1\nMODE=1\nIP=0.0.0.0\nNETMASK=0.0.0.0\n"
+                           "GATEWAY=0.0.0.0\nDNS=0.0.0.0\nINTERFACE=eth0\n") &&
+           write_host_file(root + "/.standin/dhcp.eth0",
+                           "ip " + ip + "\nmask 255.255.255.0\nrouter " + net + ".1\ndns " + net + ".1\n");
+}
+
 }  // namespace qv_sim

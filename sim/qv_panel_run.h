@@ -22,6 +22,10 @@ namespace qv_sim
 // identity records (those of the device code "ABjy01P9N007") when asked.
 bool lay_out_panel_root(const std::string& root, const std::string& stage, const std::string& program,
                         int partitions, bool identity);
+// The panel's cable in a network with a DHCP server (through the network
+// tools' stand-ins): the wired network stored on with DHCP, and the lease
+// the server gives ("ip" on eth0, its gateway and DNS server).
+bool lay_out_wired_network(const std::string& root, const std::string& ip);
 // A "/proc/mtd" listing of n partitions after its header line, each name
 // padded with pad more characters.
 std::string mtd_listing(int n, size_t pad = 0);

@@ -116,8 +116,9 @@ namespace
 {
 
 // fork and exec of argv[0] (a stand-in off the panel) with its arguments;
-// in_fd, when not -1, becomes the child's standard input.
-pid_t spawn(const std::vector<std::string>& argv, int in_fd)
+// in_fd and out_fd, when not -1, become the child's standard input and
+// output.
+pid_t spawn(const std::vector<std::string>& argv, int in_fd, int out_fd = -1)
 {
     std::vector<char*> args;
     const std::string program = qv_standin_program(argv[0]);
@@ -129,6 +130,8 @@ pid_t spawn(const std::vector<std::string>& argv, int in_fd)
     if (pid == 0) {
         if (in_fd >= 0)
             dup2(in_fd, STDIN_FILENO);
+        if (out_fd >= 0)
+            dup2(out_fd, STDOUT_FILENO);
         execvp(args[0], args.data());
         _exit(127);
     }
@@ -154,6 +157,54 @@ int shell::run(const std::vector<std::string>& argv, const std::string* input)
         }
         close(in_pipe[1]);
     }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0) {
+        log::d("shell::run: cannot start %s", argv[0].c_str());
+        return -1;
+    }
+    int rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (rc != 0)
+        log::d("shell::run: %s ended with %d", argv[0].c_str(), rc);
+    return rc;
+}
+
+int shell::run_output(const std::vector<std::string>& argv, const std::string* input, std::string* output)
+{
+    const size_t k_max_output = 65536;
+    if (argv.empty() || !output)
+        return -1;
+    output->clear();
+    lock_guard lock;
+    int in_pipe[2] = {-1, -1};
+    int out_pipe[2] = {-1, -1};
+    if (pipe2(out_pipe, O_CLOEXEC) != 0)
+        return -1;
+    if (input && pipe2(in_pipe, O_CLOEXEC) != 0) {
+        close(out_pipe[0]);
+        close(out_pipe[1]);
+        return -1;
+    }
+    pid_t pid = spawn(argv, in_pipe[0], out_pipe[1]);
+    close(out_pipe[1]);
+    if (input) {
+        close(in_pipe[0]);
+        if (pid > 0) {
+            signal(SIGPIPE, SIG_IGN);
+            write_all(in_pipe[1], *input);  // a short input: the pipe holds it whole
+        }
+        close(in_pipe[1]);
+    }
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(out_pipe[0], buf, sizeof(buf));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        const size_t room = k_max_output - output->size();
+        output->append(buf, static_cast<size_t>(n) < room ? static_cast<size_t>(n) : room);
+    }
+    close(out_pipe[0]);
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) < 0) {
         log::d("shell::run: cannot start %s", argv[0].c_str());

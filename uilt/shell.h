@@ -35,6 +35,10 @@ public:
     // on standard input; the exit status, -1 when it cannot start. A failure
     // logs the program name only, never the arguments.
     static int run(const std::vector<std::string>& argv, const std::string* input = nullptr);
+    // The same with the program's standard output collected into *output
+    // (at most 64 KiB kept); the output is never logged.
+    static int run_output(const std::vector<std::string>& argv, const std::string* input,
+                          std::string* output);
     // The same without the command lock and without waiting: the child's id,
     // -1 when it cannot start. Reap it with wait_child.
     static pid_t start(const std::vector<std::string>& argv);

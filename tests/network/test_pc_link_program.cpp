@@ -1,6 +1,7 @@
 // The PC link end to end: the panel program in a root of its own beside the
-// simulated board brings its network up through the tool stand-ins and
-// listens on the port it is given; the repository's PC client program
+// simulated board brings its wired network up from its stored set-up
+// through the tool stand-ins (DHCP gives the address) and listens on the
+// port it is given; the repository's PC client program
 // uploads a design made here, lists it and downloads it again.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -89,6 +90,7 @@ TEST(PcLinkProgram, UploadListAndDownloadThroughThePanelProgram)
 {
     const std::string root = qv_test::root() + "/pclink";
     ASSERT_TRUE(qv_sim::lay_out_panel_root(root, k_stage, k_program, 15, true));
+    ASSERT_TRUE(qv_sim::lay_out_wired_network(root, "192.168.1.50"));
     ASSERT_EQ(qv_sim::wait_process(
                   qv_sim::start_process(
                       {"/bin/mkdir", "-p", root + "/mnt/emb", root + "/.standin", root + "/tmp/pc"}, {}),
@@ -106,9 +108,9 @@ TEST(PcLinkProgram, UploadListAndDownloadThroughThePanelProgram)
     const std::string log = root + "/opt/ABjy01P9N007.log";
     ASSERT_TRUE(wait_for_text(log, "PC link: listening on 127.0.0.1:" + port, program))
         << qv_sim::read_host_file(log).substr(0, 4000);
-    EXPECT_NE(qv_sim::read_host_file(root + "/.standin/calls.log").find("ifconfig eth0 up"),
-              std::string::npos)
-        << "the network came up through the stand-in";
+    EXPECT_NE(qv_sim::read_host_file(root + "/.standin/calls.log").find("udhcpc -i eth0"), std::string::npos)
+        << "the wired network came up through the stand-ins";
+    EXPECT_NE(qv_sim::read_host_file(log).find("WiredNet: Network is fully READY (ON)"), std::string::npos);
 
     const std::string file = design();
     ASSERT_TRUE(qv_sim::write_host_file(root + "/tmp/pc/PCROSE.DST", file));
