@@ -1,7 +1,6 @@
 // The windows of the window list not built yet, one stand-in each.
 #include "qv_win/win_stub.h"
 
-QV_STUB_WIN(win_draw_test);              // drawing board
 QV_STUB_WIN(win_set_special_emb_param);  // foot, sequin, cord, bead and laser parameters
 QV_STUB_WIN(win_set_engineer_machine);   // engineer parameters
 QV_STUB_WIN(win_set_statistic);          // production statistics
