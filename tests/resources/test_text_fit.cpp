@@ -232,7 +232,9 @@ protected:
         // the kit's program folder with its own text database
         drop_texts();
         CSql::set_db_dir("");  // the connection to the test's own database goes
-        ASSERT_EQ(shell::run({"cp", "-a", QV_STAGE_PROGRAM "/.", qv_path(k_dir_app)}), 0);
+        // the fixture's fonts are links to the system's: replace them, never
+        // write through them (other tests have those files mapped)
+        ASSERT_EQ(shell::run({"cp", "-a", "--remove-destination", QV_STAGE_PROGRAM "/.", qv_path(k_dir_app)}), 0);
         CSql::set_db_dir(g.dir_db);
         ASSERT_TRUE(qv_lv_font_and_db_id_init());
         std::string err;
