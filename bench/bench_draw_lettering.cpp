@@ -29,6 +29,7 @@
 #include "bench_root.h"
 #include "design/qv_satin_stitch.h"
 #include "drivers/qv_fbdev.h"
+#include "machine/qv_oprationcmd.h"
 #include "machine/qv_uartlink.h"
 #include "platform/qv_panel_standin.h"
 #include "platform/qv_root.h"
