@@ -202,12 +202,14 @@ void qv_fbdev_set_last_flush_hook(void (*hook)())
 
 uint32_t qv_disp_rotation_of(const std::string& setting)
 {
-    if (setting == "270")
-        return QV_DISP_ROT_270;
-    if (setting != "90")
-        log::d("[DISP] rotation \"%s\" is neither 90 nor 270; the screen is turned as for 90",
+    if (setting == "90")
+        return QV_DISP_ROT_90;
+    if (setting == "0" || setting == "180") {
+        log::d("[DISP] rotation \"%s\" copies nothing on this panel; the screen is turned as for 90",
                setting.c_str());
-    return QV_DISP_ROT_90;
+        return QV_DISP_ROT_90;
+    }
+    return QV_DISP_ROT_270;  // "270" and any other text
 }
 
 uint32_t qv_disp_load_rotation()

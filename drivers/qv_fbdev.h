@@ -68,9 +68,10 @@ void qv_fbdev_copy_shown_to_back();
 // marks of the application object.
 void qv_fbdev_set_last_flush_hook(void (*hook)());
 
-// The rotation for a stored "屏幕旋转" value: "270" is 3, "90" is 1, and any
-// other value is taken as "90" with a log line (a rotation that copies
-// nothing would leave a blank, untouchable screen).
+// The rotation for a stored "屏幕旋转" value: "90" is 1, and any text other
+// than "0", "90" and "180" is 3 ("270"). "0" and "180", whose flush copies
+// nothing on this panel, are taken as "90" with a log line (a rotation that
+// copies nothing would leave a blank, untouchable screen).
 uint32_t qv_disp_rotation_of(const std::string& setting);
 // Reads "屏幕旋转" from the user parameter file into g_disp_drv (once per
 // call); "90" when the file cannot be read.

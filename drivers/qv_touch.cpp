@@ -47,6 +47,14 @@ std::atomic<uint64_t> s_published{static_cast<uint64_t>(k_no_point) | static_cas
                                                                           << 16};
 lv_point_t s_last = {-1, -1};  // the last point handed to LVGL (main loop only)
 
+// A press that came and went between two reads of LVGL (a busy main loop)
+// is still handed over once: the presses counted, their point, the count
+// LVGL has seen (main loop only) and the count a clear dropped.
+std::atomic<uint32_t> s_presses{0};
+std::atomic<uint32_t> s_press_point{0};
+uint32_t s_presses_seen = 0;
+std::atomic<uint32_t> s_presses_dropped{0};
+
 std::mutex s_sample_lock;
 std::atomic<bool> s_thread_running{false};
 thread_local bool t_scan_thread = false;
@@ -115,6 +123,10 @@ void tp_store(uint16_t x, uint16_t y, bool pressed)
 
 void tp_set_pressed(bool pressed)
 {
+    if (pressed && !(tp_dev.sta & TP_PRES_DOWN) && tp_dev.x[0] != k_no_point && tp_dev.y[0] != k_no_point) {
+        s_press_point.store(static_cast<uint32_t>(tp_dev.x[0]) | static_cast<uint32_t>(tp_dev.y[0]) << 16);
+        s_presses.fetch_add(1, std::memory_order_release);
+    }
     tp_dev.sta = pressed ? (tp_dev.sta | TP_PRES_DOWN) : (tp_dev.sta & ~TP_PRES_DOWN);
     tp_publish();
 }
@@ -186,6 +198,7 @@ bool qv_tp_drain_pending()
 
 void qv_tp_clear()
 {
+    s_presses_dropped.store(s_presses.load(std::memory_order_acquire));
     if (!(tp_dev.touchtype & TP_CAPACITIVE))
         return;
     if (tp_on_scan_thread_or_none())
@@ -212,11 +225,22 @@ void touchpad_get_xy(short* x, short* y)
 
 void lv_touch_read_cb(lv_indev_drv_t*, lv_indev_data_t* data)
 {
+    const uint32_t presses = s_presses.load(std::memory_order_acquire);
     snapshot s = published();
     if (!(s.sta & TP_PRES_DOWN)) {
+        const bool missed = presses != s_presses_seen && presses != s_presses_dropped.load();
+        s_presses_seen = presses;
+        if (missed) {
+            const uint32_t at = s_press_point.load();
+            s_last = {static_cast<lv_coord_t>(at & 0xFFFF), static_cast<lv_coord_t>(at >> 16)};
+            data->point = s_last;
+            data->state = LV_INDEV_STATE_PRESSED;
+            return;
+        }
         data->state = LV_INDEV_STATE_RELEASED;
         return;
     }
+    s_presses_seen = presses;
     if (s.x != k_no_point && s.y != k_no_point)
         s_last = {static_cast<lv_coord_t>(s.x), static_cast<lv_coord_t>(s.y)};
     if (s_last.x >= 0) {

@@ -12,6 +12,7 @@ const uint32_t k_beep_bit = 1u << 20;
 
 std::mutex s_lock_beep;
 BEEP g_Beep_Regs;
+uint32_t s_patterns = 0;
 
 }  // namespace
 
@@ -39,6 +40,7 @@ void OpenSpeaker(uint16_t times, uint16_t onTime, uint16_t offTime)
     g_Beep_Regs.pause_time = 1;
     g_Beep_Regs.pause_buf = offTime;
     g_Beep_Regs.times = times;
+    s_patterns++;
 }
 
 void CloseSpeaker()
@@ -74,4 +76,10 @@ BEEP beep_regs()
 {
     std::lock_guard<std::mutex> lk(s_lock_beep);
     return g_Beep_Regs;
+}
+
+uint32_t beep_patterns()
+{
+    std::lock_guard<std::mutex> lk(s_lock_beep);
+    return s_patterns;
 }

@@ -31,3 +31,5 @@ void Beep_Handle();
 
 // A copy of the pattern record.
 BEEP beep_regs();
+// The patterns started so far (each OpenSpeaker is one).
+uint32_t beep_patterns();

@@ -99,6 +99,11 @@ enum e_board_operate : uint8_t {
     OP_CLEAR_TRIMS = 101,
     OP_CLEAR_POWER_TIME = 102,
 };
+// The data of OP_OUTLINE_MODE.
+enum e_board_outline_mode : uint8_t {
+    OUTLINE_MODE_OFF = 0,
+    OUTLINE_MODE_ON = 2,
+};
 
 // Class 6: board firmware transfer; piece k (1..255) is sub-command k.
 enum e_board_dsp_update : uint8_t {

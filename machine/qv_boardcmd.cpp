@@ -51,12 +51,21 @@ uint8_t* board_cmd_claim_send_buff()
     return g_send_buff;
 }
 
-void SendArrayToBoardCmd(uint8_t cmd1, uint8_t cmd2, const uint8_t* data, uint16_t nbyte, bool ifwait)
+namespace
+{
+
+// Fills the slot; false when the command was refused or dropped. *done gets
+// the acknowledgement count of the moment it was published.
+bool queue_command(uint8_t cmd1, uint8_t cmd2, const uint8_t* data, uint16_t nbyte, uint32_t* done)
 {
     WaitCmdWrOver(true);
     if (cmd1 == 0 || nbyte > CMD_DATA_MAX || (nbyte > 0 && !data)) {
         log::d("SendArrayToBoardCmd: refused cmd1=0x%02X cmd2=0x%02X len=%d", cmd1, cmd2, nbyte);
-        return;
+        return false;
+    }
+    if (link_thread_running() && g_output_sci.cmd_type == LINK_IDLE) {
+        log::d("SendArrayToBoardCmd: board link idle, cmd1=0x%02X cmd2=0x%02X not sent", cmd1, cmd2);
+        return false;
     }
     {
         std::lock_guard<std::mutex> lk(g_lock_link);
@@ -67,9 +76,31 @@ void SendArrayToBoardCmd(uint8_t cmd1, uint8_t cmd2, const uint8_t* data, uint16
         g_cmd_send.data = g_send_buff;
         if (nbyte > 0 && data != g_send_buff)
             memmove(g_send_buff, data, nbyte);
+        *done = g_output_sci.done_count.load(std::memory_order_relaxed);
         g_cmd_send.cmd1.store(cmd1, std::memory_order_release);
     }
-    WaitCmdWrOver(ifwait);
+    return true;
+}
+
+}  // namespace
+
+void SendArrayToBoardCmd(uint8_t cmd1, uint8_t cmd2, const uint8_t* data, uint16_t nbyte, bool ifwait)
+{
+    uint32_t done = 0;
+    if (queue_command(cmd1, cmd2, data, nbyte, &done))
+        WaitCmdWrOver(ifwait);
+}
+
+// One command in flight at a time: a count that moved while the slot held
+// ours is its acknowledgement.
+bool SendArrayToBoardCmdAcked(uint8_t cmd1, uint8_t cmd2, const uint8_t* data, uint16_t nbyte)
+{
+    uint32_t done = 0;
+    if (!queue_command(cmd1, cmd2, data, nbyte, &done))
+        return false;
+    WaitCmdWrOver(true);
+    return g_cmd_send.cmd1.load(std::memory_order_acquire) == 0 &&
+           g_output_sci.done_count.load(std::memory_order_relaxed) != done;
 }
 
 bool SendEmbMethodToBoard(uint8_t wanted)

@@ -10,7 +10,14 @@
 
 // Queues a command with nbyte bytes copied from data (at most 2,048; data
 // may be g_send_buff itself, filled after board_cmd_claim_send_buff()).
+// While the link thread runs in phase 0 (the link never started, as after a
+// start without device identity) nothing is queued: the command is dropped
+// with a log line, since no acknowledgement can come.
 void SendArrayToBoardCmd(uint8_t cmd1, uint8_t cmd2, const uint8_t* data, uint16_t nbyte, bool ifwait);
+// The same, always waited for; true only when the board acknowledged this
+// command (false when it was dropped, the link was lost or is idle, or the
+// wait ended otherwise).
+bool SendArrayToBoardCmdAcked(uint8_t cmd1, uint8_t cmd2, const uint8_t* data, uint16_t nbyte);
 // Queues a command whose data is the low nbyte (at most 4) bytes of data,
 // least significant first.
 void SendSingleToBoardCmd(uint8_t cmd1, uint8_t cmd2, uint32_t data, uint16_t nbyte, bool ifwait);

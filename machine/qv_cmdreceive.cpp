@@ -9,6 +9,7 @@ namespace
 
 void command_done()
 {
+    g_output_sci.done_count.fetch_add(1, std::memory_order_relaxed);
     g_cmd_send.length = 0;
     g_cmd_send.cmd1.store(0, std::memory_order_release);
     g_output_sci.inhand = 0;

@@ -69,6 +69,9 @@ struct OUTPUT_SCI {
     std::atomic<uint8_t> inhand{0};
     std::atomic<uint8_t> cyc_times{0};
     std::atomic<uint8_t> alarm_times{0};
+    // Commands the board has acknowledged (wraps); counted before the slot
+    // is emptied, so a sender that sees its slot empty also sees the count.
+    std::atomic<uint32_t> done_count{0};
 };
 
 extern CMD_FORMAT g_cmd_read;

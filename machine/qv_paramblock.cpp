@@ -244,9 +244,10 @@ void GetFootParam(_FOOT_PARAM* p)
     get_checked(PARAM_FOOT, k_foot_block, p);
 }
 
+// Saved as it is: only a get checks the presser-foot block.
 bool SetFootParam(_FOOT_PARAM* p)
 {
-    return set_checked(PARAM_FOOT, k_foot_block, p);
+    return Flash_WriteParam(PARAM_FOOT, bytes(p));
 }
 
 void GetLaserParam(_LASER_PARAM* p)

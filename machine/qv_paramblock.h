@@ -31,8 +31,9 @@ bool SetLaserParam(_LASER_PARAM* p);
 // The range checks of a set, on a block in memory only (no file is
 // touched): a window clamps its editing copy with them before it downloads
 // and stores it, so board, file and copies agree. PARAM_EMB, PARAM_MAC,
-// PARAM_FOOT and PARAM_LASER; any other selector changes nothing. The
-// number of values replaced.
+// PARAM_FOOT (its get's checks: SetFootParam itself saves unchecked) and
+// PARAM_LASER; any other selector changes nothing. The number of values
+// replaced.
 int CheckParamBlock(_PARAM_TYPE type, void* block);
 
 // ---- unchecked blocks --------------------------------------------------------------------------

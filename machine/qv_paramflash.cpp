@@ -257,3 +257,18 @@ bool Flash_WriteParam(_PARAM_TYPE type, unsigned char* data)
     const selector_def* s = find_selector(type);
     return s && write_block(*s, data);
 }
+
+bool Flash_FieldOf(_PARAM_TYPE type, const std::string& caption, uint32_t* offset, field_kind* kind)
+{
+    const selector_def* s = find_selector(type);
+    if (!s)
+        return false;
+    for (const block_field& f : fields_of(*s)) {
+        if (caption != f.caption)
+            continue;
+        *offset = f.offset;
+        *kind = f.kind;
+        return true;
+    }
+    return false;
+}

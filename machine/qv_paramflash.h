@@ -11,6 +11,7 @@
 #include <string>
 
 #include "machine/qv_embparam.h"
+#include "machine/qv_paramfield.h"
 
 // Fills the block at data from its file. True when the file was read; the
 // block is then loaded (a missing element gives 0 for its field). False,
@@ -23,6 +24,12 @@ bool Flash_ReadParam(_PARAM_TYPE type, unsigned char* data);
 // first). True when the file was written; false when it cannot be had,
 // could not be written, or the selector saves nothing.
 bool Flash_WriteParam(_PARAM_TYPE type, unsigned char* data);
+
+// Where the value of the element caption lies in the block of selector
+// type, as the two functions above move it: its byte offset and width.
+// False when that block has no such field (hoops, curves and the design
+// record included).
+bool Flash_FieldOf(_PARAM_TYPE type, const std::string& caption, uint32_t* offset, field_kind* kind);
 
 // The colour list text of a block: entries 0 .. stitchnumber (at most 128),
 // each followed by a comma.

@@ -139,6 +139,11 @@ bool qv_fb_standin_create(const std::string& sys_path, int pages)
     if (fd < 0)
         return false;
     bool ok = ftruncate(fd, size) == 0;
+    // the pages' blocks taken now: a sparse file's first write through the
+    // mapping would otherwise need a block then, and a disk short of space
+    // at that moment ends the writer with SIGBUS instead of an error here
+    const int rc = ok ? posix_fallocate(fd, 0, size) : 0;
+    ok = ok && (rc == 0 || rc == EOPNOTSUPP || rc == EINVAL);
     ok = close(fd) == 0 && ok;
     return ok && qv_replace_file(qv_fb_standin_pan_path(sys_path), "0,0\n");
 }

@@ -9,7 +9,9 @@
 namespace
 {
 
-const char* const k_bin_dirs[] = {"/bin/", "/sbin/", "/usr/bin/", "/usr/sbin/"};
+// where the panel keeps its tools; the boot loader's environment tools
+// (fw_printenv, fw_setenv) are installed in "/opt/"
+const char* const k_bin_dirs[] = {"/bin/", "/sbin/", "/usr/bin/", "/usr/sbin/", "/opt/"};
 
 bool word_end(char c)
 {

@@ -71,12 +71,15 @@ std::string short_name(const std::string& filename)
     return filename.substr(start + 6, end - start - 6);
 }
 
-// The file and its twin both broken: generate it again.
+// The file and its twin both broken: generate it again, and its twin from
+// it, so that neither is left broken.
 bool regenerate(const std::string& main_path, const std::string& filename)
 {
     const std::string name = short_name(filename);
     if (recovery_xml(main_path)) {
         user_xml::forget_file(main_path);
+        if (copy_file(main_path, main_path + ".bak"))
+            log::d("%s: the twin written from the regenerated file", filename.c_str());
         g_xml_err_msg += name + " Reset!" + " ";
         log::d("%s Broken, Reset Default OK", filename.c_str());
     } else {

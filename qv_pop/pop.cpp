@@ -15,8 +15,8 @@ pop* pop::CreateSlef(void*)
 
 void pop::OnInit()
 {
-    btn_no = pop_find<qvbtn2>(p_xwin, "btn_no");
-    btn_yes = pop_find<qvbtn2>(p_xwin, "btn_yes");
+    btn_no = xfind_optional<qvbtn2>(p_xwin, "btn_no");
+    btn_yes = xfind_optional<qvbtn2>(p_xwin, "btn_yes");
 }
 
 void pop::OnShow()

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "lv_ctl/xfind.h"
 #include "qv_pop/e_pop_type.h"
 #include "qv_win/win.h"
 
@@ -45,9 +46,10 @@ public:
 constexpr uint32_t POP_CLOSE_YES = 1;
 constexpr uint32_t POP_CLOSE_NO = 2;
 
-// The widget of that name in the popup's layout as class T, or null.
+// The widget of that name in the popup's layout as class T; null, reported
+// loudly (lv_ctl/xfind.h), when missing.
 template <class T>
 T* pop_find(xwin* root, const char* name)
 {
-    return root ? dynamic_cast<T*>(root->ByName(name)) : nullptr;
+    return xfind<T>(root, name, root ? root->name() : "popup");
 }

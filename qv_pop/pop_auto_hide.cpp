@@ -23,7 +23,7 @@ void pop_auto_hide::OnInit()
         btn_yes->hide();
     if (btn_no)
         btn_no->hide();
-    btn_blank = p_xwin->ByName("btn_blank");
+    btn_blank = pop_find<xobj>(p_xwin, "btn_blank");
     txt_msg = pop_find<xtxt>(p_xwin, "txt_msg");
     img_mult = pop_find<ximg_mult>(p_xwin, "img_mult");
     if (txt_msg && txt_msg->lv_lable())

@@ -21,8 +21,8 @@ pop_bar* pop_bar::CreateSlef(void*)
 void pop_bar::OnInit()
 {
     pop::OnInit();
-    bar_bg = p_xwin->ByName("bar_bg");
-    bar_fg = p_xwin->ByName("bar_fg");
+    bar_bg = pop_find<xobj>(p_xwin, "bar_bg");
+    bar_fg = pop_find<xobj>(p_xwin, "bar_fg");
     txt_tip = pop_find<xtxt>(p_xwin, "txt_tip");
     if (!bar_bg) {
         log::d("Error: bar_bg not found in XML!");

@@ -10,7 +10,7 @@ void pop_kb_base::OnInit()
     btn_cancel = pop_find<qvbtn2>(p_xwin, "btn_cancel");
     cont_kb = pop_find<xcont>(p_xwin, "cont_kb");
     btn_abc_delete = pop_find<qvbtn2>(p_xwin, "btn_abc_delete");
-    btn_123_delete = pop_find<qvbtn2>(p_xwin, "btn_123_delete");
+    btn_123_delete = xfind_optional<qvbtn2>(p_xwin, "btn_123_delete");  // the Arabic one has no digit page
 }
 
 void pop_kb_base::OnHide()

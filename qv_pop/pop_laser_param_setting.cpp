@@ -41,7 +41,7 @@ pop_laser_param_setting* pop_laser_param_setting::CreateSlef(void*)
 void pop_laser_param_setting::OnInit()
 {
     pop::OnInit();
-    cont_bg = p_xwin->ByName("cont_bg");
+    cont_bg = pop_find<xobj>(p_xwin, "cont_bg");
     txt_title = pop_find<xtxt>(p_xwin, "txt_title");
     for (int i = 0; i < 4; i++) {
         txt_name[i] = pop_find<xtxt>(p_xwin, tprintf("txt_name_%d", i).c_str());

@@ -69,7 +69,7 @@ pop_msgbox* pop_msgbox::CreateSlef(void*)
 void pop_msgbox::OnInit()
 {
     pop::OnInit();
-    txt_bg = p_xwin->ByName("txt_bg");
+    txt_bg = pop_find<xobj>(p_xwin, "txt_bg");
     txt_title_msg = pop_find<xtxt>(p_xwin, "txt_title_msg");
     txt_title_tip = pop_find<xtxt>(p_xwin, "txt_title_tip");
     txt_title_err = pop_find<xtxt>(p_xwin, "txt_title_err");

@@ -57,7 +57,7 @@ pop_net* pop_net::CreateSlef(void*)
 void pop_net::OnInit()
 {
     pop::OnInit();
-    net_tip = p_xwin->ByName("net_tip");
+    net_tip = pop_find<xobj>(p_xwin, "net_tip");
 }
 
 void call_pop_net()

@@ -1,6 +1,7 @@
 #include "qv_top/top_trace.h"
 
 #include "design/qv_sidecar.h"
+#include "lv_ctl/xfind.h"
 #include "lv_ctl/ximg.h"
 #include "machine/qv_board_protocol.h"
 #include "machine/qv_boardcmd.h"
@@ -34,9 +35,9 @@ top_trace* top_trace::CreateSlef(void*)
 void top_trace::OnInit()
 {
     top::OnInit();
-    btn_outline_trace = p_xwin->ByName("btn_outline_trace");
-    btn_fast_centering = p_xwin->ByName("btn_fast_centering");
-    btn_trace_cancel = p_xwin->ByName("btn_trace_cancel");
+    btn_outline_trace = xfind<xobj>(p_xwin, "btn_outline_trace", "top_trace");
+    btn_fast_centering = xfind<xobj>(p_xwin, "btn_fast_centering", "top_trace");
+    btn_trace_cancel = xfind<xobj>(p_xwin, "btn_trace_cancel", "top_trace");
 }
 
 void top_trace::OnShow()

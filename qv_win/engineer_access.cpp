@@ -1,33 +1,13 @@
 #include "qv_win/engineer_access.h"
 
-#include <cstdlib>
-#include <memory>
-
-#include "uilt/log.h"
-#include "uilt/qv_gob.h"
-#include "uilt/xml.h"
-#include "uilt/xml_node.h"
-
-namespace
-{
-
-// The setting as text; "" when the file or the element is missing.
-std::string code_setting()
-{
-    std::unique_ptr<xml> doc(xml::load(g.dir_app + SETTINGS_FILE));
-    if (!doc)
-        return "";
-    return xml_node(doc->root()).child_find("engineer_access_code").attr("val", "");
-}
-
-}  // namespace
+#include "uilt/qv_settings.h"
 
 bool engineer_code_matches(const std::string& typed)
 {
-    const std::string code = code_setting();
-    if (code.empty()) {
-        log::d("engineer access: no code set in %s", SETTINGS_FILE);
-        return false;
-    }
-    return strtol(typed.c_str(), nullptr, 10) == strtol(code.c_str(), nullptr, 10);
+    return qv_access_code_matches(SETTING_ENGINEER_ACCESS_CODE, typed);
+}
+
+bool backup_code_matches(const std::string& typed)
+{
+    return qv_access_code_matches(SETTING_BACKUP_ACCESS_CODE, typed);
 }

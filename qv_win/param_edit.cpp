@@ -36,7 +36,12 @@ const ParamMeta* row_of(const param_block& b, const char* caption)
 
 field_kind kind_of(const param_row& r)
 {
-    return field_kind_of(r.meta->data_type);
+    return r.field != k_no_field ? r.kind : field_kind_of(r.meta->data_type);
+}
+
+uint32_t offset_of(const param_row& r)
+{
+    return r.field != k_no_field ? r.field : r.meta->offset_in_struct;
 }
 
 // A text id shown from the database, else the text itself.
@@ -109,14 +114,20 @@ bool param_bind_number(param_row* r, const param_block& b, xobj* root, const par
     return r->meta && r->button;
 }
 
+void param_row_place(param_row* r, uint32_t offset, field_kind kind)
+{
+    r->field = offset;
+    r->kind = kind;
+}
+
 int param_row_value(const param_block& b, const param_row& r)
 {
-    return field_get(b.edit, r.meta->offset_in_struct, kind_of(r));
+    return field_get(b.edit, offset_of(r), kind_of(r));
 }
 
 void param_row_store(const param_block& b, const param_row& r, int value)
 {
-    field_set(b.edit, r.meta->offset_in_struct, kind_of(r), value);
+    field_set(b.edit, offset_of(r), kind_of(r), value);
 }
 
 void param_show_row(user_xml* file, const param_row& r, int value)
@@ -170,16 +181,24 @@ bool param_number_entry(const param_block& b, const param_row& r)
     if (!file)
         return false;
     const char* caption = r.meta->tag_name;
+    const bool found = file->find_node(caption).exist();
     const int16_t cur = static_cast<int16_t>(file->get_hex(caption));
     const int16_t max = attr16(file, caption, "max");
     const int16_t min = attr16(file, caption, "min");
     const int16_t offset = attr16(file, caption, "offset");
     const int16_t multiplier = attr16(file, caption, "multiplier");
     user_xml::Release();
+    if (!found || multiplier == 0) {
+        log::d("parameter page: %s has no %s in its file, not entered", caption,
+               found ? "multiplier" : "element");
+        if (r.button)
+            r.button->set_state(QV_STATE_DEFAULT);
+        return false;
+    }
     // shown units, in 16 bits of the field's own sign
     bool ok = false;
     int entered = 0;
-    if (r.meta->data_type == TYPE_INT16) {
+    if (kind_of(r) == k_field_s16) {
         int16_t v = static_cast<int16_t>(cur * multiplier + offset);
         ok = app->show_pop(e_number, KBD_INT16, &v, static_cast<int16_t>(max * multiplier + offset),
                            static_cast<int16_t>(min * multiplier + offset), 0);
@@ -193,13 +212,64 @@ bool param_number_entry(const param_block& b, const param_row& r)
     if (ok) {
         if (r.button)
             r.button->set_txt(tprintf("%d", entered));
-        // a row without a multiplier stores the entry less its offset
-        param_row_store(b, r, (entered - offset) / (multiplier != 0 ? multiplier : 1));
+        param_row_store(b, r, (entered - offset) / multiplier);
         log::d("%s 修改后的值是 %d", caption, entered);
     }
     if (r.button)
         r.button->set_state(QV_STATE_DEFAULT);
     return ok;
+}
+
+namespace
+{
+
+// The popup on a variable of the field's width and sign.
+template <class T>
+bool fixed_popup(KBD_NBYTE type, int* value, int min, int max, uint8_t decimals)
+{
+    T v = static_cast<T>(*value);
+    if (!app->show_pop(e_number, type, &v, max, min, decimals))
+        return false;
+    *value = v;
+    return true;
+}
+
+}  // namespace
+
+bool param_fixed_entry(const param_block& b, const param_row& r, int start, int min, int max,
+                       uint8_t decimals)
+{
+    if (!r.meta || !app)
+        return false;
+    int value = start;
+    bool ok = false;
+    switch (kind_of(r)) {
+    case k_field_u8: ok = fixed_popup<uint8_t>(KBD_UINT8, &value, min, max, decimals); break;
+    case k_field_s16: ok = fixed_popup<int16_t>(KBD_INT16, &value, min, max, decimals); break;
+    case k_field_u16: ok = fixed_popup<uint16_t>(KBD_UINT16, &value, min, max, decimals); break;
+    }
+    if (ok) {
+        param_row_store(b, r, value);
+        param_show_fixed(r, value, decimals);
+        if (decimals == 1)
+            log::d("%s 修改后的值是 %.1f", r.meta->tag_name, value / 10.0);
+        else
+            log::d("%s 修改后的值是 %d", r.meta->tag_name, value);
+    }
+    if (r.button)
+        r.button->set_state(QV_STATE_DEFAULT);
+    return ok;
+}
+
+void param_show_fixed(const param_row& r, int value, uint8_t decimals)
+{
+    if (r.button)
+        r.button->set_txt(decimals == 1 ? tprintf("%.1f", value / 10.0) : tprintf("%d", value));
+}
+
+int param_label_value(const param_row& r)
+{
+    return r.button ? atoi(r.button->txt().c_str()) : 0;
 }
 
 bool param_row_clicked(const param_block& b, const param_row* rows, int n, const xobj* w)
@@ -256,7 +326,13 @@ bool param_download(uint8_t sub, const void* block, uint16_t size)
     return sent;
 }
 
-void param_save_notice(const std::string& what, bool sent, bool stored)
+void param_save_beep()
+{
+    if (app)
+        app->open_speaker(k_save_beeps, k_save_beep_on, k_save_beep_off);
+}
+
+void param_save_notice(const std::string& what, bool sent, bool stored, bool beep)
 {
     if (sent && stored)
         log::d(what + " 已保存");
@@ -264,13 +340,13 @@ void param_save_notice(const std::string& what, bool sent, bool stored)
         log::d(what + (stored ? " 已存储，未下载" : " 未能写入参数文件"));
     if (!app)
         return;
-    if (sent && stored)
-        app->open_speaker(k_save_beeps, k_save_beep_on, k_save_beep_off);
-    else
+    if (!sent || !stored)
         app->show_pop(e_err, stored ? TEXT_PARAM_NOT_SENT : TEXT_PARAM_NOT_STORED);
+    else if (beep)
+        param_save_beep();
 }
 
-param_saved param_save_block(const param_block& b)
+param_saved param_save_block(const param_block& b, bool beep)
 {
     if (!param_block_dirty(b))
         return PARAM_UNCHANGED;
@@ -279,7 +355,7 @@ param_saved param_save_block(const param_block& b)
     memcpy(b.saved, b.edit, b.size);
     const bool sent = param_download(b.sub, b.saved, b.size);
     const bool stored = b.store && b.store(b.saved);
-    param_save_notice(tprintf("%s (%d,%d)", b.name, CMD1_PARAM, b.sub), sent, stored);
+    param_save_notice(tprintf("%s (%d,%d)", b.name, CMD1_PARAM, b.sub), sent, stored, beep);
     if (!stored)
         return PARAM_NOT_STORED;
     return sent ? PARAM_SAVED : PARAM_NOT_SENT;

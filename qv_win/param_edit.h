@@ -8,8 +8,9 @@
 //          file, the catalogue row that names its field) to its widgets:
 //          an option row is a value text between two arrows, a number row
 //          is one button whose label shows the value (param_row);
-//   edits  the option cycle (param_option_cycle) and the number entry
-//          (param_number_entry) change the editing copy only;
+//   edits  the option cycle (param_option_cycle), the number entry
+//          (param_number_entry) and the number entry with the window's own
+//          bounds (param_fixed_entry) change the editing copy only;
 //   Save   param_dirty_check keeps Save disabled while the copies agree,
 //          param_save_block downloads and stores a changed block,
 //          param_return asks before leaving with changes.
@@ -86,6 +87,10 @@ struct param_row {
     qvbtn2* left = nullptr;           // and its arrows
     qvbtn2* right = nullptr;
     qvbtn2* button = nullptr;  // number row: the button showing the value
+    // The field when it lies elsewhere than the catalogue row says (a block
+    // of several register views): offset and width; k_no_field: the row's.
+    uint32_t field = k_no_field;
+    field_kind kind = k_field_u16;
 };
 
 // A window's table of rows: the caption and the stem of the widget names.
@@ -100,6 +105,10 @@ struct param_row_def {
 bool param_bind_option(param_row* r, const param_block& b, xobj* root, const param_row_def& def);
 // A number row: the caption's field, the button "btn_<stem>".
 bool param_bind_number(param_row* r, const param_block& b, xobj* root, const param_row_def& def);
+
+// The row's field placed at offset, of width kind, whatever its catalogue
+// row says: the register of a view, in a block whose layout follows a kind.
+void param_row_place(param_row* r, uint32_t offset, field_kind kind);
 
 // The row's field in the editing copy, and stored there (truncated to the
 // field's width).
@@ -123,8 +132,23 @@ bool param_option_cycle(const param_block& b, const param_row& r, bool right);
 // stored in the file, within the file's bounds, in shown units (offset +
 // multiplier x value); a confirmed entry is shown on the button and stored
 // as (entry - offset) / multiplier, truncated. The button returns to its
-// up look. Nothing (false) when the file cannot be had; false on cancel.
+// up look. Nothing (false) when the file cannot be had; refused (false,
+// logged, no popup) when the file lacks the row's element or gives it no
+// multiplier (no 0..0 entry, no division by zero); false on cancel.
 bool param_number_entry(const param_block& b, const param_row& r);
+// The number entry with fixed bounds (the window's own, not the file's):
+// the popup opens on start within min..max, as a value of the field's width
+// and sign, with decimals implied places (1: tenths); a confirmed entry is
+// stored in the editing copy as it is, labelled (param_show_fixed) and
+// logged "<caption> 修改后的值是 %d" ("%.1f" in tenths). The file is not
+// read. The button returns to its up look. False on cancel.
+bool param_fixed_entry(const param_block& b, const param_row& r, int start, int min, int max,
+                       uint8_t decimals = 0);
+// A fixed-bounds row's label: "%d" of value, or "%.1f" of value / 10 with
+// one decimal.
+void param_show_fixed(const param_row& r, int value, uint8_t decimals = 0);
+// The number a row's button shows (its label's decimal text).
+int param_label_value(const param_row& r);
 // A click on one of the rows' arrows or number buttons runs its edit (in
 // table order, left arrow first); false when w belongs to no row.
 bool param_row_clicked(const param_block& b, const param_row* rows, int n, const xobj* w);
@@ -143,12 +167,16 @@ void param_return(win* w, xobj* save, bool dirty, const char* back_to = "win_set
 // answers again sends every saved block.
 bool param_download(uint8_t sub, const void* block, uint16_t size);
 // The end of the save of what (for the log): the Save beep when it reached
-// board and file, else the error notice that says which did not.
-void param_save_notice(const std::string& what, bool sent, bool stored);
+// board and file (unless beep is false: a window that saves several blocks
+// beeps once, param_save_beep), else the error notice that says which did
+// not.
+void param_save_notice(const std::string& what, bool sent, bool stored, bool beep = true);
+void param_save_beep();
 
 // What Save did with one block.
 enum param_saved { PARAM_UNCHANGED, PARAM_SAVED, PARAM_NOT_SENT, PARAM_NOT_STORED };
 // Save of one block whose copies differ: its range checks applied to the
 // editing copy, the editing copy made the saved one, downloaded, stored,
-// the beep or the error notice. A block whose copies agree is left alone.
-param_saved param_save_block(const param_block& b);
+// the beep (unless beep is false) or the error notice. A block whose copies
+// agree is left alone.
+param_saved param_save_block(const param_block& b, bool beep = true);

@@ -8,23 +8,29 @@
 #include "lv_ctl/xtxt.h"
 #include "uilt/tstr.h"
 
+lv_obj_t* param_page_bar(xobj* root, lv_coord_t y)
+{
+    if (!root || !root->lv_obj())
+        return nullptr;
+    lv_obj_t* bar = lv_bar_create(root->lv_obj());
+    lv_obj_set_size(bar, PAGE_BAR_W, PAGE_BAR_H);
+    lv_obj_align(bar, LV_ALIGN_TOP_LEFT, PAGE_BAR_X, y);
+    lv_obj_set_style_bg_opa(bar, LV_OPA_COVER, LV_PART_MAIN);
+    lv_obj_set_style_bg_color(bar, lv_color_hex(PAGE_BAR_BG), LV_PART_MAIN);
+    lv_obj_set_style_bg_color(bar, lv_color_hex(PAGE_BAR_INDICATOR), LV_PART_INDICATOR);
+    lv_obj_set_style_border_width(bar, 1, LV_PART_MAIN);
+    lv_obj_set_style_border_opa(bar, LV_OPA_COVER, LV_PART_MAIN);
+    lv_obj_set_style_border_color(bar, lv_color_hex(PAGE_BAR_INDICATOR), LV_PART_MAIN);
+    lv_bar_set_range(bar, 0, 100);
+    lv_bar_set_mode(bar, LV_BAR_MODE_RANGE);
+    lv_obj_set_style_anim_time(bar, PAGE_BAR_ANIM_MS, LV_PART_MAIN);
+    return bar;
+}
+
 void param_pager::init(xobj* root, xtxt* counter)
 {
     m_counter = counter;
-    if (!root || !root->lv_obj())
-        return;
-    m_bar = lv_bar_create(root->lv_obj());
-    lv_obj_set_size(m_bar, PAGE_BAR_W, PAGE_BAR_H);
-    lv_obj_align(m_bar, LV_ALIGN_TOP_LEFT, PAGE_BAR_X, PAGE_BAR_Y);
-    lv_obj_set_style_bg_opa(m_bar, LV_OPA_COVER, LV_PART_MAIN);
-    lv_obj_set_style_bg_color(m_bar, lv_color_hex(PAGE_BAR_BG), LV_PART_MAIN);
-    lv_obj_set_style_bg_color(m_bar, lv_color_hex(PAGE_BAR_INDICATOR), LV_PART_INDICATOR);
-    lv_obj_set_style_border_width(m_bar, 1, LV_PART_MAIN);
-    lv_obj_set_style_border_opa(m_bar, LV_OPA_COVER, LV_PART_MAIN);
-    lv_obj_set_style_border_color(m_bar, lv_color_hex(PAGE_BAR_INDICATOR), LV_PART_MAIN);
-    lv_bar_set_range(m_bar, 0, 100);
-    lv_bar_set_mode(m_bar, LV_BAR_MODE_RANGE);
-    lv_obj_set_style_anim_time(m_bar, PAGE_BAR_ANIM_MS, LV_PART_MAIN);
+    m_bar = param_page_bar(root, PAGE_BAR_Y);
 }
 
 int32_t param_pager::bar_value(int page, int pages)

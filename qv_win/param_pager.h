@@ -60,6 +60,10 @@ private:
     int* m_page = nullptr;
 };
 
+// A page bar of that look on the window's root object, at (PAGE_BAR_X, y),
+// range 0..100, its value animated; null without a root.
+lv_obj_t* param_page_bar(xobj* root, lv_coord_t y);
+
 // The touch panel is capacitive (it can swipe).
 bool param_panel_capacitive();
 // Swipe paging on a page container: cb for LV_EVENT_GESTURE, the gesture

@@ -464,6 +464,12 @@ void win_main_emb_main::paint_holds()
     if (g_emb_status && hold_step_due(&m_arc_step_ms, HOLD_START_STEP_MS)) {
         if (g_arc_val < HOLD_FULL)
             lv_arc_set_value(emb_arc, ++g_arc_val);
+        if (g_arc_val == HOLD_FULL && !m_arc_full_logged) {
+            m_arc_full_logged = true;  // the key may now be let go
+            log::d("[WORK] start key ring full");
+        }
+    } else if (!g_emb_status) {
+        m_arc_full_logged = false;
     }
     if ((g_axis_status || g_cut_status) && hold_step_due(&m_bar_step_ms, HOLD_BAR_STEP_MS)) {
         if (g_bar_val < HOLD_FULL)

@@ -162,8 +162,9 @@ public:
     bool g_cut_status = false;
     uint8_t g_arc_val = 0;
     uint8_t g_bar_val = 0;
-    unsigned m_arc_step_ms = 0;  // ui_ms() of the arc's last step (or of the press)
-    unsigned m_bar_step_ms = 0;  // the same for the held bar
+    unsigned m_arc_step_ms = 0;      // ui_ms() of the arc's last step (or of the press)
+    bool m_arc_full_logged = false;  // "[WORK] start key ring full" logged for this hold
+    unsigned m_bar_step_ms = 0;      // the same for the held bar
     int32_t light_size_val = 0;
     ENUM_FACT_KEY dir_factkey = FACT_KEY_NULL;
 

@@ -37,8 +37,8 @@ namespace
 
 constexpr uint8_t k_work_prepare = 0;
 constexpr uint8_t k_work_embroider = 5;
-constexpr uint8_t k_outline_off = 0;
-constexpr uint8_t k_outline_on = 2;
+constexpr uint8_t k_outline_off = OUTLINE_MODE_OFF;
+constexpr uint8_t k_outline_on = OUTLINE_MODE_ON;
 constexpr uint8_t k_speed_up = 0;
 constexpr uint8_t k_speed_down = 1;
 constexpr uint16_t k_shaft_home = 100;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "drivers/qv_db_id.h"
+#include "lv_ctl/xfind.h"
 #include "lv_ctl/xobj.h"
 #include "lv_ctl/xtxt.h"
 #include "uilt/log.h"
@@ -19,14 +20,12 @@ constexpr const char* SETTING_WIFI = "wifi开关";        // "on" or "off"
 constexpr const char* SETTING_ON = "on";
 constexpr const char* SETTING_OFF = "off";
 
-// The widget of that name and class under root; null, logged, when missing.
+// The widget of that name and class under root; null, reported loudly
+// (lv_ctl/xfind.h), when missing.
 template <class T>
 T* find_widget(xobj* root, const char* name)
 {
-    T* w = root ? dynamic_cast<T*>(root->ByName(name)) : nullptr;
-    if (!w)
-        log::d("main window: no widget %s", name);
-    return w;
+    return xfind<T>(root, name, "main window");
 }
 
 // The widget named name followed by the index ("btn_needle" and 4:

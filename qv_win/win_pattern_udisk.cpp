@@ -21,6 +21,8 @@
 #include "network/qv_net_panel.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/ui_clock.h"
+#include "qv_win/upgrade_strategy_kernel_logo.h"
+#include "qv_win/upgrade_strategy_nose_board.h"
 #include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"
@@ -65,6 +67,10 @@ char s_upgrade_types[k_upgrade_types_max][k_upgrade_type_len];
 const char* s_upgrade_type_ptrs[k_upgrade_types_max];
 
 std::map<uint32_t, UpgradeViewConfig> s_upgrade_configs;
+// the strategies by name; each one object for the whole run
+std::map<std::string, IUpgradeStrategy*> s_upgrade_strategies;
+KernelLogoUpgradeStrategy s_kernel_logo;
+NoseBoardUpgradeStrategy s_nose_board;
 
 const char* const k_udisk_root = "/mnt/udisk/";
 const char* const k_emb_root = "/mnt/emb/";
@@ -362,6 +368,7 @@ uint32_t win_pattern_udisk::show_win_pattern_udisk(WIN_PATTERN_VIEW view)
     if (own_table) {
         // only the count: the first draw fetches the page
         file_totle = usblist(m_fil_tier.path, PATTERN_CELLS, m_fil_tier.page_first[0], n, types);
+        check_import_folder();
     } else {
         file_totle = usblist(m_fil_tier.path, PATTERN_CELLS, 0, k_all_types, c_file_type);
         s_total_stitches = calculate_totalStitches(g.dir_dst.c_str());
@@ -579,6 +586,11 @@ bool win_pattern_udisk::turn_to(bool next)
 {
     if (is_usb_related_view(win_pattern_view) && m_xlist.total_data > PATTERN_CELLS)
         hide_cells();
+    // a folder picked is a cell of the page: the pick does not follow to another page
+    if (m_sel_dir_index >= 0 && m_xlist.total_over > PATTERN_CELLS) {
+        m_sel_dir_index = -1;
+        check_import_folder();
+    }
     return next ? List_DownPage(&m_xlist) : List_UpPage(&m_xlist);
 }
 
@@ -712,12 +724,20 @@ void win_pattern_udisk::init_upgrade_configs()
     nose.strategy_name = "nose_board";
     s_upgrade_configs[logo.view_id] = logo;
     s_upgrade_configs[nose.view_id] = nose;
+    s_upgrade_strategies["kernel_logo"] = &s_kernel_logo;
+    s_upgrade_strategies["nose_board"] = &s_nose_board;
 }
 
 const UpgradeViewConfig* win_pattern_udisk::get_upgrade_config(uint32_t view)
 {
     auto it = s_upgrade_configs.find(view);
     return it == s_upgrade_configs.end() ? nullptr : &it->second;
+}
+
+IUpgradeStrategy* win_pattern_udisk::get_upgrade_strategy(const std::string& name)
+{
+    auto it = s_upgrade_strategies.find(name);
+    return it == s_upgrade_strategies.end() ? nullptr : it->second;
 }
 
 void win_pattern_udisk::show_upgrade_title_btn(const std::string& btn_name, bool show)

@@ -18,6 +18,7 @@
 //   win_pattern_udisk_nav.cpp    clicks: folders, breadcrumb, back, tabs, selection
 //   win_pattern_udisk_file.cpp   the file helpers and the sidecar
 //   win_pattern_udisk_work.cpp   selecting a design for work
+//   win_pattern_udisk_param.cpp  the parameter views and the upgrade views' Save
 //   win_pattern_udisk_png.cpp    pictures turned into designs, hoop pictures
 //
 // Threads: main-loop thread only; the file search runs on a thread of its
@@ -36,6 +37,7 @@
 #include "qv_win/win.h"
 #include "uilt/fs_opt.h"
 
+class IUpgradeStrategy;
 class qvbtn2;
 class xcanvas;
 class xcont;
@@ -194,9 +196,13 @@ public:
     void ReflowPathButtons();
     void handle_file_select(uint16_t index);
 
-    // ---- upgrade views --------------------------------------------------------------
+    // ---- parameter views and upgrade views -----------------------------------------
+    // The folder holds the twelve files of a parameter set (any letter case;
+    // each name once is enough, twins of one name in two cases count once).
+    static bool check_current_dir_legal(const std::string& path);
     static void init_upgrade_configs();
     static const UpgradeViewConfig* get_upgrade_config(uint32_t view);
+    static IUpgradeStrategy* get_upgrade_strategy(const std::string& name);
     static bool is_upgrade_view(uint32_t view) { return get_upgrade_config(view) != nullptr; }
     void show_upgrade_title_btn(const std::string& btn_name, bool show);
 
@@ -427,6 +433,12 @@ private:
     void start_search();
     void set_save_caption(WIN_PATTERN_VIEW view);
     bool turn_to(bool next);
+    // the parameter and upgrade views
+    std::string picked_folder() const;
+    void pick_folder(int i);
+    void check_import_folder();
+    void export_param_set();
+    void run_upgrade();
 
     // pictures (win_pattern_udisk_png.cpp)
     bool on_png_click(xobj* btn);

@@ -18,6 +18,7 @@
 #include "qv_win/win_main_parts.h"
 #include "qv_win/win_pattern_udisk.h"
 #include "qv_win/win_set.h"
+#include "qv_win/win_set_user_system.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"
 #include "uilt/log.h"
@@ -91,6 +92,12 @@ void win_pattern_udisk::OnClicked(xobj* btn, uint32_t)
     } else if (btn == btn_save &&
                (win_pattern_view == WIN_PATTERN_USB || win_pattern_view == WIN_PATTERN_USB_SINGLE)) {
         import_selection();
+    } else if (btn == btn_save && win_pattern_view == WIN_PATTERN_USB_XML_IMPORT) {
+        win_set_user_system::param_import(picked_folder());
+    } else if (btn == btn_save && win_pattern_view == WIN_PATTERN_USB_XML_EXPORT) {
+        export_param_set();
+    } else if (btn == btn_save && is_upgrade_view(win_pattern_view)) {
+        run_upgrade();
     } else if (btn == btn_load && win_pattern_view == WIN_PATTERN_FLASH) {
         export_selection();
     } else if (btn == btn_delete && win_pattern_view == WIN_PATTERN_FLASH) {
@@ -133,10 +140,7 @@ void win_pattern_udisk::on_folder_cell(int i)
         return;
     }
     // the parameter views pick a folder first; a second click opens it
-    m_sel_dir_index = (int16_t)i;
-    if (win_pattern_view == WIN_PATTERN_USB_XML_EXPORT)
-        set_widget_state(btn_save, QV_STATE_DEFAULT);
-    List_Draw(&m_xlist);
+    pick_folder(i);
 }
 
 void win_pattern_udisk::on_tab_usb()
@@ -158,6 +162,7 @@ void win_pattern_udisk::on_back()
         m_fil_tier.page_first[m_fil_tier.tier] = PATTERN_PAGE_NONE;
         memset(m_file_state, 0, sizeof(m_file_state));
         list_current(0);
+        check_import_folder();
         show_grid(file_totle);
         return;
     }
@@ -246,6 +251,7 @@ void win_pattern_udisk::enter_directory_logic(int index)
     clear_listing();
     list_current(0);
     m_sel_dir_index = -1;
+    check_import_folder();
     if (win_pattern_view == WIN_PATTERN_USB_XML_EXPORT)
         set_widget_state(btn_save, QV_STATE_DEFAULT);
     show_grid(file_totle);
@@ -301,6 +307,7 @@ void win_pattern_udisk::leave_folder()
         img_dir_path[m_fil_tier.tier]->set_img_id(0);
     set_widget_state(btn_dir_path[m_fil_tier.tier], QV_STATE_DISABLE);
     clear_listing();
+    m_sel_dir_index = -1;
     const uint16_t back_to = m_fil_tier.page_first[m_fil_tier.tier];
     list_current(back_to);
     RECT rc;
@@ -312,6 +319,7 @@ void win_pattern_udisk::leave_folder()
     List_Draw(&m_xlist);
     show_empty_note();
     set_widget_state(btn_add_floder, m_fil_tier.tier == 0 ? QV_STATE_DEFAULT : QV_STATE_DISABLE);
+    check_import_folder();
 }
 
 void win_pattern_udisk::ReflowPathButtons()

@@ -68,7 +68,8 @@ public:
     void init();
     void deinit();
     // Points the lower layers' hooks (the hand-over's popups and window
-    // switch, the parameter-repair notice) at this object.
+    // switch, the parameter-repair notice, the laser tables' busy popup) at
+    // this object.
     void bind_ui_hooks();
 
     // ---- window loading ---------------------------------------------------
@@ -197,8 +198,13 @@ public:
     void mouse_switch_layer();
 
     // ---- state ------------------------------------------------------------
+    // The colours page's entry mark: set by the work page's colours key,
+    // logged and cleared at the last flush of the next refresh cycle.
     uint32_t color_enter_btn_click_ms = 0;
     bool color_enter_flush_pending = false;
+    // The display's last-flush hook: the colours page's entry time
+    // ("[COLOR_ENTER] screen_flush_done total=%ums") when a mark is pending.
+    static void last_flush_marks();
     bool b_show_win = false;
     bool b_exit = false;
     std::string first_win = "win_main";
@@ -266,7 +272,6 @@ private:
 
     // Key-step latches, kept across passes and windows.
     bool b_start_dowm = false;
-    bool b_start_busy_sent = false;  // 398 posted for this press
     bool b_stop_dowm = false;
     uint8_t g_cmd_val = 0;
     bool b_10_status = false;

@@ -16,6 +16,7 @@
 #include "drivers/qv_touch_cap.h"
 #include "drivers/qv_usb.h"
 #include "lv_ctl/qv_style.h"
+#include "machine/qv_laser_color.h"
 #include "machine/qv_paramblock.h"
 #include "machine/qv_uartlink.h"
 #include "network/qv_net_panel.h"
@@ -117,8 +118,18 @@ void qv_hal_init()
     g_lv_disp_drv.rotated = LV_DISP_ROT_NONE;
     g_lv_disp_drv.dpi = k_dpi;
     g_lv_disp = lv_disp_drv_register(&g_lv_disp_drv);
+    qv_fbdev_set_last_flush_hook(qv_app::last_flush_marks);
     qv_disp_load_rotation();
     g_lv_indev_tp = qv_touch_lv_register();
+}
+
+void qv_app::last_flush_marks()
+{
+    if (!app || !app->color_enter_flush_pending || app->color_enter_btn_click_ms == 0)
+        return;
+    log::d("[COLOR_ENTER] screen_flush_done total=%ums", ms_elapsed(app->color_enter_btn_click_ms));
+    app->color_enter_flush_pending = false;
+    app->color_enter_btn_click_ms = 0;
 }
 
 void qv_hal_deinit()
@@ -145,6 +156,8 @@ void qv_app::bind_ui_hooks()
 {
     g_handover_ui = {ui_popup_current, ui_show_busy, ui_hide_busy, ui_ask, ui_show_win, ui_update_screen};
     g_p_show_pop = ui_show_text;
+    g_laser_send_ui.busy_show = ui_show_busy;  // the laser tables' busy popup
+    g_laser_send_ui.busy_hide = ui_hide_busy;
     qv_usb_set_app_msg_hook(usb_app_msg);
     g_p_net_post_app = pc_link_app_msg;
 }

@@ -262,13 +262,11 @@ void qv_app::handler_key(const _MAC_STATE& st)
     const uint8_t method = st.emb_method < k_methods ? st.emb_method : 0;
     if (st.test_input & k_start_key) {
         b_start_dowm = true;
-        if (busy(st) && !b_start_busy_sent) {
-            b_start_busy_sent = true;
+        // in every pass while held: the board takes the key as held
+        if (busy(st))
             PostMsgToApp(MSG_PARAM1_TO_APP_NORMAL_EMB_START_DOWN, 0, nullptr);
-        }
     } else if (b_start_dowm) {
         b_start_dowm = false;
-        b_start_busy_sent = false;
         if (method != 0)
             PostMsgToApp(k_start_msg[method], 0, nullptr);
         else if (busy(st))

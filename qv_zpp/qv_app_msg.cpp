@@ -6,6 +6,7 @@
 #include "design/qv_outline_mode.h"
 #include "design/qv_sidecar.h"
 #include "drivers/qv_mouse.h"
+#include "lv_ctl/xfind.h"
 #include "lv_ctl/ximg_mult.h"
 #include "lv_ctl/xtxt.h"
 #include "lv_ctl/xwin.h"
@@ -194,7 +195,7 @@ void qv_app::set_net_icon(uint8_t picture)
 {
     xwin_inf* main_inf = get_win_inf(k_main_window);
     ximg_mult* icon =
-        main_inf ? dynamic_cast<ximg_mult*>(main_inf->p_xwin->ByName(k_signal_picture)) : nullptr;
+        main_inf ? xfind<ximg_mult>(main_inf->p_xwin, k_signal_picture, k_main_window) : nullptr;
     if (icon)
         icon->set_img_id(picture);
 }

@@ -77,8 +77,9 @@ void boot_sleep(unsigned us)
 }
 
 handover_boot_wait_fn s_boot_wait = boot_sleep;
-bool s_draw_emb = false;  // the no-board design load has been done
-uint32_t s_cnt = 0;       // passes without the board's answer
+bool s_draw_emb = false;   // the no-board design load has been done
+uint32_t s_cnt = 0;        // passes without the board's answer
+bool s_keep_idle = false;  // a run without identity: the link is never started
 bool s_busy_shown = false;
 
 void repaint()
@@ -185,6 +186,8 @@ void finish()
     g_handover_ui.update_screen();
     show_main_unless_identity_due();
     open_speaker(2, 6, 8);
+    // the state an operator (or a script playing one) waits for
+    log::d("[HANDOVER] done, link phase %u", static_cast<unsigned>(g_output_sci.cmd_type));
 }
 
 // ---- statistics at boot ------------------------------------------------------------------------
@@ -303,10 +306,18 @@ void connect_dsb_reset()
 {
     s_draw_emb = false;
     s_cnt = 0;
+    s_keep_idle = false;
+}
+
+void connect_dsb_keep_idle()
+{
+    s_keep_idle = true;
 }
 
 void connect_dsb_init()
 {
+    if (s_keep_idle)
+        return;
     const uint8_t phase = g_output_sci.cmd_type;
     if (phase == LINK_IDLE)
         InitOprationParam(LINK_CONNECTING);
@@ -323,6 +334,7 @@ void connect_dsb_init()
         hide_busy();
     }
     show_main_unless_identity_due();
+    log::d("[HANDOVER] no-board passes counted out, link phase %u", static_cast<unsigned>(phase));
 }
 
 void connect_dsb_init_load()

@@ -47,3 +47,7 @@ void handover_set_boot_wait(handover_boot_wait_fn fn);
 // Forgets the passes counted without a board and the no-board load done
 // (a new run).
 void connect_dsb_reset();
+// The run began without device identity: the board link stays idle for the
+// rest of it, the polled hand-over neither starts it nor answers it (until
+// connect_dsb_reset).
+void connect_dsb_keep_idle();

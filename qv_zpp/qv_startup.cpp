@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@
 #include "qv_zpp/qv_xml_prepare.h"
 #include "uilt/CSql.h"
 #include "uilt/CThread.h"
+#include "uilt/durable_file.h"
 #include "uilt/emb_path.h"
 #include "uilt/log.h"
 #include "uilt/qv_factory.h"
@@ -156,6 +158,13 @@ void make_mount_folder(const std::string& folder)
         log::d("[main] cannot make %s: %s", folder.c_str(), strerror(errno));
 }
 
+// The temporaries that a kill during a durable write left behind.
+void sweep_temporaries(std::initializer_list<std::string> folders)
+{
+    for (const std::string& f : folders)
+        durable_sweep(f);
+}
+
 // ---- proc1 --------------------------------------------------------------------
 
 // The values older programs kept in the parameter files move to their own files.
@@ -228,14 +237,16 @@ unsigned run_seconds()
     return s && !qv_on_panel() ? static_cast<unsigned>(strtoul(s, nullptr, 10)) : 0;
 }
 
-// The flush of the main window's first whole frame, for the start-up timing.
+// The flush of the main window's first whole frame, for the start-up timing;
+// then the application object's marks alone.
 void first_frame_mark()
 {
+    qv_app::last_flush_marks();
     xwin_inf* cur = app ? app->get_cur_win_inf() : nullptr;
     if (!cur || cur->name != "win_main")
         return;
     log::d("[STARTUP] first frame of win_main flushed after %u ms", ms_since_start());
-    qv_fbdev_set_last_flush_hook(nullptr);
+    qv_fbdev_set_last_flush_hook(qv_app::last_flush_marks);
 }
 
 // The window loading draws only once the second start-up thread has opened
@@ -286,6 +297,7 @@ void first_screen()
 {
     if (b_factory_id_show()) {
         app->show_win("win_factory");
+        connect_dsb_keep_idle();  // no hand-over in this run: the link stays idle
         return;
     }
     if (app->first_win != "win_main")
@@ -445,6 +457,8 @@ void* proc3(void*)
             make_mount_folder("/mnt/emb");
             mount_disk(13, 2, "emb", "/mnt/emb");
         }
+        // on the volumes as mounted, before anything writes there
+        sweep_temporaries({"/mnt/factory/", g.dir_dst});
         log::d("proc3 e");
     });
 }
@@ -458,6 +472,7 @@ int qv_startup_main(int, char** argv)
     log::d("hello");
     g.get_process_dir(0, argv);
     xobj::dir_app = g.dir_app;
+    sweep_temporaries({"/opt/", g.dir_app, g.dir_param, g.dir_user, "/etc/"});
     if (!qv_on_panel() && !qv_panel_standin_setup())
         log::d("[main] the panel's stand-in devices could not be laid out");
     CSql::set_db_dir(g.dir_db);

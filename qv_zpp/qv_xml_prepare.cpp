@@ -45,7 +45,8 @@ void copy_open(const std::string& from, const std::string& to)
         open_to_everyone(to);
 }
 
-// Names of the entries of dir that are not folders, in the folder's order.
+// Names of the entries of dir that are not folders (nor the temporary of a
+// durable write), in the folder's order.
 std::vector<std::string> files_of(const std::string& dir)
 {
     std::vector<std::string> out;
@@ -54,7 +55,8 @@ std::vector<std::string> files_of(const std::string& dir)
         return out;
     while (dirent* e = readdir(d)) {
         struct stat st;
-        if (stat(qv_path(dir + e->d_name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        if (!durable_is_temporary(e->d_name) && stat(qv_path(dir + e->d_name).c_str(), &st) == 0 &&
+            !S_ISDIR(st.st_mode))
             out.push_back(e->d_name);
     }
     closedir(d);

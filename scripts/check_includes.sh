@@ -2,9 +2,12 @@
 # Checks that every #include "..." of the tree points downwards: from a file
 # of one layer only into the layers that layer may include (and its own).
 # Prints each include that breaks the graph and fails; also fails when a
-# source file lies in no layer or when the graph itself has a cycle.
+# source file lies in no layer, when the graph itself has a cycle, or when
+# the graph allows an edge that no include of the tree uses (the graph lists
+# what the code does, not what it might; --allow-unused skips that check,
+# for trees that hold only a few files).
 #
-#   scripts/check_includes.sh [top of the tree]
+#   scripts/check_includes.sh [--allow-unused] [top of the tree]
 #
 # The graph. A layer is a set of folders ("name/") and single files (a path
 # stem ending in "."); a path belongs to the layer of its longest match.
@@ -48,12 +51,12 @@ uilt          | uilt/                                   | platform
 qv_param_xml  | qv_param_xml/                           | uilt platform
 drivers       | drivers/                                | lvgl uilt platform
 machine       | machine/                                | drivers qv_param_xml uilt platform
-design        | design/                                 | machine drivers lvgl qv_param_xml uilt platform
-network       | network/                                | design machine drivers qv_param_xml uilt platform
-lv_ctl        | lv_ctl/                                 | drivers lvgl qv_param_xml uilt platform
-qv_ctl        | qv_ctl/                                 | lv_ctl design machine drivers lvgl qv_param_xml uilt platform
+design        | design/                                 | machine drivers uilt platform
+network       | network/                                | design machine uilt platform
+lv_ctl        | lv_ctl/                                 | drivers lvgl uilt platform
+qv_ctl        | qv_ctl/                                 | lv_ctl machine uilt
 app           | qv_zpp/ qv_top/ qv_pop/ qv_win/ qv_bsp/ | qv_ctl lv_ctl network design machine drivers lvgl qv_param_xml uilt platform
-tool          | tool/                                   | drivers qv_param_xml uilt platform
+tool          | tool/                                   | uilt platform
 kernel/core   | kernel/core/                            |
 kernel/standin | kernel/standin/                        |
 kernel        | kernel/                                 | kernel/core
@@ -63,6 +66,8 @@ tests         | tests/                                  | *
 bench         | bench/                                  | *
 '
 set -euo pipefail
+allow_unused=0
+[ "${1:-}" = "--allow-unused" ] && { allow_unused=1; shift; }
 top=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 cd "$top"
 
@@ -80,7 +85,7 @@ sources=$(grep -E '\.(c|cc|cpp|h|hpp)$' <<< "$files" || true)
             sed -E 's/^([^:]+):([0-9]+):[^"]*"([^"]+)".*/S\t\1\t\2\t\3/'
     fi
     printf '%s\n' "$sources" | sed 's/^/L\t/'
-} | awk -F'\t' '
+} | awk -F'\t' -v allow_unused="$allow_unused" '
 function trim(s) { gsub(/^[ \t]+|[ \t]+$/, "", s); return s }
 # "a/b/../c/./d" -> "a/c/d"; "" when it climbs out of the tree
 function normalize(p,    n, parts, out, k, i) {
@@ -150,6 +155,8 @@ $1 == "S" {
     if (!allowed(from, to)) {
         printf "%s:%s: includes \"%s\": %s may not include %s\n", $2, $3, $4, from, to
         bad++
+    } else if (from != to) {
+        hit[from SUBSEP to] = 1
     }
     next
 }
@@ -162,6 +169,12 @@ END {
     for (l in layers) state[l] = 0
     for (l in layers) if (state[l] == 0) visit(l)
     if (cycle) bad++
+    if (!allow_unused)
+        for (k in edge) {
+            split(k, parts, SUBSEP)
+            if (parts[2] == "*" || parts[1] == parts[2] || (k in hit)) continue
+            print "include graph: " parts[1] " may include " parts[2] ", but no include does"; bad++
+        }
     if (bad) { printf "include check: %d problem(s)\n", bad; exit 1 }
     print "include check: every include points downwards"
 }'

@@ -117,16 +117,27 @@ boot_program() {
 }
 
 # ---- the operator --------------------------------------------------------------------------
-# Waits until the program's log holds the pattern (at most $2 seconds).
-wait_log() {
-    local pattern=$1 seconds=${2:-30}
+# The tour waits for the state each step needs (the hand-over done, the popup
+# shown, the machine in the state, the ring full), as the program's log and
+# the board's output tell it, never for a time: a loaded machine only makes
+# it slower.
+
+# How many lines of the program's log hold the pattern (grep -E).
+seen() { cat "$log_dir"/*.log 2> /dev/null | grep -cE -- "$1"; }
+# How many lines of the board's output hold the pattern.
+board_seen() { grep -cE -- "$1" "$root/tmp/board_sim.out" 2> /dev/null; }
+
+# Waits until the log holds the pattern more than $2 times (at most $3 seconds).
+wait_log_after() {
+    local pattern=$1 before=$2 seconds=${3:-60}
     for _ in $(seq $((seconds * 20))); do
-        grep -q -- "$pattern" "$log_dir"/*.log 2>/dev/null && return 0
-        kill -0 "$prog_pid" 2>/dev/null || fail "the program ended while waiting for \"$pattern\""
+        [ "$(seen "$pattern")" -gt "$before" ] && return 0
+        kill -0 "$prog_pid" 2> /dev/null || fail "the program ended while waiting for \"$pattern\""
         sleep 0.05
     done
     fail "no \"$pattern\" within $seconds s"
 }
+wait_log() { wait_log_after "$1" 0 "${2:-60}"; }
 
 # One panel script run by the viewer (one command a line).
 act() {
@@ -135,28 +146,26 @@ act() {
         fail "the viewer failed on: $*"
 }
 
+# A tap whose effect must show in the log: tapped again, as an operator
+# would, when the program took no notice within 15 s; three taps at most.
+tap_until() {
+    local x=$1 y=$2 pattern=$3 what=${4:-$3} before
+    before=$(seen "$pattern")
+    for _ in 1 2 3; do
+        act "tap $x $y"
+        for _ in $(seq 300); do
+            [ "$(seen "$pattern")" -gt "$before" ] && return 0
+            kill -0 "$prog_pid" 2> /dev/null || fail "the program ended while waiting for $what"
+            sleep 0.05
+        done
+        say "no $what yet: tapped again"
+    done
+    fail "$what did not come (\"$pattern\")"
+}
+
 shot() {
     act "shot $shots/$1.png"
     say "screenshot $shots/$1.png: $2"
-}
-
-# The stitches the board has sewn, from its latest progress line (0 before any).
-board_stitches() {
-    sed -n 's/^at: word [0-9]*, \([0-9]*\) stitches sewn$/\1/p' "$root/tmp/board_sim.out" | tail -1 | grep . || echo 0
-}
-
-# A screenshot while the board sews, once it has sewn $2 stitches: the board
-# is held still (speed 0) for it and then sews on.
-sew_shot() {
-    local name=$1 stitches=$2 what=$3
-    for _ in $(seq $((limit * 20))); do
-        [ "$(board_stitches)" -ge "$stitches" ] && break
-        sleep 0.05
-    done
-    [ "$(board_stitches)" -ge "$stitches" ] || fail "the board did not sew $stitches stitches within $limit s"
-    printf 'speed 0\n' >&3
-    shot "$name" "$what (the board at $(board_stitches) stitches)"
-    printf 'speed %s\n' "$speed" >&3
 }
 
 # The work image's share of strongly coloured pixels (the design's threads), in per mille.
@@ -192,14 +201,6 @@ wait_log_more() {
         sleep 0.05
     done
     fail "no new \"$pattern\" within $seconds s"
-}
-
-# A tap at (x, y), then the next log line with the pattern.
-tap_until() {
-    local x=$1 y=$2 pattern=$3 n
-    n=$(log_count "$pattern")
-    act "tap $x $y"
-    wait_log_more "$pattern" "$n"
 }
 
 browse_and_select() {
@@ -286,6 +287,80 @@ import_split_combine() {
     say "imported, worked on, split and combined through the browser"
 }
 
+# A screenshot once the work image shows the design (at most 30 s).
+shot_design() {
+    for _ in $(seq 60); do
+        act "shot $shots/$1.png"
+        if [ "$(design_pixels "$1")" -ge 5 ]; then
+            say "screenshot $shots/$1.png: $2"
+            return 0
+        fi
+        sleep 0.5
+    done
+    fail "$1.png shows no design"
+}
+
+# The stitches the board has sewn, from its latest progress line (0 before any).
+board_stitches() {
+    sed -n 's/^at: word [0-9]*, \([0-9]*\) stitches sewn$/\1/p' "$root/tmp/board_sim.out" | tail -1 | grep . || echo 0
+}
+
+# The start key on the screen held until its ring is full, then let go;
+# waits until the machine runs.
+start_key() {
+    local full runs
+    full=$(seen '\[WORK\] start key ring full')
+    runs=$(seen '\[MAIN\] machine state 1 ')
+    act "press 400 1190"
+    wait_log_after '\[WORK\] start key ring full' "$full" 60
+    act "move 400 1190" "release"
+    wait_log_after '\[MAIN\] machine state 1 ' "$runs" 60
+}
+
+# Waits until the command ($2...) holds while the board sews. A board that
+# waited too long for a block stops (on a heavily loaded machine the panel
+# can be late): it is started again, as an operator would, five times at most.
+restarts=0
+sewing_until() {
+    local what=$1
+    shift
+    for _ in $(seq $((limit * 20))); do
+        "$@" && return 0
+        kill -0 "$prog_pid" 2> /dev/null || fail "the program ended while waiting for $what"
+        if [ "$(seen '\[MAIN\] machine state 2 ')" -gt "$restarts" ]; then
+            restarts=$((restarts + 1))
+            [ $restarts -le 5 ] || fail "the board stopped $restarts times before the design's end"
+            say "the board stopped before the end: started again"
+            start_key
+        fi
+        sleep 0.05
+    done
+    fail "no $what within $limit s"
+}
+sewn_at_least() { [ "$(board_stitches)" -ge "$1" ]; }
+at_the_end() { [ "$(seen '\[MAIN\] machine state 4')" -gt 0 ]; }
+
+# A screenshot while the board sews, once it has sewn $2 stitches: the board
+# is held still (speed 0) for it and then sews on.
+sew_shot() {
+    local name=$1 stitches=$2 what=$3
+    sewing_until "$stitches stitches sewn" sewn_at_least "$stitches"
+    printf 'speed 0\n' >&3
+    shot "$name" "$what (the board at $(board_stitches) stitches)"
+    printf 'speed %s\n' "$speed" >&3
+}
+
+# A screenshot once the screen differs from the screenshot $2 (at most 30 s).
+shot_changed() {
+    local name=$1 before=$2 what=$3
+    for _ in $(seq 60); do
+        act "shot $shots/$name.png"
+        cmp -s "$shots/$before.png" "$shots/$name.png" || { say "screenshot $shots/$name.png: $what"; return 0; }
+        sleep 0.5
+    done
+    fail "$name.png shows the same as $before.png"
+}
+
 # ---- the tour ------------------------------------------------------------------------------------
 lay_out
 lay_out_designs
@@ -299,38 +374,42 @@ if [ $view -eq 1 ]; then
     say "window closed; F12 wrote $root/tmp/panel.png"
     exit 0
 fi
-for _ in $(seq 200); do [ -e "$root/tmp/qv_app_is_ready" ] && break; sleep 0.05; done
+for _ in $(seq 1200); do [ -e "$root/tmp/qv_app_is_ready" ] && break; sleep 0.05; done
+[ -e "$root/tmp/qv_app_is_ready" ] || fail "no handshake file within 60 s"
 shot 01_boot "the panel at start-up"
-wait_log 'qv_app do_while entry' 60
-for _ in $(seq 40); do grep -q 'PC link: listening on' "$log_dir"/*.log 2>/dev/null && break; sleep 0.05; done
+# the start-of-work hand-over with the board done, and the passes the program
+# counts for a start without a board counted out (each shows the main window
+# once more, which drops a touch under way)
+wait_log '\[HANDOVER\] done, link phase 3' 120
+wait_log '\[HANDOVER\] no-board passes counted out' 60
 grep -q "PC link: listening on 127.0.0.1:$pclink_port" "$log_dir"/*.log 2>/dev/null &&
     say "the PC link listens on port $pclink_port" || say "the PC link does not listen (port $pclink_port taken?)"
-sleep 0.5
-shot 02_main "the main window: the sample design in hoop 2, preparation"
+shot_design 02_main "the main window: the sample design in hoop 2, preparation"
 
 say "ready: the work page's ready key, confirmed"
-act "tap 303 718" "wait 400"
+tap_until 303 718 'POP_STACK push name=pop_msgbox' "the ready question"
 shot 03_ready_question "the question before the machine gets ready"
-act "tap $yes" "wait 400"
-wait_log '\[MAIN\] machine state 5' 10
-sleep 0.3
-shot 04_ready "ready to embroider"
+tap_until $yes 'POP_STACK pop name=pop_msgbox' "the answer to the ready question"
+wait_log '\[MAIN\] machine state 5' 60
+shot_changed 04_ready 03_ready_question "ready to embroider"
 total=$(sed -n 's/.*\[MAIN\] machine state 5 at word [0-9]*: [0-9]* of \([0-9]*\) stitches.*/\1/p' "$log_dir"/*.log | tail -1)
 [ -n "$total" ] && [ "$total" -gt 0 ] || fail "the design's stitches are unknown"
 
 say "start: the start key held until its ring is full"
-act "tap 400 1190 1200" "wait 200"
+start_key
 sew_shot 05_sewing_third $((total / 3)) "the board sews; the track follows the needle"
 sew_shot 06_sewing_two_thirds $((total * 2 / 3)) "two thirds sewn"
-wait_log '\[MAIN\] machine state 4' "$limit"
-wait_log '\[MAIN\] counters: ' 10
-sleep 0.5
-shot 07_finished "the design sewn to its end"
+sewing_until "\"[MAIN] machine state 4\"" at_the_end
+wait_log '\[MAIN\] counters: ' 60
+shot_design 07_finished "the design sewn to its end"
 
 say "back to the origin, confirmed"
-act "tap 400 1008" "wait 400"
-act "tap $yes" "wait 600"
-shot 08_origin "the frame at its origin, the counters from the start"
+tap_until 400 1008 'POP_STACK push name=pop_msgbox' "the origin question"
+origins=$(board_seen '^rx cmd1=4 cmd2=0 ')
+tap_until $yes 'POP_STACK pop name=pop_msgbox' "the answer to the origin question"
+for _ in $(seq 1200); do [ "$(board_seen '^rx cmd1=4 cmd2=0 ')" -gt "$origins" ] && break; sleep 0.05; done
+[ "$(board_seen '^rx cmd1=4 cmd2=0 ')" -gt "$origins" ] || fail "the board was not sent to the origin"
+shot_changed 08_origin 07_finished "the frame at its origin, the counters from the start"
 browse_and_select
 import_split_combine
 

@@ -13,7 +13,9 @@
 // most every 100 ms, as "at: word W, S stitches sewn" (the move words sewn
 // forwards since the design came). When the board has sewn a design to its end
 // word it prints "sewn: ..." with the reassembled stream's words and hash
-// and what the sewing met on the way.
+// and what the sewing met on the way. A firmware transfer prints
+// "firmware: N of L bytes" as its chunks come and its end: "firmware: done,
+// version V" or "firmware: failed: ...".
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -124,6 +126,27 @@ void print_sewn(qv_sim::board& b, bool& shown)
     fflush(stdout);
 }
 
+void print_firmware(qv_sim::board& b, unsigned& shown_chunks, bool& shown_end)
+{
+    const qv_sim::fw_report r = b.firmware();
+    if (r.state == qv_sim::fw_state::idle)
+        return;
+    if (r.state == qv_sim::fw_state::loading && r.chunks == 0) {
+        shown_chunks = 0;
+        shown_end = false;
+    }
+    if (r.chunks != shown_chunks) {
+        shown_chunks = r.chunks;
+        printf("firmware: %u of %u bytes\n", r.received, r.length);
+    }
+    if (!shown_end && r.state == qv_sim::fw_state::done)
+        printf("firmware: done, version %s\n", r.version.c_str());
+    else if (!shown_end && r.state == qv_sim::fw_state::failed)
+        printf("firmware: failed: %s\n", r.error.c_str());
+    shown_end = r.state == qv_sim::fw_state::done || r.state == qv_sim::fw_state::failed;
+    fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -154,12 +177,15 @@ int main(int argc, char** argv)
     bool sewn_shown = false;
     uint32_t progress_word = 0;
     auto progress_at = std::chrono::steady_clock::now();
+    unsigned fw_chunks = 0;
+    bool fw_end = false;
     std::string pending;
     bool stdin_open = true;
     while (!s_quit) {
         print_new_commands(b, shown);
         print_progress(b, progress_word, progress_at);
         print_sewn(b, sewn_shown);
+        print_firmware(b, fw_chunks, fw_end);
         pollfd p = {0, POLLIN, 0};
         if (!stdin_open || poll(&p, 1, 20) <= 0) {
             if (!stdin_open)

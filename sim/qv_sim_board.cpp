@@ -12,6 +12,7 @@
 
 #include "platform/qv_files.h"
 #include "platform/qv_root.h"
+#include "sim/qv_sim_bench.h"
 
 namespace qv_sim
 {
@@ -183,7 +184,11 @@ void board::handle(const sim_frame& f)
             m_status.ifsenddata += k_block_words;
         const auto now = std::chrono::steady_clock::now();
         bool restarting = now < m_restart_until;
-        if (!m_silent && !restarting && !m_ignore && m_refuse == 0) {
+        bool fw_refused = false;
+        if (!m_silent && !restarting && !m_ignore && m_refuse == 0 && f.cmd1 == SIM_CMD1_DSP_UPDATE &&
+            f.cmd2 != SIM_DSP_UPDATE_HEAD)
+            fw_refused = !firmware_chunk(f) && !m_silent;
+        if (!m_silent && !restarting && !m_ignore && m_refuse == 0 && !fw_refused) {
             const uint8_t before = m_status.mac_state;
             apply_command(f, now);
             if (f.cmd1 == SIM_CMD1_EMB_DATA || f.cmd1 == SIM_CMD1_RUN)
@@ -197,8 +202,8 @@ void board::handle(const sim_frame& f)
             reply = true;
             sub = m_poll_sub;
         } else if (m_ignore) {
-        } else if (m_refuse > 0) {
-            m_refuse--;
+        } else if (m_refuse > 0 || fw_refused) {
+            m_refuse -= m_refuse > 0 ? 1 : 0;
             reply = true;
             sub = SIM_REPLY_REFUSED;
         } else {
@@ -221,8 +226,11 @@ void board::after_sewing(uint8_t before, std::chrono::steady_clock::time_point n
 // What the machine does with the commands that change its reported state.
 void board::apply_command(const sim_frame& f, std::chrono::steady_clock::time_point now)
 {
+    m_devices.on_frame(f);
     sim_status& s = m_status;
     uint8_t v = f.data.empty() ? 0 : f.data[0];
+    if (bench_apply(f, s))
+        return;
     if (f.cmd1 == SIM_CMD1_PARAM) {
         m_motion.on_block(f.cmd2, f.data);
     } else if (f.cmd1 == SIM_CMD1_JOG) {
@@ -249,9 +257,11 @@ void board::apply_command(const sim_frame& f, std::chrono::steady_clock::time_po
         case k_op_clear_power_time: s.power_time = 0; break;
         default: break;
         }
-    } else if (f.cmd1 == SIM_CMD1_DSP_UPDATE && f.cmd2 == SIM_DSP_UPDATE_HEAD && m_restart_ms > 0) {
+    } else if (f.cmd1 == SIM_CMD1_DSP_UPDATE && f.cmd2 == SIM_DSP_UPDATE_HEAD) {
         // the board restarts into its loader: silent for a while
-        m_restart_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_restart_ms);
+        m_firmware.start(f.data);
+        if (m_restart_ms > 0)
+            m_restart_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_restart_ms);
     }
 }
 
@@ -531,6 +541,11 @@ unsigned board::bad_frames()
 uint8_t board::last_cmd_no()
 {
     return locked([&] { return m_last_no; });
+}
+
+device_state board::device_states()
+{
+    return locked([&] { return m_devices.state(); });
 }
 
 void board::clear_records()

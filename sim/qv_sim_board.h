@@ -9,7 +9,10 @@
 // type, work mode, embroidery method, jog speed, outline mode, counters)
 // change its status; the frame moves as it sews and jogs and on the frame
 // moves, the needle changes on command and with the colours
-// (qv_sim_motion.h); the firmware header makes it restart.
+// (qv_sim_motion.h); the device tests run on its test bench
+// (qv_sim_bench.h); the firmware header makes it restart and load the
+// firmware chunks that follow (qv_sim_firmware.h), after which it reports
+// the new version and restarts again.
 //
 // Threads: start() runs the board on a thread of its own; without it the
 // owner drives it with pump(). Every setter, sender and record query may be
@@ -26,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "sim/qv_sim_devices.h"
+#include "sim/qv_sim_firmware.h"
 #include "sim/qv_sim_motion.h"
 #include "sim/qv_sim_sewing.h"
 #include "sim/qv_sim_status.h"
@@ -95,6 +100,15 @@ public:
     // Paces the board's writes to a line of this many baud (0: no pacing).
     void set_line_rate(unsigned baud);
 
+    // Firmware transfer (qv_sim_board_firmware.cpp): what the loader made of
+    // it so far; chunk n refused the next times it comes (the panel sends it
+    // again); chunk n never acknowledged: when it comes the board goes silent
+    // (the link dropped mid-update) until set_silent(false).
+    fw_report firmware();
+    std::vector<uint8_t> firmware_image();
+    void refuse_firmware_chunk(uint8_t n, int times);
+    void drop_link_at_firmware_chunk(uint8_t n);
+
     // Sewing: speed in words a second, a thread break or an error at a word.
     void set_sew_speed(unsigned words_per_second);
     void sew_break_at(uint32_t word);
@@ -116,6 +130,8 @@ public:
     std::vector<sim_frame> received();
     std::vector<sim_frame> commands();  // every frame but polls
     std::vector<sim_frame> payloads();  // classes 2 and 3, in order
+    // What the special devices did with the commands acknowledged so far.
+    device_state device_states();
     std::vector<uint8_t> raw_rx();
     unsigned polls();
     unsigned bad_frames();
@@ -152,6 +168,11 @@ private:
 
     sewing m_sewing;
     machine_motion m_motion;
+    devices m_devices;
+    firmware_loader m_firmware;
+    int m_fw_refuse_chunk = -1;
+    int m_fw_refuse_times = 0;
+    int m_fw_drop_chunk = -1;
 
     std::mutex m_write_lock;
     frame_reader m_reader;
@@ -163,6 +184,9 @@ private:
     // After the sewing moved on from run state before: a stop is the stop
     // point, the needle follows the colour.
     void after_sewing(uint8_t before, std::chrono::steady_clock::time_point now);
+    // A firmware chunk under m_lock: false when the board refuses it or
+    // drops the link on it (then not taken).
+    bool firmware_chunk(const sim_frame& f);
     void reply_status(uint8_t sub, uint8_t cmd_no, bool to_command);
     bool write_bytes(const std::vector<uint8_t>& bytes, int split_gap_ms);
     bool wait_count(size_t n, int timeout_ms, bool commands_only);

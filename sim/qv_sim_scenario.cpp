@@ -121,6 +121,22 @@ scenario_result restart(board& b, const scenario_args& a)
     return scenario_result::ok;
 }
 
+scenario_result firmware_refuse(board& b, const scenario_args& a)
+{
+    if (a.v[0] < 1 || a.v[0] > 255 || a.v[1] < 0)
+        return scenario_result::bad;
+    b.refuse_firmware_chunk(static_cast<uint8_t>(a.v[0]), static_cast<int>(a.v[1]));
+    return scenario_result::ok;
+}
+
+scenario_result firmware_drop(board& b, const scenario_args& a)
+{
+    if (a.v[0] < 1 || a.v[0] > 255)
+        return scenario_result::bad;
+    b.drop_link_at_firmware_chunk(static_cast<uint8_t>(a.v[0]));
+    return scenario_result::ok;
+}
+
 scenario_result sew_speed(board& b, const scenario_args& a)
 {
     if (a.v[0] < 0)
@@ -179,6 +195,7 @@ const scenario_cmd k_commands[] = {
     {"input",      1,    0,     set_field<uint16_t, &sim_status::test_input>,     "N"},
     {"keys",       1,    0,     set_field<uint16_t, &sim_status::mac_head_key>,   "N"},
     {"needle",     1,    0,     set_field<uint8_t,  &sim_status::cur_needle>,     "N"},
+    {"check",      1,    0,     set_field<uint8_t,  &sim_status::bline_check>,    "0|1"},
     {"hoop",       1,    0,     set_field<uint8_t,  &sim_status::frame_type>,     "N"},
     {"frame",      2,    0,     set_frame,                                        "X Y"},
     {"counters",   3,    0,     set_counters,                                     "STITCH CUT POWER"},
@@ -192,6 +209,8 @@ const scenario_cmd k_commands[] = {
     {"split",      2,    0,     split,                                            "N MS"},
     {"stream",     1,    0,     set_stream,                                       "0|1"},
     {"restart",    1,    0,     restart,                                          "MS"},
+    {"fwrefuse",   2,    0,     firmware_refuse,                                  "CHUNK TIMES"},
+    {"fwdrop",     1,    0,     firmware_drop,                                    "CHUNK"},
     {"speed",      1,    0,     sew_speed,                                        "WORDS_PER_S"},
     {"breakat",    1,    0,     break_at,                                         "WORD"},
     {"errorat",    2,    0,     error_at,                                         "WORD CODE"},

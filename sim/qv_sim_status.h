@@ -34,7 +34,7 @@ struct sim_status {
     uint16_t maxis_angle = 100;
     uint8_t test_mode = 0;
     uint16_t test_maxis_speeding = 0;
-    uint16_t test_maxis_speed = 0;
+    uint16_t test_maxis_speed = 300;
     uint8_t if_special = 0;
     uint16_t test_input = 0;
     uint16_t test_qep_zero = 0;

@@ -21,6 +21,7 @@ enum : uint8_t {
     SIM_CMD1_ERROR = 7,       // the board's error report (sub-command: the code)
     SIM_CMD1_JOG = 8,         // jog keys
     SIM_CMD1_RUN = 9,         // run control
+    SIM_CMD1_TEST = 10,       // device tests
 };
 enum : uint8_t {
     SIM_REPLY_DONE = 2,         // status reply sub-command: the command numbered in it is done

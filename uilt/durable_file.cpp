@@ -1,5 +1,6 @@
 #include "uilt/durable_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,6 +123,36 @@ bool durable_copy(const std::string& from_sys, const std::string& to_sys)
     if (n < 0)
         return fail("read source", from, err);
     return replace_with(to_sys, data, st.st_mode & 07777, true);
+}
+
+bool durable_is_temporary(const char* name)
+{
+    const size_t n = name ? strlen(name) : 0;
+    return n > 4 && strcmp(name + n - 4, ".tmp") == 0;
+}
+
+int durable_sweep(const std::string& sys_dir)
+{
+    const std::string dir = qv_path(sys_dir);
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return 0;
+    int removed = 0;
+    while (const dirent* e = readdir(d)) {
+        if (!durable_is_temporary(e->d_name))
+            continue;
+        const std::string path = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + e->d_name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (unlink(path.c_str()) == 0) {
+            removed++;
+            log::d("durable_sweep() removed the stale temporary %s%s%s", sys_dir.c_str(),
+                   sys_dir.empty() || sys_dir.back() == '/' ? "" : "/", e->d_name);
+        }
+    }
+    closedir(d);
+    return removed;
 }
 
 durable_group::~durable_group()

@@ -22,6 +22,14 @@ bool durable_replace_mode(const std::string& sys_path, const std::string& data, 
 // source cannot be read or the copy cannot be written.
 bool durable_copy(const std::string& from_sys, const std::string& to_sys);
 
+// The temporaries of these writes: a kill or a power cut during a write
+// leaves "<name>.tmp" behind. True for such a name (it ends in ".tmp").
+bool durable_is_temporary(const char* name);
+// Removes every regular file named "*.tmp" directly inside sys_dir, each
+// logged; the count removed. Called at start-up, before anything writes
+// there, for every folder the program writes durably into.
+int durable_sweep(const std::string& sys_dir);
+
 // New files that appear together or not at all: each is written and synced
 // under its name followed by ".tmp"; commit() renames them all into place
 // and synchronises their folders. When a step fails, or the group is

@@ -14,6 +14,7 @@
 
 #include "platform/qv_files.h"
 #include "platform/qv_root.h"
+#include "uilt/durable_file.h"
 #include "uilt/img_probe.h"
 #include "uilt/log.h"
 #include "uilt/shell.h"
@@ -37,15 +38,17 @@ bool skipped_type(unsigned char t)
     return t == DT_FIFO || t == DT_BLK || t == DT_LNK || t == DT_SOCK || t == DT_WHT;
 }
 
-// Calls fn for every entry of the folder but "." and ".."; false when the
-// folder cannot be opened.
+// Calls fn for every entry of the folder but ".", ".." and the temporary
+// of a durable write ("<name>.tmp": a write under way, or one a kill cut
+// short); false when the folder cannot be opened.
 bool each_entry(const std::string& mapped_dir, const std::function<void(const dirent*)>& fn)
 {
     DIR* d = opendir(mapped_dir.c_str());
     if (!d)
         return false;
     while (const dirent* e = readdir(d)) {
-        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+        const bool temporary = e->d_type != DT_DIR && durable_is_temporary(e->d_name);
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0 && !temporary)
             fn(e);
     }
     closedir(d);

@@ -5,6 +5,8 @@
 // extensions for the toolkit's decoders.
 //
 // Folders and paths here are system paths (mapped with qv_path inside).
+// No listing or count shows the temporary of a durable write (a file named
+// "<name>.tmp", uilt/durable_file.h).
 //
 // Threads: dir_open/dir_inf keep one list and dir_open_emb/dir_inf_emb
 // another, without a lock: each list has a single user thread (the main

@@ -2,7 +2,6 @@
 
 #include <jpeglib.h>
 #include <png.h>
-#include <strings.h>
 
 #include <csetjmp>
 #include <cstdint>
@@ -15,13 +14,14 @@
 namespace
 {
 
-const char* const k_exts[] = {".png", ".jpg", ".jpeg", ".bmp"};
+// each in all lower or all upper case: "x.Png" is no picture name
+const char* const k_exts[] = {".png", ".jpg", ".jpeg", ".bmp", ".PNG", ".JPG", ".JPEG", ".BMP"};
 
 bool has_picture_ext(const std::string& path)
 {
     for (const char* ext : k_exts) {
         size_t n = strlen(ext);
-        if (path.size() > n && strcasecmp(path.c_str() + path.size() - n, ext) == 0)
+        if (path.size() > n && path.compare(path.size() - n, n, ext) == 0)
             return true;
     }
     return false;

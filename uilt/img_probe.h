@@ -8,8 +8,9 @@
 
 #include <string>
 
-// True, with *w and *h set, when path (a system path) ends in png, jpg,
-// jpeg or bmp (any letter case) and the file starts as a PNG, JPEG or BMP
+// True, with *w and *h set, when path (a system path) ends in .png, .jpg,
+// .jpeg or .bmp, each in all lower or all upper case (".Png" is refused),
+// and the file starts as a PNG, JPEG or BMP
 // picture (told by its content, as the toolkit's decoders tell it) whose
 // header gives a width and a height above zero. False otherwise; *w and *h
 // are then left untouched.

@@ -196,3 +196,67 @@ int shell::wait_child(pid_t pid, int timeout_ms)
     waitpid(pid, nullptr, 0);
     return -1;
 }
+
+// Two forks: the middle child ends at once, so the program is nobody's
+// child to reap. A close-on-exec pipe tells whether the exec happened.
+bool shell::start_detached(const std::vector<std::string>& argv, const std::string& out_path)
+{
+    if (argv.empty())
+        return false;
+    lock_guard lock;
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0)
+        return false;
+    const std::string program = qv_standin_program(argv[0]);
+    std::vector<char*> args;
+    args.push_back(const_cast<char*>(program.c_str()));
+    for (size_t i = 1; i < argv.size(); i++)
+        args.push_back(const_cast<char*>(argv[i].c_str()));
+    args.push_back(nullptr);
+    const long limit = sysconf(_SC_OPEN_MAX);
+    const int open_max = limit > 0 && limit < 4096 ? static_cast<int>(limit) : 4096;
+    pid_t middle = fork();
+    if (middle == 0) {
+        const pid_t program_pid = fork();
+        if (program_pid < 0) {
+            const int err = errno;
+            ssize_t w = write(ready[1], &err, sizeof(err));
+            (void)w;
+            _exit(127);
+        }
+        if (program_pid > 0)
+            _exit(0);
+        close(ready[0]);
+        signal(SIGHUP, SIG_IGN);
+        setsid();
+        int out = open(out_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (out >= 0) {
+            dup2(out, STDOUT_FILENO);
+            dup2(out, STDERR_FILENO);
+        }
+        // the program outlives this one: it keeps none of its descriptors
+        // (the board's line, the framebuffer, the log)
+        for (int fd = 3; fd < open_max; fd++)
+            if (fd != ready[1] && fd != out)
+                close(fd);
+        execvp(args[0], args.data());
+        const int err = errno;
+        ssize_t w = write(ready[1], &err, sizeof(err));
+        (void)w;
+        _exit(127);
+    }
+    close(ready[1]);
+    if (middle > 0)
+        waitpid(middle, nullptr, 0);
+    int err = 0;
+    ssize_t n;
+    do
+        n = read(ready[0], &err, sizeof(err));
+    while (n < 0 && errno == EINTR);
+    close(ready[0]);
+    if (middle < 0 || n != 0) {
+        log::d("shell::start_detached: cannot start %s", argv[0].c_str());
+        return false;
+    }
+    return true;
+}

@@ -41,6 +41,11 @@ public:
     // Waits up to timeout_ms for a child of start(): its exit status; -1 when
     // it cannot be waited for or did not end in time (it is then killed).
     static int wait_child(pid_t pid, int timeout_ms);
+    // Starts argv[0] as a process of its own that outlives the caller and is
+    // never waited for (no child is left to reap): the hang-up signal
+    // ignored, standard output and error appended to out_path (a mapped
+    // path, created when missing). True once the program was executed.
+    static bool start_detached(const std::vector<std::string>& argv, const std::string& out_path);
 
     static pthread_mutex_t s_lock_cmd;
 };

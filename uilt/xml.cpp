@@ -24,8 +24,15 @@ void lib_cleanup()
     xmlCleanupParser();
 }
 
-// Far above any parameter file or layout; a larger file is refused unread.
-const long long k_max_file_bytes = 4ll << 20;
+// The largest shipped parameter file (the hoop file, whose 24 hoops are a
+// fixed set) is about 90 KB and the largest layout about 17 KB; a larger
+// file than this is refused unread.
+const long long k_max_file_bytes = XML_MAX_FILE_BYTES;
+// The most attributes an element of a shipped file carries is 16 (a
+// layout; 10 in a parameter file). The XML library checks an element's
+// attributes for duplicates in quadratic time, so an element with very many
+// is refused before the file is parsed.
+const int k_max_attributes = XML_MAX_ATTRIBUTES;
 const int k_parse_options = XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 // A parameter file or layout is plain elements and attributes. A document
@@ -38,21 +45,84 @@ void refuse_doctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
     xmlStopParser(ctxt);
 }
 
-// An open regular file no larger than the limit, or -1 (logged).
-int open_bounded(const std::string& path)
+// The bytes of a regular file no larger than the limit; false (logged) when
+// it cannot be opened or read, is no regular file or is larger.
+bool read_bounded(const std::string& path, std::string* out)
 {
     int fd = open(qv_path(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         log::d(path + "\tfail1");
-        return -1;
+        return false;
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > k_max_file_bytes) {
         log::d("%s\tfail,refused: not a file of at most %lld bytes", path.c_str(), k_max_file_bytes);
         close(fd);
-        return -1;
+        return false;
     }
-    return fd;
+    out->clear();
+    char buf[16384];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0) {
+            close(fd);
+            log::d(path + "\tfail1");
+            return false;
+        }
+        if (n == 0)
+            break;
+        out->append(buf, static_cast<size_t>(n));
+        if (static_cast<long long>(out->size()) > k_max_file_bytes) {  // grew while read
+            close(fd);
+            log::d("%s\tfail,refused: not a file of at most %lld bytes", path.c_str(), k_max_file_bytes);
+            return false;
+        }
+    }
+    close(fd);
+    return true;
+}
+
+// The most attributes any one element of the text carries, counted as the
+// '=' signs outside quotes within a start tag (comments, processing
+// instructions and declarations skipped); stops counting past limit.
+int most_attributes(const std::string& t, int limit)
+{
+    int most = 0;
+    const size_t n = t.size();
+    for (size_t i = 0; i < n; i++) {
+        if (t[i] != '<')
+            continue;
+        if (t.compare(i, 4, "<!--") == 0) {
+            const size_t end = t.find("-->", i + 4);
+            if (end == std::string::npos)
+                break;
+            i = end + 2;
+            continue;
+        }
+        if (i + 1 < n && (t[i + 1] == '?' || t[i + 1] == '!' || t[i + 1] == '/'))
+            continue;
+        int count = 0;
+        char quote = 0;
+        for (i++; i < n; i++) {
+            const char c = t[i];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                if (++count > limit)
+                    return count;
+            } else if (c == '>' || c == '<') {
+                break;
+            }
+        }
+        if (count > most)
+            most = count;
+        if (i < n && t[i] == '<')
+            i--;  // a new tag starts here
+    }
+    return most;
 }
 
 // libxml2's message without its closing line break, so the log line stays one line
@@ -88,20 +158,23 @@ xmlDoc* xml::parse(const std::string& path)
     xml_lib_init();
     // the process-wide switch and the per-parse option both drop blank text
     xmlKeepBlanksDefault(0);
-    int fd = open_bounded(path);
-    if (fd < 0)
+    std::string text;
+    if (!read_bounded(path, &text))
         return nullptr;
+    if (most_attributes(text, k_max_attributes) > k_max_attributes) {
+        log::d("%s\tfail,refused: an element with more than %d attributes", path.c_str(), k_max_attributes);
+        return nullptr;
+    }
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) {
-        close(fd);
         log::d(path + "\tfail1");
         return nullptr;
     }
     bool doctype = false;
     ctxt->_private = &doctype;
     ctxt->sax->internalSubset = refuse_doctype;
-    xmlDoc* doc = xmlCtxtReadFd(ctxt, fd, nullptr, nullptr, k_parse_options);
-    close(fd);
+    xmlDoc* doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                                    k_parse_options);
     if (doctype || (doc && (doc->intSubset || doc->extSubset))) {
         log::d(path + "\tfail,refused: a document type or entity declaration");
         if (doc)

@@ -13,6 +13,13 @@
 
 #include <string>
 
+// The bounds of every XML file read (parameter files, layouts, window
+// lists): the largest shipped file is about 90 KB (the hoop file) and the
+// most attributes of one element 16, so these leave a wide margin and keep
+// a hostile file from holding up the start.
+constexpr long long XML_MAX_FILE_BYTES = 256ll << 10;
+constexpr int XML_MAX_ATTRIBUTES = 64;
+
 class xml
 {
 public:
@@ -29,10 +36,12 @@ public:
 
     // Parses a file (system path, mapped here) without blank text nodes.
     // On failure logs "<path>\tfail,xml message=...,第<line>行,第<col>列"
-    // or "<path>\tfail1" and gives null. A file above 4 MiB is refused
-    // unread, and a document type declaration (with any entity) where the
-    // parser meets it, each with a "<path>\tfail,refused: ..." line. The
-    // caller frees the document.
+    // or "<path>\tfail1" and gives null. A file above XML_MAX_FILE_BYTES
+    // is refused unread, one with an element of more than
+    // XML_MAX_ATTRIBUTES attributes before it is parsed, and a document
+    // type declaration (with any entity) where the parser meets it, each
+    // with a "<path>\tfail,refused: ..." line. The caller frees the
+    // document.
     static xmlDoc* parse(const std::string& path);
 
     xmlDoc* m_p_doc;

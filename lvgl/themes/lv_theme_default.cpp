@@ -9,7 +9,10 @@
 #include "../widgets/lv_arc.h"
 #include "../widgets/lv_bar.h"
 #include "../widgets/lv_btn.h"
+#include "../widgets/lv_calendar.h"
 #include "../widgets/lv_dropdown.h"
+#include "../widgets/lv_led.h"
+#include "../widgets/lv_roller.h"
 #include "../widgets/lv_slider.h"
 #include "../widgets/lv_switch.h"
 
@@ -154,6 +157,17 @@ void apply(lv_theme_t*, lv_obj_t* obj)
         lv_obj_add_style(obj, &s_st->scrollbar, LV_PART_SCROLLBAR);
         lv_obj_add_style(obj, &s_st->list_sel, LV_PART_SELECTED | LV_STATE_CHECKED);
         lv_obj_add_style(obj, &s_st->list_pr, LV_PART_SELECTED | LV_STATE_PRESSED);
+    } else if (c == &lv_roller_class) {
+        lv_obj_add_style(obj, &s_st->card, 0);
+        lv_obj_add_style(obj, &s_st->list_sel, LV_PART_SELECTED);
+    } else if (c == &lv_calendar_class) {
+        lv_obj_add_style(obj, &s_st->card, 0);
+        lv_obj_add_style(obj, &s_st->pad_zero, 0);
+    } else if (c == &lv_calendar_days_class) {
+        lv_obj_add_style(obj, &s_st->list_sel, LV_PART_ITEMS | LV_STATE_CHECKED);
+        lv_obj_add_style(obj, &s_st->list_pr, LV_PART_ITEMS | LV_STATE_PRESSED);
+    } else if (c == &lv_led_class) {
+        lv_obj_add_style(obj, &s_st->indic, 0);
     }
 }
 

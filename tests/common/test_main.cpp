@@ -1,5 +1,6 @@
 // Test entry: a fresh temporary root for this test program, the logger
-// writing into it, console output off. QV_KEEP_ROOT=1 keeps the tree;
+// writing into it, console output off, the stand-in call log emptied before
+// each test. QV_KEEP_ROOT=1 keeps the tree;
 // QV_NO_LOG_INIT=1 leaves the logger to the test.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +13,21 @@
 #include "platform/qv_root.h"
 #include "tests/common/test_root.h"
 #include "uilt/log.h"
+
+namespace
+{
+
+// Each test reads the stand-in tools' calls of its own: the call log starts
+// empty for every test, whichever tests of the program ran before it.
+class fresh_standin_calls : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        unlink((qv_root() + "/.standin/calls.log").c_str());
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,6 +57,7 @@ int main(int argc, char** argv)
              i < 200 && qv_test::log_text().find("[KLogReader] thread started") == std::string::npos; i++)
             usleep(5000);
     }
+    testing::UnitTest::GetInstance()->listeners().Append(new fresh_standin_calls);
     int rc = RUN_ALL_TESTS();
     const char* keep = getenv("QV_KEEP_ROOT");
     if (!given && !(keep && *keep == '1')) {

@@ -63,6 +63,16 @@ bool log_has(const std::string& text)
     return log_text().find(text) != std::string::npos;
 }
 
+size_t log_count(const std::string& text)
+{
+    const std::string all = log_text();
+    size_t n = 0;
+    for (size_t at = all.find(text); !text.empty() && at != std::string::npos;
+         at = all.find(text, at + text.size()))
+        n++;
+    return n;
+}
+
 std::vector<std::string> standin_calls()
 {
     std::vector<std::string> out;

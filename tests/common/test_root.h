@@ -24,6 +24,9 @@ void make_dirs(const std::string& sys_path);
 std::string log_text();
 // True when the log file holds the text.
 bool log_has(const std::string& text);
+// How often the log file holds the text (a test that looks for a line of its
+// own counts before and after: earlier tests of the program share the log).
+size_t log_count(const std::string& text);
 // Lines of the stand-in tool call log ("tool arg1 arg2 ...", arguments
 // quoted as bash's printf %q does).
 std::vector<std::string> standin_calls();

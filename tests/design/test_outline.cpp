@@ -7,6 +7,7 @@
 
 #include "design/qv_embmemory.h"
 #include "design/qv_outline.h"
+#include "platform/qv_root.h"
 #include "tests/common/test_root.h"
 #include "tests/design/design_fixture.h"
 
@@ -207,9 +208,27 @@ TEST(Outline, CollectionWarnsAboutFarPointsAndAMissingEnd)
         qv_test::log_has("ExtractPoints warning: reach MEM_FILE_SIZE bound before EMB_END, stop parsing."));
 }
 
-TEST(Outline, HullIsDumpedOnlyWhenTheDebugFolderExists)
+namespace
 {
+
+// The dump tests' debug folder, gone again (with the dump folder setting as
+// it was) when the test ends.
+class OutlineDump : public ::testing::Test
+{
+protected:
     const std::string dir = "/opt/qv_outline_debug/";
+    const std::string m_saved_dir = g_outline_debug_dir;
+    void TearDown() override
+    {
+        qv_remove_tree(qv_path(dir));
+        g_outline_debug_dir = m_saved_dir;
+    }
+};
+
+}  // namespace
+
+TEST_F(OutlineDump, HullIsDumpedOnlyWhenTheDebugFolderExists)
+{
     g_outline_debug_dir = dir;
     const words tri = {mv(10, 0), mv(0, 10), mv(-10, -10), ST_END};
     CONVERT(tri.data(), (uint32_t)tri.size());
@@ -228,9 +247,8 @@ TEST(Outline, HullIsDumpedOnlyWhenTheDebugFolderExists)
 }
 
 // The disk fills while the dump is written: no torn dump is left behind.
-TEST(Outline, HullDumpIsWholeOrNotThere)
+TEST_F(OutlineDump, HullDumpIsWholeOrNotThere)
 {
-    const std::string dir = "/opt/qv_outline_debug/";
     qv_test::make_dirs(dir);
     const std::vector<Countour_point> hull = {{0, 0}, {10, 0}, {10, 10}};
     bool ok = true;

@@ -210,18 +210,20 @@ TEST_F(Fbdev, FailedOpenPrintsItsErrorAndFlushesCopyNothing)
     EXPECT_EQ(plcd_cur, nullptr);
 }
 
-TEST(DispRotation, OnlyNinetyAndTwoSeventyAreKept)
+TEST(DispRotation, NinetyIsOneAnyOtherTextIsThreeAndTheBlankRotationsTurnAsNinety)
 {
     const struct {
         const char* setting;
         uint32_t rot;
         bool logged;
     } cases[] = {
-        {"90", QV_DISP_ROT_90, false}, {"270", QV_DISP_ROT_270, false}, {"0", QV_DISP_ROT_90, true},
-        {"180", QV_DISP_ROT_90, true}, {"", QV_DISP_ROT_90, true},      {"270 ", QV_DISP_ROT_90, true},
+        {"90", QV_DISP_ROT_90, false},   {"270", QV_DISP_ROT_270, false}, {"0", QV_DISP_ROT_90, true},
+        {"180", QV_DISP_ROT_90, true},   {"", QV_DISP_ROT_270, false},    {"270 ", QV_DISP_ROT_270, false},
+        {"abc", QV_DISP_ROT_270, false}, {"90 ", QV_DISP_ROT_270, false}, {"360", QV_DISP_ROT_270, false},
     };
     for (const auto& c : cases) {
-        const std::string line = std::string("[DISP] rotation \"") + c.setting + "\" is neither 90 nor 270";
+        const std::string line =
+            std::string("[DISP] rotation \"") + c.setting + "\" copies nothing on this panel";
         EXPECT_EQ(qv_disp_rotation_of(c.setting), c.rot) << c.setting;
         EXPECT_EQ(qv_test::log_has(line), c.logged) << c.setting;
     }

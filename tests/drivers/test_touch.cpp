@@ -138,6 +138,56 @@ TEST_F(Touch, PressMoveReleaseReachesLvglAtThatPoint)
     lv_deinit();
 }
 
+// A busy main loop reads LVGL's input seldom: a tap that came and went
+// between two reads is still one click at its point, unless a clear
+// dropped it.
+TEST_F(Touch, ATapBetweenTwoReadsIsStillOneClick)
+{
+    use_capacitive();
+    lv_init();
+    lv_mem_disp_t* disp = lv_mem_disp_create(QV_SCREEN_W, QV_SCREEN_H, 0);
+    lv_indev_t* indev = qv_touch_lv_register();
+    ASSERT_NE(indev, nullptr);
+    lv_obj_t* btn = lv_btn_create(lv_scr_act());
+    lv_obj_set_pos(btn, 300, 500);
+    lv_obj_set_size(btn, 100, 100);
+    int clicks = 0;
+    lv_obj_add_event_cb(
+        btn, [](lv_event_t* e) { ++*static_cast<int*>(lv_event_get_user_data(e)); }, LV_EVENT_CLICKED,
+        &clicks);
+    auto loop_pass = [] {
+        lv_tick_inc(LV_INDEV_DEF_READ_PERIOD);
+        lv_timer_handler();
+    };
+    auto tap_between_reads = [&](int x, int y) {
+        send(x, y, true);
+        send(x, y, false);
+        for (int i = 0; i < 3; i++)
+            qv_touch_tick();
+    };
+    tap_between_reads(320, 540);
+    for (int i = 0; i < 3; i++)
+        loop_pass();
+    EXPECT_EQ(clicks, 1);
+    lv_point_t pt;
+    lv_indev_get_point(indev, &pt);
+    EXPECT_EQ(pt.x, 320);
+    EXPECT_EQ(pt.y, 540);
+
+    tap_between_reads(100, 100);  // beside the key: no click there either
+    for (int i = 0; i < 3; i++)
+        loop_pass();
+    EXPECT_EQ(clicks, 1);
+
+    tap_between_reads(330, 550);
+    qv_tp_clear();
+    for (int i = 0; i < 3; i++)
+        loop_pass();
+    EXPECT_EQ(clicks, 1) << "a cleared tap is gone";
+    lv_mem_disp_delete(disp);
+    lv_deinit();
+}
+
 TEST_F(Touch, OtherRecordsAreTakenAndIgnored)
 {
     use_capacitive();

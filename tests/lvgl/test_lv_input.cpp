@@ -157,19 +157,61 @@ void delete_on_press(lv_event_t* e)
         lv_obj_del(lv_event_get_target(e));
 }
 
+// Safe means: the object is gone, it gets no event after the one it was
+// deleted in (none after its deletion from outside), the pointer keeps no
+// reference to it, the press goes on to what now lies under the finger (as
+// LVGL does: here the screen, which takes it as its own press and click),
+// and the next touch at the same place works as any other.
 TEST_F(Input, DeletingThePressedObjectIsSafe)
 {
+    recorder& screen = record(lv_scr_act());
+    auto no_reference_to = [this](const lv_obj_t* o) {
+        const auto& p = m_indev->proc.pointer;
+        return p.act_obj != o && p.last_obj != o && p.last_pressed != o && p.scroll_obj != o;
+    };
+
+    // deleted from its own PRESSED event, held for a long press, released
     lv_obj_t* b = make_btn(100, 100);
+    recorder& rb = record(b);
     lv_obj_add_event_cb(b, delete_on_press, LV_EVENT_ALL, nullptr);
     press(150, 150);
+    EXPECT_FALSE(lv_obj_is_valid(b));
+    EXPECT_TRUE(no_reference_to(b));
     step(500);
     release();
+    EXPECT_EQ(rb.count(LV_EVENT_PRESSED), 1u);
+    const auto pressed = std::find(rb.codes.begin(), rb.codes.end(), LV_EVENT_PRESSED);
+    for (auto it = pressed + 1; it != rb.codes.end(); ++it)
+        EXPECT_EQ(*it, LV_EVENT_DELETE) << "an event after the deletion: " << *it;
+    EXPECT_TRUE(no_reference_to(b));
+
+    // deleted from outside while pressed, then held and released
     lv_obj_t* c = make_btn(100, 100);
+    recorder& rc = record(c);
     press(150, 150);
+    ASSERT_TRUE(lv_obj_has_state(c, LV_STATE_PRESSED));
+    const size_t before_delete = rc.codes.size();
     lv_obj_del(c);
+    EXPECT_FALSE(lv_obj_is_valid(c));
     step(500);
     release();
-    SUCCEED();
+    for (size_t i = before_delete; i < rc.codes.size(); i++)
+        EXPECT_EQ(rc.codes[i], LV_EVENT_DELETE) << "an event after the deletion: " << rc.codes[i];
+    EXPECT_EQ(rc.count(LV_EVENT_CLICKED), 0u);
+    EXPECT_EQ(rc.count(LV_EVENT_RELEASED), 0u);
+    EXPECT_TRUE(no_reference_to(c));
+    EXPECT_EQ(screen.count(LV_EVENT_PRESSED), 2u) << "each press went on to the screen under it";
+    EXPECT_EQ(screen.count(LV_EVENT_CLICKED), 2u);
+    for (lv_obj_t* t : screen.targets)
+        EXPECT_TRUE(t != b && t != c) << "no event of the deleted objects reached the screen";
+
+    // the next button at the same place takes a tap as usual
+    lv_obj_t* d = make_btn(100, 100);
+    recorder& rd = record(d);
+    tap(150, 150);
+    const std::vector<lv_event_code_t> want = {LV_EVENT_PRESSED, LV_EVENT_FOCUSED, LV_EVENT_RELEASED,
+                                               LV_EVENT_SHORT_CLICKED, LV_EVENT_CLICKED};
+    EXPECT_EQ(rd.key_codes(), want);
 }
 
 // Deletes the object when the event named by the user data reaches it.

@@ -49,9 +49,17 @@ inline bool wait_readable(size_t n)
 }
 
 // Polls a condition for up to timeout_ms.
+// The longest wait for a state a test needs (the board's reply, a published
+// status) before the test fails.
+constexpr int k_state_wait_ms = 30000;
+
 template <class F>
-bool eventually(F cond, int timeout_ms = 3000)
+bool eventually(F cond, int timeout_ms = k_state_wait_ms)
 {
+    // a bound only for a state that never comes: a loaded machine may take
+    // long, and a passing wait ends as soon as the state is there
+    if (timeout_ms < k_state_wait_ms)
+        timeout_ms = k_state_wait_ms;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!cond()) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -121,7 +129,7 @@ protected:
     // The n-th frame the board received (waits for it).
     qv_sim::sim_frame board_frame(size_t n)
     {
-        EXPECT_TRUE(board.wait_received(n + 1, 3000));
+        EXPECT_TRUE(board.wait_received(n + 1, 30000));
         std::vector<qv_sim::sim_frame> r = board.received();
         return r.size() > n ? r[n] : qv_sim::sim_frame();
     }

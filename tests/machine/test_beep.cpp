@@ -107,6 +107,7 @@ TEST_F(Beeper, NewPatternReplacesTheOldOne)
 TEST_F(Beeper, PatternFromAnotherThreadIsTakenWhole)
 {
     std::atomic<bool> done{false};
+    const BEEP before = beep_regs();  // what earlier tests left, until the first hand-over
     std::thread other([&] {
         for (int i = 0; i < 5000; i++) {
             if (i % 2)
@@ -122,7 +123,7 @@ TEST_F(Beeper, PatternFromAnotherThreadIsTakenWhole)
         BEEP b = beep_regs();
         bool first = b.on_buf == 3 && b.pause_buf == 4;
         bool second = b.on_buf == 5 && b.pause_buf == 9;
-        bool none = b.on_buf == 0 && b.pause_buf == 0;
+        bool none = b.on_buf == before.on_buf && b.pause_buf == before.pause_buf;
         if (!first && !second && !none)
             mixed++;
     }

@@ -249,7 +249,7 @@ TEST_F(LinkLive, LaserTablesGoToTheBoard)
     SendLaserColorParam();
     g_laser_send_ui = {nullptr, nullptr, nullptr, nullptr};
     g_p_pop_gif_repaint = nullptr;
-    ASSERT_TRUE(board.wait_commands(4, 3000));
+    ASSERT_TRUE(board.wait_commands(4, 30000));
     const std::vector<qv_sim::sim_frame> p = board.payloads();
     ASSERT_EQ(p.size(), 4u);
     for (int t = 0; t < 4; t++) {

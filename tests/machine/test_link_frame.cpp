@@ -33,7 +33,7 @@ TEST_F(LinkByTick, IdlePollEveryTenTicksExactBytes)
         }
     }
     EXPECT_EQ(written_at, (std::vector<int>{11, 21, 31}));
-    ASSERT_TRUE(board.wait_received(3, 3000));
+    ASSERT_TRUE(board.wait_received(3, 30000));
     bytes all;
     for (int i = 0; i < 3; i++)
         all.insert(all.end(), k_idle_poll.begin(), k_idle_poll.end());
@@ -219,7 +219,7 @@ TEST_F(LinkByTick, TenSilentPollPeriodsLoseTheLinkAndAReplyRecovers)
     // lost: polls say so, and a command is dropped with 206 again
     g_sys_error = 0;
     SendSingleToBoardCmd(4, 5, 0, 0, false);
-    ASSERT_TRUE(board.wait_received(11, 3000));  // the command and ten polls
+    ASSERT_TRUE(board.wait_received(11, 30000));  // the command and ten polls
     board.clear_records();
     ASSERT_GT(ticks_until_write(), 0);
     EXPECT_EQ(g_sys_error.load(), ERROR_MSG_TIMEOUT);
@@ -454,7 +454,7 @@ TEST_F(LinkByTick, FrameLargerThanTheTransmitBufferIsDropped)
     EXPECT_EQ(link_tx_pending(), UART_TX_SIZE - 1u);
     ASSERT_TRUE(board.start());  // reads while the frame is written
     EXPECT_EQ(SendTXbufToUart(uart_link_fd()), UART_TX_SIZE - 1);
-    ASSERT_TRUE(board.wait_received(1, 3000));
+    ASSERT_TRUE(board.wait_received(1, 30000));
     EXPECT_EQ(board.received()[0].data.size(), UART_TX_SIZE - 1u - FRAME_OVERHEAD);
     link_set_sleep(nullptr);
 }

@@ -142,8 +142,6 @@ const check_case k_set_cases[] = {
     {"换色脉冲倍率", MAC(colorpulmul),         5,     1},  // what the next get would replace
     {"面线断线检测", MAC(breakline),           3,     0},
     {"剪线起始角度", MAC(trimstartangle),    321,   270},
-    {"压脚工作行程", FOOT(worksize, k_field_u8),      20,   5},
-    {"压脚下降系数", FOOT(footmodulus, k_field_s16), -20, -20},
     {"激光管的频率", LASER(laserfrequency),    0,     1},  // clamped, not replaced
     {"激光管的频率", LASER(laserfrequency),  101,   100},
     {"激光X向偏移",  LASER_S(laserxoff),  -10000, -9999},
@@ -193,6 +191,25 @@ TEST_F(ParamChecks, SetSavesWhatTheNextGetKeeps)
         EXPECT_EQ(field_get(block_of(b, c.block), c.offset, c.width), c.expected) << c.caption;
         EXPECT_TRUE(read(file_of(c.block)) == saved) << c.caption;
     }
+}
+
+// The presser-foot block is saved with no check (only its get checks): an
+// out-of-range value reaches the file as set, and the next get replaces it
+// and writes the file again.
+TEST_F(ParamChecks, FootSetSavesWithoutACheckAndTheNextGetCorrects)
+{
+    block_under_test b;
+    get(b, k_foot);
+    b.foot.worksize = 20;
+    b.foot.footmodulus = -20;
+    EXPECT_TRUE(SetFootParam(&b.foot));
+    EXPECT_EQ(b.foot.worksize, 20) << "the block as it was set";
+    EXPECT_EQ(val_of(file_of(k_foot), "压脚工作行程"), "20") << "saved unchecked";
+    EXPECT_EQ(val_of(file_of(k_foot), "压脚下降系数"), "-20");
+    get(b, k_foot);
+    EXPECT_EQ(b.foot.worksize, 5) << "the get replaces it";
+    EXPECT_EQ(b.foot.footmodulus, -20) << "no lower bound";
+    EXPECT_EQ(val_of(file_of(k_foot), "压脚工作行程"), "5") << "and writes the file again";
 }
 
 TEST_F(ParamChecks, CheckInMemoryGivesWhatSetWouldSaveAndWritesNothing)

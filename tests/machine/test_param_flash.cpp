@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -256,6 +257,44 @@ TEST_F(ParamFlash, EachMotorSetUsesItsOwnRows)
     EXPECT_EQ(m.motor_regs.servo_param_low.m_qep_dir, 1);
     EXPECT_EQ(m.motor_regs.servo_param_low.m_PA_008, 100);  // 速度检测滤波
     EXPECT_EQ(m.motor_regs.servo_param_low.m_PA_019, 0);    // 指令脉冲滤波
+}
+
+// The field of an element within a selector's block is where loading and
+// saving move it: the register of the view of that motor kind.
+TEST_F(ParamFlash, AnElementsFieldIsTheRegisterOfItsView)
+{
+    // clang-format off
+#define QV_REG(view, field) static_cast<uint32_t>(offsetof(Motor_Regs, view) + offsetof(decltype(Motor_Regs::view), field))
+    struct {
+        _PARAM_TYPE type;
+        const char* caption;
+        uint32_t offset;
+        field_kind kind;
+    } const cases[] = {
+        {PARAM_X_OPEN,        "开环步进电机细分", QV_REG(open_param, m_PB_subdivision),       k_field_u16},
+        {PARAM_Y_TWO_PHASE,   "两相电机最大电流", QV_REG(open_param, m_PB_current),           k_field_u16},
+        {PARAM_X_CLOSE,       "电流环积分",       QV_REG(cloop_param, m_PA_001),              k_field_s16},
+        {PARAM_M_OPEN,        "低速电流限制",     QV_REG(main_motor_param, m_PB_m_low_current), k_field_u16},
+        {PARAM_M_OPEN,        "编码器方向",       QV_REG(main_motor_param, m_qep_dir),        k_field_u16},
+        {PARAM_M_SERVO_LOWER, "编码器方向",       QV_REG(servo_param_low, m_qep_dir),         k_field_s16},
+        {PARAM_M_SERVO_LOWER, "速度检测滤波",     QV_REG(servo_param_low, m_PA_008),          k_field_s16},
+        {PARAM_M_SERVO_LOWER, "零位偏置角",       QV_REG(servo_param_low, m_PA_097),          k_field_s16},
+        {PARAM_MAC,           "雕孔位置偏移",     offsetof(_MAC_PARAM, diaokongoffset),       k_field_s16},
+    };
+#undef QV_REG
+    // clang-format on
+    for (const auto& c : cases) {
+        uint32_t offset = 0;
+        field_kind kind = k_field_u8;
+        ASSERT_TRUE(Flash_FieldOf(c.type, c.caption, &offset, &kind)) << c.caption;
+        EXPECT_EQ(offset, c.offset) << c.caption;
+        EXPECT_EQ(kind, c.kind) << c.caption;
+    }
+    uint32_t offset = 0;
+    field_kind kind = k_field_u8;
+    EXPECT_FALSE(Flash_FieldOf(PARAM_X_OPEN, "两相步进电机细分", &offset, &kind)) << "another kind's element";
+    EXPECT_FALSE(Flash_FieldOf(PARAM_MAC, "独立压脚类型", &offset, &kind)) << "never moved";
+    EXPECT_FALSE(Flash_FieldOf(PARAM_ALL_CURVE, "X框移动曲线", &offset, &kind));
 }
 
 TEST_F(ParamFlash, RightBeadHeadUsesItsOwnCaptions)

@@ -218,3 +218,34 @@ TEST(Standin, AMountIsListedInTheRootsMountTableAndANodeWithoutFileSystemFails)
     EXPECT_EQ(qv_test::read_file("/proc/mounts"), "");
     EXPECT_EQ(qv_test::read_file("/mnt/q/file"), "");
 }
+
+TEST(Standin, FlashToolsEraseAndWriteAPartitionFileOfTheRoot)
+{
+    const std::string dev = qv_path("/dev/mtd3"), image = qv_path("/tmp/logo.z");
+    qv_test::write_file("/dev/mtd3", std::string(4096, 'x'));
+    qv_test::write_file("/tmp/logo.z", std::string(100, 'a'));
+    qv_test::write_file("/tmp/big.z", std::string(5000, 'b'));
+
+    ASSERT_EQ(shell::run({"flash_erase", dev, "0", "0"}), 0);
+    EXPECT_TRUE(qv_test::read_file("/dev/mtd3") == std::string(4096, '\xff')) << "erased";
+    ASSERT_EQ(shell::run({"nandwrite", "-p", dev, image}), 0);
+    const std::string written = std::string(100, 'a') + std::string(3996, '\xff');
+    EXPECT_TRUE(qv_test::read_file("/dev/mtd3") == written) << "the image, then the erased rest";
+
+    const struct {
+        const char* what;
+        std::vector<std::string> argv;
+    } refused[] = {
+        {"an image larger than the partition", {"nandwrite", "-p", dev, qv_path("/tmp/big.z")}},
+        {"an image not a whole page long, unpadded", {"nandwrite", dev, image}},
+        {"a partition missing", {"flash_erase", qv_path("/dev/mtd4"), "0", "0"}},
+        {"a partition outside the root", {"flash_erase", "/dev/mtd3", "0", "0"}},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        EXPECT_NE(shell::run(r.argv), 0);
+        EXPECT_TRUE(qv_test::read_file("/dev/mtd3") == written) << "unchanged";
+    }
+    for (const char* f : {"/dev/mtd3", "/tmp/logo.z", "/tmp/big.z"})
+        unlink(qv_path(f).c_str());
+}

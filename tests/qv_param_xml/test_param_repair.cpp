@@ -3,12 +3,14 @@
 // refresh, the notes and the one popup that reports them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "tests/common/test_root.h"
 #include "tests/qv_param_xml/param_set_fixture.h"
 #include "uilt/popup_hook.h"
+#include "uilt/xml.h"
 
 namespace
 {
@@ -75,8 +77,8 @@ TEST_F(ParamRepair, FileBrokenWithItsBackupIsRegenerated)
 
     EXPECT_FALSE(check_and_restore_one(k_param, "param_mac.xml"));
     EXPECT_EQ(read(k_param + "param_mac.xml"), fresh);
-    // the broken twin stays until the next start
-    EXPECT_EQ(read(k_param + "param_mac.xml.bak"), "not xml");
+    EXPECT_EQ(read(k_param + "param_mac.xml.bak"), fresh) << "the defaults written to the twin as well";
+    EXPECT_TRUE(logged("param_mac.xml: the twin written from the regenerated file\n"));
     EXPECT_EQ(g_xml_err_msg, "mac Reset! ");
     EXPECT_TRUE(logged("CRITICAL: Both xml and backup failed! path = " + k_param + "param_mac.xml.bak\n"));
     EXPECT_TRUE(logged("Regenerating MAC param: " + k_param + "param_mac.xml\n"));
@@ -112,13 +114,12 @@ TEST_F(ParamRepair, StartUpCheckGathersTheNotesInItsOrder)
     EXPECT_EQ(g_xml_err_msg, "embRmac Reset! user Reset! ");
     for (const char* name : g_param_check_files) {
         EXPECT_TRUE(open_file_xml(k_param + name)) << name;
-        if (std::string(name) != "param_mac.xml") {
-            EXPECT_EQ(read(k_param + name + ".bak"), read(k_param + name)) << name;
-        }
+        EXPECT_EQ(read(k_param + name + ".bak"), read(k_param + name)) << name;
     }
     EXPECT_TRUE(open_file_xml(k_user + "param_user.xml"));
+    EXPECT_EQ(read(k_user + "param_user.xml.bak"), read(k_user + "param_user.xml"));
 
-    // a second start finds everything sound and the mac twin refreshed
+    // a second start finds everything sound
     xml_check_init();
     EXPECT_TRUE(startup_check_file_xml(k_param, g_param_check_files, 13));
     EXPECT_EQ(read(k_param + "param_mac.xml.bak"), read(k_param + "param_mac.xml"));
@@ -149,9 +150,47 @@ TEST_F(ParamRepair, RegeneratedFilesAreNamedInTheNotes)
         EXPECT_FALSE(check_and_restore_one(r.dir, r.file)) << r.file;
         EXPECT_EQ(g_xml_err_msg, r.note) << r.file;
         EXPECT_EQ(open_file_xml(r.dir + r.file), r.sound_after) << r.file;
+        if (r.sound_after) {
+            EXPECT_EQ(read(r.dir + r.file + ".bak"), read(r.dir + r.file)) << r.file;
+        }
     }
     EXPECT_TRUE(logged("Recovery failed: " + k_param + "notes.xml\n"));
     EXPECT_TRUE(logged("notes.xml Broken, Recovery FAILED!\n"));
+}
+
+// A hostile parameter file: one element with 100,000 attributes (1.1 MB,
+// which the XML library would take many seconds over), and one under the
+// byte bound with 20,000. Each is refused at once and the file restored
+// from its twin, so the start is not held up.
+TEST_F(ParamRepair, AFileWithAHugeElementIsRefusedQuicklyAndRestored)
+{
+    auto element_with = [](int attributes) {
+        std::string t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data>\n  <最高限速";
+        for (int i = 0; i < attributes; i++)
+            t += " a" + std::to_string(i) + "=\"1\"";
+        return t + "/>\n</data>\n";
+    };
+    const std::string good = read(k_param + "param_emb.xml");
+    write(k_param + "param_emb.xml.bak", good);
+    const struct {
+        int attributes;
+        const char* refusal;
+    } files[] = {{100000, "\tfail,refused: not a file of at most "},
+                 {20000, "\tfail,refused: an element with more than 64 attributes"}};
+    for (const auto& f : files) {
+        const std::string hostile = element_with(f.attributes);
+        ASSERT_EQ(hostile.size() > static_cast<size_t>(XML_MAX_FILE_BYTES), f.attributes == 100000);
+        write(k_param + "param_emb.xml", hostile);
+        xml_check_init();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(startup_check_file_xml(k_param, g_param_check_files, 13)) << f.attributes;
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_LT(took.count(), 2000) << f.attributes << " attributes";
+        EXPECT_TRUE(logged(k_param + "param_emb.xml" + f.refusal)) << f.attributes;
+        EXPECT_EQ(read(k_param + "param_emb.xml"), good) << "restored from its twin";
+        EXPECT_EQ(g_xml_err_msg, "embR");
+    }
 }
 
 TEST_F(ParamRepair, NoticeWaitsForThePopupToExist)

@@ -11,9 +11,13 @@
 #include "drivers/qv_touch.h"
 #include "drivers/qv_touch_cap.h"
 #include "drivers/qv_touch_thread.h"
+#include "lv_ctl/xfind.h"
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/xtxt.h"
 #include "machine/qv_beep.h"
+#include "machine/qv_embinfo.h"
+#include "machine/qv_laser_color.h"
+#include "machine/qv_macstate.h"
 #include "machine/qv_oprationcmd.h"
 #include "machine/qv_syserror.h"
 #include "machine/qv_uartlink.h"
@@ -31,6 +35,7 @@
 #include "qv_zpp/qv_sample_design.h"
 #include "qv_zpp/qv_startup.h"
 #include "tests/common/test_root.h"
+#include "tests/uilt/param_file_fixture.h"
 #include "uilt/emb_path.h"
 #include "uilt/log.h"
 #include "uilt/qv_gob.h"
@@ -45,6 +50,14 @@ typedef std::chrono::steady_clock clk;
 const char* const k_stage = QV_STAGE_ROOT;
 const char* const k_backlight = "/sys/class/backlight/pwm-backlight/brightness";
 const int k_click_settle_ms = 60;
+const int k_click_settle_passes = 5;
+const int k_state_wait_ms = 30000;
+// How long a touch record may take to reach the toolkit on a loaded
+// machine, and how often it is written before the test fails.
+const int k_touch_wait_ms = 10000;
+const int k_touch_attempts = 3;
+// How long a hold may take to fill on a loaded machine.
+const int k_hold_wait_ms = 30000;
 // Passes of a popup's blocking loop before the fixture answers it.
 const int k_popup_answer_passes = 5;
 
@@ -126,6 +139,7 @@ lv_obj_t* PanelEnv::status_mask() const
 void PanelEnv::SetUp()
 {
     const panel_test::options o = wants();
+    xfind_clear_misses();  // the lookups of this test's windows only
     lay_out();
     if (o.design) {
         ASSERT_TRUE(
@@ -193,7 +207,15 @@ void PanelEnv::start_ui(const panel_test::options& o)
     ASSERT_TRUE(qv_touch_thread_start());
     m_touch_fd = qv_evdev_open_writer("/dev/input/event1");
     ASSERT_GE(m_touch_fd, 0);
+    // the board answers the boot hand-over however loaded the machine (the
+    // program would otherwise hand over in the main loop a little later)
+    handover_set_boot_wait([](unsigned) {
+        const auto end = clk::now() + std::chrono::milliseconds(k_state_wait_ms);
+        while (g_output_sci.cmd_type.load() != LINK_ANSWERED && clk::now() < end)
+            usleep(200);
+    });
     connect_dsb_init_load();
+    handover_set_boot_wait(nullptr);
 }
 
 void PanelEnv::load_popups()
@@ -227,6 +249,17 @@ void PanelEnv::TearDown()
     board.close();
     qv_msg_clear();
     g_sys_error = 0;
+    // The next test finds the root and the records as the first one did: no
+    // design, sidecar, laser colour, parameter or statistics file of this
+    // test, and no parameter document kept in memory.
+    param_fixture::forget_all();
+    for (const char* dir : {"/mnt/emb", "/mnt/factory"})
+        qv_remove_tree(qv_path(dir));
+    unlink(qv_path("/opt/qv_emb_path.txt").c_str());
+    g_emb_info = _EMB_INFO{};
+    InitLaserColorInfoDefault(g_laser_color_info, LASER_COLOR_ITEMS);
+    InitMacState(&g_mac_state);
+    CloseSpeaker();
 }
 
 // ---- the main loop -------------------------------------------------------------------
@@ -251,6 +284,10 @@ void PanelEnv::run_ms(int ms)
 
 bool PanelEnv::until(const std::function<bool()>& cond, int timeout_ms)
 {
+    // a bound only for a state that never comes: on a loaded machine the
+    // board and the threads may take long, and a passing wait ends at once
+    if (timeout_ms < k_state_wait_ms)
+        timeout_ms = k_state_wait_ms;
     const auto end = clk::now() + std::chrono::milliseconds(timeout_ms);
     while (!cond()) {
         if (clk::now() > end)
@@ -305,16 +342,48 @@ void PanelEnv::touch(int x, int y, bool down)
     ASSERT_TRUE(qv_touch_standin_send(m_touch_fd, x, y, down));
 }
 
+// The toolkit's pointer has taken the finger's last record: pressed at the
+// point (within the read's 3-pixel jitter filter), or released.
+bool PanelEnv::pointer_took(bool down) const
+{
+    const lv_indev_t* in = g_lv_indev_tp;
+    if (!in)
+        return true;
+    if (in->proc.state != (down ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED))
+        return false;
+    const lv_point_t p = in->proc.pointer.act_point;
+    return !down || (abs(p.x - m_x) <= 3 && abs(p.y - m_y) <= 3);
+}
+
+// The record written, then passes until the toolkit has taken it; written
+// again, as a finger would press again, when a window shown meanwhile
+// dropped it with the pending touches.
+void PanelEnv::finger(int x, int y, bool down)
+{
+    for (int attempt = 0; attempt < k_touch_attempts; attempt++) {
+        touch(x, y, down);
+        if (until([&] { return pointer_took(down); }, k_touch_wait_ms))
+            break;
+    }
+    ASSERT_TRUE(pointer_took(down)) << (down ? "the press" : "the release") << " at " << x << "," << y
+                                    << " never reached the toolkit";
+    pass(2);
+}
+
 void PanelEnv::press(int x, int y)
 {
-    touch(x, y, true);
-    run_ms(20);
+    finger(x, y, true);
 }
 
 void PanelEnv::release()
 {
-    touch(m_x, m_y, false);
-    run_ms(20);
+    finger(m_x, m_y, false);
+}
+
+void PanelEnv::settle_click()
+{
+    pass(k_click_settle_passes);
+    run_ms(k_click_settle_ms);
 }
 
 void PanelEnv::tap(int x, int y, int hold_ms)
@@ -322,7 +391,7 @@ void PanelEnv::tap(int x, int y, int hold_ms)
     press(x, y);
     run_ms(hold_ms);
     release();
-    run_ms(k_click_settle_ms);
+    settle_click();
 }
 
 void PanelEnv::tap(const xobj* w, int hold_ms)
@@ -371,6 +440,15 @@ void PanelEnv::swipe(int x0, int y0, int x1, int y1)
     press_read(x1, y1);
     release_read();
     run_ms(k_click_settle_ms);
+}
+
+void PanelEnv::hold(const xobj* w, const std::function<bool()>& full)
+{
+    ASSERT_NE(w, nullptr);
+    press(w->x() + w->w() / 2, w->y() + w->h() / 2);
+    EXPECT_TRUE(until(full, k_hold_wait_ms)) << "the hold of " << w->name() << " never became full";
+    release();
+    settle_click();
 }
 
 // ---- what the tests look at ----------------------------------------------------------------

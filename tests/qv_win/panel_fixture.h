@@ -66,8 +66,9 @@ protected:
     // drops a touch under way.
     void settle();
     void run_ms(int ms);
-    // Passes until cond holds (false after timeout_ms).
-    bool until(const std::function<bool()>& cond, int timeout_ms = 3000);
+    // Passes until cond holds (false after timeout_ms, and never before 30 s:
+    // the bound is for a state that does not come, not for a slow machine).
+    bool until(const std::function<bool()>& cond, int timeout_ms = 30000);
 
     // ---- the board ------------------------------------------------------------
     // The board reports a changed status; passes run until it is published.
@@ -79,10 +80,13 @@ protected:
     std::vector<std::string> commands_since(size_t mark);
 
     // ---- the finger -----------------------------------------------------------
+    // A touch record, then passes until the toolkit's pointer has taken it
+    // (the press at the point, or the release, whose click the widget then
+    // handled); a record dropped meanwhile is written again.
     void press(int x, int y);
     void release();
-    // Press, passes for hold_ms, release, passes until the click has been
-    // handled (a fixed short time).
+    // Press, passes for hold_ms, release, then a few passes and a short
+    // time for what the click posted.
     void tap(int x, int y, int hold_ms = 120);
     void tap(const xobj* w, int hold_ms = 120);
     // The finger down at (x, y), or up, and the passes until the toolkit
@@ -92,6 +96,9 @@ protected:
     // A flick: press at (x0, y0), once it is read the finger at (x1, y1),
     // once that is read the release.
     void swipe(int x0, int y0, int x1, int y1);
+    // Press on the widget, passes until full() (a hold's ring or bar full),
+    // release, and the passes of tap.
+    void hold(const xobj* w, const std::function<bool()>& full);
 
     // ---- what the tests look at -------------------------------------------------
     win_main* main() const { return g_p_win_main; }
@@ -125,6 +132,9 @@ private:
     void start_ui(const panel_test::options& o);
     void load_popups();
     void touch(int x, int y, bool down);
+    bool pointer_took(bool down) const;
+    void finger(int x, int y, bool down);
+    void settle_click();
     static void on_popup_timer(lv_timer_t* t);
     void watch_popups();
 

@@ -304,6 +304,35 @@ TEST_F(ParamKit, NumberEntryOpensOnTheFileValueInShownUnits)
     EXPECT_EQ(popups(), (texts{"number", "number"}));
 }
 
+TEST_F(ParamKit, NumberEntryWithoutItsElementOrMultiplierIsRefused)
+{
+    const param_row& r = row(3);
+    const std::string path = g.dir_param + "param_emb.xml";
+    const std::function<void()> breaks[] = {
+        [&] { store_in_file("启动主轴转速", "multiplier", "0"); },
+        [&] { param_set::edit_attr(path, {"启动主轴转速"}, "multiplier", nullptr); },
+        [&] {
+            param_set::edit(path, [](xml_node root) {
+                xmlNode* n = root.child_find("启动主轴转速").m_p_node;
+                xmlUnlinkNode(n);
+                xmlFreeNode(n);
+            });
+        },
+    };
+    for (const auto& break_file : breaks) {
+        break_file();
+        param_row_store(w->block, r, 5);
+        r.button->set_txt("as before");
+        tap(r.button);
+        run();
+        EXPECT_TRUE(popups().empty()) << "no 0..0 entry, no division by zero";
+        EXPECT_EQ(param_row_value(w->block, r), 5);
+        EXPECT_EQ(r.button->txt(), "as before");
+        EXPECT_EQ(r.button->get_state(), QV_STATE_DEFAULT);
+    }
+    EXPECT_EQ(log_count("not entered"), 3);
+}
+
 TEST_F(ParamKit, AValueChangedAndChangedBackIsNoChange)
 {
     tap(row(1).right);

@@ -5,8 +5,11 @@
 #include "lv_ctl/txt_style.h"
 #include "lv_ctl/xlab.h"
 #include "lv_ctl/xtxt.h"
+#include "qv_ctl/qvbtn2.h"
+#include "qv_win/win_set_engineer_machine.h"
 #include "qv_win/win_set_param_emb.h"
 #include "qv_win/win_set_param_frame.h"
+#include "qv_win/win_set_special_emb_param.h"
 #include "qv_zpp/qv_msg.h"
 #include "tests/qv_win/param_env.h"
 #include "uilt/user_xml.h"
@@ -30,12 +33,24 @@ protected:
     void SetUp() override
     {
         param_env::SetUp();
-        load_windows({"win_set_param_emb", "win_set_param_frame"});
+        load_windows({"win_set_param_emb", "win_set_param_frame", "win_set_engineer_machine",
+                      "win_set_special_emb_param"});
     }
     void TearDown() override
     {
         m_app->OnMsg(MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE, 1, nullptr);
         param_env::TearDown();
+    }
+    // Every value an option row can show, from the row's file.
+    void every_value(user_xml* file, const param_row& r, uint8_t lang, std::vector<std::string>* out)
+    {
+        if (!r.meta || !r.txt)
+            return;
+        for (int v = r.meta->min; v <= r.meta->max; v++) {
+            param_show_row(file, r, v);
+            check(r.txt->name(), lang, r.txt->txt(), width_of(r.txt->style_inf(), r.txt->txt()), r.txt->w(),
+                  out);
+        }
     }
     // Every text of the widget tree that does not fit, as "name (language): text".
     void overflowing(xobj* o, uint8_t lang, std::vector<std::string>* out)
@@ -65,10 +80,12 @@ TEST_F(ParamLayouts, EveryTextFitsItsWidgetInEveryLanguage)
 {
     auto* emb = static_cast<win_set_param_emb*>(m_app->get_win("win_set_param_emb"));
     auto* frame = static_cast<win_set_param_frame*>(m_app->get_win("win_set_param_frame"));
+    auto* eng = static_cast<win_set_engineer_machine*>(m_app->get_win("win_set_engineer_machine"));
     std::vector<std::string> bad;
     for (uint8_t lang : k_languages) {
         m_app->OnMsg(MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE, lang, nullptr);
-        for (const char* name : {"win_set", "win_set_param_emb", "win_set_param_frame"})
+        for (const char* name :
+             {"win_set", "win_set_param_emb", "win_set_param_frame", "win_set_engineer_machine"})
             overflowing(m_app->get_win_inf(name)->p_xwin, lang, &bad);
         // every value a row can show
         user_xml* file = user_xml::Inst(e_param_emb);
@@ -81,6 +98,17 @@ TEST_F(ParamLayouts, EveryTextFitsItsWidgetInEveryLanguage)
             }
         }
         user_xml::Release();
+        file = user_xml::Inst(e_param_mac);
+        ASSERT_NE(file, nullptr);
+        for (const param_row& r : eng->m_mac_rows)
+            every_value(file, r, lang, &bad);
+        user_xml::Release();
+        file = user_xml::Inst(e_param_axis);
+        ASSERT_NE(file, nullptr);
+        for (const win_set_engineer_machine::motor_rows& k : eng->m_main.kinds)
+            for (const param_row& r : k.options)
+                every_value(file, r, lang, &bad);
+        user_xml::Release();
         for (int id : {TEXT_ON, TEXT_OFF}) {
             emb->txt_open_screen->set_db_id(id);
             check("txt_open_screen", lang, emb->txt_open_screen->txt(),
@@ -92,6 +120,56 @@ TEST_F(ParamLayouts, EveryTextFitsItsWidgetInEveryLanguage)
             check("txt_frame_type", lang, frame->txt_frame_type->txt(),
                   width_of(frame->txt_frame_type->style_inf(), frame->txt_frame_type->txt()),
                   frame->txt_frame_type->w(), &bad);
+        }
+    }
+    EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
+}
+
+TEST_F(ParamLayouts, TheSpecialDeviceWindowsTextsFitInEveryLanguage)
+{
+    auto* w = static_cast<win_set_special_emb_param*>(m_app->get_win("win_set_special_emb_param"));
+    std::vector<std::string> bad;
+    auto fits = [&bad](uint8_t lang, xtxt* t) {
+        check(t->name(), lang, t->txt(), width_of(t->style_inf(), t->txt()), t->w(), &bad);
+    };
+    auto label_fits = [&bad](uint8_t lang, qvbtn2* b) {
+        xlab* l = b->get_xlab();
+        check(b->name(), lang, l->txt(), width_of(l->style_inf(), l->txt()), lv_obj_get_width(l->lv_obj()),
+              &bad);
+    };
+    for (uint8_t lang : k_languages) {
+        m_app->OnMsg(MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE, lang, nullptr);
+        overflowing(m_app->get_win_inf("win_set_special_emb_param")->p_xwin, lang, &bad);
+        // every value a row can show: each option, each end of a number's range
+        const int counts[SPECIAL_BLOCKS] = {FOOT_ROWS, GOLD_ROWS, BEAD_ROWS, CORD_ROWS, LASER_ROWS};
+        for (int b = 0, first = 0; b < SPECIAL_BLOCKS; first += counts[b++]) {
+            user_xml* file = user_xml::Inst(w->m_blocks[b].file);
+            ASSERT_NE(file, nullptr);
+            for (int i = first; i < first + counts[b]; i++) {
+                const param_row& r = w->m_rows[i];
+                ASSERT_NE(r.meta, nullptr) << i;
+                if (r.txt) {
+                    for (int v = r.meta->min; v <= r.meta->max; v++) {
+                        param_show_row(file, r, v);
+                        fits(lang, r.txt);
+                    }
+                } else {
+                    for (int v : {r.meta->min, r.meta->max})
+                        for (uint8_t decimals : {0, 1}) {
+                            param_show_fixed(r, v, decimals);
+                            label_fits(lang, r.button);
+                        }
+                }
+            }
+            user_xml::Release();
+        }
+        for (const char* t : {"TEST", "OFF"}) {
+            w->txt_laser_test->set_txt(t);
+            fits(lang, w->txt_laser_test);
+        }
+        for (xtxt* t : {w->txt_foot_down, w->txt_foot_work}) {
+            t->set_txt("50");
+            fits(lang, t);
         }
     }
     EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);

@@ -40,6 +40,11 @@ constexpr int k_main_ms = 3000;             // the main window's, twice
 constexpr int k_silent_ms = 2500;           // the board silent: the link is lost
 constexpr unsigned k_pass_bound_ms = 4000;  // a reconnection's hand-over included
 constexpr long k_heap_growth_bound = 2 << 20;
+// What the link's and the simulated board's records (vectors reaching a
+// larger capacity when a loaded machine lets more frames in between two
+// clears) may add; a widget left behind at each show (a few hundred bytes
+// each) would add tens of kilobytes over six rounds of every window.
+constexpr long k_round_growth_bound = 8 << 10;
 constexpr unsigned k_seed = 20;
 
 // Bytes the program holds on its heap now.
@@ -171,4 +176,27 @@ TEST_F(Soak, RandomPressesOnEveryWindowWhileTheBoardGoesSilentAndComesBack)
         for (const std::string& f : files)
             EXPECT_NE(std::unique_ptr<xml>(xml::load(f)), nullptr) << f << " no longer parses";
     }
+}
+
+// Every window shown again and again: after a first round (pictures,
+// glyphs and caches filled once) a round leaves the heap as it found it, so
+// nothing a window makes when shown is left behind when it is hidden (on a
+// quiet machine the heap is where it was to the byte).
+TEST_F(Soak, ShowingEveryWindowAgainLeavesTheHeapWhereItWas)
+{
+    const std::vector<std::string> names = act_windows();
+    ASSERT_GE(names.size(), 15u);
+    round_of_windows(names, 20);
+    round_of_windows(names, 20);
+    const long before = heap_bytes();
+    if (before == 0)
+        GTEST_SKIP() << "no heap figure under this build";
+    for (int round = 0; round < 6; round++)
+        round_of_windows(names, 20);
+    round_of_windows({"win_main"}, 100);
+    pass(20);
+    const long after = heap_bytes();
+    log::d("[SOAK] six rounds of every window: heap %ld -> %ld bytes", before, after);
+    EXPECT_LE(after - before, k_round_growth_bound)
+        << "a window leaves something behind each time it is shown";
 }

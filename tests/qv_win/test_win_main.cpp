@@ -15,6 +15,7 @@
 #include "design/qv_track.h"
 #include "design/qv_view_buffers.h"
 #include "drivers/qv_db_id.h"
+#include "lv_ctl/xfind.h"
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/ximg_mult.h"
 #include "lv_ctl/xsub.h"
@@ -520,7 +521,12 @@ TEST_F(PanelEnv, TheEndOfADesignCountsAndBeepsOnlyWithoutRepeats)
         report_state(MAC_STATE_RUNNING);
         pass(3);
         const uint32_t finished = g_emb_info.emb_count.finish_count;
-        ASSERT_EQ(remove(stats.c_str()), 0);
+        remove(stats.c_str());
+        ASSERT_NE(access(stats.c_str(), F_OK), 0) << "no statistics file before the end";
+        // no beeper pattern of an earlier test: the line off, no on time
+        OpenSpeaker(0, 0, 0);
+        CloseSpeaker();
+        ASSERT_EQ(beep_regs().on_buf, 0);
         report_state(MAC_STATE_FINISHED);
         pass(3);
         EXPECT_EQ(g_emb_info.emb_count.finish_count, finished + c.counted) << "repeats " << c.repeat;
@@ -528,6 +534,42 @@ TEST_F(PanelEnv, TheEndOfADesignCountsAndBeepsOnlyWithoutRepeats)
         EXPECT_EQ(access(stats.c_str(), F_OK), 0) << "the statistics saved either way";
         CloseSpeaker();
     }
+}
+
+// Every window of the window list loaded with its layout, then each shown
+// (and each page of the main window): every widget a window's code looks up
+// by name is in its layout, with the class the code takes it for.
+TEST_F(MainAllWindows, EveryNameAWindowLooksUpIsInItsLayout)
+{
+    ASSERT_GE(app->windows().size(), 30u);
+    for (const xwin_inf* inf : app->windows())
+        if (inf->layer == E_LAYER_ACT)
+            app->show_win(inf->name);
+    app->show_win("win_main");
+    pass(3);
+    for (ENUM_SUB_VIEW v : {VIEW_EMB_MAIN, VIEW_CHG_NEEDLE, VIEW_EMB_QUICK, VIEW_EMB_DESIGN, VIEW_EMB_FRAME,
+                            VIEW_EMB_COLORS, VIEW_EMB_DEVIDE, VIEW_EMB_COMBINE, VIEW_EMB_MAIN}) {
+        win_main_base::sub_view = v;
+        pass(3);
+        EXPECT_EQ(win_main_base::old_sub_view, v);
+    }
+    std::string misses;
+    for (const std::string& m : xfind_misses())
+        misses += "\n  " + m;
+    EXPECT_TRUE(xfind_misses().empty()) << "names looked up that the layouts lack:" << misses;
+}
+
+// A lookup of a name the layout lacks fails loudly: logged, and kept for
+// the test above.
+TEST_F(MainAllWindows, ALookupOfAMissingNameIsLoggedAndKept)
+{
+    xfind_clear_misses();
+    EXPECT_EQ(xfind<qvbtn2>(main()->p_xwin, "btn_no_such_key", "win_main"), nullptr);
+    EXPECT_EQ(xfind<qvbtn2>(main()->p_xwin, "img_frame_bg", "win_main"), nullptr) << "another class";
+    EXPECT_EQ(xfind_misses(), (std::vector<std::string>{"win_main: btn_no_such_key (qvbtn2)",
+                                                        "win_main: img_frame_bg (qvbtn2)"}));
+    EXPECT_TRUE(qv_test::log_has("[WIDGET] win_main: no widget btn_no_such_key of class qvbtn2"));
+    xfind_clear_misses();
 }
 
 TEST_F(MainAllWindows, TheWifiKeyShowsThePcLinkAddressOrOpensTheWifiWindow)

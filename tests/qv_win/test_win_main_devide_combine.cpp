@@ -234,7 +234,7 @@ TEST_F(SplitCombine, TheCombinePagePlacesTurnsMovesAndSavesTheDesigns)
     // the held arrow moves the selected design, and stops at the release
     const int gap = c.combine_emb_gap_x[0], x0 = c.img_combine[0]->x();
     press(c.btn_combine_dir_right->x() + 10, c.btn_combine_dir_right->y() + 10);
-    run_ms(500);
+    ASSERT_TRUE(until([&] { return c.combine_emb_gap_x[0] - gap > 5; })) << "steps while held";
     release();
     pass(5);
     const int moved = c.combine_emb_gap_x[0] - gap;

@@ -22,6 +22,8 @@
 #include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/pop_laser_param_setting.h"
+#include "qv_zpp/qv_app.h"
+#include "tests/common/test_root.h"
 #include "tests/qv_win/page_steps.h"
 #include "tests/qv_win/panel_fixture.h"
 
@@ -31,6 +33,10 @@ namespace
 {
 
 typedef std::vector<std::string> texts;
+
+// The laser tables' pauses, and those of them the busy popup was shown in.
+int s_sleeps = 0;
+int s_busy_shown_in_sleeps = 0;
 
 class ColoursPage : public PanelEnv
 {
@@ -150,11 +156,31 @@ TEST_F(ColoursPage, SaveSendsTheSequenceAndTheLaserTables)
     press(page().btn_list_row[0]);
     press(page().btn_set_color_needle[2]);
     const size_t mark = board_mark();
+    s_busy_shown_in_sleeps = 0;
+    s_sleeps = 0;
+    g_p_sleep_us = [](uint32_t) {
+        s_sleeps++;
+        xwin_inf* gif = app->get_win_inf("pop_gif");
+        if (gif && gif->p_xwin->b_show())
+            s_busy_shown_in_sleeps++;
+    };
     press(page().btn_set_color_save);
-    texts heads;
-    for (const std::string& c : commands_since(mark))
-        heads.push_back(c.substr(0, c.find(' ')));
-    EXPECT_EQ(heads, (texts{"2/12", "2/15", "2/16", "2/17", "2/18"}));
+    // the last table is sent without a wait: the board has it a little later
+    auto heads_since = [this](size_t from) {
+        texts heads;
+        for (const std::string& c : commands_since(from))
+            heads.push_back(c.substr(0, c.find(' ')));
+        return heads;
+    };
+    EXPECT_TRUE(until([&] { return heads_since(mark).size() >= 5; }, 10000));
+    pass(3);
+    EXPECT_EQ(heads_since(mark), (texts{"2/12", "2/15", "2/16", "2/17", "2/18"}));
+    EXPECT_GT(s_sleeps, 0);
+    EXPECT_EQ(s_busy_shown_in_sleeps, s_sleeps) << "the busy popup through the laser tables' pauses";
+    xwin_inf* gif = app->get_win_inf("pop_gif");
+    ASSERT_NE(gif, nullptr);
+    EXPECT_FALSE(gif->p_xwin->b_show()) << "and hidden after them";
+    g_p_sleep_us = [](uint32_t) {};
     EXPECT_EQ(g_emb_info.color[0], 3);
     _EMB_INFO side = {};
     ASSERT_TRUE(readembinfo(g_emb_info.filepath, g_emb_info.filename, &side));
@@ -165,10 +191,24 @@ TEST_F(ColoursPage, SaveSendsTheSequenceAndTheLaserTables)
     open();
     const size_t again = board_mark();
     press(page().btn_set_color_save);
-    heads.clear();
-    for (const std::string& c : commands_since(again))
-        heads.push_back(c.substr(0, c.find(' ')));
-    EXPECT_EQ(heads, texts{"2/12"}) << "no laser tables without a laser needle";
+    EXPECT_TRUE(until([&] { return !heads_since(again).empty(); }, 10000));
+    pass(3);
+    EXPECT_EQ(heads_since(again), texts{"2/12"}) << "no laser tables without a laser needle";
+}
+
+TEST_F(ColoursPage, ItsEntryTimeIsLoggedAtTheFlushOfItsFirstFrame)
+{
+    const std::string line = "[COLOR_ENTER] screen_flush_done total=";
+    const size_t before = qv_test::log_count(line);
+    tap(work().btn_enter_edit_color);
+    ASSERT_TRUE(until([&] { return qv_test::log_count(line) > before; }))
+        << "the flush after the colours key";
+    EXPECT_EQ(win_main_base::old_sub_view, VIEW_EMB_COLORS);
+    EXPECT_FALSE(app->color_enter_flush_pending);
+    EXPECT_EQ(app->color_enter_btn_click_ms, 0u);
+    press(page().btn_set_color_back);
+    pass(5);
+    EXPECT_EQ(qv_test::log_count(line), before + 1) << "once per entry";
 }
 
 TEST_F(ColoursPage, WithoutColoursNothingIsSelected)

@@ -145,12 +145,16 @@ TEST_F(QuickPage, AHighSpeedFloatStopsWhereItsDrawingIs)
     const POINT start = g_emb_track.curpoint;
     size_t mark = board_mark();
     tap(page().btn_float_forward);
+    // the end of the key action is sent without a wait: the board has it a little later
+    ASSERT_TRUE(until([&] {
+        const texts c = commands_since(mark);
+        return !c.empty() && c.back() == "9/0";
+    }));
     const texts sent = commands_since(mark);
     ASSERT_GE(sent.size(), 3u);
     EXPECT_EQ(sent[sent.size() - 2], "9/1");
-    EXPECT_EQ(sent.back(), "9/0");
     ASSERT_TRUE(until([] { return g_mac_state.get().mac_state == MAC_STATE_RUNNING; }));
-    run_ms(400);
+    ASSERT_TRUE(until([] { return g_emb_track.memnums > 10; }, 10000)) << "the drawing goes along";
     EXPECT_TRUE(page().btn_float_stop->b_show()) << "the stop key while it floats";
 
     mark = board_mark();
@@ -165,6 +169,7 @@ TEST_F(QuickPage, AHighSpeedFloatStopsWhereItsDrawingIs)
     EXPECT_LT(needles, g_emb_info.emb_base.memory_totle - 1) << "not the design's end";
     EXPECT_EQ(field_at<int32_t>(end->data, 0), g_emb_track.curpoint.x - start.x);
     EXPECT_EQ(field_at<int32_t>(end->data, 4), start.y - g_emb_track.curpoint.y);
+    pass(10);
     run_ms(100);
     EXPECT_EQ(g_emb_track.memnums, needles) << "the drawing stopped with the float";
 }

@@ -33,8 +33,8 @@ namespace
 
 typedef std::vector<std::string> texts;
 
-constexpr int k_full_hold_ms = 900;  // at least 100 paint passes of 4 ms and the passes between
-constexpr int k_short_hold_ms = 150;
+constexpr int k_full_hold_ms = -1;    // press_key: held until the key's ring or bar is full
+constexpr int k_short_hold_ms = 150;  // the ring and the bars take at least 200 ms to fill
 const std::string k_run_forward = "9/1";
 
 // A clock of the user interface that moves a second at each reading, so a
@@ -56,9 +56,22 @@ protected:
     {
         clear_popups();
         const size_t mark = board_mark();
-        tap(key, hold_ms);
+        if (hold_ms == k_full_hold_ms)
+            hold_full(key);
+        else
+            tap(key, hold_ms);
         run_ms(60);
         return {popups(), commands_since(mark)};
+    }
+    // The start key held until its ring is full, the main shaft and cut
+    // keys until their bar is.
+    void hold_full(xobj* key)
+    {
+        win_main_emb_main& w = work();
+        if (key == w.btn_emb_start)
+            hold(key, [&w] { return w.g_arc_val == HOLD_FULL; });
+        else
+            hold(key, [&w] { return w.g_bar_val == HOLD_FULL; });
     }
     // The start commands (run forward) the board received after the mark.
     int starts_since(size_t mark)
@@ -286,7 +299,7 @@ TEST_F(WorkPage, HoldKeysActOnlyWhenTheHoldIsFull)
     EXPECT_EQ(starts_since(mark), 0) << "released too early";
     EXPECT_EQ(w.g_arc_val, 0);
     EXPECT_EQ(lv_arc_get_value(win_main_emb_main::emb_arc), 0);
-    tap(w.btn_emb_start, k_full_hold_ms);
+    hold_full(w.btn_emb_start);
     run_ms(60);
     EXPECT_EQ(starts_since(mark), 1) << "a full hold starts, once";
     EXPECT_EQ(w.g_arc_val, 0) << "and the arc starts again";
@@ -307,8 +320,10 @@ TEST_F(WorkPage, AHoldFillsByTheClockNotByPasses)
         const uint8_t* value;
         unsigned step_ms;
     } cases[] = {
-        {w.btn_emb_start, &w.g_arc_val, HOLD_START_STEP_MS},
+        // the cut first: the full start ring starts the machine, and a running
+        // machine takes no cut hold
         {w.btn_cut, &w.g_bar_val, HOLD_BAR_STEP_MS},
+        {w.btn_emb_start, &w.g_arc_val, HOLD_START_STEP_MS},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key->name());
@@ -482,32 +497,30 @@ TEST_F(WorkPage, TheOutlineKeyTogglesOutlineModeAndTheTraceTravelsItThenReturnsT
 
     // the trace: the method stepped to 2, the frame travels without sewing
     // and, at the travel's end, the method back to 0 and the frame to its origin
+    // (the outline is short: the travel may be over before a pass of the
+    // test sees the machine busy, so the test waits for its end and reads
+    // the commands in their order)
     board.set_sew_speed(2000);
+    const uint32_t travelled = board.sew_result().words_sewn;
     size_t mark = board_mark();
     tap(w.btn_emb_circle);
-    // the run's commands (the travel may be over before the tap's end)
-    ASSERT_TRUE(until([&] {
-        const texts c = commands_since(mark);
-        return std::find(c.begin(), c.end(), "9/0") != c.end();
-    }));
-    texts sent = commands_since(mark);
-    const auto run_end = std::find(sent.begin(), sent.end(), "9/0");
-    ASSERT_GE(run_end - sent.begin(), 3);
-    EXPECT_EQ(texts(sent.begin(), sent.begin() + 2), (texts{"4/12", "4/12"}));
-    EXPECT_EQ(*(run_end - 1), "9/1");
     ASSERT_TRUE(until(
-        [] {
+        [&] {
+            const texts c = commands_since(mark);
             const _MAC_STATE st = g_mac_state.get();
-            return !mac_busy(st) && st.emb_method == 0;
+            return !c.empty() && c.back() == "4/0" && !mac_busy(st) && st.emb_method == 0;
         },
         20000));
-    ASSERT_TRUE(until([&] {
-        const texts c = commands_since(mark);
-        return !c.empty() && c.back() == "4/0";
-    }));
-    sent = commands_since(mark);
+    texts sent = commands_since(mark);
+    ASSERT_GE(sent.size(), 6u);
+    EXPECT_EQ(texts(sent.begin(), sent.begin() + 2), (texts{"4/12", "4/12"})) << "the method stepped to 2";
+    const auto run = std::find(sent.begin(), sent.end(), "9/1");
+    ASSERT_NE(run, sent.end()) << "the travel started";
+    ASSERT_NE(run + 1, sent.end());
+    EXPECT_EQ(*(run + 1), "9/0");
+    EXPECT_EQ(texts(sent.end() - 2, sent.end()), (texts{"4/12", "4/0"})) << "method 0, then the origin";
+    EXPECT_GT(board.sew_result().words_sewn, travelled) << "the frame travelled the outline";
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "4/0"), 1) << "the origin once";
-    EXPECT_GT(board.sew_result().words_sewn, 0u) << "the frame travelled the outline";
     pass(3);
     EXPECT_EQ(w.btn_enter_emb_color->get_state(), QV_STATE_DISABLE)
         << "still in outline mode after the travel";
@@ -576,12 +589,45 @@ TEST_F(WorkPage, TheQuickKeyStepsTheMethodToTheFloatAndOpensTheQuickPage)
     EXPECT_EQ(win_main_base::sub_view, VIEW_EMB_QUICK);
 }
 
+// The machine's start key held while the board sews: the panel tells the
+// board in every main-loop pass (9/1), the board sews on and the design
+// keeps streaming; letting go sends the end of the key action (9/0).
+TEST_F(WorkPage, TheMachinesStartKeyHeldWhileSewingTellsTheBoardInEveryPass)
+{
+    board.set_sew_speed(300);
+    ready();
+    hold_full(work().btn_emb_start);
+    ASSERT_TRUE(until([] { return g_mac_state.get().mac_state == MAC_STATE_RUNNING; }));
+    const size_t mark = board_mark();
+    const uint32_t at = g_mac_state.get().cur_stitch;
+    auto runs_since = [this](size_t from) {
+        const texts c = commands_since(from);
+        return std::count(c.begin(), c.end(), k_run_forward);
+    };
+    board.update_status([](qv_sim::sim_status& s) { s.test_input |= 0x100; });
+    ASSERT_TRUE(until([&] { return runs_since(mark) >= 5; })) << "9/1 pass after pass while held";
+    ASSERT_TRUE(until([&] { return g_mac_state.get().cur_stitch > at + 300; })) << "the board sews on";
+    EXPECT_EQ(g_mac_state.get().mac_state, MAC_STATE_RUNNING);
+    const size_t held = board_mark();
+    board.update_status([](qv_sim::sim_status& s) { s.test_input &= static_cast<uint16_t>(~0x100); });
+    ASSERT_TRUE(until([&] {
+        const texts c = commands_since(held);
+        return std::find(c.begin(), c.end(), "9/0") != c.end();
+    })) << "the release ends the key action";
+    const size_t released = board_mark();
+    pass(20);
+    EXPECT_EQ(runs_since(released), 0) << "nothing more once let go";
+    const qv_sim::sew_report r = board.sew_result();
+    EXPECT_EQ(r.mismatches, 0u);
+    EXPECT_EQ(r.unrequested, 0u);
+}
+
 TEST_F(WorkPage, TheStopKeyStopsTheRunAndWaitsUntilTheMachineStands)
 {
     board.set_sew_speed(20);
     ready();
     win_main_emb_main& w = work();
-    tap(w.btn_emb_start, k_full_hold_ms);
+    hold_full(w.btn_emb_start);
     ASSERT_TRUE(until([] { return g_mac_state.get().mac_state == MAC_STATE_RUNNING; }));
     ASSERT_TRUE(until([&] { return w.btn_emb_stop->b_show(); }));
     const size_t mark = board_mark();

@@ -27,6 +27,7 @@
 #include "tests/common/test_root.h"
 #include "tests/qv_win/param_env.h"
 #include "uilt/qv_gob.h"
+#include "uilt/qv_settings.h"
 #include "uilt/user_xml.h"
 
 namespace
@@ -46,7 +47,7 @@ protected:
         w = static_cast<win_set_param_frame*>(m_app->get_win("win_set_param_frame"));
         ASSERT_NE(w, nullptr);
         qv_test::write_file("/mnt/factory/qv_factory.dat", "ABpt01");
-        write_code("4711");
+        write_code("00004711");
         g_emb_param.unitconvertmode = 0;
     }
     void TearDown() override
@@ -58,8 +59,8 @@ protected:
     }
     static void write_code(const std::string& code)
     {
-        qv_test::write_file(g.dir_app + SETTINGS_FILE,
-                            "<settings><engineer_access_code val=\"" + code + "\"/></settings>\n");
+        qv_test::write_file(SETTINGS_FILE,
+                            code.empty() ? std::string() : "engineer_access_code=" + code + "\n");
     }
     win_main_emb_frame& hoops() const { return g_p_win_main->m_sub_emb_frame; }
     // The hoop page's list of built-in hoops, the button of slot kind chosen,
@@ -351,7 +352,7 @@ TEST_F(FrameParamWindow, TheCodeIsASetting)
     enter(w->btn_axis_spm, "700");
     clear_popups();
     save_with_code("0", true);
-    EXPECT_EQ(popups(), (texts{"number", "5 60439"})) << "no code set: none is accepted";
+    EXPECT_EQ(popups(), (texts{"number", "5 60439"})) << "no code set: the built-in one holds";
     write_code("00031337");
     clear_popups();
     save_with_code("31337");

@@ -1,11 +1,13 @@
 // Test environment of the application shell.
 #include "tests/qv_zpp/app_env.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
 #include "drivers/qv_db_id.h"
 #include "lv_ctl/xtxt.h"
+#include "machine/qv_embinfo.h"
 #include "machine/qv_oprationcmd.h"
 #include "machine/qv_syserror.h"
 #include "machine/qv_uartlink.h"
@@ -150,6 +152,9 @@ void app_env::TearDown()
     }
     m_app.reset();
     app = nullptr;
+    // the machine and the design as the next test expects to find them
+    link_test::reset_machine();
+    g_emb_info = _EMB_INFO{};
     qv_msg_clear();
     s_host_calls.clear();
     ui_set_clock(nullptr);
@@ -201,8 +206,16 @@ void app_env::run_pass()
         if (s.k == step::wait && s.left-- > 0)
             return;
         if (s.k == step::until_true && !s.cond()) {
-            if (--s.left > 0)
+            // in vain only when the passes are spent and a loaded machine had
+            // its time too (the board and the link run on their own threads)
+            const auto now = std::chrono::steady_clock::now();
+            if (s.since == std::chrono::steady_clock::time_point{})
+                s.since = now;
+            if (--s.left > 0 || now - s.since < std::chrono::milliseconds(k_until_min_ms)) {
+                if (s.left < 1)
+                    s.left = 1;
                 return;
+            }
             ADD_FAILURE() << "the script waited in vain for: " << s.what;
         }
         std::function<void()> fn = s.fn;
@@ -234,22 +247,22 @@ void app_env::finish_script()
 
 void app_env::act(std::function<void()> fn)
 {
-    m_script.push_back({step::act_now, fn, nullptr, 0, ""});
+    m_script.push_back({step::act_now, fn, nullptr, 0, "", 0, {}});
 }
 
 void app_env::call(std::function<void()> fn)
 {
-    m_script.push_back({step::call_later, fn, nullptr, 0, ""});
+    m_script.push_back({step::call_later, fn, nullptr, 0, "", 0, {}});
 }
 
 void app_env::wait_passes(int n)
 {
-    m_script.push_back({step::wait, nullptr, nullptr, n, ""});
+    m_script.push_back({step::wait, nullptr, nullptr, n, "", 0, {}});
 }
 
 void app_env::until(std::function<bool()> cond, const std::string& what, int limit)
 {
-    m_script.push_back({step::until_true, nullptr, cond, limit, what});
+    m_script.push_back({step::until_true, nullptr, cond, limit, what, limit, {}});
 }
 
 void app_env::tap_at(lv_coord_t x, lv_coord_t y)

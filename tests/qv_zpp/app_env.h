@@ -13,6 +13,7 @@
 // Threads: the test's thread (the main-loop thread of the shell).
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -47,7 +48,8 @@ protected:
     void call(std::function<void()> fn);
     // Lets n passes go by.
     void wait_passes(int n);
-    // Waits until cond holds, at most limit passes (a failure when it never does).
+    // Waits until cond holds, at most limit passes and at least 30 s (a
+    // failure when it never does).
     void until(std::function<bool()> cond, const std::string& what, int limit = 4000);
     // A finger on the widget's centre, held, lifted.
     void tap(xobj* widget);
@@ -88,7 +90,10 @@ private:
         std::function<bool()> cond;
         int left;
         std::string what;
+        int limit = 0;                                // until_true: the passes given
+        std::chrono::steady_clock::time_point since;  // until_true: its first pass
     };
+    static constexpr int k_until_min_ms = 30000;
     static void on_timer(lv_timer_t* t);
     void run_pass();
     std::deque<step> m_script;

@@ -66,7 +66,12 @@ protected:
     void boot()
     {
         start_board(false);
+        // the board answers the boot hand-over however loaded the machine
+        handover_set_boot_wait([](unsigned) {
+            link_test::eventually([] { return g_output_sci.cmd_type.load() == LINK_ANSWERED; });
+        });
         connect_dsb_init_load();
+        handover_set_boot_wait(nullptr);
         ASSERT_EQ(g_output_sci.cmd_type.load(), LINK_READY);
     }
     std::string current_window() { return m_app->get_cur_win_inf() ? m_app->get_cur_win_inf()->name : ""; }
@@ -175,7 +180,9 @@ TEST_F(AppHandover, ADesignThatCannotBeReloadedIsDroppedAndItsErrorShown)
 TEST_F(AppHandover, ABlockingPopupKeepsTheDesignStreaming)
 {
     boot();
-    board.set_sew_speed(4000);
+    // a block lasts half a second at this speed: the board waits for a late
+    // block (a loaded machine, the sanitizers) long before it would stop
+    board.set_sew_speed(500);
     ASSERT_GT(work_words().size(), 12u * 256u);
     qv_post_to_app(app, MSG_PARAM1_TO_APP_NORMAL_EMB_START, 0, nullptr);
     m_app->handler_msg();

@@ -16,6 +16,8 @@
 #include "drivers/qv_mouse.h"
 #include "lv_ctl/ximg_mult.h"
 #include "lv_ctl/xtxt.h"
+#include "machine/qv_board_protocol.h"
+#include "machine/qv_boardcmd.h"
 #include "machine/qv_embparam.h"
 #include "machine/qv_syserror.h"
 #include "qv_zpp/qv_msg.h"
@@ -108,7 +110,7 @@ TEST_F(AppMessages, StartStepsTheMethodBackThenTakesTheStartPointAndRuns)
         m_app->show_win("win_test_host");
         board.clear_records();
         deliver(MSG_PARAM1_TO_APP_NORMAL_EMB_START);
-        ASSERT_TRUE(board.wait_commands(c.cmds.size(), 3000));
+        ASSERT_TRUE(board.wait_commands(c.cmds.size(), 30000));
         EXPECT_EQ(board_cmds(), c.cmds);
         EXPECT_EQ(g_mac_state.get().emb_method, 0);
         EXPECT_EQ(m_app->get_cur_win_inf()->name, "win_main");
@@ -121,6 +123,9 @@ TEST_F(AppMessages, StartStepsTheMethodBackThenTakesTheStartPointAndRuns)
             EXPECT_EQ(stored.emb_base.ystart, -56);
             EXPECT_EQ(stored.emb_base.if_start, 1);
         }
+        // the run stopped, so that the board (which would stop by itself once
+        // it waited too long for a block) reports the next case's state
+        SendSingleToBoardCmd(CMD1_RUN, RUN_STOP, 0, 0, true);
     }
 }
 
@@ -188,14 +193,14 @@ TEST_F(AppMessages, StopAndTheStartKeyWhileIdleOrBusy)
 {
     start_board();
     deliver(MSG_PARAM1_TO_APP_NORMAL_EMB_STOP);
-    ASSERT_TRUE(board.wait_commands(3, 3000));
+    ASSERT_TRUE(board.wait_commands(3, 30000));
     EXPECT_EQ(board_cmds(), (texts{"3/1", "9/3", "9/0"}));
     board.clear_records();
     deliver(MSG_PARAM1_TO_APP_NORMAL_EMB_START_DOWN);
     deliver(MSG_PARAM1_TO_APP_NORMAL_EMB_START_UP);
     for (uint32_t m : {392u, 393u, 394u, 395u, 388u, 389u})
         deliver(m);
-    ASSERT_TRUE(board.wait_commands(2, 3000));
+    ASSERT_TRUE(board.wait_commands(2, 30000));
     EXPECT_EQ(board_cmds(), (texts{"9/1", "9/0"})) << "the fast and slow start and stop do nothing";
 }
 

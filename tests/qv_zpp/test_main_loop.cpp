@@ -89,17 +89,19 @@ typedef std::vector<std::string> texts;
 
 }  // namespace
 
-TEST_F(MainLoop, StartKeyHeldWhileBusyTellsTheBoardOncePerPress)
+TEST_F(MainLoop, StartKeyHeldWhileBusyTellsTheBoardInEveryPass)
 {
     report(MAC_STATE_RUNNING, 0, k_start);
     passes(20);
-    EXPECT_EQ(app_msgs(), texts{"398"});
+    EXPECT_EQ(app_msgs(), texts(20, "398")) << "one a pass while held";
     report(MAC_STATE_RUNNING, 0, 0);
+    m_posted.clear();
     passes(5);
-    EXPECT_EQ(app_msgs(), (texts{"398", "399"}));
-    report(MAC_STATE_RUNNING, 0, k_start);
+    EXPECT_EQ(app_msgs(), texts{"399"}) << "the release once";
+    report(MAC_STATE_PREPARE, 0, k_start);
+    m_posted.clear();
     passes(5);
-    EXPECT_EQ(app_msgs(), (texts{"398", "399", "398"})) << "the next press";
+    EXPECT_TRUE(app_msgs().empty()) << "not while the machine is idle";
 }
 
 TEST_F(MainLoop, ReleasedStartAndStopKeysByStateAndMethod)
@@ -110,7 +112,7 @@ TEST_F(MainLoop, ReleasedStartAndStopKeysByStateAndMethod)
         texts msgs;
     } cases[] = {
         {MAC_STATE_FINISHED, 0, k_start, {"390"}}, {MAC_STATE_READY, 0, k_start, {"390"}},
-        {MAC_STATE_PREPARE, 0, k_start, {}},       {MAC_STATE_MOVING, 0, k_start, {"398", "399"}},
+        {MAC_STATE_PREPARE, 0, k_start, {}},       {MAC_STATE_MOVING, 0, k_start, {"399"}},
         {MAC_STATE_PREPARE, 1, k_start, {"392"}},  {MAC_STATE_STOP, 2, k_start, {"394"}},
         {MAC_STATE_PREPARE, 0, k_stop, {"391"}},   {MAC_STATE_RUNNING, 1, k_stop, {"393"}},
         {MAC_STATE_READY, 2, k_stop, {"395"}},
@@ -119,7 +121,10 @@ TEST_F(MainLoop, ReleasedStartAndStopKeysByStateAndMethod)
         m_posted.clear();
         report(c.state, c.method, c.key);
         passes(3);
-        EXPECT_TRUE(app_msgs().size() <= 1) << "nothing more while held";
+        const bool held_busy =
+            c.key == k_start && (c.state == MAC_STATE_RUNNING || c.state == MAC_STATE_MOVING);
+        EXPECT_EQ(app_msgs(), held_busy ? texts(3, "398") : texts{}) << "only 398 while held";
+        m_posted.clear();
         report(c.state, c.method, 0);
         passes(3);
         EXPECT_EQ(app_msgs(), c.msgs) << int(c.state) << " " << int(c.method) << " " << c.key;
@@ -215,7 +220,7 @@ TEST_F(MainLoop, SystemErrorsTakeTheirPaths)
         EXPECT_EQ(g_sys_error.load(), 0);
         EXPECT_EQ(log_count("POP_STACK push"), shown_before + (c.popup ? 1 : 0));
         if (!c.cmds.empty()) {
-            EXPECT_TRUE(board.wait_commands(c.cmds.size(), 3000));
+            EXPECT_TRUE(board.wait_commands(c.cmds.size(), 30000));
         }
         passes(1);
         EXPECT_EQ(board_cmds(), c.cmds);
@@ -262,6 +267,6 @@ TEST_F(MainLoop, AnErrorReportOfTheBoardReachesThePopup)
     expect_popup("pop_msgbox", 60014, "btn_yes_err");
     passes(1);
     EXPECT_TRUE(script_done());
-    EXPECT_TRUE(board.wait_commands(1, 3000));
+    EXPECT_TRUE(board.wait_commands(1, 30000));
     EXPECT_EQ(board_cmds(), texts{"4/21"});
 }

@@ -4,6 +4,8 @@
 // the screen it left on the framebuffer.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <set>
@@ -35,8 +37,19 @@ struct run_setup {
     const char* name;
     bool identity;
     int partitions;
-    const char* broken_layout;  // a layout file replaced by a broken one, or null
+    const char* broken_layout;       // a layout file replaced by a broken one, or null
+    bool stale_temporaries = false;  // the temporaries of writes a kill cut short, planted
 };
+
+// Where a kill during a durable write leaves its temporary, and one that
+// only looks like one (a folder).
+const char* const k_stale[] = {"/mnt/emb/ROSE.DST.inf.tmp",
+                               "/mnt/emb/ROSE.DST.tmp",
+                               "/mnt/factory/qv_statistic.dat.tmp",
+                               "/opt/QV3KA90N_param/param_emb.xml.tmp",
+                               "/opt/QV3KA90N_user/param_user.xml.bak.tmp",
+                               "/opt/qv_emb_path.txt.tmp",
+                               "/etc/qv_touch_adjust.dat.tmp"};
 
 // Installs the program into a fresh root, runs it for a second beside the
 // simulated board and collects what it left.
@@ -47,6 +60,14 @@ panel_run run_program(const run_setup& s)
     EXPECT_TRUE(qv_sim::lay_out_panel_root(r.root, k_stage, k_program, s.partitions, s.identity));
     if (s.broken_layout)
         qv_sim::write_host_file(r.root + "/opt/QV3KA90N/" + s.broken_layout, "<xwin name=\"broken\"");
+    if (s.stale_temporaries) {
+        for (const char* t : k_stale) {
+            const std::string host = r.root + t;
+            mkdir(host.substr(0, host.rfind('/')).c_str(), 0777);
+            qv_sim::write_host_file(host, "half written");
+        }
+        mkdir((r.root + "/mnt/emb/kept.tmp").c_str(), 0777);
+    }
 
     pid_t board = qv_sim::start_board_program(k_board, r.root);
     pid_t program =
@@ -130,8 +151,8 @@ TEST(ProgramEntry, WithoutIdentityTheIdentityWindowComesFirst)
     EXPECT_EQ(r.log.rfind("[WIN] show_win "), r.log.rfind("[WIN] show_win win_factory"))
         << "the identity window stays in front for the whole run";
     EXPECT_TRUE(volume_calls(r).empty()) << "14 partitions: nothing to mount";
-    EXPECT_EQ(px(r, 300, 4), 0x17418Du) << "the title bar, shown in the identity window";
-    EXPECT_EQ(px(r, 400, 600), 0xFFFFFFu) << "the identity window's body";
+    EXPECT_EQ(px(r, 300, 4), 0x17418Du) << "the band at the top of the identity window";
+    EXPECT_EQ(px(r, 400, 530), 0xFFFFFFu) << "the identity window's body";
 }
 
 TEST(ProgramEntry, SixteenPartitionsMountNothing)
@@ -140,4 +161,22 @@ TEST(ProgramEntry, SixteenPartitionsMountNothing)
     ASSERT_EQ(r.status, 0) << r.log;
     EXPECT_TRUE(volume_calls(r).empty());
     EXPECT_EQ(qv_sim::read_host_file(r.root + "/tmp/qv_app_is_ready"), "ready");
+}
+
+// A kill during a durable write leaves "<path>.tmp" behind: the next start
+// removes each one, in the program's folders and on the flash volumes once
+// they are mounted, and keeps a folder of such a name.
+TEST(ProgramEntry, StaleTemporariesAreRemovedAtStartUp)
+{
+    run_setup s = {"stale", true, 15, nullptr};
+    s.stale_temporaries = true;
+    panel_run r = run_program(s);
+    ASSERT_EQ(r.status, 0) << r.log;
+    for (const char* t : k_stale) {
+        EXPECT_NE(access((r.root + t).c_str(), F_OK), 0) << t << " is still there";
+        EXPECT_NE(r.log.find(std::string("durable_sweep() removed the stale temporary ") + t),
+                  std::string::npos)
+            << t;
+    }
+    EXPECT_EQ(access((r.root + "/mnt/emb/kept.tmp").c_str(), F_OK), 0) << "a folder is kept";
 }

@@ -55,6 +55,16 @@ protected:
         qv_test::make_dirs("/opt");
         qv_test::make_dirs("/etc");
     }
+    // The next test finds no record, source or installed file of this one.
+    void TearDown() override
+    {
+        for (const VER_ITEM& row : k_builtin) {
+            unlink(qv_path(row.path_des).c_str());
+            unlink(qv_path(g.dir_other + name_of(row.path_des)).c_str());
+        }
+        unlink(qv_path(VER_RECORD_FILE).c_str());
+        unlink(qv_path("/etc/qv_touch_adjust.dat").c_str());
+    }
     void start()
     {
         table = k_builtin;

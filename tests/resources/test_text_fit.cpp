@@ -69,6 +69,8 @@ const code_text k_code_texts[] = {
     {"win_main/win_main.xml",  "btn_frame11",    63032, 63032,  "Other 3000x3000"},  // the hoop page
     {"win_main/win_main.xml",  "btn_add_frame0", 63033, 63033,  ""},
     {"win_main/win_main.xml",  "txt_set_color_colors", 63034, 63034, "1000"},  // the colours page
+    {"win_set/win_set_test/win_set_test_input.xml", "txt_grating", 80069, 80070, ""},  // an input's state
+    {"win_set/win_set_statistic/win_set_statistic.xml", "txt_time_totle", 0, 0, "1193046:28:15"},
 };
 // clang-format on
 
@@ -234,7 +236,8 @@ protected:
         CSql::set_db_dir("");  // the connection to the test's own database goes
         // the fixture's fonts are links to the system's: replace them, never
         // write through them (other tests have those files mapped)
-        ASSERT_EQ(shell::run({"cp", "-a", "--remove-destination", QV_STAGE_PROGRAM "/.", qv_path(k_dir_app)}), 0);
+        ASSERT_EQ(shell::run({"cp", "-a", "--remove-destination", QV_STAGE_PROGRAM "/.", qv_path(k_dir_app)}),
+                  0);
         CSql::set_db_dir(g.dir_db);
         ASSERT_TRUE(qv_lv_font_and_db_id_init());
         std::string err;

@@ -2,7 +2,8 @@
 # The include check on small trees made here: a tree whose includes point
 # downwards passes; each upward include (the toolkit's core reaching a
 # widget among them), a file in no layer and an include that climbs out of
-# its folder into a layer above are reported.
+# its folder into a layer above are reported; so is each edge of the graph
+# that no include of the tree uses.
 #   test_check_includes.sh <check_includes.sh>
 set -u
 check=$1
@@ -27,7 +28,16 @@ put lvgl/themes/lv_theme_default.cpp '#include "../widgets/lv_btn.h"'
 put qv_win/win_main.cpp '#include "lvgl/lvgl.h"
 #include "design/qv_stitch.h"'
 put tests/machine/test_beep.cpp '#include "qv_win/win_main.h"'
-out=$("$check" "$root" 2>&1) || fail "a clean tree is refused"
+out=$("$check" --allow-unused "$root" 2>&1) || fail "a clean tree is refused"
+
+# the small tree uses few edges of the graph: each other one is reported
+out=$("$check" "$root" 2>&1) && fail "unused edges pass"
+for want in \
+    'include graph: sim may include platform, but no include does' \
+    'include graph: machine may include drivers, but no include does'; do
+    grep -qxF -- "$want" <<< "$out" || fail "missing: $want"
+done
+grep -qF 'include graph: machine may include uilt' <<< "$out" && fail "a used edge is reported"
 
 put machine/qv_link.cpp '#include "design/qv_stitch.h"'
 put design/qv_draw.cpp '#include "qv_win/win_main.h"'
@@ -36,7 +46,7 @@ put drivers/qv_fb.cpp '#include "lvgl/core/lv_obj.h"'
 put lvgl/core/lv_theme.cpp '#include "../widgets/lv_btn.h"'
 put uilt/fs_opt.cpp '#include "../qv_zpp/qv_app.h"'
 put stray/x.cpp '#include "uilt/log.h"'
-out=$("$check" "$root" 2>&1) && fail "upward includes pass"
+out=$("$check" --allow-unused "$root" 2>&1) && fail "upward includes pass"
 for want in \
     'machine/qv_link.cpp:1: includes "design/qv_stitch.h": machine may not include design' \
     'design/qv_draw.cpp:1: includes "qv_win/win_main.h": design may not include app' \
@@ -48,4 +58,4 @@ for want in \
     'include check: 7 problem(s)'; do
     grep -qxF -- "$want" <<< "$out" || fail "missing: $want"
 done
-echo "include check: clean tree passes, seven faults reported"
+echo "include check: clean tree passes, unused edges and seven faults reported"

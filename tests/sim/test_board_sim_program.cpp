@@ -16,6 +16,7 @@
 
 #include "platform/qv_root.h"
 #include "sim/qv_sim_wire.h"
+#include "tests/machine/dsp_fixture.h"
 
 extern char** environ;
 
@@ -169,4 +170,34 @@ TEST(BoardSimProgram, RefusesBadArgumentsAndAnEmptyRoot)
         EXPECT_TRUE(WIFEXITED(st));
         EXPECT_EQ(WEXITSTATUS(st), r.rc);
     }
+}
+
+// A firmware transfer told to refuse its first chunk once: the program
+// prints the bytes taken and the new version.
+TEST(BoardSimProgram, FirmwareTransferAndItsProgress)
+{
+    sim_program sim({});
+    ASSERT_TRUE(sim.running());
+    ASSERT_TRUE(sim.output_has("board at "));
+    sim.say("restart 0");
+    sim.say("fwrefuse 1 1");
+    ASSERT_TRUE(sim.output_has("ok: fwrefuse 1 1\n"));
+    int fd = open(qv_path("/dev/ttyO1").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    termios t;
+    tcgetattr(fd, &t);
+    cfmakeraw(&t);
+    tcsetattr(fd, TCSANOW, &t);
+    dsp_test::firmware_spec s;
+    s.payload = 100;
+    s.version = "0421";
+    const std::vector<uint8_t> file = dsp_test::firmware_file(s);
+    EXPECT_EQ(line_exchange(fd, qv_sim::wire_encode(6, 0, 1, {0x4C, 0, 156, 0, 0, 0})).cmd2, 2);
+    EXPECT_EQ(line_exchange(fd, qv_sim::wire_encode(6, 1, 2, file)).cmd2, 3) << "refused once";
+    const qv_sim::sim_frame done = line_exchange(fd, qv_sim::wire_encode(6, 1, 3, file));
+    EXPECT_EQ(done.cmd2, 2);
+    ASSERT_EQ(done.data.size(), 76u);
+    EXPECT_EQ(std::string(done.data.begin(), done.data.begin() + 6), "610421") << "the new version";
+    EXPECT_TRUE(sim.output_has("firmware: 156 of 156 bytes\nfirmware: done, version 0421\n"));
+    close(fd);
 }

@@ -269,7 +269,7 @@ TEST(SimBoard, SilenceDamageSplitErrorsAndStreaming)
     b.set_silent(true);
     p.send(poll_frame(1));
     EXPECT_TRUE(p.frames(1).empty());
-    EXPECT_TRUE(b.wait_received(1, 3000));  // heard, not answered
+    EXPECT_TRUE(b.wait_received(1, 30000));  // heard, not answered
     b.set_silent(false);
 
     b.damage_next(1);

@@ -97,7 +97,7 @@ TEST(UpdatePowerCut, EveryCutLeavesAPanelThatBootsWithTheOperatorsValues)
     tool_test::run_result full =
         tool_test::run_in_root(whole, {k_updater, "50", "90"}, {"QV_TOOL_SLEEP_PERCENT=1"});
     ASSERT_EQ(full.status, 0) << full.err;
-    const int lines = tool_test::count(full.err, "\n");
+    const int lines = tool_test::logged_lines(full.err);
     ASSERT_GT(lines, 50);
     outcome o = boot(whole);
     ASSERT_TRUE(o.booted) << o.why;
@@ -111,7 +111,7 @@ TEST(UpdatePowerCut, EveryCutLeavesAPanelThatBootsWithTheOperatorsValues)
             panel_root r = before_update("cut_" + std::to_string(i));
             const int line = 1 + i * lines / k_runs;
             const long delay_us = (i * 7919L) % 3000;
-            tool_test::run_result res = tool_test::run_until_line(
+            tool_test::run_result res = tool_test::run_cut_after_line(
                 r, {k_updater, "50", "90"}, {"QV_TOOL_SLEEP_PERCENT=1"}, line, delay_us);
             if (res.status == 128 + SIGKILL)
                 cut++;

@@ -329,42 +329,17 @@ run_result run_in_root(const panel_root& r, const std::vector<std::string>& argv
     return out;
 }
 
-run_result run_until_line(const panel_root& r, const std::vector<std::string>& argv,
-                          const std::vector<std::string>& env, int line, long delay_us)
+run_result run_cut_after_line(const panel_root& r, const std::vector<std::string>& argv,
+                              std::vector<std::string> env, int line, long delay_us)
 {
-    run_result out;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return out;
-    pid_t pid = spawn(r, argv, env, fds[1]);
-    close(fds[1]);
-    if (pid < 0) {
-        close(fds[0]);
-        return out;
-    }
-    setpgid(pid, pid);
-    int lines = 0;
-    char buf[4096];
-    bool killed = false;
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof(buf))) > 0;) {
-        out.err.append(buf, static_cast<size_t>(n));
-        lines += count(std::string(buf, static_cast<size_t>(n)), "\n");
-        if (lines >= line) {
-            // the moment of the cut is what varies from run to run
-            auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(delay_us);
-            while (std::chrono::steady_clock::now() < until) {
-            }
-            kill(-pid, SIGKILL);
-            killed = true;
-            break;
-        }
-    }
-    close(fds[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    (void)killed;
-    out.status = status_of(st);
-    return out;
+    env.push_back("QV_TOOL_CUT_AFTER_LINE=" + std::to_string(line));
+    env.push_back("QV_TOOL_CUT_DELAY_US=" + std::to_string(delay_us));
+    return run_in_root(r, argv, env);
+}
+
+int logged_lines(const std::string& err)
+{
+    return count(err, " --> \t");
 }
 
 }  // namespace tool_test

@@ -84,9 +84,12 @@ struct run_result {
 // waits for it, at most limit_s seconds (then the group is killed).
 run_result run_in_root(const panel_root& r, const std::vector<std::string>& argv,
                        const std::vector<std::string>& env, int limit_s = 120);
-// The same, killing the whole group (SIGKILL) as soon as its standard error
-// holds line lines, after delay_us more; status is 128 + 9 when it was killed.
-run_result run_until_line(const panel_root& r, const std::vector<std::string>& argv,
-                          const std::vector<std::string>& env, int line, long delay_us);
+// The same, with a power cut: the program kills itself and its group
+// (SIGKILL) delay_us after its line-th log line; status is 128 + 9 when
+// the cut came before its end.
+run_result run_cut_after_line(const panel_root& r, const std::vector<std::string>& argv,
+                              std::vector<std::string> env, int line, long delay_us);
+// The log lines the programs wrote themselves.
+int logged_lines(const std::string& err);
 
 }  // namespace tool_test

@@ -18,6 +18,7 @@
 #include "platform/qv_root.h"
 #include "tests/common/picture_fixture.h"
 #include "tests/common/test_root.h"
+#include "uilt/durable_file.h"
 #include "uilt/fs_opt.h"
 
 namespace
@@ -316,4 +317,56 @@ TEST(LowercaseExtension, CaseBlindDiskGoesThroughATemporaryName)
 
     s_fat_fail_to_lower = false;
     fs_set_rename(nullptr);
+}
+
+// A kill during a durable write leaves "<name>.tmp" behind (about half the
+// kills in a loop of writes): no listing or count shows one, and the
+// start-up sweep removes each such file, keeping a folder of such a name.
+TEST(FsTemporaries, NoListingShowsOneAndTheSweepRemovesThem)
+{
+    const std::string dir = "/mnt/emb_tmp_test/";
+    qv_test::make_dirs(dir + "sub.tmp");
+    file_at(dir + "ROSE.DST", "design", 1000);
+    file_at(dir + "ROSE.DST.tmp", "half a design", 1001);
+    file_at(dir + "ROSE.DST.inf.tmp", "half a sidecar", 1002);
+    bool killed = false;
+    for (int tries = 0; tries < 40 && !killed; tries++) {
+        // the kill lands in a write of a large file, or between two of them
+        qv_test::kill_while_running(
+            [&](int) { return durable_replace(dir + "BIG.DST", std::string(1 << 20, 'x')); },
+            200 + tries * 50);
+        killed = access(qv_path(dir + "BIG.DST.tmp").c_str(), F_OK) == 0;
+    }
+    EXPECT_TRUE(killed) << "no kill left a temporary";
+
+    std::vector<std::string> listed;
+    for (int i = 0, n = dir_open(dir.c_str()); i < n; i++) {
+        FILINFO f;
+        ASSERT_EQ(dir_inf(i, &f), 1);
+        listed.push_back(name_of(f));
+    }
+    EXPECT_EQ(
+        std::count_if(listed.begin(), listed.end(),
+                      [](const std::string& n) { return n.size() > 4 && n.substr(n.size() - 4) == ".tmp"; }),
+        1)
+        << "only the folder";
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "sub.tmp"), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "ROSE.DST"), listed.end());
+    for (int i = 0, n = dir_open_emb(dir.c_str()); i < n; i++) {
+        FILINFO f;
+        ASSERT_EQ(dir_inf_emb(i, &f), 1);
+        EXPECT_FALSE(durable_is_temporary(reinterpret_cast<const char*>(f.fname))) << name_of(f);
+    }
+    const char* const exts[] = {"tmp"};
+    EXPECT_EQ(dir_file_tol_no_sub(dir.c_str(), exts, 1), 1u) << "the folder only";
+
+    EXPECT_EQ(durable_sweep(dir), killed ? 3 : 2);
+    EXPECT_NE(access(qv_path(dir + "ROSE.DST.tmp").c_str(), F_OK), 0);
+    EXPECT_NE(access(qv_path(dir + "ROSE.DST.inf.tmp").c_str(), F_OK), 0);
+    EXPECT_NE(access(qv_path(dir + "BIG.DST.tmp").c_str(), F_OK), 0);
+    EXPECT_EQ(access(qv_path(dir + "ROSE.DST").c_str(), F_OK), 0);
+    EXPECT_EQ(access(qv_path(dir + "sub.tmp").c_str(), F_OK), 0) << "a folder is no temporary";
+    EXPECT_TRUE(qv_test::log_has("durable_sweep() removed the stale temporary " + dir + "ROSE.DST.inf.tmp"));
+    EXPECT_EQ(durable_sweep(dir), 0) << "nothing the second time";
+    qv_remove_tree(qv_path(dir));
 }

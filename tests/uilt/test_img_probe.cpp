@@ -43,6 +43,12 @@ TEST(ImgProbe, SizesOfRealPicturesAndRefusals)
         {"n.gif", png(5, 5), false, 0, 0},  // not a picture extension
         {"png", png(5, 5), false, 0, 0},
         {"o.png", "", false, 0, 0},
+        // the extension in all lower or all upper case only
+        {"p.Png", png(5, 5), false, 0, 0},
+        {"q.jPG", jpeg(8, 8), false, 0, 0},
+        {"r.Jpeg", jpeg(8, 8), false, 0, 0},
+        {"s.Bmp", bmp(5, 3), false, 0, 0},
+        {"t.JPG", jpeg(8, 8), true, 8, 8},
     };
     for (const probe_case& c : cases) {
         const std::string path = std::string("/opt/pics/") + c.name;

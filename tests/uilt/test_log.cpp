@@ -208,15 +208,18 @@ TEST(Log, ExportCopiesTheFileUnderItsOwnName)
 
     EXPECT_FALSE(log::exportTo("/mnt/no-such-disk/sub"));
     EXPECT_NE(qv_test::log_text().find("Log export command failed, ret=1\n"), std::string::npos);
+    EXPECT_TRUE(qv_remove_tree(qv_path("/mnt/udisk"))) << "the next test finds no U-disk folder";
 }
 
 TEST(Log, ExportToAMissingFolderFailsAndLeavesNoFile)
 {
+    const size_t failed = qv_test::log_count("Log export command failed, ret=1\n");
+    const size_t exported = qv_test::log_count("Log exported successfully");
     EXPECT_FALSE(log::exportTo("/mnt/udisk"));  // no U-disk folder
     struct stat st;
     EXPECT_NE(stat(qv_path("/mnt/udisk").c_str(), &st), 0);
-    EXPECT_NE(qv_test::log_text().find("Log export command failed, ret=1\n"), std::string::npos);
-    EXPECT_EQ(qv_test::log_text().find("Log exported successfully"), std::string::npos);
+    EXPECT_EQ(qv_test::log_count("Log export command failed, ret=1\n"), failed + 1);
+    EXPECT_EQ(qv_test::log_count("Log exported successfully"), exported);
     EXPECT_FALSE(log::exportTo(""));
     EXPECT_FALSE(log::exportTo(nullptr));
 }

@@ -2,8 +2,10 @@
 // one lock, and the argument-vector runner.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -136,4 +138,36 @@ TEST(ShellStart, ChildrenRunBesideTheLockAndAreStoppedWhenLate)
     EXPECT_TRUE(qv_test::log_has("did not end in 50 ms; stopped"));
     EXPECT_EQ(shell::start({}), -1);
     EXPECT_EQ(shell::wait_child(-1, 10), -1);
+}
+
+// A program started on its own: its arguments as given, its output and
+// errors appended to the file, nothing left for the caller to reap, and
+// none of the caller's descriptors kept.
+TEST(ShellStartDetached, TheProgramRunsOnItsOwn)
+{
+    const std::string out = qv_path("/tmp/detached.txt");
+    qv_test::write_file("/tmp/detached.txt", "before\n");
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);  // a descriptor of ours, not close-on-exec
+    const std::string script = "echo \"args: $1|$2\"; echo oops >&2; ls /proc/self/fd | wc -l; grep SigIgn "
+                               "/proc/$$/status; echo end";
+    ASSERT_TRUE(shell::start_detached({"sh", "-c", script, "sh", "a b", "$(reboot)"}, out));
+    close(held[0]);
+    close(held[1]);
+    for (int i = 0; i < 5000 && qv_test::read_file("/tmp/detached.txt").find("end\n") == std::string::npos;
+         i++)
+        usleep(1000);
+    const std::string text = qv_test::read_file("/tmp/detached.txt");
+    EXPECT_EQ(text.substr(0, 7), "before\n") << "appended";
+    EXPECT_NE(text.find("args: a b|$(reboot)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("oops\n"), std::string::npos) << "errors too";
+    const size_t ign = text.find("SigIgn:");
+    ASSERT_NE(ign, std::string::npos) << text;
+    EXPECT_EQ(strtoull(text.c_str() + ign + 7, nullptr, 16) & (1ull << (SIGHUP - 1)), 1ull << (SIGHUP - 1))
+        << "the hang-up signal ignored";
+    // standard input, output, error and the listing's own descriptor
+    EXPECT_NE(text.find("\n4\n"), std::string::npos) << text;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "no child of ours";
+    EXPECT_FALSE(shell::start_detached({"/no/such/program"}, out));
+    EXPECT_FALSE(shell::start_detached({}, out));
 }

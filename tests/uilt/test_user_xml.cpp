@@ -20,6 +20,14 @@ using param_fixture::row;
 namespace
 {
 
+// Every test of this program (this file, the save and the import tests)
+// starts with no kept document, the import folder as at start and no file
+// of an earlier test.
+const bool k_fresh_files = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new param_fixture::forget_after_each_test);
+    return true;
+}();
+
 const std::string k_param = "/opt/QV3KA90N_param/";
 const std::string k_user = "/opt/QV3KA90N_user/";
 
@@ -80,6 +88,7 @@ TEST_F(UserXml, InternalTypesOpenTheirFolders)
 
 TEST_F(UserXml, SecondInstReturnsTheSameInstanceWithoutReading)
 {
+    const size_t reads = qv_test::log_count("param_emb.xml\tok");
     user_xml* a = user_xml::Inst(e_param_emb);
     ASSERT_NE(a, nullptr);
     user_xml::Release();
@@ -89,8 +98,7 @@ TEST_F(UserXml, SecondInstReturnsTheSameInstanceWithoutReading)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->get_val("plain", "val"), "3");
     user_xml::Release();
-    std::string log = qv_test::log_text();
-    EXPECT_EQ(qv_test::log_text().find("param_emb.xml\tok"), log.rfind("param_emb.xml\tok")) << "read once";
+    EXPECT_EQ(qv_test::log_count("param_emb.xml\tok"), reads + 1) << "read once";
 }
 
 TEST_F(UserXml, TypesWithoutAnInstanceGiveNothingAndLeaveLocksFree)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
 
+#include <chrono>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -74,7 +76,7 @@ TEST(XmlLoad, RefusesDocumentTypesAndOversizedFiles)
     for (int i = 0; i < 5000; i++)
         laugh += "&a;";
     laugh += "\"/>\n";
-    const long k_limit = 4l << 20;
+    const long k_limit = XML_MAX_FILE_BYTES;
     auto of_size = [](long n) {
         std::string open = "<data><!--", close = "--></data>\n";
         return open + std::string(static_cast<size_t>(n) - open.size() - close.size(), 'x') + close;
@@ -90,7 +92,7 @@ TEST(XmlLoad, RefusesDocumentTypesAndOversizedFiles)
          "\tfail,refused: a document type or entity declaration"},
         {"empty_subset.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE data []>\n<data/>\n", false,
          "\tfail,refused: a document type or entity declaration"},
-        {"too_big.xml", of_size(k_limit + 1), false, "\tfail,refused: not a file of at most 4194304 bytes"},
+        {"too_big.xml", of_size(k_limit + 1), false, "\tfail,refused: not a file of at most 262144 bytes"},
         {"at_limit.xml", of_size(k_limit), true, nullptr},
     };
     for (const auto& c : cases) {
@@ -102,6 +104,47 @@ TEST(XmlLoad, RefusesDocumentTypesAndOversizedFiles)
         }
         delete doc;
     }
+}
+
+// The attributes of one element are bounded before the file is parsed: at
+// the bound it loads, one more is refused, quotes, comments and the
+// declaration do not count, and a file of 100,000 attributes (above the
+// byte bound) or of 20,000 (below it) is refused at once.
+TEST(XmlLoad, RefusesAnElementWithTooManyAttributes)
+{
+    auto element_with = [](int n, const std::string& extra) {
+        std::string t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data>\n  <!-- a=1 b=2 c=3 -->\n  <row";
+        for (int i = 0; i < n; i++)
+            t += " a" + std::to_string(i) + "=\"1\"";
+        return t + extra + "/>\n  <other x=\"=\" y='=='/>\n</data>\n";
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {"at_bound.xml", element_with(XML_MAX_ATTRIBUTES, ""), true},
+        {"quoted.xml", element_with(XML_MAX_ATTRIBUTES - 1, " q=\"a=b=c=d\""), true},
+        {"above_bound.xml", element_with(XML_MAX_ATTRIBUTES + 1, ""), false},
+        {"huge.xml", element_with(100000, ""), false},
+        {"large.xml", element_with(20000, ""), false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = put(c.name, c.text);
+        const auto start = std::chrono::steady_clock::now();
+        xml* doc = xml::load(path);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_EQ(doc != nullptr, c.loads) << c.name;
+        EXPECT_LT(took.count(), 1000) << c.name;
+        delete doc;
+    }
+    EXPECT_TRUE(qv_test::log_has(std::string(k_dir) + "above_bound.xml" +
+                                 "\tfail,refused: an element with more than 64 attributes\n"));
+    EXPECT_TRUE(qv_test::log_has(std::string(k_dir) + "large.xml" +
+                                 "\tfail,refused: an element with more than 64 attributes\n"));
+    EXPECT_TRUE(qv_test::log_has(std::string(k_dir) + "huge.xml" +
+                                 "\tfail,refused: not a file of at most 262144 bytes\n"));
 }
 
 TEST(XmlLoad, DropsBlankTextBetweenElements)

@@ -40,6 +40,7 @@ void stamped(const std::string& msg)
     timeval tv;
     gettimeofday(&tv, nullptr);
     write_line(log::line_at(tv, msg));
+    line_logged();
     pthread_mutex_unlock(&log::s_lock_log);
 }
 

@@ -20,4 +20,10 @@ constexpr bool k_launcher = QV_TOOL_LAUNCHER != 0;
 // the panel's pauses; on the panel it is the time given.
 void pause_ms(unsigned ms);
 
+// A power cut for the tests, counted in log lines: off the panel, with
+// QV_TOOL_CUT_AFTER_LINE=N (and QV_TOOL_CUT_DELAY_US=d), the program and
+// everything it started are killed d microseconds after its N-th log line.
+// The log calls it after each line it writes.
+void line_logged();
+
 }  // namespace tool
