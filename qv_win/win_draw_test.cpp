@@ -543,6 +543,8 @@ DstSaveResult win_draw_test::saveToDstFile(const char* path)
             points += (int)s.mPoints.size();
         log::d("saveToDstFile FAIL: generateDst returned false — effectivePaths=%d, totalPoints=%d",
                (int)cropped.getPathsSize(), cropped.getPathsSize() ? points : -1);
+    } else {
+        log::d("saveToDstFile: %s saved, %u stitches", path, (unsigned)r.stitchCount);
     }
     return r;
 }
