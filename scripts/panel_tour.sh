@@ -252,7 +252,7 @@ import_split_combine() {
     tap_until 103 851 "${memory}: page 1 of"
     tap_until 303 107 "${udisk}: page 1 of 1, 0 selected"
     tap_until 400 454 "${udisk}rosettes/: page 1 of 1, 0 selected"
-    tap_until 412 1150 'OnClicked() name=switch_multi_select'
+    tap_until 412 1150 'OnClicked\(\) name=switch_multi_select'
     tap_until 144 454 "${udisk}rosettes/: page 1 of 1, 1 selected"
     tap_until 400 454 "${udisk}rosettes/: page 1 of 1, 2 selected"
     tap_until 656 454 "${udisk}rosettes/: page 1 of 1, 3 selected"
@@ -273,12 +273,12 @@ import_split_combine() {
     tap_until 103 851 "${memory}: page 1 of 2, 0 selected"
     tap_until 400 454 "${memory}: page 1 of 2, 1 selected"
     tap_until 460 1234 '\[WIN\] show_win win_main'
-    tap_until 463 960 'OnClicked() -> name=btn_devide_10'
+    tap_until 463 960 'OnClicked\(\) -> name=btn_devide_10'
     shot 14_split "the split page, the point at stitch 10"
     tap_until 595 1221 '\[WIN\] show_win win_pattern_udisk'
     wait_file mnt/emb/devide0002.DST
     say "combine: the two parts, side by side, stored as one"
-    tap_until 412 1150 'OnClicked() name=switch_multi_select'
+    tap_until 412 1150 'OnClicked\(\) name=switch_multi_select'
     tap_until 400 454 "${memory}: page 1 of 2, 1 selected"
     tap_until 656 454 "${memory}: page 1 of 2, 2 selected"
     tap_until 590 1234 '\[WIN\] show_win win_main'
