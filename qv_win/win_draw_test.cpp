@@ -313,7 +313,8 @@ void win_draw_test::set_color(int index)
 void win_draw_test::redraw_pen_size()
 {
     const int side = DRAW_PEN_PREVIEW, c = side / 2;
-    const uint32_t bg = m_cur_color_index == DRAW_PALETTE - 1 ? k_opaque : 0;  // the white entry shows on black
+    const uint32_t bg =
+        m_cur_color_index == DRAW_PALETTE - 1 ? k_opaque : 0;  // the white entry shows on black
     for (uint32_t& p : m_cvs_buf)
         p = bg;
     const float r_max = side / 2.0f - 4;
@@ -576,7 +577,7 @@ void win_draw_test::save_drawing()
     }
     log::d("DST save FAILED: %s (paths=%d, errCode=%d)", path.c_str(), (int)m_pathInfo.getPathsSize(),
            (int)r.errorCode);
-    const int text = r.errorCode == DRAW_SAVE_ALL_ERASED        ? TEXT_DRAW_NOTHING
+    const int text = r.errorCode == DRAW_SAVE_ALL_ERASED         ? TEXT_DRAW_NOTHING
                      : r.errorCode == DRAW_SAVE_GENERATOR_FAILED ? TEXT_DRAW_GENERATOR
                      : r.errorCode == DRAW_SAVE_NO_FILE          ? TEXT_DRAW_NO_FILE
                                                                  : TEXT_DRAW_SAVE_FAILED;

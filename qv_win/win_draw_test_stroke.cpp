@@ -21,8 +21,8 @@ namespace
 {
 
 constexpr int k_curve_steps = 20;
-constexpr float k_jitter = 7.0f;      // moves shorter than this are absorbed
-constexpr float k_tap_radius = 10.0f;  // a press that has not left this circle is a tap
+constexpr float k_jitter = 7.0f;        // moves shorter than this are absorbed
+constexpr float k_tap_radius = 10.0f;   // a press that has not left this circle is a tap
 constexpr float k_still_speed = 0.01f;  // pixels per ms
 constexpr float k_predict_decay = 0.6f;
 constexpr float k_min_pressure = 0.01f;
@@ -151,7 +151,8 @@ void win_draw_test::invalidate_box(float x0, float y0, float x1, float y1, int m
 {
     if (!canvas_draw)
         return;
-    const int l = std::max(0, (int)std::min(x0, x1) - margin), t = std::max(0, (int)std::min(y0, y1) - margin);
+    const int l = std::max(0, (int)std::min(x0, x1) - margin),
+              t = std::max(0, (int)std::min(y0, y1) - margin);
     const int r = std::min(m_cw - 1, (int)std::max(x0, x1) + margin);
     const int b = std::min(m_ch - 1, (int)std::max(y0, y1) + margin);
     if (r < l || b < t)
@@ -243,8 +244,10 @@ void win_draw_test::stroke_move(int x, int y, uint32_t now)
     if (d >= k_jitter) {
         const uint32_t elapsed = now - m_last_move_tick;
         if (elapsed > 0) {  // more than half a millisecond on a millisecond clock
-            m_velocity_cx = k_velocity_keep * m_velocity_cx + k_velocity_new * (x - m_last_moved_cx) / elapsed;
-            m_velocity_cy = k_velocity_keep * m_velocity_cy + k_velocity_new * (y - m_last_moved_cy) / elapsed;
+            m_velocity_cx =
+                k_velocity_keep * m_velocity_cx + k_velocity_new * (x - m_last_moved_cx) / elapsed;
+            m_velocity_cy =
+                k_velocity_keep * m_velocity_cy + k_velocity_new * (y - m_last_moved_cy) / elapsed;
         }
         m_last_moved_cx = (float)x, m_last_moved_cy = (float)y;
         m_last_move_tick = now;
@@ -254,7 +257,8 @@ void win_draw_test::stroke_move(int x, int y, uint32_t now)
         const float speed = std::sqrt(m_velocity_cx * m_velocity_cx + m_velocity_cy * m_velocity_cy);
         if (m_stall_count == 1 || speed <= k_still_speed)
             return;
-        const float k = (float)(now - m_last_move_tick) * std::pow(k_predict_decay, (float)(m_stall_count - 1));
+        const float k =
+            (float)(now - m_last_move_tick) * std::pow(k_predict_decay, (float)(m_stall_count - 1));
         const float px = m_last_moved_cx + m_velocity_cx * k, py = m_last_moved_cy + m_velocity_cy * k;
         x = (int)std::min((float)(m_cw - 1), std::max(0.0f, px));
         y = (int)std::min((float)(m_ch - 1), std::max(0.0f, py));
@@ -284,12 +288,13 @@ void win_draw_test::stroke_move(int x, int y, uint32_t now)
         w = calc_velocity_pen_size(x, y, now);
     }
     if (m_has_started_path)
-        m_pathInfo.lineMove(SerPoint((float)x, (float)y, m_last_pressure > k_min_pressure ? m_last_pressure : 0.5f));
+        m_pathInfo.lineMove(
+            SerPoint((float)x, (float)y, m_last_pressure > k_min_pressure ? m_last_pressure : 0.5f));
     // the curve from the last curve end through the previous point to the
     // middle of the previous point and this one
     const float mx = (m_prev_x + x) / 2.0f, my = (m_prev_y + y) / 2.0f;
-    const std::vector<ipoint> c =
-        bezier_quad_sample(m_curve_end_x, m_curve_end_y, (float)m_prev_x, (float)m_prev_y, mx, my, k_curve_steps);
+    const std::vector<ipoint> c = bezier_quad_sample(m_curve_end_x, m_curve_end_y, (float)m_prev_x,
+                                                     (float)m_prev_y, mx, my, k_curve_steps);
     const float w0 = m_is_eraser_mode ? m_eraser_size : m_prev_dynamic_thickness;
     const uint32_t rgb = m_is_eraser_mode ? m_canvas_bg_color : m_pen_color;
     for (int i = 1; i <= k_curve_steps; i++) {
@@ -350,7 +355,8 @@ void win_draw_test::end_signature_stroke()
     const float t0 = m_prev_dynamic_thickness, t1 = std::max(t0 * 0.5f, 2.0f);
     const float ex = m_has_curve_end ? m_curve_end_x : (float)m_prev_x;
     const float ey = m_has_curve_end ? m_curve_end_y : (float)m_prev_y;
-    const float tx = m_prev_x + k_tail_reach * (m_prev_x - ex), ty = m_prev_y + k_tail_reach * (m_prev_y - ey);
+    const float tx = m_prev_x + k_tail_reach * (m_prev_x - ex),
+                ty = m_prev_y + k_tail_reach * (m_prev_y - ey);
     float ax = ex, ay = ey;
     for (int i = 1; i <= k_curve_steps; i++) {
         const float s = (float)i / k_curve_steps, h = smooth_step(s);
@@ -421,8 +427,8 @@ void win_draw_test::reRenderAllStrokes()
     }
     for (const EraserStroke& s : m_eraser_strokes)
         for (size_t i = 1; i < s.points.size(); i++)
-            draw_segment(s.points[i - 1].x, s.points[i - 1].y, s.points[i].x, s.points[i].y, m_canvas_bg_color,
-                         s.points[i].size);
+            draw_segment(s.points[i - 1].x, s.points[i - 1].y, s.points[i].x, s.points[i].y,
+                         m_canvas_bg_color, s.points[i].size);
 }
 
 void win_draw_test::getCroppedPaths(PathInfo& out) const

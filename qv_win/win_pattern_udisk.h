@@ -88,7 +88,7 @@ enum : int {
     TEXT_PATTERN_BUDGET = 60526,
     TEXT_PATTERN_NAME_BAD = 60539,
     TEXT_PATTERN_NAME_TAKEN = 60540,
-    TEXT_PATTERN_WORK_BUSY = 63132,  // the work design kept while the machine works
+    TEXT_PATTERN_WORK_BUSY = 63132,    // the work design kept while the machine works
     TEXT_PATTERN_ONE_PICTURE = 63600,  // a hoop picture takes exactly one picture
 };
 
@@ -259,7 +259,8 @@ public:
     // bytes) written through savadst as the first free "bmp%04u.QVP" with
     // its sidecar from emb_info: 0, or 200 when a file cannot be written or
     // every name is taken.
-    uint8_t savabmpdstfile(uint16_t* qv_stitch, uint32_t qv_stitch_size, uint8_t* savadst, _EMB_INFO* emb_info);
+    uint8_t savabmpdstfile(uint16_t* qv_stitch, uint32_t qv_stitch_size, uint8_t* savadst,
+                           _EMB_INFO* emb_info);
     // The edit view's width and stitch length (0.1 mm).
     static int32_t png_size_01mm();
     static int32_t png_step_01mm();

@@ -20,8 +20,8 @@
 #include "design/qv_bmp_color.h"
 #include "design/qv_bmp_preview.h"
 #include "design/qv_bmp_stitch.h"
-#include "design/qv_embdecode.h"
 #include "design/qv_emb_store.h"
+#include "design/qv_embdecode.h"
 #include "design/qv_sidecar.h"
 #include "lv_ctl/xcanvas.h"
 #include "lv_ctl/xcont.h"
@@ -262,9 +262,11 @@ void win_pattern_udisk::save_png_design()
     std::vector<uint8_t> cmyk;
     convert_picture(work.data(), w, h, record.get(), &cmyk);
     _IMGTOEMB_IMAGE preview;
-    initimgtobmpimage(&preview, reinterpret_cast<uint32_t*>(work.data()), (uint16_t)w, (uint16_t)h, record.get());
+    initimgtobmpimage(&preview, reinterpret_cast<uint32_t*>(work.data()), (uint16_t)w, (uint16_t)h,
+                      record.get());
     loadimgtobmpimage(&preview, reinterpret_cast<const uint16_t*>(qv_stitch), PNG_STITCH_BYTES, record.get());
-    g_sys_error = savabmpdstfile(reinterpret_cast<uint16_t*>(qv_stitch), PNG_STITCH_BYTES, stitch, record.get());
+    g_sys_error =
+        savabmpdstfile(reinterpret_cast<uint16_t*>(qv_stitch), PNG_STITCH_BYTES, stitch, record.get());
     app->open_speaker(2, 6, 8);
     cmyk.clear();
     memcpy(px, work.data(), bytes);

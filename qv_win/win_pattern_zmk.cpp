@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "design/qv_embdecode.h"
 #include "design/qv_emb_store.h"
+#include "design/qv_embdecode.h"
 #include "design/qv_render.h"
 #include "design/qv_sidecar.h"
 #include "design/qv_zmkfit.h"
@@ -248,7 +248,8 @@ void win_pattern_zmk::update_zmk_size_text()
         return;
     }
     const uint16_t unit = g_emb_param.unitconvertmode;
-    set_widget_text(txt_zmk_size, "w:" + format_len_01mm(w, unit, false) + "  h:" + format_len_01mm(h, unit, false));
+    set_widget_text(txt_zmk_size,
+                    "w:" + format_len_01mm(w, unit, false) + "  h:" + format_len_01mm(h, unit, false));
 }
 
 void win_pattern_zmk::update_font_wh_text()
@@ -257,8 +258,8 @@ void win_pattern_zmk::update_font_wh_text()
     const bool none = w < 1 || h < 1;
     set_caption(txt_font_wide, none ? "0.0" : tenths(w));
     set_caption(txt_font_high, none ? "0.0" : tenths(h));
-    for (qvbtn2* b : {txt_font_wide, txt_font_high, btn_font_wide_left, btn_font_wide_right, btn_font_high_left,
-                      btn_font_high_right})
+    for (qvbtn2* b : {txt_font_wide, txt_font_high, btn_font_wide_left, btn_font_wide_right,
+                      btn_font_high_left, btn_font_high_right})
         set_widget_state(b, none ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
 }
 
@@ -383,7 +384,8 @@ void win_pattern_zmk::keyboard_userInput_process_ara()
     log::d("输入缓冲区: [0x%02X, 0x%02X]", bytes[0], bytes[1]);
     memset(g_zmk_param.character, 0, sizeof(g_zmk_param.character));
     std::vector<uint8_t> shaped(bytes.size() * 2, 0);
-    const uint16_t units = pop_kb_ara::ArabicFormat(bytes.data(), bytes.size() / 2, shaped.data(), shaped.size() / 2);
+    const uint16_t units =
+        pop_kb_ara::ArabicFormat(bytes.data(), bytes.size() / 2, shaped.data(), shaped.size() / 2);
     take_text_bytes(shaped.data(), std::min(shaped.size(), (size_t)units * 2));
     build_and_preview();
 }
@@ -413,7 +415,8 @@ uint32_t win_pattern_zmk::build_font_flower_dispatch()
 {
     if (!m_size_fixed)
         return BuildFontFlower_new(g_zmk_param, &g_zmk_emb, 1.0f);
-    return BuildFontFlower_height_fixed(g_zmk_param, &g_zmk_emb, m_fix_axis, m_fix_target, m_fix_dir, m_fix_entry);
+    return BuildFontFlower_height_fixed(g_zmk_param, &g_zmk_emb, m_fix_axis, m_fix_target, m_fix_dir,
+                                        m_fix_entry);
 }
 
 void win_pattern_zmk::set_height_by_wide(uint16_t wide)

@@ -294,7 +294,7 @@ import_split_combine() {
 # as a drawing; both are then the newest designs of the design memory, and
 # each is selected from there for work.
 lettering_and_drawing() {
-    local memory='\[WIN\] design browser /mnt/emb/' x y points=()
+    local memory='\[WIN\] design browser /mnt/emb/' hides points
     say "lettering: a word typed on the keyboard of the lettering window and saved"
     tap_until 495 107 '\[WIN\] show_win win_pattern_zmk'
     shot 17_lettering "the lettering window, no text yet"
@@ -306,18 +306,18 @@ lettering_and_drawing() {
     tap_until 205 902 'pop_kb_chi::OnClicked\(\) name=btn_26_4'
     tap_until 717 1184 'lettering text: '
     shot 18_word "the word built as a lettering design, with its size"
+    hides=$(seen 'POP_STACK pop name=pop_auto_hide')
     tap_until 720 1234 'writezmk: .*ZMK0001.DST saved'
     wait_file mnt/emb/ZMK0001.DST.inf
+    wait_log_after 'POP_STACK pop name=pop_auto_hide' "$hides" 30
     say "drawing: a stroke drawn on the drawing board and saved"
     tap_until 688 107 '\[WIN\] show_win win_draw_test'
     shot 19_board "the drawing board, an empty page"
-    # the finger across the upper page in a wave, a step every 10 ms
-    points=("press 120 300")
-    for x in $(seq 132 12 660); do
-        y=$((300 + ((x / 12) % 12 - 6) * ((x / 12) % 12 - 6) * 6))
-        points+=("move $x $y" "wait 10")
-    done
-    points+=("release")
+    # the finger across the upper page in a wave, a step of 10 pixels every 15 ms
+    mapfile -t points < <(awk 'BEGIN {
+        print "press 120 400"
+        for (x = 130; x <= 660; x += 10) printf "move %d %d\nwait 15\n", x, 400 + 120 * sin((x - 120) / 60)
+        print "release" }')
     act "${points[@]}"
     shot_changed 20_drawing 19_board "a stroke on the page"
     tap_until 741 1228 'saveToDstFile: .*paintview1.dst saved'
@@ -325,13 +325,14 @@ lettering_and_drawing() {
     say "both in the design memory, newest first, each selected for work"
     tap_until 58 1228 '\[WIN\] show_win win_pattern_zmk'
     tap_until 111 107 "${memory}: page 1 of [0-9]*, 0 selected"
+    # the folder first, then the designs, the newest first
     shot 21_memory_new "the design memory: the drawing and the lettering design first"
-    tap_until 400 454 "${memory}: page 1 of [0-9]*, 1 selected"
+    tap_until 656 454 "${memory}: page 1 of [0-9]*, 1 selected"
     tap_until 720 1234 '\[WIN\] show_win win_main'
     wait_log 'dir=/mnt/emb/,fn=ZMK0001.DST' 10
     shot 22_work_lettering "the lettering design is the work design"
     tap_until 103 851 "${memory}: page 1 of [0-9]*, 0 selected"
-    tap_until 144 454 "${memory}: page 1 of [0-9]*, 1 selected"
+    tap_until 400 454 "${memory}: page 1 of [0-9]*, 1 selected"
     tap_until 720 1234 '\[WIN\] show_win win_main'
     wait_log 'dir=/mnt/emb/,fn=paintview1.dst' 10
     shot 23_work_drawing "the drawing is the work design"

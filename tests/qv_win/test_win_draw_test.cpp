@@ -80,11 +80,16 @@ protected:
 
 TEST_F(DrawingBoard, EveryWidgetOfTheLayoutIsFound)
 {
-    for (const xobj* w : std::vector<const xobj*>{
-             d->btn_back, d->btn_save, d->btn_clean, d->btn_density, d->btn_fab_pv, d->btn_fab_st,
-             d->btn_eraser_pen, d->btn_eraser_on, d->btn_pen_mode_sig, d->btn_pen_mode_doodle, d->btn_fill_page,
-             d->btn_stroke_color, d->btn_toggle_ui, d->btn_toggle_ui_off, d->palette_panel, d->toolbar_bottom,
-             d->eraser_cursor, d->canvas_draw, d->m_canvas_pen, d->m_slider})
+    for (const xobj* w : std::vector<const xobj*>{d->btn_back,         d->btn_save,
+                                                  d->btn_clean,        d->btn_density,
+                                                  d->btn_fab_pv,       d->btn_fab_st,
+                                                  d->btn_eraser_pen,   d->btn_eraser_on,
+                                                  d->btn_pen_mode_sig, d->btn_pen_mode_doodle,
+                                                  d->btn_fill_page,    d->btn_stroke_color,
+                                                  d->btn_toggle_ui,    d->btn_toggle_ui_off,
+                                                  d->palette_panel,    d->toolbar_bottom,
+                                                  d->eraser_cursor,    d->canvas_draw,
+                                                  d->m_canvas_pen,     d->m_slider})
         EXPECT_NE(w, nullptr);
     for (const qvbtn2* c : d->btn_color)
         EXPECT_NE(c, nullptr);

@@ -164,8 +164,8 @@ TEST_F(Pictures, TheStitchLengthStepsBy5AndGoesRound)
         int32_t step;
         const char* text;
     };
-    const row rows[] = {{false, 15, "1.5"}, {false, 10, "1.0"}, {false, 50, "5.0"},
-                        {true, 10, "1.0"},  {true, 15, "1.5"}};
+    const row rows[] = {
+        {false, 15, "1.5"}, {false, 10, "1.0"}, {false, 50, "5.0"}, {true, 10, "1.0"}, {true, 15, "1.5"}};
     for (const row& r : rows) {
         click(r.right ? b->btn_png_length_right : b->btn_png_length_left);
         EXPECT_EQ(win_pattern_udisk::png_step_01mm(), r.step);
@@ -177,7 +177,8 @@ TEST_F(Pictures, AnEditIsSavedOnceAsTheNextPictureDesignWithItsSidecar)
 {
     udisk({{"ROSE.jpg", picture_fixture::jpeg(300, 200, 0x2060C0)}});
     edit("ROSE.jpg");
-    const std::vector<uint8_t> picture(b->canvas_zoom->data(), b->canvas_zoom->data() + b->canvas_zoom->bytes());
+    const std::vector<uint8_t> picture(b->canvas_zoom->data(),
+                                       b->canvas_zoom->data() + b->canvas_zoom->bytes());
     click(b->btn_png_browse);
     EXPECT_EQ(std::vector<uint8_t>(b->canvas_zoom->data(), b->canvas_zoom->data() + b->canvas_zoom->bytes()),
               picture)
@@ -219,7 +220,8 @@ TEST_F(Pictures, PictureDesignNamesEndAtBmp1000)
     click(b->btn_save);
     EXPECT_EQ(qv_test::read_file(k_emb + "bmp1000.QVP"), "taken") << "never overwritten";
     EXPECT_FALSE(present(k_emb + "bmp1001.QVP"));
-    EXPECT_TRUE(until([this] { return !popups().empty() && popups().back().find("60200") != std::string::npos; }));
+    EXPECT_TRUE(
+        until([this] { return !popups().empty() && popups().back().find("60200") != std::string::npos; }));
 }
 
 TEST_F(Pictures, APictureChosenAmongSeveralCannotBeEdited)

@@ -84,20 +84,45 @@ protected:
 
 TEST_F(Lettering, EveryWidgetOfTheLayoutIsFound)
 {
-    for (const xobj* w : std::vector<const xobj*>{
-             z->txt_zmk_title,         z->btn_pattern,           z->btn_usb,
-             z->btn_font,              z->btn_paintview,         z->btn_font_back,
-             z->btn_font_save,         z->btn_txt_font_zh_and_en, z->btn_txt_font_other,
-             z->btn_font_high_left,    z->txt_font_high,         z->btn_font_high_right,
-             z->btn_font_wide_left,    z->txt_font_wide,         z->btn_font_wide_right,
-             z->btn_font_distance_left, z->txt_font_distance,    z->btn_font_distance_right,
-             z->btn_font_slope_left,   z->txt_font_slope,        z->btn_font_slope_right,
-             z->btn_font_dline_left,   z->txt_font_dline,        z->btn_font_dline_right,
-             z->btn_font_repair_left,  z->txt_font_repair,       z->btn_font_repair_right,
-             z->btn_font_blinew_left,  z->txt_font_blinew,       z->btn_font_blinew_right,
-             z->switch_font_color,     z->btn_zmk_type_left,     z->img_mult_zmk_type,
-             z->btn_zmk_type_right,    z->btn_zmk_language_left, z->img_mult_zmk_language,
-             z->btn_zmk_language_right, z->txt_zmk_size,         z->img_font})
+    for (const xobj* w : std::vector<const xobj*>{z->txt_zmk_title,
+                                                  z->btn_pattern,
+                                                  z->btn_usb,
+                                                  z->btn_font,
+                                                  z->btn_paintview,
+                                                  z->btn_font_back,
+                                                  z->btn_font_save,
+                                                  z->btn_txt_font_zh_and_en,
+                                                  z->btn_txt_font_other,
+                                                  z->btn_font_high_left,
+                                                  z->txt_font_high,
+                                                  z->btn_font_high_right,
+                                                  z->btn_font_wide_left,
+                                                  z->txt_font_wide,
+                                                  z->btn_font_wide_right,
+                                                  z->btn_font_distance_left,
+                                                  z->txt_font_distance,
+                                                  z->btn_font_distance_right,
+                                                  z->btn_font_slope_left,
+                                                  z->txt_font_slope,
+                                                  z->btn_font_slope_right,
+                                                  z->btn_font_dline_left,
+                                                  z->txt_font_dline,
+                                                  z->btn_font_dline_right,
+                                                  z->btn_font_repair_left,
+                                                  z->txt_font_repair,
+                                                  z->btn_font_repair_right,
+                                                  z->btn_font_blinew_left,
+                                                  z->txt_font_blinew,
+                                                  z->btn_font_blinew_right,
+                                                  z->switch_font_color,
+                                                  z->btn_zmk_type_left,
+                                                  z->img_mult_zmk_type,
+                                                  z->btn_zmk_type_right,
+                                                  z->btn_zmk_language_left,
+                                                  z->img_mult_zmk_language,
+                                                  z->btn_zmk_language_right,
+                                                  z->txt_zmk_size,
+                                                  z->img_font})
         EXPECT_NE(w, nullptr);
     EXPECT_EQ(z->m_lv_dsc_font.header.w, (uint32_t)z->img_font->w());
     EXPECT_EQ(z->m_lv_dsc_font.data, get_zmk_image());
@@ -123,8 +148,8 @@ TEST_F(Lettering, EveryVisitStartsWithoutADesign)
     EXPECT_EQ(z->btn_font_save->get_state(), QV_STATE_DISABLE);
     EXPECT_EQ(z->txt_font_wide->txt(), "0.0");
     EXPECT_EQ(z->txt_font_high->txt(), "0.0");
-    for (qvbtn2* arrow : {z->btn_font_wide_left, z->btn_font_wide_right, z->btn_font_high_left,
-                          z->btn_font_high_right})
+    for (qvbtn2* arrow :
+         {z->btn_font_wide_left, z->btn_font_wide_right, z->btn_font_high_left, z->btn_font_high_right})
         EXPECT_EQ(arrow->get_state(), QV_STATE_DISABLE);
     EXPECT_EQ(z->txt_font_slope->txt(), "0");
     EXPECT_EQ(z->txt_font_blinew->txt(), "0.5");
@@ -289,7 +314,8 @@ TEST_F(Lettering, TheArrowsStopAtTheInputsLimits)
     struct height_row {
         int design, delta, height;
     };
-    for (const height_row& h : {height_row{1000, 1, 1000}, height_row{50, -1, 50}, height_row{300, -1, 299}}) {
+    for (const height_row& h :
+         {height_row{1000, 1, 1000}, height_row{50, -1, 50}, height_row{300, -1, 299}}) {
         g_zmk_emb.yp = h.design;
         g_zmk_emb.yn = 0;
         press(h.delta > 0 ? z->btn_font_high_right : z->btn_font_high_left);
@@ -327,8 +353,8 @@ TEST_F(Lettering, TheLanguageArrowsCycleThroughTheScriptsAndDropTheText)
     };
     const std::vector<step> right = {{1, 8, false}, {2, 9, true}, {3, 10, true}, {0, 0, false}};
     const std::vector<step> left = {{3, 10, true}, {2, 9, true}, {1, 8, false}, {0, 0, false}};
-    for (const auto& run : {std::make_pair(z->btn_zmk_language_right, right),
-                            std::make_pair(z->btn_zmk_language_left, left)}) {
+    for (const auto& run :
+         {std::make_pair(z->btn_zmk_language_right, right), std::make_pair(z->btn_zmk_language_left, left)}) {
         for (const step& s : run.second) {
             g_zmk_param.character[0] = 'A';  // a text and its design
             g_zmk_emb.xp = g_zmk_emb.yp = 100;
@@ -388,8 +414,7 @@ TEST_F(Lettering, SavingTakesTheFirstFreeNameAndWritesItsSidecar)
     EXPECT_EQ(e.xrate, 100);
     const uint32_t* thumb = reinterpret_cast<const uint32_t*>(r->image);
     EXPECT_TRUE(std::any_of(thumb, thumb + ZMK_THUMB_W * ZMK_THUMB_H, [](uint32_t p) { return p != 0; }));
-    EXPECT_EQ(win_pattern_udisk::calculate_totalStitches(k_emb.c_str()),
-              stored + e.src_stitches);
+    EXPECT_EQ(win_pattern_udisk::calculate_totalStitches(k_emb.c_str()), stored + e.src_stitches);
 }
 
 // The names are searched up to ZMK1000.DST; with all of them taken the
@@ -501,7 +526,8 @@ TEST_F(Lettering, AWordTypedByTouchIsSavedAndListedInTheBrowser)
     ASSERT_TRUE(until([] { return present(k_emb + "ZMK0001.DST.inf"); }));
     touch(z->btn_pattern);
     ASSERT_TRUE(until([this] {
-        return shown_window() == "win_pattern_udisk" && win_pattern_udisk::win_pattern_view == WIN_PATTERN_FLASH;
+        return shown_window() == "win_pattern_udisk" &&
+               win_pattern_udisk::win_pattern_view == WIN_PATTERN_FLASH;
     }));
     std::vector<std::string> shown = page();
     const auto at = std::find(shown.begin(), shown.end(), "ZMK0001.DST");
