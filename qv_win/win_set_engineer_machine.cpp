@@ -16,6 +16,7 @@
 #include "machine/qv_paramflash.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_win/win_main_parts.h"
+#include "qv_zpp/qv_app.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
 
@@ -36,6 +37,55 @@ bool store_curves(void*)
 {
     return Flash_WriteParam(PARAM_ALL_CURVE, nullptr);
 }
+
+// A curve step: a curve F1..F3, an angle 200 + 10 x v, a compensation time.
+enum step_kind { step_curve, step_angle, step_delay };
+
+struct curve_step_def {
+    const char* caption;  // for the log
+    const char* stem;     // txt_<stem>, btn_<stem>_left, btn_<stem>_right
+    uint16_t _CURVE_PARAM::*field;
+    step_kind kind;
+};
+
+// clang-format off
+// The step rows: X and Y on the set view, X2 and Y2 on the rev view.
+const curve_step_def k_curve_steps[ENGINEER_CURVE_STEPS] = {
+    {"X框移动曲线",  "x_move_curve",  &_CURVE_PARAM::xframectrltype,   step_curve},
+    {"X框移动角度",  "x_move_angle",  &_CURVE_PARAM::xframemoveangle,  step_angle},
+    {"X框补偿时间",  "x_cpe_time",    &_CURVE_PARAM::xdelaytime,       step_delay},
+    {"Y框移动曲线",  "y_move_curve",  &_CURVE_PARAM::yframectrltype,   step_curve},
+    {"Y框移动角度",  "y_move_angle",  &_CURVE_PARAM::yframemoveangle,  step_angle},
+    {"Y框补偿时间",  "y_cpe_time",    &_CURVE_PARAM::ydelaytime,       step_delay},
+    {"X2框移动曲线", "x2_move_curve", &_CURVE_PARAM::x2framectrltype,  step_curve},
+    {"X2框移动角度", "x2_move_angle", &_CURVE_PARAM::x2framemoveangle, step_angle},
+    {"X2框补偿时间", "x2_cpe_time",   &_CURVE_PARAM::x2delaytime,      step_delay},
+    {"Y2框移动曲线", "y2_move_curve", &_CURVE_PARAM::y2framectrltype,  step_curve},
+    {"Y2框移动角度", "y2_move_angle", &_CURVE_PARAM::y2framemoveangle, step_angle},
+    {"Y2框补偿时间", "y2_cpe_time",   &_CURVE_PARAM::y2delaytime,      step_delay},
+};
+// clang-format on
+constexpr int k_steps_per_view = ENGINEER_CURVE_STEPS / 2;
+
+// The highest value of a step; the arrows wrap at 0 and at it only.
+int step_top(step_kind k)
+{
+    return k == step_curve ? 2 : k == step_angle ? 5 : 9;
+}
+
+// What a step shows of v, and logs.
+int step_shown(step_kind k, int v)
+{
+    return k == step_curve ? v + 1 : k == step_angle ? 200 + 10 * v : v;
+}
+
+std::string step_text(step_kind k, int v)
+{
+    return tprintf(k == step_curve ? "F%d" : "%d", step_shown(k, v));
+}
+
+// The frame kinds' words of the register log lines.
+const char* const k_frame_words[CURVE_KIND_COUNT] = {"帽框", "成衣", "平绣"};
 
 }  // namespace
 
@@ -78,6 +128,12 @@ void win_set_engineer_machine::OnInit()
         .checks = PARAM_ALL_CURVE,
         .store = store_curves,
     };
+    for (int i = 0; i < ENGINEER_CURVE_STEPS; i++) {
+        const std::string stem = k_curve_steps[i].stem;
+        m_steps[i].txt = param_widget<xtxt>(root, "txt_" + stem);
+        m_steps[i].left = param_widget<qvbtn2>(root, "btn_" + stem + "_left");
+        m_steps[i].right = param_widget<qvbtn2>(root, "btn_" + stem + "_right");
+    }
     bind_rows(root);
     m_pager.init(root, txt_page);
     install_swipes();
@@ -347,24 +403,9 @@ void win_set_engineer_machine::fill_steps(int kind, bool second)
     if (kind < 0 || kind >= CURVE_KIND_COUNT)
         return;
     const _CURVE_PARAM& c = g_ui_curve_param[kind];
-    auto curve = [](uint16_t v) { return tprintf("F%d", v + 1); };
-    auto angle = [](uint16_t v) { return tprintf("%d", 200 + 10 * v); };
-    auto delay = [](uint16_t v) { return tprintf("%d", v); };
-    if (!second) {
-        set_widget_text(txt_x_move_curve, curve(c.xframectrltype));
-        set_widget_text(txt_y_move_curve, curve(c.yframectrltype));
-        set_widget_text(txt_x_move_angle, angle(c.xframemoveangle));
-        set_widget_text(txt_x_cpe_time, delay(c.xdelaytime));
-        set_widget_text(txt_y_move_angle, angle(c.yframemoveangle));
-        set_widget_text(txt_y_cpe_time, delay(c.ydelaytime));
-    } else {
-        set_widget_text(txt_x2_move_curve, curve(c.x2framectrltype));
-        set_widget_text(txt_y2_move_curve, curve(c.y2framectrltype));
-        set_widget_text(txt_x2_move_angle, angle(c.x2framemoveangle));
-        set_widget_text(txt_x2_cpe_time, delay(c.x2delaytime));
-        set_widget_text(txt_y2_move_angle, angle(c.y2framemoveangle));
-        set_widget_text(txt_y2_cpe_time, delay(c.y2delaytime));
-    }
+    const int first = second ? k_steps_per_view : 0;
+    for (int i = first; i < first + k_steps_per_view; i++)
+        set_widget_text(m_steps[i].txt, step_text(k_curve_steps[i].kind, c.*k_curve_steps[i].field));
 }
 
 void win_set_engineer_machine::fill_registers(int kind, int curve)
@@ -384,6 +425,78 @@ void win_set_engineer_machine::fill_registers(int kind, int curve)
             if (s.button)
                 s.button->set_txt(tprintf("%d", s.value));
     }
+}
+
+// ---- curve edits --------------------------------------------------------------------------------
+
+// An arrow of a step row: the step of the chosen frame kind's set one down
+// or up, wrapping only at 0 and at its top; shown and logged.
+bool win_set_engineer_machine::curve_step_clicked(const xobj* w)
+{
+    for (int i = 0; i < ENGINEER_CURVE_STEPS; i++) {
+        const bool right = w == m_steps[i].right;
+        if (!right && w != m_steps[i].left)
+            continue;
+        const curve_step_def& d = k_curve_steps[i];
+        const int kind = engineer_mac_frame == ebtn_frame_garment ? 1
+                         : engineer_mac_frame == ebtn_frame_flat  ? 2
+                                                                  : 0;
+        uint16_t& v = g_ui_curve_param[kind].*d.field;
+        const int top = step_top(d.kind);
+        if (right)
+            v = v == top ? 0 : static_cast<uint16_t>(v + 1);
+        else
+            v = v == 0 ? static_cast<uint16_t>(top) : static_cast<uint16_t>(v - 1);
+        set_widget_text(m_steps[i].txt, step_text(d.kind, v));
+        log::d("%s(%s) 设置为: %s", d.caption, right ? "右" : "左", step_text(d.kind, v).c_str());
+        return true;
+    }
+    return false;
+}
+
+// A register key: the register of the shown curve of the chosen frame kind,
+// typed in within the register's fixed bounds.
+bool win_set_engineer_machine::curve_register_clicked(const xobj* w)
+{
+    if (engineer_mac_frame < 0 || engineer_mac_frame >= CURVE_KIND_COUNT || curve_type < curve_f1 ||
+        curve_type > curve_f3)
+        return false;
+    _CURVE_REGS& r = g_ui_curve_param[engineer_mac_frame].curve_regs[curve_type];
+    for (int i = 0; i < ENGINEER_CURVE_REGS; i++) {
+        // clang-format off
+        const struct {
+            qvbtn2* key;
+            const char* name;
+            uint16_t* reg;
+            int min, max;
+        } regs[] = {
+            {btn_K1_val[i],  "K1",  &r.K1[i],  200, 700},
+            {btn_KS1_val[i], "KS1", &r.KS1[i], 0,   1024},
+            {btn_K2_val[i],  "K2",  &r.K2[i],  200, 700},
+            {btn_KS2_val[i], "KS2", &r.KS2[i], 0,   1024},
+            {btn_M_val[i],   "M",   &r.M[i],   200, 900},
+            {btn_N_val[i],   "N",   &r.N[i],   200, 900},
+        };
+        // clang-format on
+        for (const auto& g : regs)
+            if (g.key && w == g.key) {
+                curve_register_entry(g.key, g.name, g.reg, i, g.min, g.max);
+                return true;
+            }
+    }
+    return false;
+}
+
+// The number entry of a curve register, in place within min..max; the key
+// is labelled and the edit logged whether it was confirmed or cancelled.
+void win_set_engineer_machine::curve_register_entry(qvbtn2* key, const char* name, uint16_t* reg, int i,
+                                                    int min, int max)
+{
+    if (!app)
+        return;
+    app->show_pop(e_number, KBD_UINT16, reg, max, min, 0);
+    key->set_txt(tprintf("%d", *reg));
+    log::d("%s %s[%d] 设置为: %d", k_frame_words[engineer_mac_frame], name, i, *reg);
 }
 
 // ---- pages --------------------------------------------------------------------------------------
@@ -476,7 +589,9 @@ void win_set_engineer_machine::OnClicked(xobj* btn, uint32_t)
         turn(btn == btn_page_right, true);
     } else if (param_row_clicked(m_mac, m_mac_rows, ENGINEER_MAC_ROWS, btn)) {
         return;
+    } else if (motor_clicked(btn) || curve_step_clicked(btn)) {
+        return;
     } else {
-        motor_clicked(btn);
+        curve_register_clicked(btn);
     }
 }

@@ -19,6 +19,12 @@
 // Adding a kind's page is a table of rows in win_set_engineer_machine_rows.cpp
 // and its widgets in the layout.
 //
+// The curve entry edits the curve editing copy of the chosen frame kind
+// only: the step rows by arrows within fixed ranges (a curve F1..F3, an
+// angle 200..250 in steps of 10, a compensation time 0..9), the register
+// keys by a number entry within fixed bounds, both logged with the step's
+// caption or the frame kind and register.
+//
 // Save goes over X, Y, main motor, machine block and curves, in that order;
 // a saved change of motor kind reloads the three motor blocks for the new
 // kinds and downloads them. Return asks before dropping any unsaved edit of
@@ -44,7 +50,8 @@ class xcont;
 class xtxt;
 
 constexpr int ENGINEER_MAC_ROWS = 32;
-constexpr int ENGINEER_CURVE_REGS = 6;  // registers of each array
+constexpr int ENGINEER_CURVE_REGS = 6;    // registers of each array
+constexpr int ENGINEER_CURVE_STEPS = 12;  // step rows: X, Y, X2 and Y2, three each
 
 class win_set_engineer_machine : public win
 {
@@ -201,6 +208,14 @@ public:
     qvbtn2* btn_M_val[ENGINEER_CURVE_REGS] = {};
     qvbtn2* btn_N_val[ENGINEER_CURVE_REGS] = {};
 
+    // the curve step rows, in the order of their table: value text and arrows
+    struct curve_step_keys {
+        xtxt* txt = nullptr;
+        qvbtn2* left = nullptr;
+        qvbtn2* right = nullptr;
+    };
+    curve_step_keys m_steps[ENGINEER_CURVE_STEPS];
+
     int m_page_a = 1;
     int m_page_b = 1;
     int m_page_x_close = 1;
@@ -233,6 +248,10 @@ private:
     // the curve texts from the editing copy
     void fill_steps(int kind, bool second);
     void fill_registers(int kind, int curve);
+    // the curve edits: an arrow of a step row, a register key
+    bool curve_step_clicked(const xobj* w);
+    bool curve_register_clicked(const xobj* w);
+    void curve_register_entry(qvbtn2* key, const char* name, uint16_t* reg, int i, int min, int max);
 
     // ---- rows (win_set_engineer_machine_rows.cpp) ----
     void bind_rows(xobj* root);

@@ -131,6 +131,67 @@ const param_row_def k_closed_numbers[] = {
     {"电流环积分",     "close_09"},
 };
 
+// The KZ servo: one caption set per motor (KZM, KZX, KZY), the same stems.
+const param_row_def k_kzm_options[] = {
+    {"KZM控制方式选择",     "ctl_mode"},
+    {"KZM位置指令脉冲方向", "pos_cmd"},
+    {"KZM伺服强制使能",     "enable"},
+};
+const param_row_def k_kzm_numbers[] = {
+    {"KZM速度比例增益",     "speed_ratio"},
+    {"KZM速度积分常数",     "speed_int"},
+    {"KZM位置比例增益",     "pos_ratio"},
+    {"KZM电机指令脉冲数",   "motor_cmd"},
+};
+const param_row_def k_kzx_options[] = {
+    {"KZX控制方式选择",     "ctl_mode"},
+    {"KZX位置指令脉冲方向", "pos_cmd"},
+    {"KZX伺服强制使能",     "enable"},
+};
+const param_row_def k_kzx_numbers[] = {
+    {"KZX速度比例增益",     "speed_ratio"},
+    {"KZX速度积分常数",     "speed_int"},
+    {"KZX位置比例增益",     "pos_ratio"},
+    {"KZX电机指令脉冲数",   "motor_cmd"},
+};
+const param_row_def k_kzy_options[] = {
+    {"KZY控制方式选择",     "ctl_mode"},
+    {"KZY位置指令脉冲方向", "pos_cmd"},
+    {"KZY伺服强制使能",     "enable"},
+};
+const param_row_def k_kzy_numbers[] = {
+    {"KZY速度比例增益",     "speed_ratio"},
+    {"KZY速度积分常数",     "speed_int"},
+    {"KZY位置比例增益",     "pos_ratio"},
+    {"KZY电机指令脉冲数",   "motor_cmd"},
+};
+// The KZ2 servo: one caption set for the three motors (each reads its own
+// file); the main motor's stems are led by "m_".
+const param_row_def k_kz2_options[] = {
+    {"KZ2控制方式选择",     "kz2_ctl_mode"},
+    {"KZ2位置指令脉冲方向", "kz2_pos_cmd"},
+    {"KZ2伺服强制使能",     "kz2_enable"},
+};
+const param_row_def k_kz2_numbers[] = {
+    {"KZ2速度比例增益",     "kz2_speed_ratio"},
+    {"KZ2速度积分常数",     "kz2_speed_int"},
+    {"KZ2位置比例增益",     "kz2_pos_ratio"},
+    {"KZ2电机指令脉冲数",   "kz2_motor_cmd"},
+    {"KZ2转矩滤波系数",     "kz2_filter_ratio"},
+};
+const param_row_def k_m_kz2_options[] = {
+    {"KZ2控制方式选择",     "m_kz2_ctl_mode"},
+    {"KZ2位置指令脉冲方向", "m_kz2_pos_cmd"},
+    {"KZ2伺服强制使能",     "m_kz2_enable"},
+};
+const param_row_def k_m_kz2_numbers[] = {
+    {"KZ2速度比例增益",     "m_kz2_speed_ratio"},
+    {"KZ2速度积分常数",     "m_kz2_speed_int"},
+    {"KZ2位置比例增益",     "m_kz2_pos_ratio"},
+    {"KZ2电机指令脉冲数",   "m_kz2_motor_cmd"},
+    {"KZ2转矩滤波系数",     "m_kz2_filter_ratio"},
+};
+
 #define QV_ROWS(a) a, static_cast<int>(sizeof(a) / sizeof((a)[0]))
 #define QV_NO_ROWS nullptr, 0
 
@@ -145,24 +206,28 @@ struct kind_table {
     int n_numbers;
 };
 
-// The KZ servo (3) and KZ2 servo (4) kinds of X and Y and the KZ (2) and
-// KZ2 (3) kinds of the main motor come with their pages.
 const kind_table k_main_kinds[] = {
     // kind  register set          prefix  options                         numbers
     {0,      PARAM_M_OPEN,         "",     QV_ROWS(k_main_open_options),   QV_ROWS(k_main_open_numbers)},
     {1,      PARAM_M_SERVO_LOWER,  "",     QV_ROWS(k_main_servo_options),  QV_ROWS(k_main_servo_numbers)},
+    {2,      PARAM_M_SERVO,        "",     QV_ROWS(k_kzm_options),         QV_ROWS(k_kzm_numbers)},
+    {3,      PARAM_M_KZ2,          "",     QV_ROWS(k_m_kz2_options),       QV_ROWS(k_m_kz2_numbers)},
 };
 const kind_table k_x_kinds[] = {
-    // kind  register set          prefix  options      numbers
-    {0,      PARAM_X_OPEN,         "开环", QV_NO_ROWS,  QV_ROWS(k_stepper_numbers)},
-    {1,      PARAM_X_CLOSE,        "",     QV_NO_ROWS,  QV_ROWS(k_closed_numbers)},
-    {2,      PARAM_X_TWO_PHASE,    "两相", QV_NO_ROWS,  QV_ROWS(k_stepper_numbers)},
+    // kind  register set          prefix  options                 numbers
+    {0,      PARAM_X_OPEN,         "开环", QV_NO_ROWS,             QV_ROWS(k_stepper_numbers)},
+    {1,      PARAM_X_CLOSE,        "",     QV_NO_ROWS,             QV_ROWS(k_closed_numbers)},
+    {2,      PARAM_X_TWO_PHASE,    "两相", QV_NO_ROWS,             QV_ROWS(k_stepper_numbers)},
+    {3,      PARAM_X_SERVO,        "",     QV_ROWS(k_kzx_options), QV_ROWS(k_kzx_numbers)},
+    {4,      PARAM_X_KZ2,          "",     QV_ROWS(k_kz2_options), QV_ROWS(k_kz2_numbers)},
 };
 const kind_table k_y_kinds[] = {
-    // kind  register set          prefix  options      numbers
-    {0,      PARAM_Y_OPEN,         "开环", QV_NO_ROWS,  QV_ROWS(k_stepper_numbers)},
-    {1,      PARAM_Y_CLOSE,        "",     QV_NO_ROWS,  QV_ROWS(k_closed_numbers)},
-    {2,      PARAM_Y_TWO_PHASE,    "两相", QV_NO_ROWS,  QV_ROWS(k_stepper_numbers)},
+    // kind  register set          prefix  options                 numbers
+    {0,      PARAM_Y_OPEN,         "开环", QV_NO_ROWS,             QV_ROWS(k_stepper_numbers)},
+    {1,      PARAM_Y_CLOSE,        "",     QV_NO_ROWS,             QV_ROWS(k_closed_numbers)},
+    {2,      PARAM_Y_TWO_PHASE,    "两相", QV_NO_ROWS,             QV_ROWS(k_stepper_numbers)},
+    {3,      PARAM_Y_SERVO,        "",     QV_ROWS(k_kzy_options), QV_ROWS(k_kzy_numbers)},
+    {4,      PARAM_Y_KZ2,          "",     QV_ROWS(k_kz2_options), QV_ROWS(k_kz2_numbers)},
 };
 // clang-format on
 #undef QV_ROWS

@@ -103,12 +103,14 @@ TEST_F(ParamLayouts, EveryTextFitsItsWidgetInEveryLanguage)
         for (const param_row& r : eng->m_mac_rows)
             every_value(file, r, lang, &bad);
         user_xml::Release();
-        file = user_xml::Inst(e_param_axis);
-        ASSERT_NE(file, nullptr);
-        for (const win_set_engineer_machine::motor_rows& k : eng->m_main.kinds)
-            for (const param_row& r : k.options)
-                every_value(file, r, lang, &bad);
-        user_xml::Release();
+        for (const win_set_engineer_machine::motor* m : {&eng->m_main, &eng->m_x, &eng->m_y}) {
+            file = user_xml::Inst(m->block.file);
+            ASSERT_NE(file, nullptr);
+            for (const win_set_engineer_machine::motor_rows& k : m->kinds)
+                for (const param_row& r : k.options)
+                    every_value(file, r, lang, &bad);
+            user_xml::Release();
+        }
         for (int id : {TEXT_ON, TEXT_OFF}) {
             emb->txt_open_screen->set_db_id(id);
             check("txt_open_screen", lang, emb->txt_open_screen->txt(),

@@ -3,8 +3,9 @@
 // registration, the entries and pages by motor kind with page keys and
 // swipes, the values shown, the option and number rows of the machine and
 // motor pages (the stepper kinds' elements, the machine-type bound, the
-// unsigned registers), Save over its five blocks in order, a saved kind
-// change, Return, and the curve entry's frame kinds and register pages.
+// unsigned registers, the signed servo registers of the KZ and KZ2 pages),
+// Save over its five blocks in order, a saved kind change, Return, and the
+// curve entry's frame kinds, register pages, step arrows and register keys.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -399,6 +400,11 @@ TEST_F(EngineerWindow, EachMotorEntryShowsThePageOfItsSavedKind)
         {3, 0, "btn_x", "cont_kz_x", "1/1 100", eng::ebtn_x_entry},
         {4, 0, "btn_x", "cont_x_kz2", "1/1 100", eng::ebtn_x_entry},
         {4, 1, "btn_Y", "cont_y_kz2", "1/1 100", eng::ebtn_set_unkonw_entry},
+        {4, 1, "btn_X", "cont_x_kz2", "1/1 100", eng::ebtn_set_unkonw_entry},
+        {4, 0, "btn_y", "cont_y_kz2", "1/1 100", eng::ebtn_y_entry},
+        {3, 0, "btn_y", "cont_kz_y", "1/1 100", eng::ebtn_y_entry},
+        {3, 1, "btn_Y", "cont_kz_y", "1/1 100", eng::ebtn_set_unkonw_entry},
+        {3, 1, "btn_X", "cont_kz_x", "1/1 100", eng::ebtn_set_unkonw_entry},
         {0, 0, "btn_m", "cont_m", "1/1 100", eng::ebtn_m_entry},
         {0, 2, "btn_m", "cont_kz_m", "1/1 100", eng::ebtn_m_entry},
         {0, 3, "btn_m", "cont_m_kz2", "1/1 100", eng::ebtn_m_entry},
@@ -704,6 +710,190 @@ TEST_F(EngineerWindow, ClosedLoopRowsEditTheirAxisOnly)
     EXPECT_EQ(popups(), (texts{"number", "number"}));
 }
 
+// ---- the KZ and KZ2 servo pages -----------------------------------------------------------------
+
+TEST_F(EngineerWindow, ServoPagesShowTheirRegistersAndTheFilesNumbers)
+{
+    struct {
+        int xy, main;
+        const char* widget;
+        const char* shown;
+    } const cases[] = {
+        {4, 3, "txt_x_kz2_pos_cmd", "1"},  // the block, as generated
+        {4, 3, "txt_m_kz2_pos_cmd", "0"},
+        {4, 3, "btn_x_kz2_motor_cmd", "1910"},  // the files, one per motor
+        {4, 3, "btn_y_kz2_motor_cmd", "2560"},
+        {4, 3, "btn_m_kz2_motor_cmd", "10000"},
+        {4, 3, "btn_y_kz2_filter_ratio", "18"},
+        {3, 2, "txt_x_ctl_mode", "0"},
+        {3, 2, "btn_y_speed_ratio", "200"},
+        {3, 2, "btn_motor_cmd", "10000"},
+        {3, 2, "btn_speed_int", "75"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widget);
+        use_kinds(c.xy, c.main);
+        m_app->show_win("win_set_engineer_machine");
+        run();
+        xobj* o = find<xobj>(c.widget);
+        ASSERT_NE(o, nullptr);
+        const std::string shown =
+            dynamic_cast<xtxt*>(o) ? static_cast<xtxt*>(o)->txt() : static_cast<qvbtn2*>(o)->txt();
+        EXPECT_EQ(shown, c.shown);
+    }
+    // a negative register shows its sign
+    use_kinds(4, 3);
+    g_x_cloop_param.motor_regs.servo_param_kz2_x.m_Pn_500 = -1;
+    m_app->show_win("win_set_engineer_machine");
+    run();
+    EXPECT_EQ(value("x_kz2_enable")->txt(), "-1");
+}
+
+TEST_F(EngineerWindow, ServoOptionRowsStepTheirSignedRegister)
+{
+    _MOTOR_PARAM* const x = &g_ui_x_cloop_param;
+    _MOTOR_PARAM* const y = &g_ui_y_cloop_param;
+    _MOTOR_PARAM* const m = &g_ui_main_motor_param;
+    struct {
+        int xy, main;
+        const char* stem;
+        int16_t* reg;
+        int from;
+        bool right;
+        int to;
+        const char* log;
+    } const cases[] = {
+        {4, 3, "x_kz2_enable", &x->motor_regs.servo_param_kz2_x.m_Pn_500, -1, false, -2,
+         "KZ2伺服强制使能 当前的值是 -2"},
+        {4, 3, "x_kz2_enable", &x->motor_regs.servo_param_kz2_x.m_Pn_500, -1, true, 0,
+         "KZ2伺服强制使能 当前的值是 0"},
+        {4, 3, "x_kz2_ctl_mode", &x->motor_regs.servo_param_kz2_x.m_Pn_001, 5, true, 6,
+         "KZ2控制方式选择 当前的值是 6"},
+        {4, 3, "x_kz2_ctl_mode", &x->motor_regs.servo_param_kz2_x.m_Pn_001, 5, false, 4,
+         "KZ2控制方式选择 当前的值是 4"},
+        {4, 3, "x_kz2_ctl_mode", &x->motor_regs.servo_param_kz2_x.m_Pn_001, 2, true, 0,
+         "KZ2控制方式选择 当前的值是 0"},
+        {4, 3, "x_kz2_ctl_mode", &x->motor_regs.servo_param_kz2_x.m_Pn_001, 1, false, 0,
+         "KZ2控制方式选择 当前的值是 0"},
+        {4, 3, "y_kz2_pos_cmd", &y->motor_regs.servo_param_kz2_y.m_Pn_000, 1, true, 0,
+         "KZ2位置指令脉冲方向 当前的值是 0"},
+        {4, 3, "m_kz2_ctl_mode", &m->motor_regs.servo_param_kz2_m.m_Pn_001, 0, false, 2,
+         "KZ2控制方式选择 当前的值是 2"},
+        {3, 2, "ctl_mode", &m->motor_regs.servo_param_kz.m_P0_01, 2, true, 0, "KZM控制方式选择 当前的值是 0"},
+        {3, 2, "x_pos_cmd", &x->motor_regs.servo_param_kz_x.m_P0_05, 0, false, 1,
+         "KZX位置指令脉冲方向 当前的值是 1"},
+        {3, 2, "y_enable", &y->motor_regs.servo_param_kz_y.m_P5_10, 1, true, 0,
+         "KZY伺服强制使能 当前的值是 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stem) + (c.right ? " right from " : " left from ") +
+                     std::to_string(c.from));
+        use_kinds(c.xy, c.main);
+        m_app->show_win("win_set_engineer_machine");
+        run();
+        *c.reg = static_cast<int16_t>(c.from);
+        const _MOTOR_PARAM before[] = {*x, *y, *m};
+        const size_t l = log_mark();
+        press(arrow(c.stem, c.right));
+        EXPECT_EQ(*c.reg, c.to);
+        EXPECT_EQ(value(c.stem)->txt(), std::to_string(c.to));
+        EXPECT_GE(line_of(logs_since(l), c.log), 0);
+        int changed = 0;
+        for (int i = 0; i < 3; i++)
+            changed += memcmp(&before[i], i == 0 ? x : i == 1 ? y : m, sizeof(_MOTOR_PARAM)) != 0;
+        EXPECT_EQ(changed, 1) << "one register of one motor";
+    }
+}
+
+TEST_F(EngineerWindow, ServoNumberRowsReadTheBareCaptionOfTheirOwnFile)
+{
+    // a machine type that bounds the two-phase current, were it read
+    qv_test::write_file("/mnt/factory/qv_factory.dat", "ABpt01");
+    _MOTOR_PARAM* const x = &g_ui_x_cloop_param;
+    _MOTOR_PARAM* const y = &g_ui_y_cloop_param;
+    _MOTOR_PARAM* const m = &g_ui_main_motor_param;
+    struct {
+        int xy, main;
+        const char* tab;
+        const char* stem;
+        const char* caption;
+        int16_t* reg;
+        const char* field;
+        int min, max;
+        const char* typed;
+    } const cases[] = {
+        {3, 0, "btn_y", "y_motor_cmd", "KZY电机指令脉冲数", &y->motor_regs.servo_param_kz_y.m_P2_03, "10000",
+         0, 30000, "12000"},
+        {3, 0, "btn_x", "x_speed_ratio", "KZX速度比例增益", &x->motor_regs.servo_param_kz_x.m_P1_00, "200", 5,
+         2000, "2000"},
+        {3, 2, "btn_m", "speed_int", "KZM速度积分常数", &m->motor_regs.servo_param_kz.m_P1_01, "75", 1, 1000,
+         "1000"},
+        {4, 0, "btn_y", "y_kz2_motor_cmd", "KZ2电机指令脉冲数", &y->motor_regs.servo_param_kz2_y.m_Pn_20E,
+         "2560", 1, 30000, "12000"},
+        {4, 1, "btn_X", "x_kz2_speed_ratio", "KZ2速度比例增益", &x->motor_regs.servo_param_kz2_x.m_Pn_100,
+         "200", 10, 500, "500"},
+        {4, 3, "btn_m", "m_kz2_filter_ratio", "KZ2转矩滤波系数", &m->motor_regs.servo_param_kz2_m.m_Pn_401,
+         "50", 0, 30000, "30000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stem);
+        use_kinds(c.xy, c.main);
+        m_app->show_win("win_set_engineer_machine");
+        run();
+        tap(find(c.tab));
+        run();
+        const _MOTOR_PARAM before[] = {*x, *y, *m};
+        const size_t l = log_mark();
+        const entry e = enter(key(c.stem), c.typed);
+        EXPECT_EQ(e.field, c.field) << "the element of the caption itself";
+        EXPECT_EQ(e.min, c.min);
+        EXPECT_EQ(e.max, c.max);
+        EXPECT_EQ(std::to_string(*c.reg), c.typed);
+        EXPECT_EQ(key(c.stem)->txt(), c.typed);
+        EXPECT_EQ(key(c.stem)->get_state(), QV_STATE_DEFAULT);
+        const texts lines = logs_since(l);
+        EXPECT_GE(line_of(lines, std::string(c.caption) + " 修改后的值是 " + c.typed), 0);
+        EXPECT_LT(line_of(lines, "轴"), 0) << "no stepper log line";
+        EXPECT_EQ(doc_attr(e_param_x, "两相电机最大电流", "max"), "32");
+        EXPECT_EQ(doc_attr(e_param_y, "两相电机最大电流", "max"), "32");
+        const _MOTOR_PARAM* const now[] = {x, y, m};
+        for (int i = 0; i < 3; i++) {
+            const bool own = reinterpret_cast<const char*>(c.reg) >= reinterpret_cast<const char*>(now[i]) &&
+                             reinterpret_cast<const char*>(c.reg) < reinterpret_cast<const char*>(now[i] + 1);
+            EXPECT_EQ(memcmp(&before[i], now[i], sizeof(_MOTOR_PARAM)) != 0, own) << "motor " << i;
+        }
+        // Return asks about a servo edit, and drops it
+        clear_popups();
+        tap(w->btn_return);
+        reply(false);
+        run();
+        EXPECT_EQ(popups(), texts{"3 60320"});
+    }
+    EXPECT_EQ(g_ui_y_cloop_param.motor_regs.servo_param_kz2_y.m_Pn_20E, 2560);
+}
+
+TEST_F(EngineerWindow, AKz2BlockIsSentAndStoredUnderItsKind)
+{
+    use_kinds(4, 3);
+    open();
+    tap(w->btn_y);
+    enter(key("y_kz2_motor_cmd"), "12000");
+    press(arrow("y_kz2_enable", true));
+    const size_t m = mark();
+    const std::string x_before = qv_test::read_file(g.dir_param + "param_x.xml");
+    tap(w->btn_save);
+    run();
+    EXPECT_EQ(frames_since(m), texts{"2/9 52"});
+    EXPECT_EQ(file_val("param_y.xml", "KZ2电机指令脉冲数"), "12000") << "kind 204";
+    EXPECT_EQ(file_val("param_y.xml", "KZ2伺服强制使能"), "0");
+    EXPECT_EQ(file_val("param_y.xml", "KZY电机指令脉冲数"), "10000") << "not the KZ set";
+    EXPECT_EQ(file_attr("param_y.xml", "两相电机最大电流", "max"), "32");
+    EXPECT_EQ(qv_test::read_file(g.dir_param + "param_x.xml"), x_before);
+    EXPECT_EQ(block_of(PARAM_Y_KZ2).motor_regs.servo_param_kz2_y.m_Pn_20E, 12000);
+    EXPECT_EQ(key("y_kz2_motor_cmd")->txt(), "12000");
+    EXPECT_EQ(value("y_kz2_enable")->txt(), "0");
+}
+
 // ---- Save and Return ----------------------------------------------------------------------------
 
 TEST_F(EngineerWindow, SaveStoresEachChangedMotorUnderItsKindInOrder)
@@ -921,4 +1111,120 @@ TEST_F(EngineerWindow, CurveEntryFrameKindsAndRegisterPages)
     EXPECT_EQ(page_shown(), "cont_mac_frame_01");
     EXPECT_EQ(w->btn_frame_rev->get_state(), QV_STATE_DISABLE);
     EXPECT_EQ(w->btn_frame_set->get_state(), QV_STATE_DEFAULT);
+}
+
+TEST_F(EngineerWindow, CurveStepsWrapAtTheirEndsOnTheChosenFrameKindOnly)
+{
+    struct {
+        qvbtn2* eng::*frame;
+        qvbtn2* eng::*view;
+        int kind;
+        const char* stem;
+        uint16_t _CURVE_PARAM::*field;
+        int from;
+        bool right;
+        int to;
+        const char* shown;
+        const char* log;
+    } const cases[] = {
+        {&eng::btn_frame_cap, &eng::btn_frame_set, 0, "x_move_angle", &_CURVE_PARAM::xframemoveangle, 0,
+         false, 5, "250", "X框移动角度(左) 设置为: 250"},
+        {&eng::btn_frame_cap, &eng::btn_frame_rev, 0, "y2_cpe_time", &_CURVE_PARAM::y2delaytime, 9, true, 0,
+         "0", "Y2框补偿时间(右) 设置为: 0"},
+        {&eng::btn_frame_cap, &eng::btn_frame_set, 0, "x_move_curve", &_CURVE_PARAM::xframectrltype, 2, true,
+         0, "F1", "X框移动曲线(右) 设置为: F1"},
+        {&eng::btn_frame_gar, &eng::btn_frame_set, 1, "y_move_curve", &_CURVE_PARAM::yframectrltype, 0, false,
+         2, "F3", "Y框移动曲线(左) 设置为: F3"},
+        {&eng::btn_frame_gar, &eng::btn_frame_set, 1, "y_cpe_time", &_CURVE_PARAM::ydelaytime, 4, true, 5,
+         "5", "Y框补偿时间(右) 设置为: 5"},
+        // above the top: one step either way
+        {&eng::btn_frame_flat, &eng::btn_frame_rev, 2, "x2_move_angle", &_CURVE_PARAM::x2framemoveangle, 7,
+         true, 8, "280", "X2框移动角度(右) 设置为: 280"},
+        {&eng::btn_frame_flat, &eng::btn_frame_rev, 2, "x2_move_angle", &_CURVE_PARAM::x2framemoveangle, 7,
+         false, 6, "260", "X2框移动角度(左) 设置为: 260"},
+        {&eng::btn_frame_flat, &eng::btn_frame_rev, 2, "y2_move_curve", &_CURVE_PARAM::y2framectrltype, 1,
+         true, 2, "F3", "Y2框移动曲线(右) 设置为: F3"},
+    };
+    open();
+    tap(w->btn_machine_c);
+    run();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stem) + (c.right ? " right from " : " left from ") +
+                     std::to_string(c.from));
+        tap(w->*c.frame);
+        tap(w->*c.view);
+        run();
+        g_ui_curve_param[c.kind].*c.field = static_cast<uint16_t>(c.from);
+        _CURVE_PARAM before[CURVE_KIND_COUNT];
+        memcpy(before, g_ui_curve_param, sizeof(before));
+        const size_t l = log_mark();
+        tap(arrow(c.stem, c.right));
+        run();
+        EXPECT_EQ(g_ui_curve_param[c.kind].*c.field, c.to);
+        EXPECT_EQ(value(c.stem)->txt(), c.shown);
+        EXPECT_GE(line_of(logs_since(l), c.log), 0);
+        g_ui_curve_param[c.kind].*c.field = static_cast<uint16_t>(c.from);
+        EXPECT_EQ(memcmp(before, g_ui_curve_param, sizeof(before)), 0) << "nothing else, no other frame kind";
+    }
+    EXPECT_TRUE(popups().empty());
+}
+
+TEST_F(EngineerWindow, CurveRegisterKeysEditTheShownCurveWithinFixedBounds)
+{
+    g_curve_param[0].curve_regs[0].K1[0] = 450;
+    open();
+    tap(w->btn_machine_c);
+    tap(w->btn_frame_mov);
+    run();
+    struct {
+        qvbtn2* eng::*frame;
+        int pages;  // right from F1
+        qvbtn2* (eng::*keys)[ENGINEER_CURVE_REGS];
+        int i;
+        uint16_t* reg;
+        int min, max;
+        const char* typed;  // "": cancelled
+        int now;
+        const char* log;
+    } const cases[] = {
+        {&eng::btn_frame_gar, 2, &eng::btn_KS2_val, 4, &g_ui_curve_param[1].curve_regs[2].KS2[4], 0, 1024,
+         "1000", 1000, "成衣 KS2[4] 设置为: 1000"},
+        {&eng::btn_frame_cap, 0, &eng::btn_K1_val, 0, &g_ui_curve_param[0].curve_regs[0].K1[0], 200, 700, "",
+         450, "帽框 K1[0] 设置为: 450"},
+        {&eng::btn_frame_flat, 1, &eng::btn_M_val, 5, &g_ui_curve_param[2].curve_regs[1].M[5], 200, 900,
+         "900", 900, "平绣 M[5] 设置为: 900"},
+        {&eng::btn_frame_cap, 1, &eng::btn_KS1_val, 2, &g_ui_curve_param[0].curve_regs[1].KS1[2], 0, 1024,
+         "0", 0, "帽框 KS1[2] 设置为: 0"},
+        {&eng::btn_frame_gar, 0, &eng::btn_N_val, 3, &g_ui_curve_param[1].curve_regs[0].N[3], 200, 900, "321",
+         321, "成衣 N[3] 设置为: 321"},
+        {&eng::btn_frame_flat, 2, &eng::btn_K2_val, 1, &g_ui_curve_param[2].curve_regs[2].K2[1], 200, 700,
+         "700", 700, "平绣 K2[1] 设置为: 700"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log);
+        tap(w->*c.frame);
+        for (int p = 0; p < c.pages; p++)
+            tap(w->btn_page_right);
+        run();
+        ASSERT_EQ(w->curve_type, c.pages);
+        _CURVE_PARAM before[CURVE_KIND_COUNT];
+        memcpy(before, g_ui_curve_param, sizeof(before));
+        qvbtn2* k = (w->*c.keys)[c.i];
+        if (!*c.typed)
+            k->set_txt("stale");
+        const size_t l = log_mark();
+        const entry e = enter(k, c.typed);
+        EXPECT_EQ(e.min, c.min);
+        EXPECT_EQ(e.max, c.max);
+        EXPECT_EQ(*c.reg, c.now);
+        EXPECT_EQ(k->txt(), std::to_string(c.now)) << "labelled, cancelled or not";
+        EXPECT_GE(line_of(logs_since(l), c.log), 0);
+        const ptrdiff_t at = c.reg - reinterpret_cast<uint16_t*>(g_ui_curve_param);
+        const uint16_t edited = *c.reg;
+        *c.reg = reinterpret_cast<const uint16_t*>(before)[at];
+        EXPECT_EQ(memcmp(before, g_ui_curve_param, sizeof(before)), 0) << "no other register";
+        *c.reg = edited;
+    }
+    run();
+    EXPECT_EQ(w->btn_save->get_state(), QV_STATE_DEFAULT);
 }

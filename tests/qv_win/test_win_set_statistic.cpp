@@ -247,9 +247,15 @@ TEST_F(Statistics, ClearingWithTheLinkDownStillEmptiesThePanel)
     board.set_silent(true);
     ASSERT_TRUE(link_test::eventually([] { return g_output_sci.cmd_type == LINK_LOST; }, 60000));
     g_sys_error = 0;
+    clear_popups();
     tap(w->btn_delete);
     reply(true);
+    // the board's clears meet the lost link: the scheduler drops the last
+    // one with the timeout error, whose notice the operator confirms
+    reply(true);
     run();
+    ASSERT_EQ(popups().size(), 2u);
+    EXPECT_EQ(popups()[1].substr(popups()[1].size() - 6), " 60206");
     EXPECT_EQ(page(), "1/1");
     EXPECT_EQ(row(0), "     ");
     EXPECT_EQ(w->txt_stitch_totle->txt(), "0");
