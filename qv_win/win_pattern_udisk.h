@@ -19,6 +19,7 @@
 //   win_pattern_udisk_file.cpp   the file helpers and the sidecar
 //   win_pattern_udisk_work.cpp   selecting a design for work
 //   win_pattern_udisk_param.cpp  the parameter views and the upgrade views' Save
+//   win_pattern_udisk_png.cpp    pictures turned into designs, hoop pictures
 //
 // Threads: main-loop thread only; the file search runs on a thread of its
 // own (qv_bsp/qv_file_searcher.h) and is polled by the paint pass.
@@ -87,8 +88,17 @@ enum : int {
     TEXT_PATTERN_BUDGET = 60526,
     TEXT_PATTERN_NAME_BAD = 60539,
     TEXT_PATTERN_NAME_TAKEN = 60540,
-    TEXT_PATTERN_WORK_BUSY = 63132,  // the work design kept while the machine works
+    TEXT_PATTERN_WORK_BUSY = 63132,    // the work design kept while the machine works
+    TEXT_PATTERN_ONE_PICTURE = 63600,  // a hoop picture takes exactly one picture
 };
+
+// Pictures turned into designs: the width and stitch length (0.1 mm) and
+// their limits, the output names and the conversion buffers.
+constexpr int32_t PNG_SIZE_DEFAULT = 2500, PNG_SIZE_MIN = 500, PNG_SIZE_MAX = 10000;
+constexpr int32_t PNG_STEP_DEFAULT = 20, PNG_STEP_MIN = 10, PNG_STEP_MAX = 50, PNG_STEP_STEP = 5;
+constexpr const char* PNG_NAME_PATTERN = "bmp%04u.QVP";
+constexpr uint32_t PNG_STITCH_BYTES = 8000000;
+constexpr uint32_t PNG_STITCH_ENTRIES = 2000000;
 
 constexpr int PATTERN_CELLS = 9;   // a page of 3 x 3
 constexpr int PATTERN_LEVELS = 6;  // the root and five folders below it
@@ -239,6 +249,24 @@ public:
     int selfileforcombine();
     static void show_pattern_total_sti() { ::show_pattern_total_sti(); }
     static float get_allsti_time() { return ::get_allsti_time(); }
+
+    // ---- pictures to stitches (win_pattern_udisk_png.cpp) -----------------------------
+    static int32_t clamp_i32(int32_t v, int32_t min_v, int32_t max_v);
+    static std::string format_png_size_value(int32_t size_01mm, uint16_t unit_mode);
+    static std::string format_png_step_value(int32_t step_01mm, uint16_t unit_mode);
+    static void refresh_png_edit_values(win_pattern_udisk* window);
+    // The converted design (stitch words in qv_stitch, qv_stitch_size
+    // bytes) written through savadst as the first free "bmp%04u.QVP" with
+    // its sidecar from emb_info: 0, or 200 when a file cannot be written or
+    // every name is taken.
+    uint8_t savabmpdstfile(uint16_t* qv_stitch, uint32_t qv_stitch_size, uint8_t* savadst,
+                           _EMB_INFO* emb_info);
+    // The edit view's width and stitch length (0.1 mm).
+    static int32_t png_size_01mm();
+    static int32_t png_step_01mm();
+    // The name the last picture design was stored under ("" before).
+    const std::string& png_saved_name() const { return m_png_saved_name; }
+    bool m_save_status = false;  // the edit shown has been saved
 
     // ---- state --------------------------------------------------------------------------
     static WIN_PATTERN_VIEW win_pattern_view;  // the view to show next
@@ -416,6 +444,20 @@ private:
     void export_param_set();
     void run_upgrade();
 
+    // pictures (win_pattern_udisk_png.cpp)
+    bool on_png_click(xobj* btn);
+    void on_png_edit();
+    void on_png_size();
+    void on_png_step(bool right);
+    void on_png_browse();
+    void save_png_design();
+    void save_frame_picture();
+    // Steps 1 to 5 of the conversion on the pixels; the CMYK split stays in
+    // cmyk for the caller to free.
+    void convert_picture(uint8_t* pixels, int w, int h, _EMB_INFO* record, std::vector<uint8_t>* cmyk);
+    void copy_cell_thumbnail(_EMB_INFO* record);
+
     std::vector<qvbtn2*> m_upgrade_title_btns;
     std::string m_page_note;  // the page and selection logged last
+    std::string m_png_saved_name;
 };

@@ -63,6 +63,8 @@ void win_pattern_udisk::OnClicked(xobj* btn, uint32_t)
     if (!btn)
         return;
     log::d("win_pattern_udisk::OnClicked() name=%s", btn->name().c_str());
+    if (on_png_click(btn))
+        return;
     if (btn == btn_back) {
         on_back();
     } else if (btn == btn_pattern) {

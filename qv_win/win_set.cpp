@@ -3,7 +3,6 @@
 #include "machine/qv_macstate.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/pop_number.h"
-#include "qv_win/win_stub.h"
 #include "qv_zpp/qv_app.h"
 #include "uilt/log.h"
 
@@ -105,8 +104,8 @@ void win_set::enter_engineer()
 bool win_set::open(const char* name)
 {
     win* w = app ? app->get_win(name) : nullptr;
-    if (!w || is_stub_win(w)) {
-        log::d("win_set: %s is not built yet; the key does nothing", name);
+    if (!w) {
+        log::d("win_set: %s is not loaded; the key does nothing", name);
         return false;
     }
     app->show_win(name);

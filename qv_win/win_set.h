@@ -4,8 +4,8 @@
 // the internal memory in its settings mode. Every settings window comes
 // back here by showing "win_set".
 //
-// A window that is not built yet (a stand-in of win_stub.h) or not loaded
-// is not opened: the key logs that and does nothing.
+// A window that is not loaded is not opened: the key logs that and does
+// nothing.
 //
 // Threads: main-loop thread only.
 #pragma once

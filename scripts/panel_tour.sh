@@ -10,9 +10,11 @@
 # design sewn to its end, back to the origin (confirmed); then the design
 # browser (its own block below): a design picked in a folder is selected
 # for work, three designs are imported from the U-disk, one is selected for
-# work, split, and both parts combined. A screenshot is written at each
-# step, each one differing from the one before; the progress and the
-# screenshot paths are printed; the tour ends by itself.
+# work, split, and both parts combined; a word is lettered and a stroke
+# drawn on the panel, both saved and selected for work from the browser. A
+# screenshot is written at each step, each one differing from the one
+# before; the progress and the screenshot paths are printed; the tour ends
+# by itself.
 #
 #   panel_tour.sh [--view] [--boot] PROGRAM BOARD_SIM VIEWER STAGE [ROOT]
 #
@@ -294,6 +296,56 @@ import_split_combine() {
     say "imported, worked on, split and combined through the browser"
 }
 
+# From the browser: a word typed on the lettering window's keyboard and
+# saved as a lettering design, a stroke drawn on the drawing board and saved
+# as a drawing; both are then the newest designs of the design memory, and
+# each is selected from there for work.
+lettering_and_drawing() {
+    local memory='\[WIN\] design browser /mnt/emb/' hides points
+    say "lettering: a word typed on the keyboard of the lettering window and saved"
+    tap_until 495 107 '\[WIN\] show_win win_pattern_zmk'
+    shot 17_lettering "the lettering window, no text yet"
+    tap_until 400 564 'POP_STACK push name=pop_kb_chi'
+    # r, o, s, e on the keyboard's letter page
+    tap_until 283 902 'pop_kb_chi::OnClicked\(\) name=btn_26_17'
+    tap_until 673 902 'pop_kb_chi::OnClicked\(\) name=btn_26_14'
+    tap_until 166 996 'pop_kb_chi::OnClicked\(\) name=btn_26_18'
+    tap_until 205 902 'pop_kb_chi::OnClicked\(\) name=btn_26_4'
+    tap_until 717 1184 'lettering text: '
+    shot 18_word "the word built as a lettering design, with its size"
+    hides=$(seen 'POP_STACK pop name=pop_auto_hide')
+    tap_until 720 1234 'writezmk: .*ZMK0001.DST saved'
+    wait_file mnt/emb/ZMK0001.DST.inf
+    wait_log_after 'POP_STACK pop name=pop_auto_hide' "$hides" 30
+    say "drawing: a stroke drawn on the drawing board and saved"
+    tap_until 688 107 '\[WIN\] show_win win_draw_test'
+    shot 19_board "the drawing board, an empty page"
+    # the finger across the upper page in a wave, a step of 10 pixels every 15 ms
+    mapfile -t points < <(awk 'BEGIN {
+        print "press 120 400"
+        for (x = 130; x <= 660; x += 10) printf "move %d %d\nwait 15\n", x, 400 + 120 * sin((x - 120) / 60)
+        print "release" }')
+    act "${points[@]}"
+    shot_changed 20_drawing 19_board "a stroke on the page"
+    tap_until 741 1228 'saveToDstFile: .*paintview1.dst saved'
+    wait_file mnt/emb/paintview1.dst.inf
+    say "both in the design memory, newest first, each selected for work"
+    tap_until 58 1228 '\[WIN\] show_win win_pattern_zmk'
+    tap_until 111 107 "${memory}: page 1 of [0-9]*, 0 selected"
+    # the folder first, then the designs, the newest first
+    shot 21_memory_new "the design memory: the drawing and the lettering design first"
+    tap_until 656 454 "${memory}: page 1 of [0-9]*, 1 selected"
+    tap_until 720 1234 '\[WIN\] show_win win_main'
+    wait_log 'dir=/mnt/emb/,fn=ZMK0001.DST' 10
+    shot 22_work_lettering "the lettering design is the work design"
+    tap_until 103 851 "${memory}: page 1 of [0-9]*, 0 selected"
+    tap_until 400 454 "${memory}: page 1 of [0-9]*, 1 selected"
+    tap_until 720 1234 '\[WIN\] show_win win_main'
+    wait_log 'dir=/mnt/emb/,fn=paintview1.dst' 10
+    shot 23_work_drawing "the drawing is the work design"
+    say "a lettering design and a drawing made on the panel, listed and worked on"
+}
+
 # A screenshot once the work image shows the design (at most 30 s).
 shot_design() {
     for _ in $(seq 60); do
@@ -420,6 +472,7 @@ for _ in $(seq 1200); do [ "$(board_seen '^rx cmd1=4 cmd2=0 ')" -gt "$origins" ]
 shot_changed 08_origin 07_finished "the frame at its origin, the counters from the start"
 browse_and_select
 import_split_combine
+lettering_and_drawing
 
 # ---- what the board and the screen tell ----------------------------------------------------------
 kill "$prog_pid" 2>/dev/null

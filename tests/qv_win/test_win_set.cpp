@@ -48,12 +48,8 @@ protected:
         PanelEnv::TearDown();
     }
     std::string current() const { return app->get_cur_win_inf() ? app->get_cur_win_inf()->name : ""; }
-    // The hub asked for the window: shown, or refused as not built yet.
-    bool asked_for(const std::string& name, size_t log_mark) const
-    {
-        return current() == name ||
-               qv_test::log_text().find(name + " is not built yet", log_mark) != std::string::npos;
-    }
+    // The hub asked for the window: shown.
+    bool asked_for(const std::string& name, size_t) const { return current() == name; }
     // Each code prompt from now on: counted, and the digits typed and
     // confirmed (null: cancelled).
     void type_code(const char* digits)
