@@ -241,6 +241,7 @@ bool CEthernet::dhcp(std::string& result)
             log::d("Failed to execute dhcp command for %s", m_interface.c_str());
             return false;
         }
+        pid_t own = client;
         for (int i = 0; i < s_dhcp_polls; i++) {
             busy_repaint();
             now = eth_address(m_interface);
@@ -248,10 +249,16 @@ bool CEthernet::dhcp(std::string& result)
                 log::d("DHCP Success! Got IP: %s", now.c_str());
                 break;
             }
+            // a client that gave up (or quit with its lease) ends the wait
+            if (waitpid(client, nullptr, WNOHANG) == client) {
+                own = -1;
+                now = eth_address(m_interface);
+                break;
+            }
             usleep(s_dhcp_poll_ms * 1000);
         }
         log::d("dhcp ip_buf_cur:%s", now.c_str());
-        kill_dhcp_clients(client);
+        kill_dhcp_clients(own);
     }
     if (app)
         app->hide_pop(e_gif);

@@ -14,10 +14,12 @@ protected:
     {
         net_env::SetUp();
         CEthernet::s_dhcp_poll_ms = 1;
+        CEthernet::s_dhcp_polls = 1000000;  // the client's end stops the wait
     }
     void TearDown() override
     {
         CEthernet::s_dhcp_poll_ms = 100;
+        CEthernet::s_dhcp_polls = 80;
         net_env::TearDown();
     }
     static void set(uint8_t o[4], uint8_t a, uint8_t b, uint8_t c, uint8_t d)

@@ -17,6 +17,10 @@
 namespace
 {
 
+// Rounds of 1 ms that a loaded machine's stand-ins still answer within
+// (the address comes from a background client): a failure takes them all.
+const int k_rounds = 3000;
+
 class WifiControl : public net_env
 {
 protected:
@@ -26,7 +30,7 @@ protected:
         CWifi::b_power_on = false;
         CWifi::s_link_wait_ms = 0;
         CWifi::s_round_ms = 1;
-        CWifi::s_rounds = 200;
+        CWifi::s_rounds = k_rounds;
         qv_test::make_dirs("/opt/qv_test");
     }
     void TearDown() override

@@ -1,5 +1,6 @@
 #include "tests/qv_win/net_window_env.h"
 
+#include <chrono>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -45,7 +46,9 @@ void net_window_env::SetUp()
     setenv("QV_PCLINK_PORT", "0", 1);
     CWifi::s_link_wait_ms = 0;
     CWifi::s_round_ms = 1;
+    CWifi::s_rounds = 3000;  // a loaded machine's background client still answers within them
     CEthernet::s_dhcp_poll_ms = 1;
+    CEthernet::s_dhcp_polls = 1000000;  // the client's end stops the wait
     win_set_user_wifi::s_scan_wait_ms = 0;
     param_env::SetUp();
     qv_test::make_dirs("/opt/qv_test");
@@ -62,7 +65,9 @@ void net_window_env::TearDown()
     param_env::TearDown();
     CWifi::s_link_wait_ms = 500;
     CWifi::s_round_ms = 100;
+    CWifi::s_rounds = 200;
     CEthernet::s_dhcp_poll_ms = 100;
+    CEthernet::s_dhcp_polls = 80;
     win_set_user_wifi::s_scan_wait_ms = 3000;
     unsetenv("QV_PCLINK_PORT");
     wipe();
@@ -131,9 +136,10 @@ void net_window_env::set_config(const char* tag, const std::string& v)
     user_xml::Release();
 }
 
-bool net_window_env::passes_until(const std::function<bool()>& cond, int limit)
+bool net_window_env::passes_until(const std::function<bool()>& cond, int limit_ms)
 {
-    for (int i = 0; i < limit; i++) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (std::chrono::steady_clock::now() < end) {
         if (cond())
             return true;
         m_app->loop_pass();
