@@ -425,10 +425,15 @@ void win_draw_test::reRenderAllStrokes()
             ex = mx, ey = my, w_prev = w;
         }
     }
-    for (const EraserStroke& s : m_eraser_strokes)
+    for (const EraserStroke& s : m_eraser_strokes) {
+        // a touch of the eraser without a move crops its circle: its dot again
+        if (s.points.size() == 1)
+            draw_segment(s.points[0].x, s.points[0].y, s.points[0].x, s.points[0].y, m_canvas_bg_color,
+                         s.points[0].size);
         for (size_t i = 1; i < s.points.size(); i++)
             draw_segment(s.points[i - 1].x, s.points[i - 1].y, s.points[i].x, s.points[i].y,
                          m_canvas_bg_color, s.points[i].size);
+    }
 }
 
 void win_draw_test::getCroppedPaths(PathInfo& out) const

@@ -247,12 +247,19 @@ TEST_F(Strokes, APageFillRedrawsTheStrokesAndTheEraserMarksInTheNewPageColour)
     stroke(line(100, 300, 600, 300, 20));
     w.m_is_eraser_mode = true;
     stroke(line(350, 250, 350, 350, 20));
+    stroke({{500, 300}});  // a touch of the eraser: it crops its circle
     w.m_canvas_bg_color = 0xFFDC00;
     for (size_t i = 0; i < (size_t)w.m_cw * w.m_ch; i++)
         w.m_draw_buf[i] = 0xFFFFDC00;
     w.reRenderAllStrokes();
     EXPECT_EQ(px(200, 300) & 0xFFFFFF, 0u) << "the black stroke again";
     EXPECT_EQ(px(350, 300) & 0xFFFFFF, 0xFFDC00u) << "the eraser's mark in the new page colour";
+    // the page shows what the stitches will have: the touch's gap too
+    PathInfo cropped;
+    w.getCroppedPaths(cropped);
+    ASSERT_EQ(cropped.getPathsSize(), 3u);
+    EXPECT_EQ(px(500, 300) & 0xFFFFFF, 0xFFDC00u) << "the eraser's touch in the new page colour";
+    EXPECT_EQ(px(420, 300) & 0xFFFFFF, 0u);
 }
 
 }  // namespace

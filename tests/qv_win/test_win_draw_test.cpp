@@ -161,6 +161,22 @@ TEST_F(DrawingBoard, ADesignFolderThatCannotBeWrittenIsSaid)
     EXPECT_TRUE(qv_test::log_has("saveToDstFile FAIL: preflight fopen(/mnt/emb/paintview1.dst) failed"));
 }
 
+// The drawing names end at paintview1000.dst: with all of them taken the
+// design memory is full and no drawing is overwritten.
+TEST_F(DrawingBoard, WithEveryDrawingNameTakenTheMemoryIsFull)
+{
+    for (int n = 1; n <= 1000; n++)
+        qv_test::write_file(k_emb + "paintview" + std::to_string(n) + ".dst", "taken");
+    stroke(100, 200, 600, 300);
+    clear_popups();
+    press(d->btn_save);
+    EXPECT_EQ(qv_test::read_file(k_emb + "paintview1000.dst"), "taken");
+    EXPECT_FALSE(present(k_emb + "paintview1001.dst"));
+    EXPECT_FALSE(present(k_emb + "paintview1000.dst.inf"));
+    EXPECT_TRUE(
+        until([this] { return !popups().empty() && popups().back().find("60200") != std::string::npos; }));
+}
+
 // The pen preview: the pen's colour as a disc of width x 29.5 / 100; the
 // white entry on black; thin pens with a dark ring.
 TEST_F(DrawingBoard, ThePenPreviewShowsTheColourAndTheWidth)
