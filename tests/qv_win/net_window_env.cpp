@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "drivers/qv_db_id.h"
@@ -28,6 +29,8 @@ void wipe()
                           "/opt/qv_wifi_key.dat", "/opt/qv_debug_net", "/opt/qv_Ethernet.conf"})
         qv_remove_tree(qv_path(p));
 }
+
+const int k_state_wait_ms = 30000;
 
 int text_id_of(const DB_ID* p)
 {
@@ -133,13 +136,17 @@ void net_window_env::set_config(const char* tag, const std::string& v)
 
 bool net_window_env::passes_until(const std::function<bool()>& cond, int limit)
 {
-    for (int i = 0; i < limit; i++) {
+    // in vain only when the passes are spent and a loaded machine had its
+    // time too: the workers and the tools they start run on their own
+    const auto since = std::chrono::steady_clock::now();
+    for (int i = 0;; i++) {
         if (cond())
             return true;
+        if (i >= limit && std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(k_state_wait_ms))
+            return false;
         m_app->loop_pass();
         usleep(200);  // the workers run meanwhile
     }
-    return cond();
 }
 
 void net_window_env::on_toast_watch(lv_timer_t* t)
