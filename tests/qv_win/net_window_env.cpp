@@ -142,7 +142,8 @@ bool net_window_env::passes_until(const std::function<bool()>& cond, int limit)
     for (int i = 0;; i++) {
         if (cond())
             return true;
-        if (i >= limit && std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(k_state_wait_ms))
+        if (i >= limit &&
+            std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(k_state_wait_ms))
             return false;
         m_app->loop_pass();
         usleep(200);  // the workers run meanwhile
