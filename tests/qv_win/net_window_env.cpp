@@ -1,8 +1,8 @@
 #include "tests/qv_win/net_window_env.h"
 
-#include <chrono>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "drivers/qv_db_id.h"
@@ -30,6 +30,8 @@ void wipe()
         qv_remove_tree(qv_path(p));
 }
 
+const int k_state_wait_ms = 30000;
+
 int text_id_of(const DB_ID* p)
 {
     for (const auto& e : g_map_db_id)
@@ -46,9 +48,7 @@ void net_window_env::SetUp()
     setenv("QV_PCLINK_PORT", "0", 1);
     CWifi::s_link_wait_ms = 0;
     CWifi::s_round_ms = 1;
-    CWifi::s_rounds = 3000;  // a loaded machine's background client still answers within them
     CEthernet::s_dhcp_poll_ms = 1;
-    CEthernet::s_dhcp_polls = 1000000;  // the client's end stops the wait
     win_set_user_wifi::s_scan_wait_ms = 0;
     param_env::SetUp();
     qv_test::make_dirs("/opt/qv_test");
@@ -65,9 +65,7 @@ void net_window_env::TearDown()
     param_env::TearDown();
     CWifi::s_link_wait_ms = 500;
     CWifi::s_round_ms = 100;
-    CWifi::s_rounds = 200;
     CEthernet::s_dhcp_poll_ms = 100;
-    CEthernet::s_dhcp_polls = 80;
     win_set_user_wifi::s_scan_wait_ms = 3000;
     unsetenv("QV_PCLINK_PORT");
     wipe();
@@ -136,16 +134,20 @@ void net_window_env::set_config(const char* tag, const std::string& v)
     user_xml::Release();
 }
 
-bool net_window_env::passes_until(const std::function<bool()>& cond, int limit_ms)
+bool net_window_env::passes_until(const std::function<bool()>& cond, int limit)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-    while (std::chrono::steady_clock::now() < end) {
+    // in vain only when the passes are spent and a loaded machine had its
+    // time too: the workers and the tools they start run on their own
+    const auto since = std::chrono::steady_clock::now();
+    for (int i = 0;; i++) {
         if (cond())
             return true;
+        if (i >= limit &&
+            std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(k_state_wait_ms))
+            return false;
         m_app->loop_pass();
         usleep(200);  // the workers run meanwhile
     }
-    return cond();
 }
 
 void net_window_env::on_toast_watch(lv_timer_t* t)

@@ -36,9 +36,9 @@ protected:
     static bool exists(const std::string& sys_path);
     static std::string config(const char* tag);
     static void set_config(const char* tag, const std::string& v);
-    // Main-loop passes (the toolkit's clock advancing) until cond, for at
-    // most limit_ms (a bound for a state that never comes, not a wait).
-    bool passes_until(const std::function<bool()>& cond, int limit_ms = 60000);
+    // Main-loop passes (the toolkit's clock advancing) until cond; false once
+    // limit passes and at least 30 s went by without it.
+    bool passes_until(const std::function<bool()>& cond, int limit = 20000);
     // The toasts noted since the last clear, "6 <id>".
     std::vector<std::string> toasts() const { return m_toasts; }
 

@@ -262,3 +262,30 @@ TEST_F(WifiWindow, TheTabsOfTheSharedBarShowTheirWindows)
         o = lv_obj_get_parent(o);
     EXPECT_EQ(o, front);
 }
+
+// The bar sits below the title and above every widget of the two network
+// windows, and a finger on its keys reaches the Wi-Fi window from either.
+TEST_F(WifiWindow, ATapOnTheSharedBarMovesBetweenTheNetworkWindows)
+{
+    open(false);
+    for (const char* name : {"win_set_user_wifi", "win_set_user_wirednet"}) {
+        const xobj* root = m_app->get_win_inf(name)->p_xwin;
+        for (const xobj* c : root->children()) {
+            if (c->name() == "include_title" || c->name() == "include_user_tab")
+                continue;
+            EXPECT_GE(c->y(), 144) << name << " " << c->name() << " under the tab bar";
+            EXPECT_LE(c->y() + c->h(), 1280) << name << " " << c->name();
+        }
+    }
+    m_app->show_win("win_set_user_wirednet");
+    run();
+    tap(win_set_user_wifi::btn_wifi);
+    run();
+    ASSERT_EQ(m_app->get_cur_win_inf()->name, "win_set_user_wifi");
+    EXPECT_EQ(win_set_user_wifi::btn_wifi->get_state(), QV_STATE_DISABLE);
+    tap(win_set_user_wifi::btn_wired_net);
+    run();
+    EXPECT_EQ(m_app->get_cur_win_inf()->name, "win_set_user_wirednet");
+    EXPECT_EQ(win_set_user_wifi::btn_wired_net->get_state(), QV_STATE_DISABLE);
+    EXPECT_EQ(win_set_user_wifi::btn_wifi->get_state(), QV_STATE_DEFAULT);
+}
