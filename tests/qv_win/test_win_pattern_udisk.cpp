@@ -307,7 +307,14 @@ TEST_F(Browser, SelectionEnablesTheActionsByCount)
     tap_cell("S4.DST");  // deselected: four again
     EXPECT_EQ(b->m_mul_num, 4);
     EXPECT_TRUE(enabled(b->btn_pattern_combine));
-    EXPECT_TRUE(b->img_pattern_sel[0]->is_show() || b->img_pattern_sel[1]->is_show());
+    // the marks come with the cells' next paint, on the four selected
+    // wherever the listing puts them
+    EXPECT_TRUE(until([this] {
+        int marks = 0;
+        for (int i = 0; i < PATTERN_CELLS; i++)
+            marks += b->img_pattern_sel[i]->is_show();
+        return marks == 4;
+    }));
 
     click(b->switch_multi_select);  // off: nothing selected, nothing offered
     EXPECT_EQ(b->m_mul_num, 0);
