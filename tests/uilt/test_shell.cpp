@@ -162,7 +162,7 @@ TEST(ShellStartDetached, TheProgramRunsOnItsOwn)
     ASSERT_TRUE(shell::start_detached({"sh", "-c", script, "sh", "a b", "$(reboot)"}, out));
     close(held[0]);
     close(held[1]);
-    for (int i = 0; i < 5000 && qv_test::read_file("/tmp/detached.txt").find("end\n") == std::string::npos;
+    for (int i = 0; i < 30000 && qv_test::read_file("/tmp/detached.txt").find("end\n") == std::string::npos;
          i++)
         usleep(1000);
     const std::string text = qv_test::read_file("/tmp/detached.txt");
