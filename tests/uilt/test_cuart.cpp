@@ -83,7 +83,7 @@ TEST_F(Pty, BytesWrittenBeforeTheOpenAreNotRead)
                     7),
               7);
     EXPECT_EQ(read_n(uart.m_fd, 7), "\x3C\x61"
-                                     "fresh");
+                                    "fresh");
 }
 
 TEST_F(Pty, RawLinkSettingsAppliedAndBothDirectionsCarryBinary)
@@ -99,7 +99,9 @@ TEST_F(Pty, RawLinkSettingsAppliedAndBothDirectionsCarryBinary)
 
     const unsigned char frame[] = {0x3C, 0x61, 0x00, 0x00, 0x0A, 0x0D, 0x03, 0x01, 0x3F};
     ASSERT_EQ(write(uart.m_fd, frame, sizeof(frame)), static_cast<ssize_t>(sizeof(frame)));
-    EXPECT_EQ(read_n(m_master, sizeof(frame)), std::string(reinterpret_cast<const char*>(frame), sizeof(frame)));
+    EXPECT_EQ(read_n(m_master, sizeof(frame)),
+              std::string(reinterpret_cast<const char*>(frame), sizeof(frame)));
     ASSERT_EQ(write(m_master, frame, sizeof(frame)), static_cast<ssize_t>(sizeof(frame)));
-    EXPECT_EQ(read_n(uart.m_fd, sizeof(frame)), std::string(reinterpret_cast<const char*>(frame), sizeof(frame)));
+    EXPECT_EQ(read_n(uart.m_fd, sizeof(frame)),
+              std::string(reinterpret_cast<const char*>(frame), sizeof(frame)));
 }

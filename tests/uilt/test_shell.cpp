@@ -126,9 +126,8 @@ TEST(ShellStart, ChildrenRunBesideTheLockAndAreStoppedWhenLate)
     // the command lock is held by a command that runs until it is let go:
     // start() does not wait for it
     const std::string started = qv_path("/tmp/busy_started"), go = qv_path("/tmp/busy_go");
-    std::thread busy([&] {
-        shell::cmd("touch '" + started + "'; while [ ! -e '" + go + "' ]; do sleep 0.01; done");
-    });
+    std::thread busy(
+        [&] { shell::cmd("touch '" + started + "'; while [ ! -e '" + go + "' ]; do sleep 0.01; done"); });
     while (access(started.c_str(), F_OK) != 0)
         usleep(1000);
     pid_t quick = shell::start({"sh", "-c", "exit 3"});
