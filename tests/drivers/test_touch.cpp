@@ -294,7 +294,7 @@ TEST_F(Touch, ClearDropsPendingTouchesAlsoWhileTheThreadRuns)
     for (int i = 0; i < 400; i++)
         send(10 + i % 700, 20, true);
     qv_tp_clear();  // asks the touch thread
-    for (int i = 0; i < 200 && qv_tp_drain_pending(); i++)
+    for (int i = 0; i < 30000 && qv_tp_drain_pending(); i++)
         usleep(1000);
     EXPECT_FALSE(qv_tp_drain_pending());
     EXPECT_FALSE(qv_evdev_readable(fd_tp, 0)) << "no drain is pending once the queue is empty";

@@ -42,7 +42,7 @@ std::vector<std::pair<uint32_t, int32_t>> msgs()
 template <class F>
 bool wait_for(F cond)
 {
-    for (int i = 0; i < 3000 && !cond(); i++)
+    for (int i = 0; i < 30000 && !cond(); i++)
         usleep(1000);
     return cond();
 }

@@ -282,9 +282,15 @@ TEST_F(Browser, FoldersOpenAlongTheBreadcrumbAndBackReturnsToTheirPage)
 
 TEST_F(Browser, SelectionEnablesTheActionsByCount)
 {
-    for (int i = 0; i < 6; i++)
+    // newest first: S0 in the first cell, whatever the clock read at each write
+    const time_t now = time(nullptr);
+    for (int i = 0; i < 6; i++) {
         qv_test::write_file(k_emb + "S" + std::to_string(i) + ".DST", design());
+        set_mtime(k_emb + "S" + std::to_string(i) + ".DST", now + 1000 * (6 - i));
+    }
     open(WIN_PATTERN_FLASH);
+    ASSERT_EQ(cell(0), "S0.DST");
+    ASSERT_EQ(cell(1), "S1.DST");
     EXPECT_FALSE(enabled(b->btn_save));
     EXPECT_FALSE(enabled(b->btn_pattern_combine));
     tap_cell("S0.DST");

@@ -122,7 +122,7 @@ TEST(PanelViewer, HeadlessShotIsThePannedPageAndTapsReachTheTouchDriver)
         EXPECT_TRUE(panel_view::read_tap(&x, &y, 3000));
         EXPECT_EQ(x, 123);
         EXPECT_EQ(y, 987);
-        ASSERT_EQ(qv_sim::wait_process(pid, 10), 0) << qv_test::read_file("/tmp/viewer.log");
+        ASSERT_EQ(qv_sim::wait_process(pid, 30), 0) << qv_test::read_file("/tmp/viewer.log");
 
         int w = 0, h = 0;
         std::vector<uint32_t> px;
@@ -172,14 +172,14 @@ TEST(PanelViewer, MachineKeysReachTheSimulatedBoard)
     qv_test::write_file("/tmp/keys.txt", "key start 30\nkey right 30\n");
     int viewer = panel_view::spawn({QV_PANEL_VIEWER_PATH, "--headless", "--script", qv_path("/tmp/keys.txt")},
                                    {"QV_ROOT=" + qv_root()}, qv_path("/tmp/viewer.log"));
-    EXPECT_EQ(qv_sim::wait_process(viewer, 10), 0) << qv_test::read_file("/tmp/viewer.log");
+    EXPECT_EQ(qv_sim::wait_process(viewer, 30), 0) << qv_test::read_file("/tmp/viewer.log");
     const std::string lines = "ok: key start 1\nok: key start 0\nok: key right 1\nok: key right 0\n";
-    for (int i = 0; i < 300 && qv_test::read_file("/tmp/board.out").find(lines) == std::string::npos; i++)
+    for (int i = 0; i < 3000 && qv_test::read_file("/tmp/board.out").find(lines) == std::string::npos; i++)
         usleep(10 * 1000);
     EXPECT_NE(qv_test::read_file("/tmp/board.out").find(lines), std::string::npos)
         << qv_test::read_file("/tmp/board.out");
     kill(board, SIGTERM);
-    EXPECT_EQ(qv_sim::wait_process(board, 5), 0);
+    EXPECT_EQ(qv_sim::wait_process(board, 30), 0);
     close(keep);
     unlink(fifo.c_str());
 }

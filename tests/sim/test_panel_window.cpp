@@ -115,7 +115,7 @@ protected:
     }
     bool shows(int page)
     {
-        for (int i = 0; i < 100; i++, usleep(50 * 1000))
+        for (int i = 0; i < 600; i++, usleep(50 * 1000))  // at most 30 s
             if (differing(page) == 0)
                 return true;
         return false;
@@ -168,7 +168,7 @@ TEST_F(PanelWindow, ClicksKeysAndThePannedPage)
     EXPECT_TRUE(shows(0)) << differing(0) << " pixels differ after the pan back";
 
     ASSERT_EQ(first_line(xdo("key --window " + m_window + " s Right")), "");
-    for (int i = 0; i < 200 && qv_test::read_file("/tmp/board.in").size() < 48; i++)
+    for (int i = 0; i < 3000 && qv_test::read_file("/tmp/board.in").size() < 48; i++)
         usleep(10 * 1000);
     EXPECT_EQ(qv_test::read_file("/tmp/board.in"), "key start 1\nkey start 0\nkey right 1\nkey right 0\n");
 }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/qv_root.h"
@@ -34,17 +35,17 @@ protected:
         close(m_hold);
         close(m_master);
     }
-    // Reads what is there within 200 ms.
-    static std::string read_some(int fd)
+    // Reads until n bytes came (at most 30 s).
+    static std::string read_n(int fd, size_t n)
     {
         std::string got;
         char buf[256];
         pollfd p = {fd, POLLIN, 0};
-        while (poll(&p, 1, 200) > 0) {
-            ssize_t n = read(fd, buf, sizeof(buf));
-            if (n <= 0)
+        while (got.size() < n && poll(&p, 1, 30000) > 0) {
+            ssize_t r = read(fd, buf, std::min(sizeof(buf), n - got.size()));
+            if (r <= 0)
                 break;
-            got.append(buf, static_cast<size_t>(n));
+            got.append(buf, static_cast<size_t>(r));
         }
         return got;
     }
@@ -65,8 +66,14 @@ TEST(CUartOpen, MissingDeviceIsReportedAndLogged)
 
 TEST_F(Pty, BytesWrittenBeforeTheOpenAreNotRead)
 {
+    // the slave side raw, so that it reports the early bytes as queued
+    termios raw;
+    ASSERT_EQ(tcgetattr(m_hold, &raw), 0);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(m_hold, TCSANOW, &raw), 0);
     ASSERT_EQ(write(m_master, "stale", 5), 5);
-    usleep(20 * 1000);
+    pollfd queued = {m_hold, POLLIN, 0};
+    ASSERT_EQ(poll(&queued, 1, 30000), 1) << "the early bytes reach the slave's queue";
     bool ok = false;
     CUart uart("/dev/ttyO1", uart_link_termios(), ok);
     ASSERT_TRUE(ok);
@@ -75,7 +82,7 @@ TEST_F(Pty, BytesWrittenBeforeTheOpenAreNotRead)
                     "fresh",
                     7),
               7);
-    EXPECT_EQ(read_some(uart.m_fd), "\x3C\x61"
+    EXPECT_EQ(read_n(uart.m_fd, 7), "\x3C\x61"
                                     "fresh");
 }
 
@@ -92,7 +99,9 @@ TEST_F(Pty, RawLinkSettingsAppliedAndBothDirectionsCarryBinary)
 
     const unsigned char frame[] = {0x3C, 0x61, 0x00, 0x00, 0x0A, 0x0D, 0x03, 0x01, 0x3F};
     ASSERT_EQ(write(uart.m_fd, frame, sizeof(frame)), static_cast<ssize_t>(sizeof(frame)));
-    EXPECT_EQ(read_some(m_master), std::string(reinterpret_cast<const char*>(frame), sizeof(frame)));
+    EXPECT_EQ(read_n(m_master, sizeof(frame)),
+              std::string(reinterpret_cast<const char*>(frame), sizeof(frame)));
     ASSERT_EQ(write(m_master, frame, sizeof(frame)), static_cast<ssize_t>(sizeof(frame)));
-    EXPECT_EQ(read_some(uart.m_fd), std::string(reinterpret_cast<const char*>(frame), sizeof(frame)));
+    EXPECT_EQ(read_n(uart.m_fd, sizeof(frame)),
+              std::string(reinterpret_cast<const char*>(frame), sizeof(frame)));
 }

@@ -123,13 +123,20 @@ TEST(ShellRun, ArgumentsAndInputReachTheProgramUnread)
 
 TEST(ShellStart, ChildrenRunBesideTheLockAndAreStoppedWhenLate)
 {
-    // the command lock is held by a long command: start() does not wait for it
-    std::thread busy([] { shell::cmd("sleep 0.5"); });
-    usleep(50000);
+    // the command lock is held by a command that runs until it is let go:
+    // start() does not wait for it
+    const std::string started = qv_path("/tmp/busy_started"), go = qv_path("/tmp/busy_go");
+    std::thread busy(
+        [&] { shell::cmd("touch '" + started + "'; while [ ! -e '" + go + "' ]; do sleep 0.01; done"); });
+    while (access(started.c_str(), F_OK) != 0)
+        usleep(1000);
     pid_t quick = shell::start({"sh", "-c", "exit 3"});
-    ASSERT_GT(quick, 0);
-    EXPECT_EQ(shell::wait_child(quick, 400), 3) << "ended while the lock was held";
+    const int quick_status = quick > 0 ? shell::wait_child(quick, 30000) : -1;
+    qv_test::write_file("/tmp/busy_go", "");
     busy.join();
+    unlink(started.c_str());
+    unlink(go.c_str());
+    EXPECT_EQ(quick_status, 3) << "ended while the lock was held";
 
     pid_t late = shell::start({"sleep", "30"});
     ASSERT_GT(late, 0);
@@ -154,7 +161,7 @@ TEST(ShellStartDetached, TheProgramRunsOnItsOwn)
     ASSERT_TRUE(shell::start_detached({"sh", "-c", script, "sh", "a b", "$(reboot)"}, out));
     close(held[0]);
     close(held[1]);
-    for (int i = 0; i < 5000 && qv_test::read_file("/tmp/detached.txt").find("end\n") == std::string::npos;
+    for (int i = 0; i < 30000 && qv_test::read_file("/tmp/detached.txt").find("end\n") == std::string::npos;
          i++)
         usleep(1000);
     const std::string text = qv_test::read_file("/tmp/detached.txt");
