@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_app.h"
 #include "bench_clock.h"
 #include "bench_root.h"
 #include "design/qv_embdecode.h"
@@ -243,25 +244,16 @@ void pass_tick(lv_timer_t*)
 
 bool start_app(qv_sim::board& board)
 {
-    shell::run({"cp", "-a", std::string(k_stage) + "/.", qv_path("/")});
-    startup_folders_in_process("/opt/QV3KA90N/QV3KA90N");
-    shell::run({"mkdir", "-p", qv_path("/mnt/factory"), qv_path("/mnt/emb")});
+    bench_stage(k_stage);
     if (!make_sample_design(HEADLESS_SAMPLE_FOLDER, HEADLESS_SAMPLE_NAME, 8) ||
         !set_emb_path(std::string(HEADLESS_SAMPLE_FOLDER) + HEADLESS_SAMPLE_NAME))
         return false;
     if (!qv_panel_standin_setup() || !board.open() || !board.start())
         return false;
-    qv_fbdev_init();
-    app = new qv_app();
-    app->init();
-    app->bind_ui_hooks();
-    app->load_xwin_ex(g.dir_app + "win_main/win_main.xml", "win_main");
-    app->load_ui(g.dir_app + "app.xml");
-    connect_dsb_init_load();
-    for (int i = 0; i < 20000 && g_output_sci.cmd_type != LINK_READY; i++)
-        app->loop_pass();
+    if (!bench_start_app())
+        return false;
     app->show_win("win_main");
-    return g_output_sci.cmd_type == LINK_READY;
+    return true;
 }
 
 bool measure_main_loop(const std::vector<uint8_t>& design)

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_app.h"
 #include "bench_clock.h"
 #include "bench_root.h"
 #include "design/qv_outline_mode.h"
@@ -109,9 +110,7 @@ void on_last_flush()
 
 bool start_app(qv_sim::board& board)
 {
-    shell::run({"cp", "-a", std::string(k_stage) + "/.", qv_path("/")});
-    startup_folders_in_process("/opt/QV3KA90N/QV3KA90N");
-    shell::run({"mkdir", "-p", qv_path("/mnt/factory"), qv_path("/mnt/emb")});
+    bench_stage(k_stage);
     if (!make_sample_design(HEADLESS_SAMPLE_FOLDER, HEADLESS_SAMPLE_NAME, k_sample_columns) ||
         !set_emb_path(std::string(HEADLESS_SAMPLE_FOLDER) + HEADLESS_SAMPLE_NAME))
         return false;
@@ -126,17 +125,10 @@ bool start_app(qv_sim::board& board)
     board.set_sew_speed(k_sew_words_per_s);
     if (!board.start())
         return false;
-    qv_fbdev_init();
-    app = new qv_app();
-    app->init();
-    app->bind_ui_hooks();
-    app->load_xwin_ex(g.dir_app + "win_main/win_main.xml", "win_main");
-    app->load_ui(g.dir_app + "app.xml");
-    connect_dsb_init_load();
-    for (int i = 0; i < 20000 && g_output_sci.cmd_type != LINK_READY; i++)
-        app->loop_pass();
+    if (!bench_start_app())
+        return false;
     app->show_win("win_main");
-    return g_output_sci.cmd_type == LINK_READY && g_emb_info.emb_base.mem_No != 0 && plcd_cur;
+    return g_emb_info.emb_base.mem_No != 0 && plcd_cur;
 }
 
 // The board's part of the start key, as the start message does it.
