@@ -194,20 +194,7 @@ protected:
         return m_app->get_cur_win_inf() ? m_app->get_cur_win_inf()->name : std::string();
     }
     // A swipe across the page, dx to the right (negative: to the left).
-    void swipe(int dx)
-    {
-        act([this] {
-            m_ptr.point = {400, 800};
-            m_ptr.pressed = true;
-        });
-        wait_passes(8);
-        for (int i = 1; i <= 10; i++) {
-            act([this, dx, i] { m_ptr.point = {static_cast<lv_coord_t>(400 + dx * i / 10), 800}; });
-            wait_passes(7);
-        }
-        act([this] { m_ptr.pressed = false; });
-        wait_passes(14);
-    }
+    void swipe(int dx) { swipe_at(400, 800, dx); }
     win_param_test* w = nullptr;
 };
 

@@ -248,17 +248,7 @@ protected:
     // A swipe from (x, 700) by dx.
     void swipe(int x, int dx)
     {
-        act([this, x] {
-            m_ptr.point = {static_cast<lv_coord_t>(x), 700};
-            m_ptr.pressed = true;
-        });
-        wait_passes(8);
-        for (int i = 1; i <= 10; i++) {
-            act([this, x, dx, i] { m_ptr.point = {static_cast<lv_coord_t>(x + dx * i / 10), 700}; });
-            wait_passes(7);
-        }
-        act([this] { m_ptr.pressed = false; });
-        wait_passes(14);
+        swipe_at(x, 700, dx);
         run();
     }
     // Save beeps: one "已保存" line each.

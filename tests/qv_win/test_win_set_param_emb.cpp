@@ -73,20 +73,7 @@ protected:
                 ->p_xwin->ByName(std::string("btn_") + stem + (right ? "_right" : "_left")));
     }
     // A swipe from (x, 600) by dx.
-    void swipe(int x, int dx)
-    {
-        act([this, x] {
-            m_ptr.point = {static_cast<lv_coord_t>(x), 600};
-            m_ptr.pressed = true;
-        });
-        wait_passes(8);
-        for (int i = 1; i <= 10; i++) {
-            act([this, x, dx, i] { m_ptr.point = {static_cast<lv_coord_t>(x + dx * i / 10), 600}; });
-            wait_passes(7);
-        }
-        act([this] { m_ptr.pressed = false; });
-        wait_passes(14);
-    }
+    void swipe(int x, int dx) { swipe_at(x, 600, dx); }
     void settle_bar()
     {
         auto* bar = reinterpret_cast<lv_bar_t*>(w->m_pager.bar());

@@ -125,17 +125,7 @@ protected:
     void swipe(int dx)
     {
         const int x0 = dx < 0 ? 380 : 80;
-        act([this, x0] {
-            m_ptr.point = {static_cast<lv_coord_t>(x0), 1000};
-            m_ptr.pressed = true;
-        });
-        wait_passes(8);
-        for (int i = 1; i <= 10; i++) {
-            act([this, x0, dx, i] { m_ptr.point = {static_cast<lv_coord_t>(x0 + dx * i / 10), 1000}; });
-            wait_passes(7);
-        }
-        act([this] { m_ptr.pressed = false; });
-        wait_passes(14);
+        swipe_at(x0, 1000, dx);
     }
     // The view (its key does nothing while it is the view shown) on page n
     // of its current mode.

@@ -85,20 +85,7 @@ protected:
         return w->title_emb_stitches[r]->b_show() && w->title_emb_completes[r]->b_show() &&
                w->title_emb_break[r]->b_show();
     }
-    void swipe(int x, int dx)
-    {
-        act([this, x] {
-            m_ptr.point = {static_cast<lv_coord_t>(x), 600};
-            m_ptr.pressed = true;
-        });
-        wait_passes(8);
-        for (int i = 1; i <= 10; i++) {
-            act([this, x, dx, i] { m_ptr.point = {static_cast<lv_coord_t>(x + dx * i / 10), 600}; });
-            wait_passes(7);
-        }
-        act([this] { m_ptr.pressed = false; });
-        wait_passes(14);
-    }
+    void swipe(int x, int dx) { swipe_at(x, 600, dx); }
 
     win_set_statistic* w = nullptr;
 

@@ -260,6 +260,21 @@ void app_env::wait_passes(int n)
     m_script.push_back({step::wait, nullptr, nullptr, n, "", 0, {}});
 }
 
+void app_env::swipe_at(lv_coord_t x, lv_coord_t y, int dx)
+{
+    act([this, x, y] {
+        m_ptr.point = {x, y};
+        m_ptr.pressed = true;
+    });
+    wait_passes(8);
+    for (int i = 1; i <= 10; i++) {
+        act([this, x, y, dx, i] { m_ptr.point = {static_cast<lv_coord_t>(x + dx * i / 10), y}; });
+        wait_passes(7);
+    }
+    act([this] { m_ptr.pressed = false; });
+    wait_passes(14);
+}
+
 void app_env::until(std::function<bool()> cond, const std::string& what, int limit)
 {
     m_script.push_back({step::until_true, nullptr, cond, limit, what, limit, {}});

@@ -54,6 +54,8 @@ protected:
     // A finger on the widget's centre, held, lifted.
     void tap(xobj* widget);
     void tap_at(lv_coord_t x, lv_coord_t y);
+    // A finger put down at (x, y), drawn dx sideways in ten moves, lifted.
+    void swipe_at(lv_coord_t x, lv_coord_t y, int dx);
     // The screen against tests/qv_pop/ref/<name>.png.
     void shot(const std::string& name);
     // Taps the button of that name in the loaded popup.
