@@ -90,13 +90,14 @@ function(qv_add_fuzz_build)
     set(QV_FUZZ_DIR ${CMAKE_BINARY_DIR}/fuzz PARENT_SCOPE)
 endfunction()
 
-# qv_add_fuzz(NAME <name> TEST <ctest name> SOURCES <files...> LIBS <libs...> RUNS <n>)
+# qv_add_fuzz(NAME <name> TEST <ctest name> SOURCES <files...> LIBS <libs...> RUNS <n>
+#             [ARGS <libFuzzer flags...>])
 # In the fuzz sub-build: a libFuzzer program over the libraries' own builds.
 # In the main build: ctest runs its kept inputs (fuzz/regress/<name>/) as
 # <ctest name>.KeptInputs and a short fuzzing run with a fixed seed that
-# starts from them as <ctest name>.ShortRun.
+# starts from them as <ctest name>.ShortRun, both with the extra ARGS.
 function(qv_add_fuzz)
-    cmake_parse_arguments(F "" "NAME;TEST;RUNS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(F "" "NAME;TEST;RUNS" "SOURCES;LIBS;ARGS" ${ARGN})
     if(QV_FUZZ)
         add_executable(${F_NAME} ${F_SOURCES})
         target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
@@ -112,14 +113,14 @@ function(qv_add_fuzz)
     set(kept ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/regress/${F_NAME})
     file(GLOB regress CONFIGURE_DEPENDS ${kept}/*)
     if(regress)
-        add_test(NAME ${F_TEST}.KeptInputs COMMAND ${bin} ${regress})
+        add_test(NAME ${F_TEST}.KeptInputs COMMAND ${bin} ${F_ARGS} ${regress})
     endif()
     # new inputs go to the build tree only
     set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}-corpus)
     file(MAKE_DIRECTORY ${corpus})
     add_test(NAME ${F_TEST}.ShortRun
         COMMAND ${bin} -seed=1 -runs=${F_RUNS} -max_len=4096 -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}-
-                ${corpus} ${kept})
+                ${F_ARGS} ${corpus} ${kept})
     set_tests_properties(${F_TEST}.ShortRun PROPERTIES TIMEOUT 300 LABELS fuzz)
 endfunction()
 

@@ -1,5 +1,6 @@
 // The receive ring of one PC connection: bytes as they arrive, taken out
-// whole packets at a time.
+// whole packets at a time (net_cut_packet: a 50-byte header, then as many
+// bytes as its block size says).
 //
 // Threads: the network data thread (one ring per connection).
 #pragma once
@@ -32,3 +33,9 @@ private:
     uint32_t tail_ = 0;  // the oldest byte
     uint32_t size_ = 0;  // bytes held
 };
+
+// The oldest whole packet of the ring, taken out into packet (room for
+// NET_PACKET_MAX bytes): its length; 0 while the ring holds no whole packet
+// yet; -1, with nothing taken, for a header whose block size cannot be right
+// (the stream has no start marker, so it cannot be cut any further).
+int net_cut_packet(socket_pack_circular_buffer& ring, uint8_t* packet);

@@ -140,29 +140,15 @@ void qv_socket_server::OnRawData(const uint8_t* buf, size_t len)
     }
     const bool ours = GetSockPort() == qv_socket::inst()->m_port_old;
     uint8_t packet[NET_PACKET_MAX];
-    while (recv_buffer_.readable_size() >= NET_HEAD_SIZE && !CloseAndDelete()) {
-        recv_buffer_.peek(packet, NET_HEAD_SIZE);
-        const uint16_t type = GetNetProtocolType(packet);
-        const uint16_t block = GetNetBlockSize(packet);
-        const uint32_t data = GetNetDataSize(packet);
-        if (type == _OP_DUMMY_RUN_ACK && data < block)
-            log::d("检测到 108 包长度异常 (Block=%d, Data=%d)，按块长度接收", block, static_cast<int>(data));
-        const uint32_t need = NET_HEAD_SIZE + block;
-        if (block > NET_BLOCK_SIZE_MAX) {
-            log::d("Invalid packet length: %d", static_cast<int>(need));
+    while (!CloseAndDelete()) {
+        const int n = net_cut_packet(recv_buffer_, packet);
+        if (n < 0) {
             drop("a header the stream cannot be cut by");
             return;
         }
-        if (recv_buffer_.readable_size() < need) {
-            log::d("Waiting for complete packet: need=%d, have=%d", static_cast<int>(need),
-                   static_cast<int>(recv_buffer_.readable_size()));
+        if (n == 0)
             return;
-        }
-        recv_buffer_.peek(packet, need);
-        recv_buffer_.retrieve(need);
-        log::d("Processing complete packet: len=%d, type=%d, data_size=%d", static_cast<int>(need), type,
-               static_cast<int>(data));
         if (ours)
-            NetHandle(this, packet, static_cast<uint16_t>(need));
+            NetHandle(this, packet, static_cast<uint16_t>(n));
     }
 }

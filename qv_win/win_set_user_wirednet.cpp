@@ -15,6 +15,7 @@
 #include "platform/qv_files.h"
 #include "platform/qv_ifaddr_seam.h"
 #include "platform/qv_root.h"
+#include "qv_bsp/ethernet_conf.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_app.h"
@@ -25,8 +26,6 @@
 
 QV_REGISTER_WIN(win_set_user_wirednet);
 
-const char* const ETHERNET_CONF_FILE = "/opt/qv_Ethernet.conf";
-
 pc_link_thread* win_set_user_wirednet::thr_data = nullptr;
 
 namespace
@@ -36,7 +35,6 @@ const char* const k_class = "win_set_user_wirednet";
 const char* const k_mdio = "/sys/bus/mdio_bus/devices/";
 const char* const k_carrier = "/sys/class/net/eth0/carrier";
 const uint32_t k_monitor_ms = 2000;
-const size_t k_line_max = 256;
 const uint32_t MSG_WIFI_SWITCH_OFF = 606;
 
 const int TEXT_LOOP_ADDR = 60552;
@@ -79,15 +77,6 @@ bool save_callback(const std::string&, const std::string&, const std::string&, c
 {
     auto* w = app ? dynamic_cast<win_set_user_wirednet*>(app->get_win(k_class)) : nullptr;
     return w && w->save_to_config_file();
-}
-
-bool read_octets(const char* line, const char* format, uint8_t o[4])
-{
-    uint8_t v[4];
-    if (sscanf(line, format, &v[0], &v[1], &v[2], &v[3]) != 4)
-        return false;
-    memcpy(o, v, 4);
-    return true;
 }
 
 }  // namespace
@@ -255,30 +244,22 @@ bool win_set_user_wirednet::save_to_config_file()
 
 bool win_set_user_wirednet::load_from_config_file()
 {
-    FILE* f = fopen(qv_path(ETHERNET_CONF_FILE).c_str(), "r");
-    if (!f)
-        return false;
     CEthernet& e = m_ethernet_instance;
-    char line[k_line_max];
-    while (fgets(line, sizeof(line), f)) {
-        int v = 0;
-        if (const char* p = strstr(line, "ENABLE=")) {
-            if (sscanf(p, "ENABLE=%d", &v) == 1)
-                m_is_switch_wirednet_on = v == 1;
-        } else if (const char* p2 = strstr(line, "MODE=")) {
-            if (sscanf(p2, "MODE=%d", &v) == 1)
-                m_current_wired_net_mode = static_cast<uint16_t>(v);
-        } else if (const char* p3 = strstr(line, "IP=")) {
-            read_octets(p3, "IP=%hhu.%hhu.%hhu.%hhu", e.m_ip_octet);
-        } else if (const char* p4 = strstr(line, "NETMASK=")) {
-            read_octets(p4, "NETMASK=%hhu.%hhu.%hhu.%hhu", e.m_smask_octet);
-        } else if (const char* p5 = strstr(line, "GATEWAY=")) {
-            read_octets(p5, "GATEWAY=%hhu.%hhu.%hhu.%hhu", e.m_gateway_octet);
-        } else if (const char* p6 = strstr(line, "DNS=")) {
-            read_octets(p6, "DNS=%hhu.%hhu.%hhu.%hhu", e.m_dns_octet);
-        }
-    }
-    fclose(f);
+    ethernet_conf c;
+    c.enable = m_is_switch_wirednet_on;
+    c.mode = m_current_wired_net_mode;
+    memcpy(c.ip, e.m_ip_octet, 4);
+    memcpy(c.mask, e.m_smask_octet, 4);
+    memcpy(c.gateway, e.m_gateway_octet, 4);
+    memcpy(c.dns, e.m_dns_octet, 4);
+    if (!ethernet_conf_read(ETHERNET_CONF_FILE, &c))
+        return false;
+    m_is_switch_wirednet_on = c.enable;
+    m_current_wired_net_mode = c.mode;
+    memcpy(e.m_ip_octet, c.ip, 4);
+    memcpy(e.m_smask_octet, c.mask, 4);
+    memcpy(e.m_gateway_octet, c.gateway, 4);
+    memcpy(e.m_dns_octet, c.dns, 4);
     show_octets();
     return true;
 }

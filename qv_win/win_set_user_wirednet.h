@@ -17,6 +17,7 @@
 #include <string>
 
 #include "qv_bsp/CEthernet.h"
+#include "qv_bsp/ethernet_conf.h"
 #include "qv_win/win.h"
 
 class pc_link_thread;
@@ -25,8 +26,6 @@ class xcont;
 class xswitch;
 class xtxt;
 struct _lv_timer_t;
-
-extern const char* const ETHERNET_CONF_FILE;
 
 // The window's own messages (626-636).
 enum : uint32_t {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "libs/wifi/iw_scan_seam.h"
 
@@ -51,12 +52,45 @@ void store_event(const iw_event& iwe, int cell)
     }
 }
 
+// The bytes of the stream's leading whole events: the wireless library
+// trusts each event's length and reads past the end of the buffer after an
+// event that claims more bytes than are left.
+int whole_events(const char* buffer, int length)
+{
+    int at = 0;
+    while (length - at >= IW_EV_LCP_PK_LEN) {
+        uint16_t len;
+        memcpy(&len, buffer + at, sizeof(len));
+        if (len < IW_EV_LCP_PK_LEN || len > length - at)
+            break;
+        at += len;
+    }
+    return at;
+}
+
+// Zero bytes behind the events handed to the library: it reads an event's
+// fixed part by the event's kind, not by its length, so a short last event
+// would be read past its end.
+constexpr size_t k_stream_slack = 64;
+
+// The event record with room behind it: on 64-bit hosts the wireless
+// library's fix-up of point events from drivers older than extensions
+// version 19 writes up to 8 bytes past the record.
+struct event_room {
+    iw_event iwe;
+    char slack[16];
+};
+
 void store_cells(char* buffer, int length, const iwrange& range)
 {
     stream_descr stream;
-    iw_event iwe;
+    event_room room;
+    iw_event& iwe = room.iwe;
     int cell = 0;
-    iw_init_event_stream(&stream, buffer, length);
+    const int whole = whole_events(buffer, length);
+    std::vector<char> events(buffer, buffer + whole);
+    events.resize(events.size() + k_stream_slack, 0);
+    iw_init_event_stream(&stream, events.data(), whole);
     while (iw_extract_event_stream(&stream, &iwe, range.we_version_compiled) > 0) {
         if (iwe.cmd == SIOCGIWAP) {
             cell++;
@@ -178,6 +212,18 @@ int print_scanning_info(int skfd, char* ifname, char* args[], int count)
     store_cells(buffer, length, range);
     free(buffer);
     return 0;
+}
+
+int store_scan_results(char* buffer, int length, int we_version, _ssid_n* out, int max_num)
+{
+    extern_max_num = max_num < 0 ? 0 : max_num;
+    extern_ssid = out;
+    ret_ssid_num = 0;
+    iwrange range;
+    memset(&range, 0, sizeof(range));
+    range.we_version_compiled = static_cast<__u8>(we_version);
+    store_cells(buffer, length, range);
+    return ret_ssid_num;
 }
 
 int main_scan(const char* wlan, const char* cmd, int ms, void* out, int max_num)

@@ -39,6 +39,12 @@ int main_scan(const char* wlan, const char* cmd, int ms, void* out, int max_num)
 // -2 when the results cannot be read.
 int print_scanning_info(int skfd, char* ifname, char* args[], int count);
 
+// The cells of a scan's event stream, as a driver built with extensions
+// version we_version delivers it, into at most max_num records of out (the
+// scan's module-wide parameters set as main_scan sets them); the number of
+// records stored.
+int store_scan_results(char* buffer, int length, int we_version, _ssid_n* out, int max_num);
+
 // The order of the working map: stronger level first, then better
 // quality, then the name descending (byte comparison).
 struct ssid_cmp {
