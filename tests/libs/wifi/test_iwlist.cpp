@@ -3,6 +3,7 @@
 // with their names, levels, qualities and locks), and sort_and_filter turns
 // the raw table into the list the operator sees.
 #include <gtest/gtest.h>
+#include <linux/wireless.h>
 
 #include <cstring>
 #include <string>
@@ -162,5 +163,61 @@ TEST_F(WifiScan, AnInterfaceThatCannotScanGivesNothing)
         _ssid_n t[20] = {};
         EXPECT_EQ(scan(t), r.count) << r.what;
         EXPECT_EQ(triggered(), r.trigger) << r.what;
+    }
+}
+
+namespace
+{
+
+// Events as a driver delivers them: length, command, payload.
+std::string event(uint16_t cmd, const std::string& payload, int len = -1)
+{
+    const uint16_t l = static_cast<uint16_t>(len < 0 ? 4 + payload.size() : len);
+    std::string s(reinterpret_cast<const char*>(&l), 2);
+    s.append(reinterpret_cast<const char*>(&cmd), 2);
+    return s + payload;
+}
+
+std::string u16(uint16_t v)
+{
+    return std::string(reinterpret_cast<const char*>(&v), 2);
+}
+
+// A cell with its address, name and quality (extensions version 19 on).
+std::string cell(const std::string& name)
+{
+    std::string ap(16, '\0');
+    ap[0] = 1;
+    return event(SIOCGIWAP, ap) + event(SIOCGIWESSID, u16(name.size()) + u16(1) + name) +
+           event(IWEVQUAL, std::string("\x28\xc8\x00\x0f", 4));
+}
+
+}  // namespace
+
+// Damaged streams end the scan's results where the damage starts; the cells
+// before it are kept, and nothing is read or written outside the buffers.
+TEST(WifiScanStream, DamageEndsTheResultsAndKeepsTheCellsBeforeIt)
+{
+    const std::string old_point = std::string(8, '\0') + u16(0) + u16(1) + u16(4) + std::string(10, 'x');
+    const struct {
+        const char* what;
+        int we;
+        std::string stream;
+        int cells;
+    } cases[] = {
+        {"an event longer than the stream", 22, cell("Line") + event(SIOCGIWESSID, "abcd", 512), 1},
+        {"events shorter than their kind", 22,
+         cell("Line") + event(SIOCSIWAP, std::string(4, '\x28')) + event(0x8B, std::string(10, '\x51')), 1},
+        {"an old driver's point event", 16,
+         event(SIOCGIWAP, std::string(16, '\0')) + event(SIOCGIWESSID, old_point), 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<char> buf(c.stream.begin(), c.stream.end());
+        _ssid_n table[4] = {};
+        EXPECT_EQ(store_scan_results(buf.data(), static_cast<int>(buf.size()), c.we, table, 4), c.cells)
+            << c.what;
+        if (c.we == 22) {
+            EXPECT_STREQ(table[0].ssid, "Line") << c.what;
+        }
     }
 }
