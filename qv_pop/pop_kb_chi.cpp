@@ -1,5 +1,6 @@
 #include "qv_pop/pop_kb_chi.h"
 
+#include "drivers/qv_db_id.h"
 #include "lv_ctl/xcont.h"
 #include "lv_ctl/xtxt.h"
 #include "platform/qv_root.h"
@@ -59,9 +60,12 @@ void pop_kb_chi::OnShow()
         kb_show(btn_zh_lang, false);
         kb_show(btn_en_lang, true);
     }
+    m_prompt.clear();
     if (win_pattern_udisk::b_add_floder) {
         kb_set_state(btn_en_lang, QV_STATE_DEFAULT);
         kb_set_state(btn_zh_lang, QV_STATE_DEFAULT);
+        if (const DB_ID* e = qv_find_db_id(TEXT_KB_NEW_FOLDER))
+            m_prompt = e->txt((unsigned char)xtxt::lang_id());
         win_pattern_udisk::b_add_floder = false;
     }
     updateDisplay();
@@ -80,6 +84,7 @@ void pop_kb_chi::OnHide()
 {
     pop_kb_base::OnHide();
     win_pattern_udisk::b_add_floder = false;
+    m_prompt.clear();
 }
 
 // ---- what the keyboard shows --------------------------------------------
@@ -126,8 +131,10 @@ void pop_kb_chi::showCandidates()
 
 void pop_kb_chi::updateDisplay()
 {
-    if (txt_utf8)
-        txt_utf8->set_txt(field_text());
+    if (!txt_utf8)
+        return;
+    const std::string text = field_text();
+    txt_utf8->set_txt(text.empty() ? m_prompt : text);
 }
 
 void pop_kb_chi::after_commit()

@@ -23,6 +23,9 @@
 
 class xtxt;
 
+// The prompt of the empty text field while the keyboard names a new folder.
+constexpr int TEXT_KB_NEW_FOLDER = 62403;
+
 class pop_kb_chi : public pop_kb_base, public kb_chi_text, public kb_single<pop_kb_chi>
 {
 public:
@@ -73,4 +76,8 @@ private:
     void lock_keys(int lang);
     void unlock_keys();
     void after_commit();
+
+    // What the empty text field shows: the prompt of the browser's new
+    // folder while the keyboard names one, else nothing.
+    std::string m_prompt;
 };

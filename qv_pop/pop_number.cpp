@@ -132,6 +132,8 @@ void pop_number::OnInit()
         btn_digit[i] = pop_find<qvbtn2>(p_xwin, tprintf("btn_%d", i).c_str());
     btn_cl = pop_find<qvbtn2>(p_xwin, "btn_cl");
     btn_add_sub = pop_find<qvbtn2>(p_xwin, "btn_add_sub");
+    txt_title = pop_find<xtxt>(p_xwin, "txt_title");
+    lab_range = pop_find<xtxt>(p_xwin, "lab_range");
     txt_range = pop_find<xtxt>(p_xwin, "txt_range");
     txt_val = pop_find<xtxt>(p_xwin, "txt_val");
 }
@@ -160,6 +162,12 @@ void pop_number::OnShow()
     m_en_sub = m_min_val < 1;
     m_b_sub = false;
     m_echo_pending = false;
+    if (txt_title)
+        txt_title->set_db_id(g_key_flag ? TEXT_CODE_TITLE : TEXT_NUMBER_TITLE);
+    if (lab_range && g_key_flag)
+        lab_range->hide();
+    else if (lab_range)
+        lab_range->show();
     if (txt_range)
         txt_range->set_txt(range_text());
     m_positive_integer.clear();

@@ -8,9 +8,9 @@
 // clamped entry is shown and needs a second OK), and on confirmation writes
 // the value back at the variable's own width.
 //
-// With g_key_flag set by the caller it is an access-code prompt instead: up
-// to eight digits, each shown for a moment and then masked, returned in
-// m_s_cur_val.
+// With g_key_flag set by the caller it is an access-code prompt instead,
+// titled so and without the range line: up to eight digits, each shown for
+// a moment and then masked, returned in m_s_cur_val.
 //
 // Threads: main-loop thread (inside the blocking popup loop).
 #pragma once
@@ -49,6 +49,8 @@ public:
     int32_t m_max_val = 0;
     int32_t m_min_val = 0;
     uint8_t m_decimal = 0;
+    xtxt* txt_title = nullptr;  // says what is asked: a number or a code
+    xtxt* lab_range = nullptr;  // the caption of the range line
     xtxt* txt_range = nullptr;
     xtxt* txt_val = nullptr;
     qvbtn2* btn_digit[10] = {};  // "btn_0" .. "btn_9"
@@ -86,6 +88,12 @@ extern std::string m_s_cur_val;
 
 constexpr size_t ACCESS_CODE_DIGITS = 8;
 constexpr unsigned ACCESS_ECHO_MS = 100;
+
+// The titles of the two kinds of entry.
+enum : int {
+    TEXT_NUMBER_TITLE = 62030,  // a number is asked
+    TEXT_CODE_TITLE = 62038,    // an access code is asked
+};
 
 // 10 to the power n (n up to 9).
 int pop_pow10_u8(uint8_t n);

@@ -390,6 +390,9 @@ void win_pattern_udisk::set_view_widgets(WIN_PATTERN_VIEW view)
         show_widget(cont_file_search, true);
     if (flash || usb)
         show_widget(btn_add_floder, usb);
+    // a view opens at its root, where a folder can be made
+    if (usb)
+        set_widget_state(btn_add_floder, QV_STATE_DEFAULT);
     if (flash || front)
         show_widget(cont_dir_path, false);
     if (usb) {
@@ -433,6 +436,7 @@ void win_pattern_udisk::setup_usb_common_ui()
     show_widget(cont_file_search, true);
     show_widget(cont_dir_path, true);
     show_widget(btn_add_floder, true);
+    set_widget_state(btn_add_floder, QV_STATE_DEFAULT);
     dir_path_hide();
     show_widget(btn_dir_path[0], true);
     set_widget_state(btn_dir_path[0], QV_STATE_DISABLE);

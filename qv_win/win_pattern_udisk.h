@@ -90,6 +90,10 @@ enum : int {
     TEXT_PATTERN_NAME_TAKEN = 60540,
     TEXT_PATTERN_WORK_BUSY = 63132,    // the work design kept while the machine works
     TEXT_PATTERN_ONE_PICTURE = 63600,  // a hoop picture takes exactly one picture
+    TEXT_PATTERN_PNG_SIZE_MM = 63122,  // the picture view's captions
+    TEXT_PATTERN_PNG_SIZE_IN = 63123,
+    TEXT_PATTERN_PNG_STEP_MM = 63124,
+    TEXT_PATTERN_PNG_STEP_IN = 63125,
 };
 
 // Pictures turned into designs: the width and stitch length (0.1 mm) and

@@ -114,8 +114,11 @@ void win_pattern_udisk::refresh_png_edit_values(win_pattern_udisk* window)
         return;
     const uint16_t unit = g_emb_param.unitconvertmode;
     const bool inch = unit == 1;
-    set_widget_text(window->txt_png_size_title, inch ? "图片刺绣尺寸(in)" : "图片刺绣尺寸(mm)");
-    set_widget_text(window->txt_png_step_title, inch ? "图片刺绣针长(in)" : "图片刺绣针长(mm)");
+    // from the text table, in the language's own font
+    if (window->txt_png_size_title)
+        window->txt_png_size_title->set_db_id(inch ? TEXT_PATTERN_PNG_SIZE_IN : TEXT_PATTERN_PNG_SIZE_MM);
+    if (window->txt_png_step_title)
+        window->txt_png_step_title->set_db_id(inch ? TEXT_PATTERN_PNG_STEP_IN : TEXT_PATTERN_PNG_STEP_MM);
     if (window->btn_png_size)
         window->btn_png_size->set_txt(format_png_size_value(s_png_size_01mm, unit));
     set_widget_text(window->txt_png_length, format_png_step_value(s_png_step_01mm, unit));

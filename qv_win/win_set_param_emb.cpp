@@ -155,6 +155,9 @@ void win_set_param_emb::OnShow()
         set_widget_state(b, QV_STATE_DISABLE);
     }
     set_widget_state(btn_save, QV_STATE_DISABLE);
+    // keys with nothing to do in this window are shown off
+    for (qvbtn2* b : {btn_frame, btn_adjust, btn_recover})
+        set_widget_state(b, QV_STATE_DISABLE);
     OnReset();
 }
 

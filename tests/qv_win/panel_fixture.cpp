@@ -22,6 +22,7 @@
 #include "machine/qv_syserror.h"
 #include "machine/qv_uartlink.h"
 #include "platform/qv_evdev_seam.h"
+#include "platform/qv_fb_seam.h"
 #include "platform/qv_panel_standin.h"
 #include "platform/qv_root.h"
 #include "platform/qv_touch_standin.h"
@@ -461,6 +462,29 @@ int PanelEnv::backlight_level_written() const
         return -1;
     const size_t start = text.find_last_of('\n', end);
     return atoi(text.substr(start == std::string::npos ? 0 : start + 1).c_str());
+}
+
+std::vector<uint32_t> PanelEnv::screen_area(int x, int y, int w, int h)
+{
+    lv_refr_now(lv_disp_get_default());
+    std::vector<uint32_t> px;
+    if (!plcd_cur)
+        return px;
+    // the page holds the portrait screen a quarter turned (drivers/qv_fbdev.cpp)
+    const bool clockwise = g_disp_drv == QV_DISP_ROT_270;
+    for (int j = y; j < y + h; j++) {
+        for (int i = x; i < x + w; i++) {
+            const size_t row = static_cast<size_t>(clockwise ? i : QV_SCREEN_W - 1 - i);
+            const size_t col = static_cast<size_t>(clockwise ? QV_FB_XRES - 1 - j : j);
+            px.push_back(plcd_cur[row * QV_FB_XRES + col]);
+        }
+    }
+    return px;
+}
+
+std::vector<uint32_t> PanelEnv::screen_area(const xobj* w)
+{
+    return w ? screen_area(w->x(), w->y(), w->w(), w->h()) : std::vector<uint32_t>();
 }
 
 void PanelEnv::clear_popups()

@@ -116,6 +116,11 @@ protected:
     lv_obj_t* status_mask() const;
     // The last level written to the backlight file (-1 when none).
     int backlight_level_written() const;
+    // What the framebuffer page shown holds over a rectangle of the
+    // portrait screen, row by row, once the toolkit has drawn what it has
+    // pending (0xAARRGGBB; empty when the framebuffer is not mapped).
+    std::vector<uint32_t> screen_area(int x, int y, int w, int h);
+    std::vector<uint32_t> screen_area(const xobj* w);
     std::vector<std::string> popups() const { return m_pops; }
     void clear_popups();
     // The answer to the popups from now on (the fixture starts with yes).

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,11 +14,13 @@
 #include "design/qv_combine_job.h"
 #include "design/qv_devide.h"
 #include "design/qv_sidecar.h"
+#include "drivers/qv_db_id.h"
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/xswitch.h"
 #include "machine/qv_macstate.h"
 #include "machine/qv_statistic.h"
 #include "machine/qv_syserror.h"
+#include "qv_pop/pop_kb_chi.h"
 #include "tests/qv_win/browser_fixture.h"
 #include "uilt/emb_path.h"
 
@@ -254,6 +257,58 @@ TEST_F(BrowserActions, NewFolderNamesAreCheckedAndMadeWithoutAShell)
     EXPECT_EQ(page(), (std::vector<std::string>{"existing", "my designs"}));
     for (const char* n : {" a", "a ", "a.", "a;b", "a", "b"})
         EXPECT_FALSE(present(k_disk + n)) << n;
+}
+
+// The new-folder key opens the pinyin keyboard (the interface is Chinese)
+// with the prompt in its empty text line, drawn on the screen; the first
+// key takes its place and the prompt is no part of the name. Another
+// keyboard (the search's) opens without it.
+TEST_F(BrowserActions, TheNewFolderKeyboardPromptsForTheName)
+{
+    udisk({{"existing/", ""}});
+    open(WIN_PATTERN_USB);
+    ASSERT_EQ(xtxt::lang_id(), 0);
+    const std::string prompt = qv_find_db_id(TEXT_KB_NEW_FOLDER)->txt(0);
+    ASSERT_FALSE(prompt.empty());
+    struct seen {
+        std::string opened, typed;
+        bool drawn = false;  // something drawn in the text line
+    };
+    const auto keyboard = [this](seen* out, bool type) {
+        script_popups([this, out, type](xwin_inf* top) {
+            auto* kb = dynamic_cast<pop_kb_chi*>(top->p_call);
+            if (!kb)
+                return false;
+            out->opened = kb->txt_utf8->txt();
+            const xobj* line = kb->txt_utf8;  // inside its rounded frame
+            const std::vector<uint32_t> px =
+                screen_area(line->x() + 10, line->y() + 10, line->w() - 20, line->h() - 20);
+            out->drawn = std::any_of(px.begin(), px.end(), [&px](uint32_t c) { return c != px[0]; });
+            if (!type) {
+                kb->close(false);
+                return true;
+            }
+            kb->OnClicked(kb->btn_26_[0], 0);
+            kb->OnClicked(kb->btn_26_[1], 0);
+            out->typed = kb->txt_utf8->txt();
+            kb->OnClicked(kb->btn_yes, 0);
+            return true;
+        });
+    };
+    seen folder;
+    keyboard(&folder, true);
+    click(b->btn_add_floder);
+    EXPECT_EQ(folder.opened, prompt);
+    EXPECT_TRUE(folder.drawn) << "the prompt is on the screen";
+    EXPECT_EQ(folder.typed, "ab");
+    EXPECT_TRUE(present(k_disk + "ab"));
+    EXPECT_EQ(page(), (std::vector<std::string>{"ab", "existing"}));
+    seen search;
+    keyboard(&search, false);
+    click(b->btn_file_search);
+    script_popups(nullptr);
+    EXPECT_EQ(search.opened, "");
+    EXPECT_FALSE(search.drawn);
 }
 
 TEST_F(BrowserActions, SplitAndCombineTakeTheSelection)

@@ -16,6 +16,8 @@
 #include "lv_ctl/xcanvas.h"
 #include "lv_ctl/xcont.h"
 #include "lv_ctl/xswitch.h"
+#include "lv_ctl/xtxt.h"
+#include "lvgl/lvgl.h"
 #include "machine/qv_embparam.h"
 #include "qv_win/win_main_emb_frame.h"
 #include "qv_win/win_set_param_frame.h"
@@ -116,6 +118,66 @@ TEST_F(Pictures, TheEditViewShowsThePictureWithItsWidthAndStitchLength)
     EXPECT_EQ(win_pattern_udisk::win_pattern_view, WIN_PATTERN_USB);
     EXPECT_TRUE(b->cont_pattern->is_show());
     EXPECT_FALSE(b->cont_png_view->is_show());
+}
+
+// The captions of the size and stitch-length row are whole in the language
+// chosen on the language window: every character of them has a glyph in
+// the font that draws it, and a language chosen later is followed.
+TEST_F(Pictures, TheSizeRowsCaptionsAreWholeInTheLanguageChosen)
+{
+    udisk({{"ROSE.jpg", picture_fixture::jpeg(300, 200, 0x2060C0)}});
+    const auto choose = [this](int lang) {
+        app->show_win("win_set_user_language");
+        const xwin_inf* inf = app->get_win_inf("win_set_user_language");
+        ASSERT_NE(inf, nullptr);
+        const xobj* key = inf->p_xwin->ByName("btn_lang" + std::to_string(lang));
+        ASSERT_NE(key, nullptr);
+        if (!key->is_show())
+            tap(inf->p_xwin->ByName("btn_page_right"));
+        tap(key);
+        ASSERT_TRUE(until([lang] { return xtxt::s_lang_id == lang; }));
+    };
+    const auto whole = [](xtxt* t) {
+        const lv_font_t* font = t && t->style_inf() ? t->style_inf()->lv_font() : nullptr;
+        if (!font)
+            return false;
+        const std::string s = t->txt();
+        for (uint32_t i = 0; i < s.size();) {
+            const uint32_t c = _lv_txt_encoded_next(s.c_str(), &i);
+            lv_font_glyph_dsc_t g;
+            if (c != ' ' && !lv_font_get_glyph_dsc(font, &g, c, 0))
+                return false;
+        }
+        return true;
+    };
+    struct row {
+        int lang;
+        uint16_t unit;
+        const char* size;
+        const char* step;
+    };
+    const row rows[] = {
+        {0, 0, "图片刺绣尺寸(mm)", "图片刺绣针长(mm)"},
+        {0, 1, "图片刺绣尺寸(in)", "图片刺绣针长(in)"},
+        {1, 0, "Size (mm)", "Step (mm)"},
+        {1, 1, "Size (in)", "Step (in)"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.size);
+        choose(r.lang);
+        g_emb_param.unitconvertmode = r.unit;
+        edit("ROSE.jpg");
+        EXPECT_EQ(b->txt_png_size_title->txt(), r.size);
+        EXPECT_EQ(b->txt_png_step_title->txt(), r.step);
+        EXPECT_TRUE(whole(b->txt_png_size_title)) << b->txt_png_size_title->txt();
+        EXPECT_TRUE(whole(b->txt_png_step_title)) << b->txt_png_step_title->txt();
+    }
+    // the language changed while the view waits behind the settings
+    g_emb_param.unitconvertmode = 0;
+    edit("ROSE.jpg");
+    choose(0);
+    EXPECT_EQ(b->txt_png_size_title->txt(), "图片刺绣尺寸(mm)");
+    EXPECT_TRUE(whole(b->txt_png_size_title));
 }
 
 // The width keypad edits tenths of an inch (9.8 in for 2500) or whole

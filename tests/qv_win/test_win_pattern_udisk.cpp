@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,65 @@ TEST_F(Browser, FoldersOpenAlongTheBreadcrumbAndBackReturnsToTheirPage)
     EXPECT_EQ(cell(0), "d18");
     EXPECT_EQ(b->btn_add_floder->get_state(), QV_STATE_DEFAULT);
     EXPECT_FALSE(b->btn_dir_path[1]->is_show());
+}
+
+// However the operator left a folder, the U-disk's root offers the
+// new-folder key as on the first visit: the key looks the same on the
+// screen and takes the touch.
+TEST_F(Browser, TheNewFolderKeyIsOnAtTheUdiskRootHoweverAFolderWasLeft)
+{
+    udisk({{"sub/", ""}, {"sub/A.DST", design()}, {"B.DST", design()}});
+    const auto pulled_and_back = [this](WIN_PATTERN_VIEW view) {
+        qv_usb_standin_unplug_disk("sda");
+        qv_mount_udisk();
+        ASSERT_TRUE(until([this] { return shown_window() == "win_main"; }));
+        udisk({});
+        open(view);
+    };
+    struct way {
+        WIN_PATTERN_VIEW view;
+        const char* name;
+        std::function<void()> leave;
+    };
+    const way ways[] = {
+        {WIN_PATTERN_USB, "back", [this] { click(b->btn_back); }},
+        {WIN_PATTERN_USB, "the memory tab, then the U-disk tab",
+         [this] {
+             click(b->btn_pattern);
+             ASSERT_EQ(win_pattern_udisk::win_pattern_view, WIN_PATTERN_FLASH);
+             click(b->btn_usb);
+         }},
+        {WIN_PATTERN_USB, "the U-disk pulled, then the view opened again",
+         [&] { pulled_and_back(WIN_PATTERN_USB); }},
+        {WIN_PATTERN_USB_SINGLE, "the U-disk pulled, then the view opened again",
+         [&] { pulled_and_back(WIN_PATTERN_USB_SINGLE); }},
+    };
+    for (const way& w : ways) {
+        SCOPED_TRACE(std::to_string(w.view) + ": " + w.name);
+        open(w.view);
+        ASSERT_TRUE(enabled(b->btn_add_floder));
+        const std::vector<uint32_t> first = screen_area(b->btn_add_floder);
+        ASSERT_FALSE(first.empty());
+        tap_cell("sub");
+        ASSERT_EQ(win_pattern_udisk::m_fil_tier.tier, 1);
+        EXPECT_FALSE(enabled(b->btn_add_floder)) << "below the root";
+        w.leave();
+        ASSERT_EQ(win_pattern_udisk::win_pattern_view, w.view);
+        ASSERT_EQ(win_pattern_udisk::m_fil_tier.tier, 0);
+        EXPECT_TRUE(enabled(b->btn_add_floder));
+        EXPECT_EQ(screen_area(b->btn_add_floder), first) << "the key looks as on the first visit";
+        bool asked = false;
+        script_popups([&asked](xwin_inf* top) {
+            pop* kb = top->name.rfind("pop_kb", 0) == 0 ? dynamic_cast<pop*>(top->p_call) : nullptr;
+            if (kb)
+                kb->close(false);
+            asked = asked || kb;
+            return kb != nullptr;
+        });
+        click(b->btn_add_floder);
+        script_popups(nullptr);
+        EXPECT_TRUE(asked) << "the key opens the keyboard";
+    }
 }
 
 TEST_F(Browser, SelectionEnablesTheActionsByCount)

@@ -6,8 +6,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "drivers/qv_db_id.h"
+#include "lv_ctl/xtxt.h"
+#include "lv_ctl/xwin.h"
 #include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/pop_number.h"
@@ -159,6 +164,65 @@ TEST_F(SettingsHub, EngineerAccessCode)
         app->show_win("win_set");
     }
     EXPECT_FALSE(qv_test::log_has("58147036")) << "no code in the log";
+}
+
+// The access-code prompt, wherever it is asked, says that a code is asked
+// and shows no range line, its caption gone from the screen; the keypad
+// asking a number afterwards is the number entry again.
+TEST_F(SettingsHub, TheCodePromptSaysACodeIsAskedAndShowsNoRange)
+{
+    struct look {
+        std::string title, range;
+        bool caption = false;        // the range line's caption shown
+        bool caption_blank = false;  // nothing drawn where the caption stands
+    };
+    look seen;
+    script_popups([this, &seen](xwin_inf* top) {
+        auto* p = dynamic_cast<pop_number*>(top->p_call);
+        if (!p)
+            return false;
+        seen.title = p->txt_title ? p->txt_title->txt() : "";
+        seen.range = p->txt_range ? p->txt_range->txt() : "";
+        seen.caption = p->lab_range && p->lab_range->is_show();
+        const std::vector<uint32_t> px = screen_area(p->lab_range);
+        seen.caption_blank =
+            !px.empty() && std::all_of(px.begin(), px.end(), [&px](uint32_t c) { return c == px[0]; });
+        p->OnClicked(p->btn_no, 0);
+        return true;
+    });
+    const std::string code_title = qv_find_db_id(TEXT_CODE_TITLE)->txt(xtxt::lang_id());
+    const std::string number_title = qv_find_db_id(TEXT_NUMBER_TITLE)->txt(xtxt::lang_id());
+    ASSERT_NE(code_title, number_title);
+    const struct {
+        const char* window;
+        const char* tab;  // the window's tab holding the key, or null
+        const char* key;
+    } askers[] = {
+        {"win_set", nullptr, "btn_enter_engineer"},
+        {"win_set_user_system", "btn_sys_param", "btn_backup_param"},
+    };
+    for (const auto& a : askers) {
+        SCOPED_TRACE(a.key);
+        app->show_win(a.window);
+        xwin* root = app->get_win_inf(a.window)->p_xwin;
+        if (a.tab)
+            tap(root->ByName(a.tab));
+        seen = look{};
+        tap(root->ByName(a.key));
+        EXPECT_EQ(seen.title, code_title);
+        EXPECT_FALSE(seen.caption) << "no range caption";
+        EXPECT_TRUE(seen.caption_blank) << "nothing drawn where it stood";
+        EXPECT_EQ(seen.range, " ");
+        EXPECT_FALSE(g_key_flag);
+    }
+    uint16_t v = 50;
+    seen = look{};
+    app->show_pop(e_number, KBD_UINT16, &v, 100, 5, 0);
+    EXPECT_EQ(seen.title, number_title);
+    EXPECT_TRUE(seen.caption);
+    EXPECT_FALSE(seen.caption_blank) << "the caption is drawn";
+    EXPECT_EQ(seen.range, "5 ~ 100");
+    script_popups(nullptr);
 }
 
 TEST_F(SettingsHub, AnAcceptedCodeIsNotAskedAgainInTheRun)

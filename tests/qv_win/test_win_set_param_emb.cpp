@@ -142,6 +142,36 @@ TEST_F(EmbParamWindow, TheHubOpensItOnTheTrimTabWhileTheMachineIsIdle)
     EXPECT_EQ(g_ui_emb_param.unitconvertmode, 0);
 }
 
+// The hoop-parameter tab and the adjust and restore keys have nothing to do
+// in this window: they are shown greyed, unlike the tab shown, and a touch
+// on them changes nothing.
+TEST_F(EmbParamWindow, TheKeysWithoutAnActionAreGreyedAndChangeNothing)
+{
+    open();
+    tap(arrow("cut_needle", true));  // an edit that must survive the touches
+    run();
+    const uint16_t edited = g_ui_emb_param.jumptrimstNum;
+    ASSERT_NE(edited, g_emb_param.jumptrimstNum);
+    const auto colour_in = [this](const xobj* k) {
+        refresh();
+        return lv_color_to32(px((lv_coord_t)(k->x() + 6), (lv_coord_t)(k->y() + 6))) & 0xFFFFFF;
+    };
+    const uint32_t grey = 0xD9D9D9;  // the look of a key that is off
+    ASSERT_NE(colour_in(w->btn_emb), grey) << "the tab shown";
+    for (qvbtn2* k : {w->btn_frame, w->btn_adjust, w->btn_recover}) {
+        SCOPED_TRACE(k->name());
+        EXPECT_EQ(k->get_state(), QV_STATE_DISABLE);
+        EXPECT_EQ(colour_in(k), grey);
+        const size_t m = mark();
+        tap(k);
+        run();
+        EXPECT_EQ(current(), "win_set_param_emb");
+        EXPECT_EQ(w->param_emb_entry, ebtn_cut_entry);
+        EXPECT_EQ(g_ui_emb_param.jumptrimstNum, edited);
+        EXPECT_TRUE(frames_since(m).empty());
+    }
+}
+
 TEST_F(EmbParamWindow, TheScreenshotSwitchIsSavedAloneAndDroppedUnsaved)
 {
     open();

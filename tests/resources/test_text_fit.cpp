@@ -71,6 +71,9 @@ const code_text k_code_texts[] = {
     {"win_main/win_main.xml",  "txt_set_color_colors", 63034, 63034, "1000"},  // the colours page
     {"win_set/win_set_test/win_set_test_input.xml", "txt_grating", 80069, 80070, ""},  // an input's state
     {"win_set/win_set_statistic/win_set_statistic.xml", "txt_time_totle", 0, 0, "1193046:28:15"},
+    {"win_pattern/win_pattern_udisk.xml", "txt_png_size_title", 63122, 63123, ""},  // the picture view
+    {"win_pattern/win_pattern_udisk.xml", "txt_png_step_title", 63124, 63125, ""},
+    {"pop_kb_chi/pop_kb_chi.xml", "txt_utf8", 62403, 62403, ""},  // the new folder's prompt
 };
 // clang-format on
 
