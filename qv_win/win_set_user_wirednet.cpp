@@ -25,8 +25,6 @@
 
 QV_REGISTER_WIN(win_set_user_wirednet);
 
-const char* const ETHERNET_CONF_FILE = "/opt/qv_Ethernet.conf";
-
 pc_link_thread* win_set_user_wirednet::thr_data = nullptr;
 
 namespace
@@ -36,7 +34,6 @@ const char* const k_class = "win_set_user_wirednet";
 const char* const k_mdio = "/sys/bus/mdio_bus/devices/";
 const char* const k_carrier = "/sys/class/net/eth0/carrier";
 const uint32_t k_monitor_ms = 2000;
-const size_t k_line_max = 256;
 const uint32_t MSG_WIFI_SWITCH_OFF = 606;
 
 const int TEXT_LOOP_ADDR = 60552;
@@ -79,15 +76,6 @@ bool save_callback(const std::string&, const std::string&, const std::string&, c
 {
     auto* w = app ? dynamic_cast<win_set_user_wirednet*>(app->get_win(k_class)) : nullptr;
     return w && w->save_to_config_file();
-}
-
-bool read_octets(const char* line, const char* format, uint8_t o[4])
-{
-    uint8_t v[4];
-    if (sscanf(line, format, &v[0], &v[1], &v[2], &v[3]) != 4)
-        return false;
-    memcpy(o, v, 4);
-    return true;
 }
 
 }  // namespace
@@ -236,49 +224,37 @@ void win_set_user_wirednet::update_display_by_netmode(uint16_t mode)
 
 // ---- the configuration file -----------------------------------------------------------
 
+ethernet_conf win_set_user_wirednet::config() const
+{
+    const CEthernet& e = m_ethernet_instance;
+    ethernet_conf c;
+    c.enable = m_is_switch_wirednet_on;
+    c.mode = m_current_wired_net_mode;
+    memcpy(c.ip, e.m_ip_octet, 4);
+    memcpy(c.mask, e.m_smask_octet, 4);
+    memcpy(c.gateway, e.m_gateway_octet, 4);
+    memcpy(c.dns, e.m_dns_octet, 4);
+    c.interface = e.m_interface;
+    return c;
+}
+
 bool win_set_user_wirednet::save_to_config_file()
 {
-    FILE* f = fopen(qv_path(ETHERNET_CONF_FILE).c_str(), "w");
-    if (!f)
-        return false;
-    const CEthernet& e = m_ethernet_instance;
-    bool ok = fprintf(f, "# Network configuration\n") > 0;
-    ok = fprintf(f, "ENABLE=%d\n", m_is_switch_wirednet_on ? 1 : 0) > 0 && ok;
-    ok = fprintf(f, "MODE=%d\n", m_current_wired_net_mode) > 0 && ok;
-    ok = fprintf(f, "IP=%s\n", CEthernet::dotted(e.m_ip_octet).c_str()) > 0 && ok;
-    ok = fprintf(f, "NETMASK=%s\n", CEthernet::dotted(e.m_smask_octet).c_str()) > 0 && ok;
-    ok = fprintf(f, "GATEWAY=%s\n", CEthernet::dotted(e.m_gateway_octet).c_str()) > 0 && ok;
-    ok = fprintf(f, "DNS=%s\n", CEthernet::dotted(e.m_dns_octet).c_str()) > 0 && ok;
-    ok = fprintf(f, "INTERFACE=%s\n", e.m_interface.c_str()) > 0 && ok;
-    return fclose(f) == 0 && ok;
+    return ethernet_conf_save(config());
 }
 
 bool win_set_user_wirednet::load_from_config_file()
 {
-    FILE* f = fopen(qv_path(ETHERNET_CONF_FILE).c_str(), "r");
-    if (!f)
+    ethernet_conf c = config();
+    if (!ethernet_conf_load(&c))
         return false;
     CEthernet& e = m_ethernet_instance;
-    char line[k_line_max];
-    while (fgets(line, sizeof(line), f)) {
-        int v = 0;
-        if (const char* p = strstr(line, "ENABLE=")) {
-            if (sscanf(p, "ENABLE=%d", &v) == 1)
-                m_is_switch_wirednet_on = v == 1;
-        } else if (const char* p2 = strstr(line, "MODE=")) {
-            if (sscanf(p2, "MODE=%d", &v) == 1)
-                m_current_wired_net_mode = static_cast<uint16_t>(v);
-        } else if (const char* p3 = strstr(line, "IP=")) {
-            read_octets(p3, "IP=%hhu.%hhu.%hhu.%hhu", e.m_ip_octet);
-        } else if (const char* p4 = strstr(line, "NETMASK=")) {
-            read_octets(p4, "NETMASK=%hhu.%hhu.%hhu.%hhu", e.m_smask_octet);
-        } else if (const char* p5 = strstr(line, "GATEWAY=")) {
-            read_octets(p5, "GATEWAY=%hhu.%hhu.%hhu.%hhu", e.m_gateway_octet);
-        } else if (const char* p6 = strstr(line, "DNS=")) {
-            read_octets(p6, "DNS=%hhu.%hhu.%hhu.%hhu", e.m_dns_octet);
-        }
-    }
-    fclose(f);
+    m_is_switch_wirednet_on = c.enable;
+    m_current_wired_net_mode = c.mode;
+    memcpy(e.m_ip_octet, c.ip, 4);
+    memcpy(e.m_smask_octet, c.mask, 4);
+    memcpy(e.m_gateway_octet, c.gateway, 4);
+    memcpy(e.m_dns_octet, c.dns, 4);
     show_octets();
     return true;
 }
