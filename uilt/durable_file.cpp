@@ -209,8 +209,10 @@ bool durable_group::add_bytes(const std::string& sys_path, const void* data, siz
     struct stat st;
     const bool existed = lstat(path.c_str(), &st) == 0;
     m_members.push_back({path, existed});
-    const bool set_mode = mode || existed;
-    const mode_t bits = mode ? static_cast<mode_t>(*mode) : (existed ? st.st_mode & 07777 : 0);
+    // the bits of a regular file replaced (a link is replaced by the file)
+    const bool keep = existed && S_ISREG(st.st_mode);
+    const bool set_mode = mode || keep;
+    const mode_t bits = mode ? static_cast<mode_t>(*mode) : (keep ? st.st_mode & 07777 : 0);
     if (!write_synced(path + ".tmp", data, size, bits, set_mode)) {
         m_failed = true;
         remove_all();
