@@ -1,10 +1,12 @@
 #include "design/qv_sidecar_check.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -50,16 +52,22 @@ std::vector<std::string> files_in(const std::string& dir)
     return names;
 }
 
-// Why the design's sidecar must be made again; null when it is sound.
-const char* sidecar_fault(const std::string& folder, const std::string& name, uint32_t size, _EMB_INFO* rec)
+// Why the design's sidecar must be made again; null when it is sound. Only
+// the head of the record is read (the design's size in it), so that a full
+// memory is checked quickly.
+const char* sidecar_fault(const std::string& dir, const std::string& name, uint32_t size)
 {
-    struct stat st;
-    if (stat(qv_path(folder + name + k_sidecar_suffix).c_str(), &st) != 0)
-        return "missing";
-    memset(rec, 0, sizeof(*rec));
-    if (!read_emb_sidecar(folder.c_str(), name.c_str(), rec))
+    const std::string path = dir + name + k_sidecar_suffix;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? "missing" : "unreadable";
+    const off_t at = offsetof(_EMB_INFO, emb_base) + offsetof(_EMB_BASE, filesize);
+    uint32_t recorded = 0;
+    const bool read_whole = pread(fd, &recorded, sizeof(recorded), at) == (ssize_t)sizeof(recorded);
+    close(fd);
+    if (!read_whole)
         return "unreadable";
-    if (rec->emb_base.filesize != size)
+    if (recorded != size)
         return "made for another size of the design";
     return nullptr;
 }
@@ -98,7 +106,7 @@ emb_sidecar_repairs emb_sidecar_check(const std::string& folder)
             stat((dir + name).c_str(), &st) != 0)
             continue;
         const uint32_t size = static_cast<uint32_t>(st.st_size);
-        const char* fault = sidecar_fault(folder, name, size, rec.get());
+        const char* fault = sidecar_fault(dir, name, size);
         if (!fault)
             continue;
         if (rebuild(folder, name, size, rec.get())) {

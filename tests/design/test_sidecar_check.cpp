@@ -83,7 +83,7 @@ TEST_F(SidecarCheck, ADesignWithoutASoundSidecarGetsOneDrawnFromIt)
         {"no sidecar", "ROSE.DST", false, "", "was missing"},
         {"a drawing's lower-case name", "paintview3.dst", false, "", "was missing"},
         {"an empty sidecar", "ROSE.DST", true, "", "was unreadable"},
-        {"a sidecar of 100 bytes", "ROSE.DST", true, std::string(100, '\0'), "was made for another size"},
+        {"a sidecar of 100 bytes", "ROSE.DST", true, std::string(100, '\0'), "was unreadable"},
         {"a sidecar of another version of the design", "ROSE.DST", true,
          std::string(reinterpret_cast<const char*>(other.get()), sizeof(_EMB_INFO)),
          "was made for another size"},
