@@ -15,6 +15,7 @@
 #include "lv_ctl/xbmp.h"
 #include "lv_ctl/xfactory.h"
 #include "platform/qv_root.h"
+#include "uilt/durable_file.h"
 #include "uilt/img_probe.h"
 #include "uilt/log.h"
 
@@ -303,24 +304,21 @@ bool xcanvas::save_to_bmp(const std::string& path)
 {
     if (!m_b_load || !m_src_cvs.data)
         return false;
-    FILE* f = fopen(qv_path(path).c_str(), "wb");
-    if (!f)
-        return false;
     uint8_t hdr[k_bmp_header_bytes];
     bmp_header32(hdr, m_w, m_h);
-    bool ok = fwrite(hdr, 1, sizeof hdr, f) == sizeof hdr;
+    std::string file(reinterpret_cast<const char*>(hdr), sizeof hdr);
+    file.reserve(sizeof hdr + (size_t)m_w * m_h * 4);
     std::vector<uint32_t> row(m_w);
     const uint32_t* px = reinterpret_cast<const uint32_t*>(m_src_cvs.data);
-    for (uint32_t y = m_h; ok && y-- > 0;) {
+    for (uint32_t y = m_h; y-- > 0;) {
         for (uint32_t x = 0; x < m_w; x++) {
             uint32_t c = px[(size_t)y * m_w + x];
             row[x] = (c >> 24) == 0 ? k_white : c;  // transparent background as white
         }
-        ok = fwrite(row.data(), 4, m_w, f) == m_w;
+        file.append(reinterpret_cast<const char*>(row.data()), row.size() * 4);
     }
-    ok = fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = fclose(f) == 0 && ok;
+    // replaced whole: a cut leaves the old picture or the new one
+    const bool ok = durable_replace(path, file);
     if (!ok)
         log::d("xcanvas::save_to_bmp %s: write fail", path.c_str());
     return ok;

@@ -72,7 +72,7 @@ public:
     // The pixel size of a .png, .jpg, .jpeg or .bmp file.
     static bool get_img_inf(const std::string& path, int* w, int* h);
     // Writes the picture as a 32-bit bottom-up BMP (transparent pixels as
-    // opaque white), flushed and synchronised. False when there is no
+    // opaque white), replaced whole and synchronised. False when there is no
     // picture or the file cannot be written.
     bool save_to_bmp(const std::string& path);
     // Writes the computed image size into a BMP file whose size field is

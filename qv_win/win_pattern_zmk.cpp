@@ -34,7 +34,6 @@
 #include "qv_win/win_pattern_udisk.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"
-#include "uilt/durable_file.h"
 #include "uilt/log.h"
 #include "uilt/qv_gob.h"
 #include "uilt/tstr.h"
@@ -492,10 +491,6 @@ bool win_pattern_zmk::writezmk(_ZMK_IMAGE* image, _ZMK_EMB* emb)
     }
     const std::string name = emb_store_name(ZMK_NAME_PATTERN, n);
     const std::string path = std::string(EMB_STORE_FOLDER) + name;
-    if (!durable_replace(path, std::string(reinterpret_cast<const char*>(emb->file_buff), emb->file_size))) {
-        log::d("writezmk: %s cannot be written", path.c_str());
-        return false;
-    }
     init_zmk_load_image(image, ZMK_THUMB_W, ZMK_THUMB_H, (uint16_t)(emb->xn + emb->xp),
                         (uint16_t)(emb->yn + emb->yp));
     load_zmk_image(image, emb);
@@ -512,8 +507,8 @@ bool win_pattern_zmk::writezmk(_ZMK_IMAGE* image, _ZMK_EMB* emb)
     b.cur_stitches = b.src_stitches = (uint32_t)emb->st;
     if (image->img_addr)
         memcpy(rec->image, image->img_addr, std::min<size_t>(image->img_size, sizeof(rec->image)));
-    if (!write_emb_sidecar(EMB_STORE_FOLDER, name.c_str(), rec.get())) {
-        log::d("writezmk: the sidecar of %s cannot be written", path.c_str());
+    if (!write_emb_with_sidecar(EMB_STORE_FOLDER, name.c_str(), emb->file_buff, emb->file_size, rec.get())) {
+        log::d("writezmk: %s or its sidecar cannot be written", path.c_str());
         return false;
     }
     m_saved_name = name;

@@ -44,7 +44,9 @@ int run_self(const std::string& gtest_filter, const std::vector<std::string>& en
 // delay_us more microseconds have passed, the child is killed. True when the
 // kill ended it, false when it ended by itself (a failing step) or could
 // not start. The child must not log (it may hold no lock at the fork).
-bool kill_while_running(const std::function<bool(int)>& step, long delay_us);
+// With whole_group the child leads a process group of its own and the kill
+// ends the programs it runs too, as a power cut would.
+bool kill_while_running(const std::function<bool(int)>& step, long delay_us, bool whole_group = false);
 
 // fn's result, run while this process may not grow any file past limit bytes
 // (a write beyond fails instead of raising SIGXFSZ): a full disk. False

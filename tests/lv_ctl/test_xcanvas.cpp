@@ -167,6 +167,15 @@ TEST_F(Canvas, SavedAsBmpBottomRowFirst)
     for (int i = 0; i < 4; i++)
         EXPECT_EQ(bmp_rd32(u + 54 + 4 * i), want[i]) << i;
 
+    // a full disk: the picture saved before stays whole
+    uint32_t big[64 * 64] = {};
+    c->set_raw_buffer(big, 64, 64, LV_IMG_CF_TRUE_COLOR_ALPHA);
+    bool saved = true;
+    ASSERT_TRUE(qv_test::with_file_size_limit(
+        1000, [c] { return c->save_to_bmp("/opt/out.bmp"); }, &saved));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(qv_test::read_file("/opt/out.bmp"), f);
+
     c->clear();
     EXPECT_FALSE(c->save_to_bmp("/opt/empty.bmp"));
     EXPECT_EQ(qv_test::read_file("/opt/empty.bmp"), "");

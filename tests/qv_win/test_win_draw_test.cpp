@@ -128,6 +128,26 @@ TEST_F(DrawingBoard, SavingTwiceWritesTheNextDrawingEachWithItsSidecar)
     EXPECT_EQ(r.colorCount, 1);
 }
 
+// The sidecar goes into place before the drawing: a sidecar that cannot be
+// written saves no drawing without it, and the probe leaves no empty file.
+TEST_F(DrawingBoard, ASidecarThatCannotBeWrittenSavesNoDrawing)
+{
+    stroke(100, 200, 600, 300);
+    // a folder where the sidecar's temporary goes keeps it from being written
+    qv_test::make_dirs(k_emb + "paintview1.dst.inf.tmp");
+    clear_popups();
+    press(d->btn_save);
+    EXPECT_EQ(popups(), (std::vector<std::string>{"pop 3 60547"}));
+    EXPECT_FALSE(present(k_emb + "paintview1.dst"));
+    EXPECT_FALSE(present(k_emb + "paintview1.dst.tmp")) << "the probe's file is gone";
+    ASSERT_EQ(rmdir(qv_path(k_emb + "paintview1.dst.inf.tmp").c_str()), 0);
+    clear_popups();
+    press(d->btn_save);
+    EXPECT_TRUE(popups().empty());
+    EXPECT_TRUE(present(k_emb + "paintview1.dst"));
+    EXPECT_TRUE(present(k_emb + "paintview1.dst.inf"));
+}
+
 TEST_F(DrawingBoard, NothingDrawnOrEverythingErasedSavesNothing)
 {
     clear_popups();

@@ -120,6 +120,28 @@ TEST_F(BrowserActions, ImportStaysWithinTheStitchBudget)
     EXPECT_TRUE(present(k_emb + "OK.DST.lci"));
 }
 
+// The sidecar goes into place before the design: an import whose sidecar
+// cannot be written leaves no design without it in the memory.
+TEST_F(BrowserActions, AnImportWhoseSidecarCannotBeWrittenStoresNoDesign)
+{
+    udisk({{"SIDE.DST", design_with(100)}});
+    open(WIN_PATTERN_USB);
+    // a folder where the sidecar's temporary goes keeps it from being written
+    qv_test::make_dirs(k_emb + "SIDE.DST.inf.tmp");
+    tap_cell("SIDE.DST");
+    clear_popups();
+    click(b->btn_save);
+    EXPECT_EQ(popups(), (std::vector<std::string>{"pop 6 60426"}));
+    EXPECT_FALSE(present(k_emb + "SIDE.DST"));
+    EXPECT_FALSE(present(k_emb + "SIDE.DST.inf"));
+    ASSERT_EQ(rmdir(qv_path(k_emb + "SIDE.DST.inf.tmp").c_str()), 0);
+    clear_popups();
+    click(b->btn_save);
+    EXPECT_EQ(popups(), (std::vector<std::string>{"pop 6 60043"}));
+    EXPECT_EQ(qv_test::read_file(k_emb + "SIDE.DST"), design_with(100));
+    EXPECT_EQ(sidecar_of("SIDE.DST")->emb_base.src_stitches, 101u);
+}
+
 TEST_F(BrowserActions, AReplacedDesignIsAskedForAndCountedOnce)
 {
     store("R.DST", design_with(5000), 5000);

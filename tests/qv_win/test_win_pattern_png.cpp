@@ -272,6 +272,23 @@ TEST_F(Pictures, AnEditIsSavedOnceAsTheNextPictureDesignWithItsSidecar)
     EXPECT_EQ(b->png_saved_name(), "bmp0002.QVP");
 }
 
+// The sidecar goes into place before the design: a sidecar that cannot be
+// written saves no picture design without it.
+TEST_F(Pictures, ASidecarThatCannotBeWrittenSavesNoDesign)
+{
+    udisk({{"ROSE.jpg", picture_fixture::jpeg(300, 200, 0x2060C0)}});
+    qv_test::make_dirs(k_emb + "bmp0001.QVP.inf.tmp");
+    edit("ROSE.jpg");
+    click(b->btn_save);
+    EXPECT_FALSE(present(k_emb + "bmp0001.QVP"));
+    ASSERT_EQ(rmdir(qv_path(k_emb + "bmp0001.QVP.inf.tmp").c_str()), 0);
+    click(b->btn_back);
+    edit("ROSE.jpg");
+    click(b->btn_save);
+    EXPECT_TRUE(present(k_emb + "bmp0001.QVP"));
+    EXPECT_TRUE(present(k_emb + "bmp0001.QVP.inf"));
+}
+
 TEST_F(Pictures, PictureDesignNamesEndAtBmp1000)
 {
     udisk({{"ROSE.jpg", picture_fixture::jpeg(300, 200, 0x2060C0)}});

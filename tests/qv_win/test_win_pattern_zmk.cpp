@@ -417,6 +417,23 @@ TEST_F(Lettering, SavingTakesTheFirstFreeNameAndWritesItsSidecar)
     EXPECT_EQ(win_pattern_udisk::calculate_totalStitches(k_emb.c_str()), stored + e.src_stitches);
 }
 
+// The sidecar goes into place before the design: a sidecar that cannot be
+// written saves no lettering design without it.
+TEST_F(Lettering, ASidecarThatCannotBeWrittenSavesNoDesign)
+{
+    qv_test::make_dirs(k_emb + "ZMK0001.DST.inf.tmp");
+    type("Ab");
+    clear_popups();
+    press(z->btn_font_save);
+    EXPECT_EQ(z->saved_name(), "");
+    EXPECT_FALSE(present(k_emb + "ZMK0001.DST"));
+    EXPECT_TRUE(popups().empty()) << "no word of a save";
+    ASSERT_EQ(rmdir(qv_path(k_emb + "ZMK0001.DST.inf.tmp").c_str()), 0);
+    press(z->btn_font_save);
+    EXPECT_EQ(z->saved_name(), "ZMK0001.DST");
+    EXPECT_TRUE(present(k_emb + "ZMK0001.DST.inf"));
+}
+
 // The names are searched up to ZMK1000.DST; with all of them taken the
 // design memory is full and nothing is overwritten.
 TEST_F(Lettering, WithEveryNameTakenTheMemoryIsFull)

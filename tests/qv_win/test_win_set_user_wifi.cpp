@@ -4,12 +4,14 @@
 // connection that brings the PC link server up (a PC client connects), a
 // manual connection with a key, the disconnection, and the shared tab bar.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/ximg_mult.h"
 #include "lv_ctl/xswitch.h"
 #include "lv_ctl/xtxt.h"
 #include "network/qv_pc_link.h"
+#include "platform/qv_root.h"
 #include "qv_bsp/CWifi.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/pop_kb.h"
@@ -240,6 +242,9 @@ TEST_F(WifiWindow, DisconnectForgetsTheNetworkFirstAndClearsThePanel)
         passes_until([this] { return log_count("Received disconnect finished message. Success: 1") == 1; }));
     EXPECT_EQ(get_wifi_name(), "");
     EXPECT_EQ(get_wifi_key(), "");
+    struct stat st;
+    ASSERT_EQ(stat(qv_path(WIFI_KEY_FILE).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the emptied key file stays its owner's";
     EXPECT_FALSE(w->btn_ssid_ok->b_show());
     EXPECT_EQ(qv_test::read_file("/.standin/ifaddr/wlan0"), "0.0.0.0");
 }
