@@ -254,7 +254,8 @@ void InitMemMainImageBase()
         RealtimeDisplayTrack(ms.stop_stitch, TRACK_NO_LIMIT);
         RealtimeDisplayTrack(ms.cur_stitch, TRACK_NO_LIMIT);
         s_replaying = false;
-        count_no_further_than(g_emb_track);
+        if (ms.if_special == 0 && run_state_draws(ms.mac_state))  // else nothing was replayed
+            count_no_further_than(g_emb_track);
     }
     emb_work_time_adjust();
 }

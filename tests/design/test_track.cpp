@@ -300,19 +300,23 @@ TEST_F(Track, TheDesignsStitchesCountOncePerStitchSewn)
         const char* what;
         uint8_t state;
         uint32_t word;
-        bool rebuild;  // else the live track follows the word
+        bool rebuild;    // else the live track follows the word
+        uint32_t track;  // the word the track stands on then
         uint32_t counted;
     };
     const step steps[] = {
-        {"sewn up to the colour change", MAC_STATE_RUNNING, 3, false, 2},
-        {"stopped, drawn again", MAC_STATE_STOP, 3, true, 2},
-        {"sewn to the end meanwhile, then drawn", MAC_STATE_FINISHED, 6, true, 6},
-        {"the end drawn again", MAC_STATE_FINISHED, 6, true, 6},
-        {"the end drawn again, live", MAC_STATE_FINISHED, 6, false, 6},
-        {"back to the first stitch", MAC_STATE_STOP, 1, false, 6},
-        {"sewn again to the end", MAC_STATE_RUNNING, 6, false, 11},
-        {"back to the start by the origin key, drawn", MAC_STATE_STOP, 0, true, 11},
-        {"sewn once more", MAC_STATE_RUNNING, 6, false, 17},
+        {"sewn up to the colour change", MAC_STATE_RUNNING, 3, false, 3, 2},
+        {"stopped, drawn again", MAC_STATE_STOP, 3, true, 3, 2},
+        {"waiting after the stop, drawn without the track", MAC_STATE_READY, 3, true, 0, 2},
+        {"started again, drawn", MAC_STATE_RUNNING, 3, true, 3, 2},
+        {"sewn to the end meanwhile, then drawn", MAC_STATE_FINISHED, 6, true, 6, 6},
+        {"the end drawn again", MAC_STATE_FINISHED, 6, true, 6, 6},
+        {"the end drawn again, live", MAC_STATE_FINISHED, 6, false, 6, 6},
+        {"back to the first stitch", MAC_STATE_STOP, 1, false, 1, 6},
+        {"sewn again to the end", MAC_STATE_RUNNING, 6, false, 6, 11},
+        {"back to the start by the origin key, drawn", MAC_STATE_READY, 0, true, 0, 11},
+        {"started, drawn", MAC_STATE_RUNNING, 0, true, 0, 11},
+        {"sewn once more", MAC_STATE_RUNNING, 6, false, 6, 17},
     };
     for (const step& s : steps) {
         at_word(s.state, s.word);
@@ -320,7 +324,7 @@ TEST_F(Track, TheDesignsStitchesCountOncePerStitchSewn)
             InitMemMainImageBase();
         else
             RealtimeDisplayTrack(s.word, TRACK_NO_LIMIT);
-        EXPECT_EQ(g_emb_track.memnums, s.word) << s.what;
+        EXPECT_EQ(g_emb_track.memnums, s.track) << s.what;
         EXPECT_EQ(g_emb_info.emb_count.stitch_count, s.counted) << s.what;
     }
 }
