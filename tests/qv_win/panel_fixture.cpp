@@ -137,6 +137,7 @@ lv_obj_t* PanelEnv::status_mask() const
 
 std::vector<uint32_t> PanelEnv::screen() const
 {
+    lv_refr_now(nullptr);
     qv_sim::panel_frame f;
     std::vector<uint32_t> px;
     if (f.open())

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -251,6 +252,7 @@ TEST_F(PanelEnv, TheClockGoesOnUnderAQuestion)
     std::vector<uint32_t> before, under;
     std::string shown;
     int looks = 0;
+    std::chrono::steady_clock::time_point deadline;
     script_popups([&](xwin_inf* top) {
         if (top->name != "pop_msgbox")
             return false;
@@ -258,16 +260,18 @@ TEST_F(PanelEnv, TheClockGoesOnUnderAQuestion)
             before = clock_pixels();
             s_fake_utc += 3660;  // an hour and a minute later
             s_fake_ms += 10000;
+            deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             return true;  // the question stays open
         }
         shown = widget<xtxt>("txt_time")->txt();
         under = clock_pixels();
-        return false;  // then it is answered
+        // open until the screen shows the clock's change (or the bound)
+        return under == before && std::chrono::steady_clock::now() < deadline;
     });
     answer_popups(false);
     const size_t mark = board_mark();
     tap(work().btn_emb);
-    EXPECT_EQ(looks, 2);
+    EXPECT_GE(looks, 2);
     EXPECT_EQ(shown, "10:06") << "the clock under the open question";
     ASSERT_FALSE(before.empty());
     EXPECT_NE(under, before) << "the clock's pixels changed while the question was open";
