@@ -36,8 +36,10 @@ tour_opts=()
 [ "${1:-}" = "--boot" ] && tour_opts+=(--boot)
 "$top/scripts/deps.sh"
 build="$top/build/release"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF > /dev/null
-cmake --build "$build" -j"${QV_JOBS:-$(nproc)}"
+# the build makes the kit's parameter files in its own folders: a QV_ROOT
+# meant for the run must not map them into the run's tree
+env -u QV_ROOT cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF > /dev/null
+env -u QV_ROOT cmake --build "$build" -j"${QV_JOBS:-$(nproc)}"
 root=${QV_ROOT:-$(mktemp -d /tmp/qv_root_XXXXXX)}
 echo "root: $root"
 pids=()
