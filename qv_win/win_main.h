@@ -64,6 +64,9 @@ public:
     void OnClicked(xobj* btn, uint32_t param2) override;
     bool OnLvEvent(xobj* obj, lv_event_t* e) override;
     void OnMsg(uint32_t param1, uint32_t param2, void* p_void) override;
+    // The title bar's clock, refreshed when its time has come; the
+    // application's paint step calls it in every pass, under popups too.
+    void paint_clock() { m_title.paint_clock(); }
 
     // ---- the pages ---------------------------------------------------------
     win_main_chg_needle m_sub_chg_needle;

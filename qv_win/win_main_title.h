@@ -2,7 +2,7 @@
 // window builds and moves into every window that shows it: the menu key
 // with its picture, the QR key, the screenshot spot, the Wi-Fi signal
 // picture (set by the application on network messages, found by name) and
-// the clock in UTC, refreshed every 10 s while no popup or overlay is open.
+// the clock in UTC, refreshed every 10 s, under popups and overlays too.
 // While the frame floats the menu and QR keys are locked, so the operator
 // cannot leave the main window.
 //

@@ -233,6 +233,9 @@ public:
     // The main window's shown page, for the pass trace while a mouse moves
     // (set by the main window; null: 0).
     unsigned (*sub_view_of)() = nullptr;
+    // The title bar's clock, painted in every paint step, under popups and
+    // overlays too (set by the main window; null: none).
+    void (*paint_title_clock)() = nullptr;
     // Off the panel: the main loop ends after this long (0: never).
     unsigned m_run_limit_ms = 0;
 

@@ -227,6 +227,8 @@ void qv_app::handler_msg()
 
 void qv_app::handler_paint()
 {
+    if (paint_title_clock)
+        paint_title_clock();
     if (!m_pop_stack.empty() && m_pop_stack.back()) {
         m_pop_stack.back()->p_call->OnPaint();
     } else if (m_p_inf_pop) {

@@ -7,7 +7,9 @@
 # until the start key's ring is full), the board sews the design (a
 # screenshot at a third and at two thirds of its stitches, read from the
 # board's progress; the board is held still while each is taken), the
-# design sewn to its end, back to the origin (confirmed); then the design
+# design sewn to its end (where it was sewn in the hoop), the statistics
+# window with the design's record (its stitches counted once), back to the
+# origin (confirmed); then the design
 # browser (its own block below): a design picked in a folder is selected
 # for work, three designs are imported from the U-disk, one is selected for
 # work, split, and both parts combined; a word is lettered and a stroke
@@ -346,6 +348,18 @@ lettering_and_drawing() {
     say "a lettering design and a drawing made on the panel, listed and worked on"
 }
 
+# The work image's pixels in the hoop outline's colour for a design lying
+# outside the hoop (0 without convert).
+outside_pixels() {
+    local f="$shots/$1.png"
+    if ! command -v convert > /dev/null; then
+        echo 0
+        return
+    fi
+    convert "$f" -crop 610x410+95+66 +repage -fuzz 2% -fill black +opaque '#FF3300' -fill white -opaque '#FF3300' \
+        -colorspace Gray -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
 # A screenshot once the work image shows the design (at most 30 s).
 shot_design() {
     for _ in $(seq 60); do
@@ -462,6 +476,18 @@ sew_shot 06_sewing_two_thirds $((total * 2 / 3)) "two thirds sewn"
 sewing_until "\"[MAIN] machine state 4\"" at_the_end
 wait_log '\[MAIN\] counters: ' 60
 shot_design 07_finished "the design sewn to its end"
+[ "$(outside_pixels 07_finished)" -eq 0 ] || fail "07_finished.png: the hoop turned red, the design moved out of it"
+
+say "the statistics of the design just sewn: the menu, the statistics, and back"
+tap_until 48 32 '\[WIN\] show_win win_set$' "the settings"
+tap_until 580 290 '\[WIN\] show_win win_set_statistic' "the statistics window"
+shot_changed 07_statistics 07_finished "the statistics: the design's record and the board's totals"
+# the design's record is the first of the fresh statistics file: its stitches at byte 270
+recorded=$(od -An -tu4 -j270 -N4 "$root/mnt/factory/qv_statistic.dat" 2>/dev/null | tr -d ' ')
+[ "$recorded" = "$total" ] || fail "the statistics record $recorded stitches of the design's $total"
+say "the statistics record the design's $recorded stitches"
+tap_until 690 1221 '\[WIN\] show_win win_set$' "the settings again"
+tap_until 48 32 '\[WIN\] show_win win_main' "the main window again"
 
 say "back to the origin, confirmed"
 tap_until 400 1008 'POP_STACK push name=pop_msgbox' "the origin question"
@@ -469,7 +495,7 @@ origins=$(board_seen '^rx cmd1=4 cmd2=0 ')
 tap_until $yes 'POP_STACK pop name=pop_msgbox' "the answer to the origin question"
 for _ in $(seq 1200); do [ "$(board_seen '^rx cmd1=4 cmd2=0 ')" -gt "$origins" ] && break; sleep 0.05; done
 [ "$(board_seen '^rx cmd1=4 cmd2=0 ')" -gt "$origins" ] || fail "the board was not sent to the origin"
-shot_changed 08_origin 07_finished "the frame at its origin, the counters from the start"
+shot_changed 08_origin 07_statistics "the frame at its origin, the counters from the start"
 browse_and_select
 import_split_combine
 lettering_and_drawing

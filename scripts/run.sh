@@ -12,8 +12,8 @@
 # starting as on the panel. With a display the panel viewer opens (the mouse
 # is the finger, S and X the machine's start and stop keys) and the run ends
 # when its window is closed; without one a headless tour plays the operator
-# on the work page (ready, start, the board sews the design to its end, back
-# to the origin), writes a screenshot at each step, prints the progress and
+# on the work page (ready, start, the board sews the design to its end, its
+# statistics, back to the origin), writes a screenshot at each step, prints the progress and
 # the screenshots' paths and ends by itself. QV_SEW_SPEED sets the board's
 # speed in stitch words a second (2000 in the tour). The program's PC link
 # listens on 127.0.0.1 at QV_PCLINK_PORT (2222 by default here); the port
@@ -36,8 +36,10 @@ tour_opts=()
 [ "${1:-}" = "--boot" ] && tour_opts+=(--boot)
 "$top/scripts/deps.sh"
 build="$top/build/release"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF > /dev/null
-cmake --build "$build" -j"${QV_JOBS:-$(nproc)}"
+# the build makes the kit's parameter files in its own folders: a QV_ROOT
+# meant for the run must not map them into the run's tree
+env -u QV_ROOT cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF > /dev/null
+env -u QV_ROOT cmake --build "$build" -j"${QV_JOBS:-$(nproc)}"
 root=${QV_ROOT:-$(mktemp -d /tmp/qv_root_XXXXXX)}
 echo "root: $root"
 pids=()

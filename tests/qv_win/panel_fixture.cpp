@@ -35,6 +35,7 @@
 #include "qv_zpp/qv_msg.h"
 #include "qv_zpp/qv_sample_design.h"
 #include "qv_zpp/qv_startup.h"
+#include "sim/qv_panel_frame.h"
 #include "tests/common/test_root.h"
 #include "tests/uilt/param_file_fixture.h"
 #include "uilt/emb_path.h"
@@ -133,6 +134,34 @@ lv_obj_t* PanelEnv::status_mask() const
             return o;
     }
     return nullptr;
+}
+
+std::vector<uint32_t> PanelEnv::screen() const
+{
+    lv_refr_now(nullptr);
+    qv_sim::panel_frame f;
+    std::vector<uint32_t> px;
+    if (f.open())
+        f.portrait(g_disp_drv == QV_DISP_ROT_270 ? 270 : 90, &px);
+    return px;
+}
+
+std::vector<uint32_t> PanelEnv::cut(const std::vector<uint32_t>& screen, int x, int y, int w, int h)
+{
+    std::vector<uint32_t> out;
+    if (screen.size() != static_cast<size_t>(qv_sim::PANEL_W) * qv_sim::PANEL_H)
+        return out;
+    for (int r = y; r < y + h; r++)
+        for (int c = x; c < x + w; c++)
+            out.push_back(screen[static_cast<size_t>(r) * qv_sim::PANEL_W + c]);
+    return out;
+}
+
+void PanelEnv::redraw_all()
+{
+    lv_obj_invalidate(lv_scr_act());
+    lv_refr_now(nullptr);
+    pass(2);
 }
 
 // ---- start and end ------------------------------------------------------------------

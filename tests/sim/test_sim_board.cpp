@@ -260,6 +260,33 @@ TEST(SimBoard, PreparationStartsTheDesignFromItsFirstStitchWhereTheFrameStands)
     EXPECT_EQ(s.abs_frame_x, 250) << "the frame stays";
 }
 
+// As a board's, the power-on time counts the seconds the board runs, and
+// its clear starts it again from 0.
+TEST(SimBoard, ThePowerOnTimeCountsTheSecondsAndItsClearStartsItAgain)
+{
+    qv_sim::board b;
+    ASSERT_TRUE(b.open());
+    b.set_power_clock(true);
+    ASSERT_TRUE(b.start());
+    panel_end p;
+    const auto power_of = [](const sim_frame& f) {
+        return static_cast<uint32_t>(f.data[63] | f.data[64] << 8 | f.data[65] << 16 | f.data[66] << 24);
+    };
+    uint32_t shown = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (uint8_t no = 1; shown < 2 && std::chrono::steady_clock::now() < deadline; no++) {
+        p.send(poll_frame(no));
+        const std::vector<sim_frame> r = p.frames(1);
+        ASSERT_EQ(r.size(), 1u);
+        shown = power_of(r[0]);
+    }
+    EXPECT_GE(shown, 2u) << "two seconds on";
+    p.send(qv_sim::wire_encode(4, 102, 99, {}));
+    const std::vector<sim_frame> r = p.frames(1);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(power_of(r[0]), 0u) << "cleared";
+}
+
 TEST(SimBoard, SilenceDamageSplitErrorsAndStreaming)
 {
     qv_sim::board b;
