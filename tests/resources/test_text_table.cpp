@@ -175,12 +175,13 @@ TEST(TextTable, TheKitsDatabaseLoadsAsTheProgramLoadsIt)
 
 // ---- the kit's texts in every language ---------------------------------------------------------
 
-// The columns translated in full (tw, ko and ja are not yet): a text of one
+// The columns translated in full (ko and ja are not yet): a text of one
 // of them that shows the English one ("-", or the English text itself) is a
 // fault, unless the English text has no words (numbers, signs, names and
 // units below) or the language writes it the same (the list after).
 // clang-format off
-const char* const k_translated[] = {"zh", "tr", "es", "pt", "fr", "de", "ru", "it", "vi", "ar", "fa", "pl", "id"};
+const char* const k_translated[] = {"zh", "tw", "tr", "es", "pt", "fr", "de", "ru", "it", "vi", "ar", "fa",
+                                    "pl", "id"};
 
 // Names and units, written alike in every language.
 const char* const k_names[] = {"USB", "Wi", "Fi", "WiFi", "DST", "DSB", "IP", "MAC", "DHCP", "TCP", "PC", "ID",
