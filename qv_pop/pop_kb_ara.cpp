@@ -34,7 +34,7 @@ void pop_kb_ara::OnShow()
 void pop_kb_ara::show_text()
 {
     if (txt_utf8)
-        txt_utf8->set_txt(s_utf8);
+        txt_utf8->set_txt(reading_order(s_utf8));
 }
 
 void pop_kb_ara::OnClicked(xobj* p_xbtn, uint32_t)
@@ -45,7 +45,7 @@ void pop_kb_ara::OnClicked(xobj* p_xbtn, uint32_t)
     if (p_xbtn == btn_cancel)
         return;  // acted on its press
     if (p_xbtn == btn_yes) {
-        confirmed_text = txt_utf8 ? txt_utf8->txt() : s_utf8;
+        confirmed_text = s_utf8;  // what the field shows, in display order
         close(true);
     } else if (p_xbtn == btn_abc_space) {
         type_space();

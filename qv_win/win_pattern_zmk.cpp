@@ -374,7 +374,7 @@ void win_pattern_zmk::keyboard_userInput_process_ara()
         reset_inputs_and_state();
         return;
     }
-    show_text(text);
+    show_text(kb_ara_text::reading_order(text));  // shown as the keyboard showed it
     std::vector<uint8_t> bytes = pop_kb_ara::get_utf16le();
     const size_t n = bytes.size();
     if (n < 2 || bytes[n - 1] != 0 || bytes[n - 2] != 0)

@@ -47,13 +47,21 @@ protected:
         load({"pop_kb", "pop_kb_chi", "pop_kb_rus", "pop_kb_ara"});
     }
 
-    // The field of the keyboard shown (an xtxt or a button's label).
+    // The field of the keyboard shown (an xtxt or a button's label), as it
+    // shows it from left to right: its right-to-left runs in visual order.
     std::string field(const char* popup)
     {
         xobj* f = widget<xobj>(popup, "txt_utf8");
-        if (xtxt* t = dynamic_cast<xtxt*>(f))
-            return t->txt();
-        return static_cast<qvbtn2*>(f)->txt();
+        const std::string t =
+            dynamic_cast<xtxt*>(f) ? dynamic_cast<xtxt*>(f)->txt() : static_cast<qvbtn2*>(f)->txt();
+        std::vector<lv_bidi_run_t> runs;
+        _lv_bidi_line_runs(t.c_str(), (uint32_t)t.size(), _lv_bidi_detect_base_dir(t.c_str()), &runs);
+        std::string shown;
+        for (const lv_bidi_run_t& r : runs) {
+            const std::string run = t.substr(r.start, r.len);
+            shown += r.rtl ? kb_ara_text::reading_order(run) : run;  // characters reversed
+        }
+        return shown;
     }
     static bool visible(const xobj* o)
     {
@@ -365,6 +373,7 @@ TEST_F(Keyboards, ArabicTypesInFrontAndDeletesTheRightmost)
     EXPECT_TRUE(m_app->show_pop(e_kb_ara));
     settle();
     EXPECT_EQ(pop_kb_ara::get_confirmed_text(), " ال");
+    EXPECT_EQ(kb->txt_utf8->txt(), "لا ") << "the field holds it in reading order";
     // the shaping of the typed text in reading order: lam-alef after a space
     const std::vector<uint8_t> le = pop_kb_ara::get_utf16le();
     std::vector<uint16_t> units(le.size() / 2 + 1, 0);
@@ -380,11 +389,16 @@ TEST_F(Keyboards, ArabicTypesInFrontAndDeletesTheRightmost)
 
 TEST_F(Keyboards, TheChooserOpensTheKeyboardOfTheLanguage)
 {
+    // every language of the language window, and none
     struct {
         int lang;
         const char* popup;
-    } cases[] = {{0, "pop_kb_chi"}, {8, "pop_kb_rus"}, {11, "pop_kb_ara"}, {1, "pop_kb"},
-                 {2, "pop_kb"},     {12, "pop_kb"},    {-1, "pop_kb"}};
+    } cases[] = {
+        {0, "pop_kb_chi"}, {1, "pop_kb"},      {2, "pop_kb"},  {3, "pop_kb"},     {4, "pop_kb"},
+        {5, "pop_kb"},     {6, "pop_kb"},      {7, "pop_kb"},  {8, "pop_kb_rus"}, {9, "pop_kb"},
+        {10, "pop_kb"},    {11, "pop_kb_ara"}, {12, "pop_kb"}, {13, "pop_kb"},    {14, "pop_kb"},
+        {15, "pop_kb"},    {16, "pop_kb"},     {-1, "pop_kb"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang);
         queue(c.popup, {"#btn_cancel"});

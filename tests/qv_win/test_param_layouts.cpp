@@ -17,7 +17,17 @@
 namespace
 {
 
-const uint8_t k_languages[] = {0, 1, 8, 11};  // the table's columns
+// the language window's languages, a column each in the text table
+const uint8_t k_languages[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+// One misfit a line.
+std::string lines_of(const std::vector<std::string>& bad)
+{
+    std::string out;
+    for (const std::string& b : bad)
+        out += "\n  " + b;
+    return out;
+}
 
 int width_of(const txt_style_inf* style, const std::string& text)
 {
@@ -124,7 +134,7 @@ TEST_F(ParamLayouts, EveryTextFitsItsWidgetInEveryLanguage)
                   frame->txt_frame_type->w(), &bad);
         }
     }
-    EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
+    EXPECT_TRUE(bad.empty()) << lines_of(bad);
 }
 
 TEST_F(ParamLayouts, TheSpecialDeviceWindowsTextsFitInEveryLanguage)
@@ -174,5 +184,5 @@ TEST_F(ParamLayouts, TheSpecialDeviceWindowsTextsFitInEveryLanguage)
             fits(lang, t);
         }
     }
-    EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
+    EXPECT_TRUE(bad.empty()) << lines_of(bad);
 }

@@ -243,6 +243,19 @@ TEST_F(Lettering, TheTextIsCutTo98BytesAndEndedByTwoZeroBytes)
     }
 }
 
+// The keyboard hands its Arabic text over in display order; its caption gets
+// it in reading order, which the label draws from left to right as the
+// keyboard showed it.
+TEST_F(Lettering, TheArabicTextIsShownAsTheKeyboardShowedIt)
+{
+    app->show_win("win_pattern_zmk");
+    press(z->btn_zmk_language_right);
+    press(z->btn_zmk_language_right);
+    pop_kb_ara::active()->confirmed_text = " الب";
+    z->keyboard_userInput_process_ara();
+    EXPECT_EQ(z->btn_txt_font_other->txt(), "بلا ");
+}
+
 TEST_F(Lettering, TheWidthKeepsTheHeightWithinItsLimitsAndGivesTheHeight)
 {
     int lo = 0, hi = 0;
