@@ -35,6 +35,7 @@
 #include "qv_zpp/qv_sample_design.h"
 #include "qv_zpp/qv_startup.h"
 #include "tests/common/test_root.h"
+#include "tests/machine/link_fixture.h"
 #include "tests/uilt/param_file_fixture.h"
 #include "uilt/emb_path.h"
 #include "uilt/log.h"
@@ -320,6 +321,7 @@ size_t PanelEnv::board_mark()
 
 std::vector<std::string> PanelEnv::commands_since(size_t mark)
 {
+    EXPECT_TRUE(link_test::board_took_commands()) << "the board never took the last command";
     std::vector<std::string> out;
     const std::vector<qv_sim::sim_frame> c = board.commands();
     for (size_t i = mark; i < c.size(); i++)
