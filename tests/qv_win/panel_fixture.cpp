@@ -337,10 +337,7 @@ void PanelEnv::touch(int x, int y, bool down)
     m_y = y;
     // A window shown just now asked the touch thread to drop what is
     // pending: a record written before it did so would go with the rest.
-    const auto end = clk::now() + std::chrono::seconds(5);
-    while (qv_tp_drain_pending() && clk::now() < end)
-        usleep(200);
-    ASSERT_FALSE(qv_tp_drain_pending());
+    ASSERT_TRUE(qv_test::eventually([] { return !qv_tp_drain_pending(); }, [] { usleep(200); }));
     ASSERT_TRUE(qv_touch_standin_send(m_touch_fd, x, y, down));
 }
 
