@@ -52,8 +52,6 @@ void pop_kb_ara::OnClicked(xobj* p_xbtn, uint32_t)
         show_text();
     } else if (is_delete_key(p_xbtn)) {
         m_delete.stop();
-    } else if (p_xbtn == txt_utf8) {
-        log::d("txt_utf8:%s", s_utf8.c_str());
     } else if (kb_key_index(btn_26_, p_xbtn) >= 0) {
         type_label(kb_label(p_xbtn));
         show_text();

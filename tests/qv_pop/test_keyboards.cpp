@@ -11,6 +11,7 @@
 #include "lv_ctl/xtxt.h"
 #include "qv_bsp/qv_keyboard_manager.h"
 #include "qv_ctl/qvbtn2.h"
+#include "qv_pop/kb_text.h"
 #include "qv_pop/pop_kb.h"
 #include "qv_pop/pop_kb_ara.h"
 #include "qv_pop/pop_kb_chi.h"
@@ -19,6 +20,7 @@
 #include "tests/common/test_root.h"
 #include "tests/qv_zpp/app_env.h"
 #include "uilt/qv_gob.h"
+#include "uilt/tstr.h"
 #include "uilt/user_xml.h"
 
 namespace
@@ -82,9 +84,9 @@ protected:
         return nullptr;
     }
     // Queues the row: "=text" the field shows text; "#name" taps that
-    // widget; "~name:ms" holds it that long; "!name" it is disabled;
-    // "@name" the screen against its reference; anything else taps the
-    // shown key with that label.
+    // widget ("#txt_utf8" clicks the field); "~name:ms" holds it that long;
+    // "!name" it is disabled; "@name" the screen against its reference;
+    // anything else taps the shown key with that label.
     void queue(const char* popup, const keys& row)
     {
         until([this, popup] { return current() == popup; }, std::string(popup) + " open");
@@ -94,6 +96,9 @@ protected:
                 act([this, popup, want] { EXPECT_EQ(field(popup), want); });
             } else if (k[0] == '@') {
                 shot(k.substr(1));
+            } else if (k == "#txt_utf8") {
+                // the field touched, handed to the keyboard as its click
+                act([this, popup] { m_app->get_win(popup)->OnClicked(widget<xobj>(popup, "txt_utf8"), 0); });
             } else if (k == "#btn_cancel") {
                 press_only(widget<xobj>(popup, "btn_cancel"));  // cancel closes on its press
             } else if (k[0] == '#') {
@@ -385,6 +390,57 @@ TEST_F(Keyboards, ArabicTypesInFrontAndDeletesTheRightmost)
     ASSERT_EQ(n, 2);
     EXPECT_EQ(out[0], 0xFEFB);
     EXPECT_EQ(out[1], 0x0020);
+}
+
+// A keyboard logs its keys' names, never the text typed: not as it shows,
+// not when its field is touched, not as the Arabic shaping's code units, on
+// each keyboard the chooser opens.
+TEST_F(Keyboards, TypedTextNeverReachesTheLog)
+{
+    const struct {
+        int lang;
+        const char* popup;
+        keys row;
+        const char* typed;                // the text, as the keyboard gives it
+        std::vector<std::string> unseen;  // what else of it the log must not hold
+    } cases[] = {
+        {1, "pop_kb", {"q", "u", "i", "x", "=quix", "#txt_utf8", "#btn_yes"}, "quix", {}},
+        {0,
+         "pop_kb_chi",
+         {"#btn_en_lang", "n", "i", "h", "a", "o", "=ni'hao", "1.你好", "=你好", "#txt_utf8", "#btn_yes"},
+         "你好",
+         {"你", "好", "ni'hao", "nihao"}},
+        {8, "pop_kb_rus", {"д", "о", "м", "=дом", "#txt_utf8", "#btn_yes"}, "дом", {"д", "о", "м"}},
+        {11, "pop_kb_ara", {"ب", "ل", "ا", "=الب", "#txt_utf8", "#btn_yes"}, "الب", {"ب", "ل", "ا"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popup);
+        const size_t from = qv_test::log_text().size();
+        queue(c.popup, c.row);
+        EXPECT_TRUE(QvKeyboardManager::show_appropriate_keyboard(c.lang));
+        settle();
+        ASSERT_EQ(QvKeyboardManager::get_input_text(), c.typed);
+        std::vector<uint8_t> le = utf8_to_utf16le(c.typed);
+        if (c.lang == 11) {  // shaped, as the lettering window shapes it
+            std::vector<uint8_t> text = pop_kb_ara::get_utf16le();
+            text.insert(text.end(), {0, 0});
+            std::vector<uint8_t> shaped(text.size() * 2, 0);
+            EXPECT_GT(
+                pop_kb_ara::ArabicFormat(text.data(), text.size() / 2, shaped.data(), shaped.size() / 2), 0);
+        }
+        std::vector<std::string> unseen = c.unseen;
+        unseen.push_back(c.typed);
+        for (size_t i = 0; i + 1 < le.size(); i += 2) {
+            const unsigned unit = le[i] | le[i + 1] << 8;
+            if (unit >= 0x80)
+                unseen.push_back(tprintf("0x%04X", unit));
+        }
+        const std::string logged = qv_test::log_text().substr(from);
+        EXPECT_NE(logged.find("POP_STACK push name=" + std::string(c.popup)), std::string::npos)
+            << "logged on";
+        for (const std::string& u : unseen)
+            EXPECT_EQ(logged.find(u), std::string::npos) << u;
+    }
 }
 
 TEST_F(Keyboards, TheChooserOpensTheKeyboardOfTheLanguage)

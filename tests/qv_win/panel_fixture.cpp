@@ -37,6 +37,7 @@
 #include "qv_zpp/qv_startup.h"
 #include "sim/qv_panel_frame.h"
 #include "tests/common/test_root.h"
+#include "tests/machine/link_fixture.h"
 #include "tests/uilt/param_file_fixture.h"
 #include "uilt/emb_path.h"
 #include "uilt/log.h"
@@ -350,6 +351,7 @@ size_t PanelEnv::board_mark()
 
 std::vector<std::string> PanelEnv::commands_since(size_t mark)
 {
+    EXPECT_TRUE(link_test::board_took_commands()) << "the board never took the last command";
     std::vector<std::string> out;
     const std::vector<qv_sim::sim_frame> c = board.commands();
     for (size_t i = mark; i < c.size(); i++)
@@ -365,10 +367,7 @@ void PanelEnv::touch(int x, int y, bool down)
     m_y = y;
     // A window shown just now asked the touch thread to drop what is
     // pending: a record written before it did so would go with the rest.
-    const auto end = clk::now() + std::chrono::seconds(5);
-    while (qv_tp_drain_pending() && clk::now() < end)
-        usleep(200);
-    ASSERT_FALSE(qv_tp_drain_pending());
+    ASSERT_TRUE(qv_test::eventually([] { return !qv_tp_drain_pending(); }, [] { usleep(200); }));
     ASSERT_TRUE(qv_touch_standin_send(m_touch_fd, x, y, down));
 }
 

@@ -75,7 +75,8 @@ protected:
     void report(const std::function<void(qv_sim::sim_status&)>& change,
                 const std::function<bool(const _MAC_STATE&)>& arrived);
     void report_state(uint8_t state);
-    // The commands the board received after the mark (board_mark()).
+    // The commands the board received after the mark (board_mark()), once
+    // it has taken the last one the program sent.
     size_t board_mark();
     std::vector<std::string> commands_since(size_t mark);
 

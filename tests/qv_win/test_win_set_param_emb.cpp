@@ -77,8 +77,8 @@ protected:
     void settle_bar()
     {
         auto* bar = reinterpret_cast<lv_bar_t*>(w->m_pager.bar());
-        for (int i = 0; i < 10000 && bar->cur_value_anim.anim_state != LV_BAR_ANIM_STATE_INV; i++)
-            m_app->loop_pass();
+        EXPECT_TRUE(passes_until([bar] { return bar->cur_value_anim.anim_state == LV_BAR_ANIM_STATE_INV; }))
+            << "the page bar's animation ended";
     }
     win_set* hub = nullptr;
     win_set_param_emb* w = nullptr;

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -123,11 +122,8 @@ protected:
     // The updater's output once it has run (waits for it), "" when it did not.
     std::string updater_output(bool expect_run)
     {
-        if (expect_run) {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (qv_test::read_file(k_updater_log).empty() && std::chrono::steady_clock::now() < end)
-                usleep(1000);
-        }
+        if (expect_run)
+            qv_test::eventually([] { return !qv_test::read_file(k_updater_log).empty(); });
         return qv_test::read_file(k_updater_log);
     }
     void press_update()

@@ -155,6 +155,7 @@ TEST_F(WifiWindow, TheSwitchTurnsWifiOnAndTheWiredNetworkOff)
 TEST_F(WifiWindow, AFirstAutomaticFailureIsRetriedOnce)
 {
     ASSERT_TRUE(set_wifi("Home_Net-1", "password1"));  // no DHCP server answers
+    CWifi::s_rounds = net_test::k_rounds_in_vain;
     open(true);
     ASSERT_TRUE(passes_until([this] {
         return log_count("win_set_user_wifi::thr_connect_cb exit") == 2 &&
