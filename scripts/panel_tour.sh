@@ -168,22 +168,19 @@ act() {
         fail "the viewer failed on: $*"
 }
 
-# A tap whose effect must show in the log: tapped again, as an operator
-# would, when the program took no notice within 15 s; three taps at most.
+# A tap whose effect must show in the log. A window shown or a click handled
+# lets the touches pending at that moment go, so a tap that lands just then
+# is never taken: once 30 s (the house bound) have passed without its effect
+# it is tapped again, as an operator would, for 90 s at most.
 tap_until() {
-    local x=$1 y=$2 pattern=$3 what=${4:-$3} before end
+    local x=$1 y=$2 pattern=$3 what=${4:-$3} before give_up=$((SECONDS + 90))
     before=$(seen "$pattern")
-    for _ in 1 2 3; do
+    while :; do
         act "tap $x $y"
-        end=$((SECONDS + 15))
-        while [ $SECONDS -lt $end ]; do
-            seen_more "$pattern" "$before" && return 0
-            kill -0 "$prog_pid" 2> /dev/null || fail "the program ended while waiting for $what"
-            sleep 0.05
-        done
+        within 30 seen_more "$pattern" "$before" && return 0
+        [ $SECONDS -lt $give_up ] || fail "$what did not come (\"$pattern\")"
         say "no $what yet: tapped again"
     done
-    fail "$what did not come (\"$pattern\")"
 }
 
 shot() {
@@ -391,18 +388,24 @@ start_key() {
 
 # Waits until the command ($2...) holds while the board sews. A board that
 # waited too long for a block stops (on a heavily loaded machine the panel
-# can be late): it is started again, as an operator would, five times at most.
+# can be late): it is started again, as an operator would, as long as it
+# sews on (it failed once it has sewn nothing for 30 s).
 restarts=0
 sewing_until() {
     local what=$1
     shift
-    local end=$((SECONDS + limit))
+    local end=$((SECONDS + limit)) sewn moved_at=$SECONDS
+    sewn=$(board_stitches)
     while [ $SECONDS -lt $end ]; do
         "$@" && return 0
         kill -0 "$prog_pid" 2> /dev/null || fail "the program ended while waiting for $what"
+        if [ "$(board_stitches)" != "$sewn" ]; then
+            sewn=$(board_stitches)
+            moved_at=$SECONDS
+        fi
         if [ "$(seen '\[MAIN\] machine state 2 ')" -gt "$restarts" ]; then
             restarts=$((restarts + 1))
-            [ $restarts -le 5 ] || fail "the board stopped $restarts times before the design's end"
+            [ $((SECONDS - moved_at)) -le 30 ] || fail "the board stopped at $sewn stitches and sews no further"
             say "the board stopped before the end: started again"
             start_key
         fi

@@ -29,6 +29,7 @@
 #include "qv_pop/pop.h"
 #include "qv_pop/pop_auto_hide.h"
 #include "qv_pop/pop_msgbox.h"
+#include "qv_pop/ui_clock.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_headless_job.h"
@@ -280,6 +281,9 @@ void PanelEnv::TearDown()
     board.close();
     qv_msg_clear();
     g_sys_error = 0;
+    // a test's own clocks go with it, also when a failed check ended it early
+    ui_set_clock(nullptr);
+    ui_set_utc_clock(nullptr);
     // The next test finds the root and the records as the first one did: no
     // design, sidecar, laser colour, parameter or statistics file of this
     // test, and no parameter document kept in memory.

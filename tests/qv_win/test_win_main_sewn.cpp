@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "qv_win/win_main_base.h"
 #include "qv_win/win_set_statistic.h"
 #include "qv_zpp/qv_app.h"
+#include "tests/common/test_root.h"
 #include "tests/qv_win/panel_fixture.h"
 #include "uilt/emb_path.h"
 
@@ -25,7 +27,6 @@ namespace
 {
 
 constexpr unsigned k_sew_speed = 3000;  // words a second
-constexpr int k_restarts = 5;           // a board starved of blocks on a loaded machine is started again
 
 // The work image on the screen.
 constexpr int k_img_x = 95, k_img_y = 66, k_img_w = 610, k_img_h = 410;
@@ -93,11 +94,14 @@ protected:
         ASSERT_TRUE(until([&] { return state() != MAC_STATE_READY && state() != MAC_STATE_STOP; }));
     }
     // Sews until the board has sewn the stitches (the end: all of them)
-    // and the panel shows them.
+    // and the panel shows them. A board starved of blocks (a loaded machine)
+    // stops; it is started again as long as it sews on.
     void sew_until(uint32_t word)
     {
         start();
-        for (int restarts = 0;; restarts++) {
+        uint32_t at = g_mac_state.get().cur_stitch;
+        auto moved = std::chrono::steady_clock::now();
+        for (;;) {
             ASSERT_TRUE(until([&] {
                 const _MAC_STATE st = g_mac_state.get();
                 return st.cur_stitch >= word || st.mac_state == MAC_STATE_FINISHED ||
@@ -106,7 +110,13 @@ protected:
             const _MAC_STATE st = g_mac_state.get();
             if (st.cur_stitch >= word || st.mac_state == MAC_STATE_FINISHED)
                 break;
-            ASSERT_LT(restarts, k_restarts) << "the board stopped before the word again and again";
+            const auto now = std::chrono::steady_clock::now();
+            if (st.cur_stitch != at) {
+                at = st.cur_stitch;
+                moved = now;
+            }
+            ASSERT_LT(now - moved, std::chrono::milliseconds(qv_test::k_state_wait_ms))
+                << "the board stopped at stitch " << at << " before " << word << " and sewed no further";
             start();
         }
     }

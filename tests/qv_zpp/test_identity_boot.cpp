@@ -69,6 +69,7 @@ protected:
         stop_program();
         board.close();
         qv_set_root(m_outer);
+        qv_remove_tree(m_root);  // the next test lays out a panel without identity again
     }
 
     void start_program()
@@ -98,17 +99,29 @@ protected:
         }
         return true;
     }
-    // A finger's tap; then until the window has taken it.
+    // A finger's tap; then until the window has taken it. Showing a window
+    // and handling a click let the touches pending at that moment go, so a
+    // tap that lands just then is never taken: once the house bound has
+    // passed without its click the finger taps again, as an operator would
+    // (a tap taken is clicked well within the bound, so none counts twice).
     void tap(qv_sim::panel_io& io, point p)
     {
-        ASSERT_EQ(kill(m_program, 0), 0) << "the program ended; the log ends:\n" << tail(log(k_no_id_log));
         const size_t before = count(log(k_no_id_log), k_click);
-        ASSERT_TRUE(io.press(p.x, p.y));
-        io.wait(120);  // the finger rests on the key
-        ASSERT_TRUE(io.release());
-        ASSERT_TRUE(log_shows(k_no_id_log, k_click, before + 1, 20))
-            << "a tap at " << p.x << ", " << p.y << "; the log ends:\n"
-            << tail(log(k_no_id_log));
+        const auto give_up =
+            std::chrono::steady_clock::now() + 3 * std::chrono::milliseconds(qv_test::k_state_wait_ms);
+        for (;;) {
+            ASSERT_EQ(kill(m_program, 0), 0) << "the program ended; the log ends:\n"
+                                             << tail(log(k_no_id_log));
+            ASSERT_TRUE(io.press(p.x, p.y));
+            io.wait(120);  // the finger rests on the key
+            ASSERT_TRUE(io.release());
+            if (log_shows(k_no_id_log, k_click, before + 1, qv_test::k_state_wait_ms / 1000))
+                break;
+            ASSERT_LT(std::chrono::steady_clock::now(), give_up)
+                << "a tap at " << p.x << ", " << p.y << " never taken; the log ends:\n"
+                << tail(log(k_no_id_log));
+        }
+        EXPECT_EQ(count(log(k_no_id_log), k_click), before + 1) << "a tap at " << p.x << ", " << p.y;
     }
 
     std::string host(const char* sys_path) const { return m_root + sys_path; }
@@ -128,6 +141,8 @@ TEST_F(IdentityBoot, WithoutIdentityTheIdentityWindowThenTheMainWindow)
 {
     start_program();
     ASSERT_TRUE(log_shows(k_no_id_log, "[WIN] show_win win_factory"));
+    // the main loop runs: the window is drawn and the touches of its start let go
+    ASSERT_TRUE(log_shows(k_no_id_log, "qv_app do_while entry"));
     {
         qv_sim::panel_io io(90, "");
         ASSERT_TRUE(io.ready());

@@ -58,6 +58,7 @@ protected:
         }
         board.close();
         qv_set_root(m_outer);
+        qv_remove_tree(m_root);  // what the cuts left is planted afresh for the next test
     }
     std::string host(const std::string& sys_path) const { return m_root + sys_path; }
     void plant(const std::string& sys_path, const std::string& bytes)
@@ -117,13 +118,24 @@ TEST_F(StartRepairs, WhatACutLeftIsSaidMadeWholeAndShownOnceTheScreenIsUp)
     EXPECT_LT(at_notice.find("qv_app do_while entry"), at_notice.find("POP_STACK push name=pop_msgbox"))
         << "the operator is told once the screen is up";
     {
+        // touches pending when the first window was shown are let go: a tap
+        // that came just then is never taken, and the finger taps again once
+        // the house bound has passed without the notice closing
         qv_sim::panel_io io(90, "");
         ASSERT_TRUE(io.ready());
-        ASSERT_TRUE(io.press(k_ok_x, k_ok_y));
-        io.wait(120);
-        ASSERT_TRUE(io.release());
+        const auto give_up =
+            std::chrono::steady_clock::now() + 3 * std::chrono::milliseconds(qv_test::k_state_wait_ms);
+        for (;;) {
+            ASSERT_EQ(kill(m_program, 0), 0) << "the program ended";
+            ASSERT_TRUE(io.press(k_ok_x, k_ok_y));
+            io.wait(120);
+            ASSERT_TRUE(io.release());
+            if (log_shows("show_pop do_while exit", 1, qv_test::k_state_wait_ms / 1000))
+                break;
+            ASSERT_LT(std::chrono::steady_clock::now(), give_up)
+                << "the operator's tap never closed the notice";
+        }
     }
-    ASSERT_TRUE(log_shows("show_pop do_while exit")) << "the operator closed the notice";
 
     const std::string l = log();
     for (const char* said : {

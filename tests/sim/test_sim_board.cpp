@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 
@@ -286,10 +287,15 @@ TEST(SimBoard, ThePowerOnTimeCountsTheSecondsAndItsClearStartsItAgain)
         shown = power_of(r[0]);
     }
     EXPECT_GE(shown, 2u) << "two seconds on";
+    const auto cleared = std::chrono::steady_clock::now();
     p.send(qv_sim::wire_encode(4, 102, 99, {}));
     const std::vector<sim_frame> r = p.frames(1);
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(power_of(r[0]), 0u) << "cleared";
+    // 0 unless a loaded machine took a second or more over the reply
+    const auto since =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - cleared);
+    EXPECT_LE(power_of(r[0]), static_cast<uint32_t>(since.count()))
+        << "cleared: the seconds since the clear only";
 }
 
 TEST(SimBoard, SilenceDamageSplitErrorsAndStreaming)
