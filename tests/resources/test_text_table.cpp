@@ -175,9 +175,9 @@ TEST(TextTable, TheKitsDatabaseLoadsAsTheProgramLoadsIt)
 
 // ---- the kit's texts in every language ---------------------------------------------------------
 
-// Every column but the English one: a text of one of them that shows the English one ("-", or the English text itself) is a
-// fault, unless the English text has no words (numbers, signs, names and
-// units below) or the language writes it the same (the list after).
+// Every column but the English one: a text of one of them that shows the English one ("-", or the English
+// text itself) is a fault, unless the English text has no words (numbers, signs, names and units below) or
+// the language writes it the same (the list after).
 // clang-format off
 const char* const k_translated[] = {"zh", "tw", "tr", "es", "pt", "fr", "de", "ru", "it", "vi", "ar", "fa",
                                     "ko", "ja", "pl", "id"};
