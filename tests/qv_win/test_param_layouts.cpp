@@ -2,6 +2,8 @@
 // caption, and each value a row can show, on one line within its widget.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "lv_ctl/txt_style.h"
 #include "lv_ctl/xlab.h"
 #include "lv_ctl/xtxt.h"
@@ -125,6 +127,66 @@ TEST_F(ParamLayouts, EveryTextFitsItsWidgetInEveryLanguage)
         }
     }
     EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
+}
+
+// In English and Russian the settings hub's engineer key and the engineer
+// window's machine tabs (of both tab bars) keep their words off their
+// edges, as drawn on the screen.
+TEST_F(ParamLayouts, TheEngineerKeysKeepAMarginRoundTheirWords)
+{
+    struct {
+        const char* window;
+        const char* bar;  // the tab bar shown for the key, or null
+        const char* key;
+    } keys[] = {
+        {"win_set", nullptr, "btn_enter_engineer"},
+        {"win_set_engineer_machine", "title_00", "btn_machine_a"},
+        {"win_set_engineer_machine", "title_01", "btn_machine_A"},
+    };
+    const int k_margin = 5;
+    for (uint8_t lang : {1, 8})
+        for (const auto& k : keys) {
+            SCOPED_TRACE(std::string(k.key) + " in language " + std::to_string(lang));
+            m_app->OnMsg(MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE, lang, nullptr);
+            m_app->show_win(k.window);
+            xobj* root = m_app->get_win_inf(k.window)->p_xwin;
+            // the key's tab bar alone (the engineer window's two bars lie on one place)
+            std::vector<std::pair<xobj*, bool>> bars;
+            for (const char* name : {"title_00", "title_01"})
+                if (k.bar && root->ByName(name))
+                    bars.push_back({root->ByName(name), root->ByName(name)->is_show()});
+            for (const auto& b : bars) {
+                if (b.first->name() == k.bar)
+                    b.first->show();
+                else
+                    b.first->hide();
+            }
+            xobj* key = root->ByName(k.key);
+            ASSERT_NE(key, nullptr);
+            lv_refr_now(nullptr);
+            // the words: what differs much from the key's face, inside its border
+            const lv_color_t face = px((lv_coord_t)(key->x() + 4), (lv_coord_t)(key->y() + 4));
+            int first = -1, last = -1;
+            for (int x = key->x() + 2; x < key->x() + key->w() - 2; x++)
+                for (int y = key->y() + 2; y < key->y() + key->h() - 2; y++) {
+                    const lv_color_t c = px((lv_coord_t)x, (lv_coord_t)y);
+                    if (std::abs(c.ch.red - face.ch.red) + std::abs(c.ch.green - face.ch.green) +
+                            std::abs(c.ch.blue - face.ch.blue) >
+                        150) {
+                        first = first < 0 ? x : first;
+                        last = x;
+                    }
+                }
+            ASSERT_GE(first, 0) << "the key shows its words";
+            EXPECT_GE(first - key->x(), k_margin);
+            EXPECT_GE(key->x() + key->w() - 1 - last, k_margin);
+            for (const auto& b : bars) {
+                if (b.second)
+                    b.first->show();
+                else
+                    b.first->hide();
+            }
+        }
 }
 
 TEST_F(ParamLayouts, TheSpecialDeviceWindowsTextsFitInEveryLanguage)
