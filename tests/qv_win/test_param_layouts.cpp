@@ -129,6 +129,40 @@ TEST_F(ParamLayouts, EveryTextFitsItsWidgetInEveryLanguage)
     EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
 }
 
+// Every value an option row of the parameter windows can show, a word of
+// the text table or a number of the parameter file, is drawn in one size.
+TEST_F(ParamLayouts, EveryOptionValueIsDrawnInOneSize)
+{
+    auto* emb = static_cast<win_set_param_emb*>(m_app->get_win("win_set_param_emb"));
+    auto* eng = static_cast<win_set_engineer_machine*>(m_app->get_win("win_set_engineer_machine"));
+    auto* sp = static_cast<win_set_special_emb_param*>(m_app->get_win("win_set_special_emb_param"));
+    std::vector<std::string> bad;
+    auto each_value = [&bad](e_param_type f, const param_row* rows, size_t n) {
+        user_xml* file = user_xml::Inst(f);
+        ASSERT_NE(file, nullptr);
+        for (size_t i = 0; i < n; i++) {
+            const param_row& r = rows[i];
+            if (!r.meta || !r.txt)
+                continue;
+            for (int v = r.meta->min; v <= r.meta->max; v++) {
+                param_show_row(file, r, v);
+                if (r.txt->style_inf()->font_key.ttf_size != 24)
+                    bad.push_back(r.txt->name() + ": " + r.txt->txt());
+            }
+        }
+        user_xml::Release();
+    };
+    each_value(e_param_emb, emb->m_rows, sizeof(emb->m_rows) / sizeof(emb->m_rows[0]));
+    each_value(e_param_mac, eng->m_mac_rows, sizeof(eng->m_mac_rows) / sizeof(eng->m_mac_rows[0]));
+    for (const win_set_engineer_machine::motor* m : {&eng->m_main, &eng->m_x, &eng->m_y})
+        for (const win_set_engineer_machine::motor_rows& k : m->kinds)
+            each_value(m->block.file, k.options.data(), k.options.size());
+    const int counts[SPECIAL_BLOCKS] = {FOOT_ROWS, GOLD_ROWS, BEAD_ROWS, CORD_ROWS, LASER_ROWS};
+    for (int b = 0, first = 0; b < SPECIAL_BLOCKS; first += counts[b++])
+        each_value(sp->m_blocks[b].file, sp->m_rows + first, (size_t)counts[b]);
+    EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
+}
+
 // In English and Russian the settings hub's engineer key and the engineer
 // window's machine tabs (of both tab bars) keep their words off their
 // edges, as drawn on the screen.

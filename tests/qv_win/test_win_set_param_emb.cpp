@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
+#include "drivers/qv_db_id.h"
+#include "lv_ctl/txt_style.h"
 #include "lv_ctl/xbtn_img.h"
 #include "lv_ctl/xcont.h"
 #include "lv_ctl/xtxt.h"
@@ -17,6 +20,7 @@
 #include "qv_win/win_main.h"
 #include "qv_win/win_set.h"
 #include "qv_win/win_set_param_emb.h"
+#include "qv_zpp/qv_msg.h"
 #include "tests/qv_param_xml/param_set_fixture.h"
 #include "tests/qv_win/param_env.h"
 #include "uilt/qv_gob.h"
@@ -140,6 +144,33 @@ TEST_F(EmbParamWindow, TheHubOpensItOnTheTrimTabWhileTheMachineIsIdle)
         EXPECT_EQ(value("unit_convert")->txt(), shown);
     }
     EXPECT_EQ(g_ui_emb_param.unitconvertmode, 0);
+}
+
+// The values of the trim tab, words of the text table ("On") and numbers
+// of the parameter file ("3", "200") alike, are drawn in one size in every
+// language and in one font in the Latin languages; a value in millimetres
+// ("0.8mm") takes its unit from the text table.
+TEST_F(EmbParamWindow, TheTrimTabsValuesShareOneSizeAndTheirUnitComesFromTheTexts)
+{
+    const char* const stems[] = {"cut_needle",  "cut_length", "lock_angle", "lock_times",
+                                 "lock_length", "use_cut",    "cut_move",   "motor_speed"};
+    for (uint8_t lang : {0, 1, 8, 11}) {
+        SCOPED_TRACE("language " + std::to_string(lang));
+        m_app->OnMsg(MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE, lang, nullptr);
+        m_app->show_win("win_set");
+        run();
+        open();
+        for (const char* stem : stems) {
+            const FONT_KEY k = value(stem)->style_inf()->font_key;
+            EXPECT_EQ(k.ttf_size, 24) << stem << " " << value(stem)->txt();
+            if (lang == 1 || lang == 8) {
+                EXPECT_EQ(k.ttf_id, 1) << stem << " " << value(stem)->txt();
+            }
+        }
+        EXPECT_EQ(value("lock_length")->db_id(), qv_find_db_id(63126));
+        EXPECT_EQ(value("lock_length")->txt(), "0.8mm");
+    }
+    m_app->OnMsg(MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE, 1, nullptr);
 }
 
 // The hoop-parameter tab and the adjust and restore keys have nothing to do
