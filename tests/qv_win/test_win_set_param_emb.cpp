@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "drivers/qv_db_id.h"
 #include "lv_ctl/txt_style.h"
@@ -295,6 +296,43 @@ TEST_F(EmbParamWindow, SaveLogsTheSnapshotThenDownloadsAndStoresTheBlock)
     EXPECT_EQ(g_emb_param.jumptrimstNum, 5);
     EXPECT_EQ(file_val("跳针剪线针数"), "5");
     EXPECT_EQ(current(), "win_set");
+}
+
+// Each page shows as many rows as it holds, eight, before a tab goes on to
+// its next page: the speed tab's nine rows are eight and one.
+TEST_F(EmbParamWindow, EachPageHoldsEightRowsBeforeTheNext)
+{
+    open();
+    // the rows whose value shows on the screen now
+    auto rows_shown = [this] {
+        int n = 0;
+        for (const param_row& r : w->m_rows) {
+            bool shown = r.txt != nullptr;
+            for (lv_obj_t* o = shown ? r.txt->lv_obj() : nullptr; o; o = lv_obj_get_parent(o))
+                shown = shown && !lv_obj_has_flag(o, LV_OBJ_FLAG_HIDDEN);
+            n += shown;
+        }
+        return n;
+    };
+    struct {
+        qvbtn2* win_set_param_emb::*tab;
+        std::vector<int> pages;  // rows of each page (the other tab's last also has the screenshot switch)
+    } const tabs[] = {
+        {&win_set_param_emb::btn_cut, {8}},
+        {&win_set_param_emb::btn_break, {4}},
+        {&win_set_param_emb::btn_speed, {8, 1}},
+        {&win_set_param_emb::btn_other, {8, 8, 7}},
+    };
+    for (const auto& t : tabs) {
+        tap(w->*t.tab);
+        run();
+        for (size_t page = 0; page < t.pages.size(); page++) {
+            SCOPED_TRACE((w->*t.tab)->name() + " page " + std::to_string(page + 1));
+            EXPECT_EQ(rows_shown(), t.pages[page]);
+            tap(w->btn_page_right);
+            run();
+        }
+    }
 }
 
 TEST_F(EmbParamWindow, TabsPagesArrowsAndSwipes)
