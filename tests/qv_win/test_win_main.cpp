@@ -215,14 +215,9 @@ TEST_F(PanelEnv, TheClockShowsUtcAndRefreshesOnlyWithoutAPopupOrOverlay)
     app->handler_paint();
     EXPECT_EQ(widget<xtxt>("txt_year")->txt(), "2025") << "not while an overlay is open";
     app->m_p_inf_top = nullptr;
-    s_fake_ms += 9999;
     pass(1);
     EXPECT_EQ(widget<xtxt>("txt_year")->txt(), "2030") << "refreshed once the overlay closed";
-    s_fake_utc = 1767225570;
-    s_fake_ms += 9999;
-    pass(1);
-    EXPECT_EQ(widget<xtxt>("txt_year")->txt(), "2030") << "not before 10 s have passed";
-    s_fake_ms += 1;
+    s_fake_utc = 1767225570;  // the wall clock set back: shown at the next paint
     pass(1);
     EXPECT_EQ(widget<xtxt>("txt_year")->txt(), "2025");
 
@@ -231,6 +226,38 @@ TEST_F(PanelEnv, TheClockShowsUtcAndRefreshesOnlyWithoutAPopupOrOverlay)
     pass(1);
     EXPECT_EQ(widget<xtxt>("txt_week")->txt(), qv_find_db_id(63003)->txt(0)) << "Wednesday in Chinese";
     EXPECT_EQ(widget<xtxt>("txt_month")->txt(), "12月31日");
+    ui_set_clock(nullptr);
+    ui_set_utc_clock(nullptr);
+    xtxt::s_lang_id = lang;
+}
+
+// The clock turns with the wall clock's minute, at the first paint of the
+// new minute (the user interface's millisecond clock stands still here, so
+// no period of its own turns it), and stays within the minute.
+TEST_F(PanelEnv, TheClockTurnsAtTheMinute)
+{
+    const int8_t lang = xtxt::s_lang_id;
+    xtxt::s_lang_id = 1;
+    ui_set_utc_clock(fake_utc);
+    ui_set_clock(fake_ms);
+    s_fake_ms = 1000;
+    struct {
+        time_t utc;
+        const char* time;
+        const char* month;
+    } const steps[] = {
+        {1767225540, "23:59", "31.Dec"},  // 31 December 2025, 23:59:00 UTC
+        {1767225599, "23:59", "31.Dec"},  // 23:59:59
+        {1767225600, "0:00", "01.Jan"},   // 1 January 2026, 00:00:00
+        {1767225659, "0:00", "01.Jan"},  {1767225660, "0:01", "01.Jan"},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.utc);
+        s_fake_utc = st.utc;
+        EXPECT_TRUE(until([this, &st] {
+            return widget<xtxt>("txt_time")->txt() == st.time && widget<xtxt>("txt_month")->txt() == st.month;
+        }));
+    }
     ui_set_clock(nullptr);
     ui_set_utc_clock(nullptr);
     xtxt::s_lang_id = lang;
