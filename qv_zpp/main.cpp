@@ -72,6 +72,7 @@ int sample_design_main(char** argv)
     log::init();
     log::setConsoleOutput(false);
     g.get_process_dir(0, argv);
+    InitEmbParam(&g_emb_param);  // the thumbnail in the needles' default colours
     const std::string path = std::string(HEADLESS_SAMPLE_FOLDER) + HEADLESS_SAMPLE_NAME;
     if (!make_sample_design(HEADLESS_SAMPLE_FOLDER, HEADLESS_SAMPLE_NAME, HEADLESS_SAMPLE_COLUMNS) ||
         !set_emb_path(path)) {
