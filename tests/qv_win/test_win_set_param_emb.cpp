@@ -150,7 +150,7 @@ TEST_F(EmbParamWindow, TheHubOpensItOnTheTrimTabWhileTheMachineIsIdle)
 // The values of the trim tab, words of the text table ("On") and numbers
 // of the parameter file ("3", "200") alike, are drawn in one size in every
 // language and in one font in the Latin languages; a value in millimetres
-// ("0.8mm") takes its unit from the text table.
+// ("0.8mm") takes its unit from the text table, in each language's way.
 TEST_F(EmbParamWindow, TheTrimTabsValuesShareOneSizeAndTheirUnitComesFromTheTexts)
 {
     const char* const stems[] = {"cut_needle",  "cut_length", "lock_angle", "lock_times",
@@ -169,7 +169,12 @@ TEST_F(EmbParamWindow, TheTrimTabsValuesShareOneSizeAndTheirUnitComesFromTheText
             }
         }
         EXPECT_EQ(value("lock_length")->db_id(), qv_find_db_id(63126));
-        EXPECT_EQ(value("lock_length")->txt(), "0.8mm");
+        std::string shown = qv_find_db_id(63126)->txt(lang);
+        shown.replace(shown.find("%s"), 2, "0.8");
+        EXPECT_EQ(value("lock_length")->txt(), shown);
+        if (lang == 1) {
+            EXPECT_EQ(shown, "0.8mm");
+        }
     }
     m_app->OnMsg(MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE, 1, nullptr);
 }

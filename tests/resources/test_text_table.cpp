@@ -215,13 +215,16 @@ bool has_words(const std::string& english)
     std::string word;
     for (size_t i = 0; i <= english.size(); i++) {
         const char c = i < english.size() ? english[i] : ' ';
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        const bool placeholder = c == '%' && i + 1 < english.size();  // "%s" is no word
+        if (!placeholder && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
             word += c;
             continue;
         }
         if (word.size() >= 2 && !names.count(word))
             return true;
         word.clear();
+        if (placeholder)
+            i++;
     }
     return false;
 }
