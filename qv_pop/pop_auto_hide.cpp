@@ -3,8 +3,8 @@
 #include "lv_ctl/ximg_mult.h"
 #include "lv_ctl/xtxt.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_pop/ui_clock.h"
 #include "qv_win/win_set_user_system.h"
+#include "qv_zpp/ui_clock.h"
 
 QV_REGISTER_WIN(pop_auto_hide);
 

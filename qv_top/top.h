@@ -5,7 +5,7 @@
 // Threads: main-loop thread.
 #pragma once
 
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 enum e_top_type : uint32_t {
     e_trace = 0,  // "top_trace"

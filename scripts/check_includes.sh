@@ -56,7 +56,7 @@ design        | design/                                 | machine drivers uilt p
 network       | network/                                | design machine uilt platform
 lv_ctl        | lv_ctl/                                 | drivers lvgl uilt platform
 qv_ctl        | qv_ctl/                                 | lv_ctl machine uilt
-app           | qv_zpp/ qv_top/ qv_pop/ qv_win/ qv_bsp/ | qv_ctl lv_ctl libs/wifi network design machine drivers lvgl qv_param_xml uilt platform
+app           | qv_zpp/ qv_top/ qv_pop/ qv_win/ qv_bsp/ qv_main/ | qv_ctl lv_ctl libs/wifi network design machine drivers lvgl qv_param_xml uilt platform
 tool          | tool/                                   | uilt platform
 kernel/core   | kernel/core/                            |
 kernel/standin | kernel/standin/                        |
