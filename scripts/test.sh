@@ -5,7 +5,7 @@
 # parallel jobs (all processors by default).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/deps.sh"
+"$top/scripts/deps.sh" --tests
 "$top/scripts/check_includes.sh" "$top"
 jobs=${QV_JOBS:-$(nproc)}
 
