@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,6 +200,31 @@ TEST_F(Lettering, ATextBuildsTheDesignAndBlanksDropIt)
         EXPECT_EQ(g_zmk_emb.file_size, 0u);
         pass(2);
         EXPECT_EQ(z->btn_font_save->get_state(), QV_STATE_DISABLE);
+    }
+}
+
+// The preview keeps a margin between the design and the edges of its box:
+// a letter that is taller than wide (its height fills the picture), and a
+// line that is wider than tall (its width does).
+TEST_F(Lettering, ThePreviewKeepsAMarginRoundTheDesign)
+{
+    const xobj* box = z->p_xwin->ByName("cont_font_view");
+    ASSERT_NE(box, nullptr);
+    for (const char* text : {"s", "Lettering in a long line"}) {
+        SCOPED_TRACE(text);
+        type(text);
+        ASSERT_GT(g_zmk_emb.file_size, 0u);
+        const std::vector<uint32_t> px = screen_area(box);
+        int x0 = box->w(), y0 = box->h(), x1 = -1, y1 = -1;
+        for (int y = 0; y < box->h(); y++)
+            for (int x = 0; x < box->w(); x++)
+                if ((px[(size_t)y * box->w() + x] & 0xFFFFFF) != 0xFFFFFF) {
+                    x0 = std::min(x0, x), y0 = std::min(y0, y);
+                    x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+        ASSERT_GE(x1, 0) << "the design shows";
+        const int margin = std::min({x0, y0, box->w() - 1 - x1, box->h() - 1 - y1});
+        EXPECT_GE(margin, 12) << x0 << "," << y0 << " to " << x1 << "," << y1;
     }
 }
 

@@ -175,10 +175,9 @@ TEST(TextTable, TheKitsDatabaseLoadsAsTheProgramLoadsIt)
 
 // ---- the kit's texts in every language ---------------------------------------------------------
 
-// Every column but the English one: a text of one of them that shows the
-// English one ("-", or the English text itself) is a fault, unless the
-// English text has no words (numbers, signs, names and units below) or the
-// language writes it the same (the list after).
+// Every column but the English one: a text of one of them that shows the English one ("-", or the English
+// text itself) is a fault, unless the English text has no words (numbers, signs, names and units below) or
+// the language writes it the same (the list after).
 // clang-format off
 const char* const k_translated[] = {"zh", "tw", "tr", "es", "pt", "fr", "de", "ru", "it", "vi", "ar", "fa",
                                     "ko", "ja", "pl", "id"};
@@ -216,13 +215,16 @@ bool has_words(const std::string& english)
     std::string word;
     for (size_t i = 0; i <= english.size(); i++) {
         const char c = i < english.size() ? english[i] : ' ';
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        const bool placeholder = c == '%' && i + 1 < english.size();  // "%s" is no word
+        if (!placeholder && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
             word += c;
             continue;
         }
         if (word.size() >= 2 && !names.count(word))
             return true;
         word.clear();
+        if (placeholder)
+            i++;
     }
     return false;
 }
