@@ -30,7 +30,7 @@
 #include "qv_pop/pop.h"
 #include "qv_pop/pop_auto_hide.h"
 #include "qv_pop/pop_msgbox.h"
-#include "qv_pop/ui_clock.h"
+#include "qv_zpp/ui_clock.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_headless_job.h"
