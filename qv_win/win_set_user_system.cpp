@@ -19,6 +19,7 @@
 #include "machine/qv_macstate.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_win/win_pattern_udisk.h"
+#include "qv_win/win_set_kit.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_ver.h"
 #include "uilt/log.h"
@@ -125,7 +126,10 @@ void win_set_user_system::OnShow()
     read_factory_data();
     show_tab(TAB_INFO);
     // the user settings' tab bar (System, Date and time, Language, Wi-Fi,
-    // Wired network) belongs to the Wi-Fi window, which marks this tab
+    // Wired network) belongs to the Wi-Fi window; entered from the settings
+    // hub, after another of them was left by another way than the bar, this
+    // tab is marked and that one answers again
+    set_user_tab("sys");
     set_state(btn_sys_info, QV_STATE_PRESSED);
     set_state(btn_sys_info, QV_STATE_DISABLE);
     set_text(txt_ver, err);
