@@ -474,10 +474,12 @@ int main(int argc, char** argv)
     const tally windows = report_windows(w);
     printf("\nkeys: %d met, %d missed; windows: %d met, %d missed\n", keys.met, keys.missed, windows.met,
            windows.missed);
-    if (!w.not_reached().empty()) {
-        printf("keys that showed nothing when tapped (hidden, off or covered in that view):");
-        for (const std::string& k : w.not_reached())
-            printf(" %s;", k.c_str());
+    if (!w.not_reached().empty())
+        printf("keys that showed nothing when tapped (hidden, off or covered in that view; no figure):\n");
+    for (const auto& v : w.not_reached()) {
+        printf("  %s:", v.first.c_str());
+        for (const std::string& k : v.second)
+            printf(" %s", k.c_str());
         printf("\n");
     }
     for (const std::string& u : unreached)

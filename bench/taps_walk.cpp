@@ -23,6 +23,7 @@ const int k_look_done_ms = 20;                // after the pressed look, before 
 const int k_poll_us = 1000;                   // the screen looked at every millisecond
 const int k_mask_watch_ms = 700;              // a view watched idle for what changes by itself
 const int k_popup_wait_ms = 5000;             // a popup that closes by itself
+const int k_log_tries = 3;                    // flushes of the log waited for
 const double k_left_share = 0.25;             // of the tiles: a view left
 const double k_home_share = 0.25;             // of the page area's tiles: another page
 const rect k_page_area = {0, 680, 800, 600};  // the main window's pages
@@ -189,6 +190,13 @@ void walker::record_switch(figures* f, const tap_result& t)
         f->ms.push_back(t.switch_ms);
 }
 
+void walker::note_not_reached(const std::string& view, const std::string& key)
+{
+    if (m_not_reached.empty() || m_not_reached.back().first != view)
+        m_not_reached.push_back({view, {}});
+    m_not_reached.back().second.push_back(key);
+}
+
 figures* walker::key_slot(const std::string& view, const std::string& key)
 {
     auto v = std::find_if(m_keys.begin(), m_keys.end(), [&](const auto& e) { return e.first == view; });
@@ -332,8 +340,12 @@ bool walker::arrive(const view& v)
         if (!ok)
             continue;
         rest();
-        const std::vector<std::string> shown = shown_since(stamp);
-        const bool here = shown.empty() ? v.window == k_title_bar_window : shown.back() == v.window;
+        // a logger slowed by a loaded machine may flush later than its second
+        bool here = false;
+        for (int i = 0; i < k_log_tries && !here; i++) {
+            const std::vector<std::string> shown = shown_since(stamp);
+            here = shown.empty() ? v.window == k_title_bar_window : shown.back() == v.window;
+        }
         if (!here)
             continue;
         learn_mask();
@@ -421,7 +433,7 @@ void walker::walk_popup(const layout& p, const popup_row& row)
             continue;
         const tap_result t = tap(k.r, area);
         if (!t.reached) {
-            m_not_reached.push_back(p.name + ": " + k.name);
+            note_not_reached("popup " + p.name, k.name);
             continue;
         }
         record(key_slot("popup " + p.name, k.name), t);
@@ -477,7 +489,7 @@ bool walker::walk(const view& v)
             const tap_result t = tap(k.r, area);
             if (!t.reached) {
                 if (n == 0)
-                    m_not_reached.push_back(v.name + ": " + k.name);
+                    note_not_reached(v.name, k.name);
                 break;
             }
             if (!f)
@@ -511,8 +523,10 @@ bool walker::walk(const view& v)
 
 bool walker::switches(const switch_row& r)
 {
-    if (!go_home(home_kind::prep) || !follow(r.route))
+    if (!go_home(home_kind::prep) || !follow(r.route)) {
+        shot("the way to " + r.window);
         return false;
+    }
     const std::string stamp = log_stamp();
     std::vector<tap_result> in, out;
     for (int i = 0; i < m_opt.switches; i++) {
@@ -520,11 +534,13 @@ bool walker::switches(const switch_row& r)
             return false;
         in.push_back(tap_step(r.in));
         out.push_back(tap_step(r.back));
-        if (!in.back().reached || !out.back().reached)
+        if (!in.back().reached || !out.back().reached) {
+            shot("switches to " + r.window);
             return false;
+        }
     }
     // each tap switched where it should, as the log tells
-    const std::vector<std::string> shown = shown_since(stamp);
+    std::vector<std::string> shown = shown_since(stamp);
     std::vector<std::string> want;
     for (int i = 0; i < m_opt.switches; i++) {
         if (i > 0)
@@ -533,6 +549,8 @@ bool walker::switches(const switch_row& r)
         want.push_back(r.window);
         want.push_back(r.back_to);
     }
+    for (int i = 1; i < k_log_tries && shown.size() < want.size(); i++)
+        shown = shown_since(stamp);
     if (shown != want) {
         if (getenv("QV_TAPS_DEBUG")) {
             fprintf(stderr, "switches %s: the log shows", r.window.c_str());

@@ -105,7 +105,11 @@ public:
     typedef std::vector<std::pair<std::string, figures>> key_figures;  // in tap order
     const std::vector<std::pair<std::string, key_figures>>& keys() const { return m_keys; }
     const std::map<std::string, figures>& windows() const { return m_windows; }
-    const std::vector<std::string>& not_reached() const { return m_not_reached; }
+    // The keys that showed nothing when tapped, by view: view, keys.
+    const std::vector<std::pair<std::string, std::vector<std::string>>>& not_reached() const
+    {
+        return m_not_reached;
+    }
 
 private:
     typedef std::chrono::steady_clock clk;
@@ -156,7 +160,8 @@ private:
     std::set<std::string> m_popups_walked;
     std::vector<std::pair<std::string, key_figures>> m_keys;
     std::map<std::string, figures> m_windows;
-    std::vector<std::string> m_not_reached;
+    std::vector<std::pair<std::string, std::vector<std::string>>> m_not_reached;
+    void note_not_reached(const std::string& view, const std::string& key);
 };
 
 // The log's time stamp of now ("YYYY-MM-DD HH:MM:SS,mmm", local time).
