@@ -414,8 +414,8 @@ int main(int argc, char** argv)
                 "usage: bench_panel_taps [--taps N] [--switches N] [--load N] [--only TEXT] [--quiet MS]\n");
         return 2;
     }
-    signal(SIGINT, on_signal);
-    signal(SIGTERM, on_signal);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        signal(s, on_signal);
     const std::string root = bench_root();
     if (root.empty())
         return 2;

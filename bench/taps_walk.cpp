@@ -29,7 +29,7 @@ const double k_home_share = 0.25;             // of the page area's tiles: anoth
 const rect k_page_area = {0, 680, 800, 600};  // the main window's pages
 const rect k_menu_key = {0, 0, 96, 64};       // the title bar's menu key, on every window but one
 const char* const k_clock[] = {"txt_year", "txt_month", "txt_week", "txt_time"};
-const char* const k_title_bar_window = "win_main";
+const char* const k_main_window = "win_main";  // the home of every route, the clock's layout
 
 double ms_between(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
 {
@@ -45,11 +45,6 @@ std::vector<std::string> split(const std::string& s, char sep)
             out.push_back(part);
     return out;
 }
-
-}  // namespace
-
-namespace
-{
 
 volatile sig_atomic_t s_stop = 0;
 
@@ -83,7 +78,7 @@ walker::walker(panel& p, screen& s, const layouts& l, const std::vector<popup_ro
 {
     for (const char* c : k_clock) {
         rect r;
-        if (m_layouts.rect_of(k_title_bar_window, c, &r))
+        if (m_layouts.rect_of(k_main_window, c, &r))
             m_clock |= tiles_of(r);
     }
 }
@@ -151,7 +146,7 @@ walker::tap_result walker::tap(const rect& r, const tiles& area)
     return out;
 }
 
-walker::tap_result walker::tap_step(const step& s, std::string* which)
+walker::tap_result walker::tap_step(const step& s)
 {
     tap_result t;
     for (const std::string& name : split(s.keys, '|')) {
@@ -159,11 +154,8 @@ walker::tap_result walker::tap_step(const step& s, std::string* which)
         if (!k)
             continue;
         t = tap(k->r, tiles().set());
-        if (t.reached) {
-            if (which)
-                *which = name;
+        if (t.reached)
             return t;
-        }
     }
     return t;
 }
@@ -344,7 +336,7 @@ bool walker::arrive(const view& v)
         bool here = false;
         for (int i = 0; i < k_log_tries && !here; i++) {
             const std::vector<std::string> shown = shown_since(stamp);
-            here = shown.empty() ? v.window == k_title_bar_window : shown.back() == v.window;
+            here = shown.empty() ? v.window == k_main_window : shown.back() == v.window;
         }
         if (!here)
             continue;
@@ -398,7 +390,7 @@ const layout* walker::open_popup()
         if (!l.has_border || !popup_of(l.name))
             continue;
         bool top = true, left = true;
-        for (int i = 1; i < 10 && (top || left); i++) {
+        for (int i = 1; i < 10 && top && left; i++) {
             const int x = l.r.x + 4 + (l.r.w - 8) * i / 10, y = l.r.y + 4 + (l.r.h - 8) * i / 10;
             top = top && (m_screen.pixel(x, l.r.y) == l.border || m_screen.pixel(x, l.r.y + 1) == l.border);
             left = left && (m_screen.pixel(l.r.x, y) == l.border || m_screen.pixel(l.r.x + 1, y) == l.border);
@@ -432,6 +424,8 @@ void walker::walk_popup(const layout& p, const popup_row& row)
         if (k.name == row.close || std::find(row.skip.begin(), row.skip.end(), k.name) != row.skip.end())
             continue;
         const tap_result t = tap(k.r, area);
+        if (stop_requested())
+            return;
         if (!t.reached) {
             note_not_reached("popup " + p.name, k.name);
             continue;
@@ -487,6 +481,8 @@ bool walker::walk(const view& v)
         figures* f = nullptr;
         for (int n = 0; n < m_opt.taps; n++) {
             const tap_result t = tap(k.r, area);
+            if (stop_requested())
+                return true;
             if (!t.reached) {
                 if (n == 0)
                     note_not_reached(v.name, k.name);

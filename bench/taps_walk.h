@@ -127,7 +127,7 @@ private:
     // share of the area's tiles (the view's keys, the key's own left out)
     // differ from what was shown before the press.
     tap_result tap(const rect& r, const tiles& area);
-    tap_result tap_step(const step& s, std::string* which = nullptr);
+    tap_result tap_step(const step& s);
     void record(figures* f, const tap_result& t);
     void record_switch(figures* f, const tap_result& t);
     bool left(const std::vector<uint32_t>& ref, const tiles& area) const;
