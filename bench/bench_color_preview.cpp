@@ -3,7 +3,8 @@
 // reopening (light refresh), the build at once and a full build of a design
 // the caches do not know, in milliseconds; for the
 // sliced builds also the number of steps and the longest step, driven as
-// the page's timer drives them but without the pause between steps.
+// the page's timer drives them but without the pause between steps, and
+// whether the light refresh's longest step met its budget.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,9 @@ namespace
 
 constexpr uint32_t k_stitches = 1000000;
 constexpr int k_colours = 10;
+// A step ends at its first deadline check past its budget: one chunk later
+// at most.
+constexpr double k_step_slack_ms = 20.0;
 
 class page : public color_preview
 {
@@ -73,7 +77,7 @@ struct sliced {
 
 const char* judged(const sliced& s)
 {
-    return s.longest_ms <= s.budget_ms ? "met" : "missed";
+    return s.longest_ms <= s.budget_ms + k_step_slack_ms ? "met" : "missed";
 }
 
 sliced drive(page& p)
@@ -129,9 +133,9 @@ int main()
 
     printf("colour preview, %u stitches, %d colours\n", k_stitches, k_colours);
     printf("  pre-render after load:   %8.1f ms\n", pre);
-    printf("  first blink (swap):      %8.1f ms in %d steps, longest step %.2f ms (budget %u ms: %s)\n",
+    printf("  first blink (swap):      %8.1f ms in %d steps, longest step %.2f ms (budget %u ms, a chunk more at most: %s)\n",
            swap.total_ms, swap.steps, swap.longest_ms, swap.budget_ms, judged(swap));
-    printf("  reopening (light):       %8.1f ms in %d steps, longest step %.2f ms (budget %u ms: %s)\n",
+    printf("  reopening (light):       %8.1f ms in %d steps, longest step %.2f ms (budget %u ms, a chunk more at most: %s)\n",
            light.total_ms, light.steps, light.longest_ms, light.budget_ms, judged(light));
     printf("  build at once (cached):  %8.1f ms\n", sync);
     printf("  full build, new design:  %8.1f ms in %d steps, longest step %.2f ms (fast track %u ms: %s)\n",

@@ -3,7 +3,9 @@
 // a script naming its version), it resolves its folders from that name as
 // the panel program does, fills its parameter folder with the panel
 // program's own code, reads every parameter file, and only then writes the
-// handshake. It ends by itself after a while, or when stopped.
+// handshake. Like the panel program it first removes the temporaries a cut
+// left in "/opt/" (those in its own folder are the updater's to clear). It
+// ends by itself after a while, or when stopped.
 //
 //   QV3KA90N            (argv[0] is the process name; QV_ROOT the root)
 #include <unistd.h>
@@ -13,6 +15,7 @@
 
 #include "platform/qv_root.h"
 #include "qv_zpp/qv_xml_prepare.h"
+#include "uilt/durable_file.h"
 #include "uilt/log.h"
 #include "uilt/qv_gob.h"
 #include "uilt/xml.h"
@@ -29,6 +32,7 @@ int main(int argc, char** argv)
     ::log::set_sink(quiet);
     xml_lib_init();
     g.get_process_dir(argc, argv);
+    durable_sweep("/opt/");
     prepare_param_folders();
     for (const char* name : dir_param_fn) {
         xmlDoc* doc = xml::parse(g.dir_param + name);

@@ -137,3 +137,35 @@ TEST(LauncherProgram, ATimeOutKillsTheProgramAndCollectsIt)
     EXPECT_NE(kill(pid, 0), 0) << "killed and collected: not even a zombie is left";
     EXPECT_EQ(tool_test::read(r.host("/tmp/updater_args")), "run 90\n");
 }
+
+TEST(LauncherProgram, AnUpdateLeftInProgressIsTakenUpBeforeAnyProgramStarts)
+{
+    struct {
+        const char* what;
+        bool updater;      // installed
+        const char* line;  // in the log
+        bool started;      // the program
+    } cases[] = {
+        {"the updater runs first", true, "Launcher: update in progress, running the updater first.", false},
+        {"no updater to run", false, "Launcher: the updater did not start; starting the program.", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        panel_root r =
+            fallback_root("in_progress" + std::to_string(n++),
+                          "#!/bin/bash\ntouch \"$QV_ROOT/tmp/started\" \"$QV_ROOT/tmp/qv_app_is_ready\"\n"
+                          "exec sleep 600\n");
+        tool_test::write(r.host("/opt/qv_update_in_progress"), "step 6\nroom one\n");
+        if (!c.updater)
+            unlink(r.host("/opt/qv_update2").c_str());
+        tool_test::run_result res = tool_test::run_in_root(r, {k_launcher}, {});
+        EXPECT_EQ(res.status, 0) << c.what << "\n" << res.err;
+        EXPECT_NE(res.err.find(c.line), std::string::npos) << c.what << "\n" << res.err;
+        EXPECT_EQ(tool_test::exists(r.host("/tmp/started")), c.started) << c.what;
+        EXPECT_EQ(tool_test::read(r.host("/tmp/updater_args")), c.updater ? "run 90\n" : "") << c.what;
+        const pid_t pid = started_pid(res.err);
+        EXPECT_EQ(pid > 0, c.started) << c.what;
+        if (pid > 0)
+            kill(pid, SIGKILL);
+    }
+}

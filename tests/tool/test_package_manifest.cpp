@@ -82,3 +82,38 @@ TEST(PackageManifest, TheHashIsTheFilesSha256)
     EXPECT_EQ(size, 3u);
     EXPECT_FALSE(sha256_file("/tmp/none", &hex, &size));
 }
+
+TEST(PackageManifest, AnInstalledFolderHasItsParameterFilesReadNotHashed)
+{
+    const std::string dir = qv_path("/mnt/inst");
+    struct {
+        const char* what;
+        std::function<void()> spoil;
+        manifest_mode mode;
+        manifest_result result;
+        const char* line;
+    } cases[] = {
+        {"merged values", [&] { tool_test::set_param(dir + "/param_mac.xml", "最高限速", "9"); },
+         manifest_mode::params_merged, manifest_result::ok, "Manifest check pass: 28 files"},
+        {"merged values checked exactly",
+         [&] { tool_test::set_param(dir + "/param_mac.xml", "最高限速", "9"); }, manifest_mode::exact,
+         manifest_result::failed, "differs: param_mac.xml"},
+        {"a parameter file cut short", [&] { tool_test::write(dir + "/param_mac.xml", "<data>\n  <a"); },
+         manifest_mode::params_merged, manifest_result::failed, "parameter file unreadable: param_mac.xml"},
+        {"an empty twin", [&] { tool_test::write(dir + "/param_x.xml.bak", ""); },
+         manifest_mode::params_merged, manifest_result::failed, "parameter file unreadable: param_x.xml.bak"},
+        {"a parameter file gone", [&] { unlink((dir + "/param_y.xml").c_str()); },
+         manifest_mode::params_merged, manifest_result::failed, "file missing: param_y.xml"},
+        {"another file changed",
+         [&] { tool_test::write(dir + "/resources/version.txt", "A file below a folder\n"); },
+         manifest_mode::params_merged, manifest_result::failed, "hash differs: resources/version.txt"},
+    };
+    for (const auto& c : cases) {
+        shell::cmd("rm -rf " + shell::arg("/mnt/inst"));
+        tool_test::make_program_folder(dir, "QV3KA90N", "#!/bin/sh\n", true);
+        c.spoil();
+        tool_test::stderr_capture err;
+        EXPECT_EQ(check_package_manifest("/mnt/inst", c.mode), c.result) << c.what;
+        EXPECT_NE(err.text().find(c.line), std::string::npos) << c.what << "\n" << err.text();
+    }
+}

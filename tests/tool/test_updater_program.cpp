@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/qv_root.h"
@@ -225,6 +228,176 @@ TEST(UpdaterProgram, AFlagFromARunThatHadReplacedTheProgramResumesWithItsBackup)
     EXPECT_EQ(tool_test::param_val(early.host("/opt/QV3KA90N/param_mac.xml"), k_limit), "9");
 }
 
+// ---- updates that were cut off ------------------------------------------------------
+
+namespace
+{
+
+const char* const k_old_program = "#!/bin/sh\necho old\n";
+const char* const k_new_program = "#!/bin/sh\necho new\n";
+
+void sh(const std::string& line)
+{
+    if (system(line.c_str()) != 0)
+        ADD_FAILURE() << "failed: " << line;
+}
+
+void copy_tree(const std::string& from, const std::string& to)
+{
+    sh("rm -rf '" + to + "' && cp -a '" + from + "' '" + to + "'");
+}
+
+void unplug_udisk(const panel_root& r)
+{
+    unlink(r.host("/dev/sda1").c_str());
+    unlink(r.host("/dev/sda").c_str());
+}
+
+// the backup the cut run made of the parameter folder
+void make_backup(const panel_root& r)
+{
+    const std::string b = r.host("/opt/update_param_backup");
+    copy_tree(r.host("/opt/QV3KA90N_param"), b);
+    tool_test::write(b + "/" + tool::k_backup_stamp, "complete\n");
+}
+
+bool any_temporary(const std::string& dir)
+{
+    return system(("test -n \"$(find '" + dir + "' -name '*.tmp')\"").c_str()) == 0;
+}
+
+}  // namespace
+
+TEST(UpdaterProgram, AnInterruptedUpdateEndsOnOneWholeVersionWhateverItReached)
+{
+    const std::string P = "/opt/QV3KA90N";
+    struct {
+        const char* name;
+        const char* flag;
+        bool udisk;
+        std::function<void(const panel_root&, const std::string& pkg)> cut;  // the state it left
+        const char* line;                                                    // in the log
+        const char* program;  // what the program folder holds afterwards
+        int status;
+    } cases[] = {
+        {"copy beside cut, no U-disk", "step 5\nroom both\n", false,
+         [&](const panel_root& r, const std::string& pkg) {
+             copy_tree(pkg, r.host(P + ".new"));
+             unlink(r.host(P + ".new/QV3KA90N").c_str());
+         },
+         "No package to take the update up again: the old program stays.", k_old_program, 255},
+        {"copy beside cut, U-disk there", "step 5\nroom both\n", true,
+         [&](const panel_root& r, const std::string& pkg) {
+             copy_tree(pkg, r.host(P + ".new"));
+             unlink(r.host(P + ".new/QV3KA90N").c_str());
+         },
+         "Room for both", k_new_program, 0},
+        {"cut before the renames", "step 6\nroom both\n", false,
+         [&](const panel_root& r, const std::string& pkg) { copy_tree(pkg, r.host(P + ".new")); },
+         "Completing the swap of /opt/QV3KA90N.new", k_new_program, 0},
+        {"cut between the renames", "step 6\nroom both\n", false,
+         [&](const panel_root& r, const std::string& pkg) {
+             rename(r.host(P).c_str(), r.host(P + ".old").c_str());
+             copy_tree(pkg, r.host(P + ".new"));
+         },
+         "Completing the swap of /opt/QV3KA90N.new", k_new_program, 0},
+        {"cut before the old one went", "step 7\nroom both\n", false,
+         [&](const panel_root& r, const std::string& pkg) {
+             rename(r.host(P).c_str(), r.host(P + ".old").c_str());
+             copy_tree(pkg, r.host(P));
+         },
+         "The program in place is whole: finishing the update.", k_new_program, 0},
+        {"cut while merging", "step 7\nroom both\n", false,
+         [&](const panel_root& r, const std::string& pkg) {
+             copy_tree(pkg, r.host(P));
+             tool_test::write(r.host(P + "/param_mac.xml.tmp"), "<data>\n  <");
+             tool_test::write(r.host(P + "/param_x.xml.bak.tmp"), "");
+         },
+         "Removed the unfinished /opt/QV3KA90N/param_mac.xml.tmp", k_new_program, 0},
+        {"cut deleting the old one to make room, U-disk there", "step 6\nroom one\n", true,
+         [&](const panel_root& r, const std::string&) {
+             rename(r.host(P).c_str(), r.host(P + ".old").c_str());
+             sh("rm -rf '" + r.host(P + ".old/win_set") + "'");
+         },
+         "No whole program to keep: the copy goes straight into place.", k_new_program, 0},
+        {"copy into place cut, U-disk there", "step 6\nroom one\n", true,
+         [&](const panel_root& r, const std::string& pkg) {
+             copy_tree(pkg, r.host(P));
+             truncate(r.host(P + "/param_y.xml").c_str(), 10);
+             sh("rm -rf '" + r.host(P + "/win_set/win_set_user") + "'");
+         },
+         "No whole program to keep: the copy goes straight into place.", k_new_program, 0},
+        {"copy into place whole, no U-disk", "step 6\nroom one\n", false,
+         [&](const panel_root& r, const std::string& pkg) { copy_tree(pkg, r.host(P)); },
+         "The program in place is whole: finishing the update.", k_new_program, 0},
+        {"cut after the merge", "step 8\nroom both\n", false,
+         [&](const panel_root& r, const std::string& pkg) {
+             copy_tree(pkg, r.host(P));
+             tool_test::set_param(r.host(P + "/param_mac.xml"), k_limit, "9");
+             sh("rm -rf '" + r.host("/opt/QV3KA90N_param") + "' '" + r.host("/opt/update_param_backup") +
+                "'");
+         },
+         "Finalizing update, removing flag.", k_new_program, 0},
+    };
+    for (const auto& c : cases) {
+        panel_root r = scenario(std::string("cut_") + std::to_string(&c - cases));
+        const std::string pkg = r.host("/.standin/disk/sda1/QV3KA90N");
+        make_backup(r);
+        tool_test::write(r.host("/opt/qv_update_in_progress"), c.flag);
+        c.cut(r, pkg);
+        if (!c.udisk)
+            unplug_udisk(r);
+        tool_test::run_result res = update(r, {"run", "90"});
+        EXPECT_EQ(res.status, c.status) << c.name << "\n" << res.err;
+        EXPECT_NE(res.err.find(c.line), std::string::npos) << c.name << "\n" << res.err;
+        EXPECT_TRUE(rebooted(r)) << c.name;
+        EXPECT_EQ(tool_test::read(r.host(P + "/QV3KA90N")), c.program) << c.name;
+        for (const char* gone : {"/opt/qv_update_in_progress", "/opt/QV3KA90N.new", "/opt/QV3KA90N.old"})
+            EXPECT_FALSE(tool_test::exists(r.host(gone))) << c.name << ": " << gone;
+        EXPECT_FALSE(any_temporary(r.host(P))) << c.name;
+        if (c.program == k_new_program) {
+            EXPECT_TRUE(tool::version_whole(r.host(P), true)) << c.name;
+            EXPECT_EQ(tool_test::param_val(r.host(P + "/param_mac.xml"), k_limit), "9") << c.name;
+            EXPECT_EQ(tool_test::param_val(r.host(P + "/param_mac.xml"), "新参数"), "7") << c.name;
+            EXPECT_FALSE(tool_test::exists(r.host("/opt/QV3KA90N_param")))
+                << c.name << ": the new program fills it from its merged files";
+        } else {
+            EXPECT_EQ(tool_test::param_val(r.host("/opt/QV3KA90N_param/param_mac.xml"), k_limit), "9")
+                << c.name;
+        }
+    }
+}
+
+TEST(UpdaterProgram, WithNothingWholeLeftAndNoUdiskTheUdiskIsWaitedFor)
+{
+    panel_root r = scenario("cut_wait");
+    make_backup(r);
+    copy_tree(r.host("/.standin/disk/sda1/QV3KA90N"), r.host("/opt/QV3KA90N"));
+    unlink(r.host("/opt/QV3KA90N/param_emb.xml").c_str());
+    tool_test::write(r.host("/opt/qv_update_in_progress"), "step 6\nroom one\n");
+    unplug_udisk(r);
+    tool_test::run_result res;
+    std::thread run([&] { res = update(r, {"run", "90"}); });
+    bool asked = false;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !asked && std::chrono::steady_clock::now() < until;) {
+        const std::vector<uint32_t> s = screen(r);
+        asked = tool_test::screen_shows(s, 100, 160, "Update interrupted! App incomplete.", 90) &&
+                tool_test::screen_shows(s, 100, 220, "Waiting for USB-disk", 90);
+        if (!asked)
+            usleep(10000);
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(rebooted(r)) << "nothing to boot into";
+    tool_test::plug_udisk(r);
+    run.join();
+    EXPECT_EQ(res.status, 0) << res.err;
+    EXPECT_NE(res.err.find("No whole program and no package: waiting for the U-disk."), std::string::npos);
+    EXPECT_EQ(tool_test::read(r.host("/opt/QV3KA90N/QV3KA90N")), k_new_program);
+    EXPECT_EQ(tool_test::param_val(r.host("/opt/QV3KA90N/param_mac.xml"), k_limit), "9");
+    EXPECT_FALSE(tool_test::exists(r.host("/opt/qv_update_in_progress")));
+}
+
 TEST(UpdaterProgram, AnOddConfigurationKeepsTheDefaultName)
 {
     struct {
@@ -271,6 +444,14 @@ int lossy_copy(const std::string& from, const std::string& to)
     return rc;
 }
 
+// a flash of QV_UPDATER_CHILD_FLASH_KB: free is what the files below do not hold
+uint64_t flash(const std::string& path)
+{
+    const uint64_t size_kb = strtoull(getenv("QV_UPDATER_CHILD_FLASH_KB"), nullptr, 10);
+    const uint64_t held = tool_test::held_kb(qv_path(path));
+    return size_kb > held ? size_kb - held : 0;
+}
+
 // just too little room for the new program beside the old one
 uint64_t tight(const std::string&)
 {
@@ -279,13 +460,14 @@ uint64_t tight(const std::string&)
            tool::safety_margin_kb - 1;
 }
 
-tool_test::run_result update_with(const panel_root& r, const std::string& seam)
+tool_test::run_result update_with(const panel_root& r, const std::string& seam,
+                                  const std::vector<std::string>& more = {})
 {
     const std::string err = "/child_" + seam + ".err";
-    int st = qv_test::run_self("UpdaterChild.Run",
-                               {"QV_NO_LOG_INIT=1", "QV_TOOL_SLEEP_PERCENT=1",
-                                "QV_UPDATER_CHILD_ROOT=" + r.root, "QV_UPDATER_CHILD_SEAM=" + seam},
-                               err);
+    std::vector<std::string> env = {"QV_NO_LOG_INIT=1", "QV_TOOL_SLEEP_PERCENT=1",
+                                    "QV_UPDATER_CHILD_ROOT=" + r.root, "QV_UPDATER_CHILD_SEAM=" + seam};
+    env.insert(env.end(), more.begin(), more.end());
+    int st = qv_test::run_self("UpdaterChild.Run", env, err);
     tool_test::run_result res;
     res.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     res.err = qv_test::read_file(err);
@@ -310,11 +492,15 @@ TEST(UpdaterChild, Run)
         tool::g_copy_package = lossy_copy;
     if (s == "tight" || s == "copy_tight")
         tool::g_free_kb_query = tight;
+    if (s == "flash")
+        tool::g_free_kb_query = flash;
     char a0[] = "qv_update2", a1[] = "50", a2[] = "90";
     char* argv[] = {a0, a1, a2, nullptr};
     _exit(tool::updater_main(3, argv) & 0xff);
 }
 
+// The flag stays only where the old program is gone: with the old one kept
+// whole in its place a later boot has nothing to take up.
 TEST(UpdaterProgram, LateStopsKeepTheFlagAndTheMachineBootable)
 {
     struct {
@@ -326,8 +512,8 @@ TEST(UpdaterProgram, LateStopsKeepTheFlagAndTheMachineBootable)
         const char* program;  // what /opt/QV3KA90N/QV3KA90N holds afterwards ("" none)
     } cases[] = {
         {"thread", 255, 720, "Rebooting...", false, "#!/bin/sh\necho old\n"},
-        {"copy", 255, 460, "Copy Failed! Old app kept.", true, "#!/bin/sh\necho old\n"},
-        {"lossy", 255, 520, "Install Verify Failed!", true, "#!/bin/sh\necho old\n"},
+        {"copy", 255, 460, "Copy Failed! Old app kept.", false, "#!/bin/sh\necho old\n"},
+        {"lossy", 255, 520, "Install Verify Failed!", false, "#!/bin/sh\necho old\n"},
         {"copy_tight", 255, 460, "Copy Failed! System Broken.", true, ""},
         {"tight", 0, 660, "Install OK!", false, "#!/bin/sh\necho new\n"},
     };
@@ -344,6 +530,8 @@ TEST(UpdaterProgram, LateStopsKeepTheFlagAndTheMachineBootable)
             EXPECT_TRUE(tool::backup_folder_valid("/opt/update_param_backup") ||
                         tool_test::exists(r.host("/opt/update_param_backup/.backup_complete")))
                 << c.seam << ": the backup stays for the next run";
+        }
+        if (c.flag || std::string(c.program) == "#!/bin/sh\necho old\n") {
             EXPECT_EQ(tool_test::param_val(r.host("/opt/QV3KA90N_param/param_mac.xml"), k_limit), "9")
                 << c.seam;
         }
@@ -351,4 +539,27 @@ TEST(UpdaterProgram, LateStopsKeepTheFlagAndTheMachineBootable)
     EXPECT_NE(
         update_with(scenario("late_log"), "tight").err.find("No room for both: the old program goes first."),
         std::string::npos);
+}
+
+TEST(UpdaterProgram, WhatACutLeftIsClearedBeforeTheSpaceCheck)
+{
+    panel_root r = scenario("cut_leftover");
+    const std::string pkg = r.host("/.standin/disk/sda1/QV3KA90N");
+    // a flash with room for the package beside the old program once the
+    // copy a cut left is gone
+    const double need_kb = static_cast<double>(tool_test::held_kb(pkg)) * tool::compression_ratio +
+                           static_cast<double>(tool::safety_margin_kb);
+    const uint64_t flash_kb = tool_test::held_kb(r.host("/opt")) +
+                              tool_test::held_kb(r.host("/opt/QV3KA90N_param")) + 2 +
+                              static_cast<uint64_t>(need_kb) + 8;
+    copy_tree(pkg, r.host("/opt/QV3KA90N.new"));
+    tool_test::write(r.host("/opt/QV3KA90N.new/big"), std::string(2 << 20, 'x'));
+    tool_test::write(r.host("/opt/qv_update_in_progress"), "step 5\nroom both\n");
+    tool_test::run_result res =
+        update_with(r, "flash", {"QV_UPDATER_CHILD_FLASH_KB=" + std::to_string(flash_kb)});
+    EXPECT_EQ(res.status, 0) << res.err;
+    EXPECT_NE(res.err.find("Room for both"), std::string::npos) << res.err;
+    EXPECT_EQ(tool_test::read(r.host("/opt/QV3KA90N/QV3KA90N")), k_new_program);
+    EXPECT_FALSE(tool_test::exists(r.host("/opt/QV3KA90N.new")));
+    EXPECT_FALSE(tool_test::exists(r.host("/opt/qv_update_in_progress")));
 }

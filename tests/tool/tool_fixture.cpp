@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -58,6 +59,16 @@ int count(const std::string& text, const std::string& what)
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
         n++;
     return n;
+}
+
+uint64_t held_kb(const std::string& dir)
+{
+    uint64_t bytes = 0;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (std::filesystem::is_regular_file(it->symlink_status()))
+            bytes += it->file_size();
+    return (bytes + 1023) / 1024;
 }
 
 stderr_capture::stderr_capture()
@@ -297,36 +308,63 @@ int status_of(int st)
     return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }
 
+// A cut group's last processes gone (at most 30 s).
+void wait_group_gone(pid_t pgid)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (kill(-pgid, 0) == 0 && std::chrono::steady_clock::now() < until)
+        usleep(1000);
+}
+
 }  // namespace
 
-run_result run_in_root(const panel_root& r, const std::vector<std::string>& argv,
-                       const std::vector<std::string>& env, int limit_s)
+namespace
+{
+
+// Starts argv in the root and waits for it, at most limit_s seconds (then
+// the group is killed); with cut_us >= 0 the group is killed that long
+// after the start unless the program ended before. A cut group is waited
+// for until nothing of it is left.
+run_result run_and_wait(const panel_root& r, const std::vector<std::string>& argv,
+                        const std::vector<std::string>& env, int limit_s, long cut_us)
 {
     run_result out;
     static std::atomic<int> s_n{0};
     const std::string err = r.root + "/.stderr_" + std::to_string(s_n++);
     int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const auto start = std::chrono::steady_clock::now();
     pid_t pid = spawn(r, argv, env, fd);
     close(fd);
     if (pid < 0)
         return out;
     setpgid(pid, pid);
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(limit_s);
+    const auto until = start + std::chrono::seconds(limit_s);
+    const auto cut = start + std::chrono::microseconds(cut_us);
     int st = 0;
     for (;;) {
-        pid_t w = waitpid(pid, &st, WNOHANG);
-        if (w == pid)
+        if (waitpid(pid, &st, WNOHANG) == pid)
             break;
-        if (std::chrono::steady_clock::now() > until) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now > until || (cut_us >= 0 && now >= cut)) {
             kill(-pid, SIGKILL);
             waitpid(pid, &st, 0);
             break;
         }
-        usleep(2000);
+        usleep(cut_us >= 0 ? 100 : 2000);
     }
     out.status = status_of(st);
+    if (out.status == 128 + SIGKILL)
+        wait_group_gone(pid);
     out.err = read(err);
     return out;
+}
+
+}  // namespace
+
+run_result run_in_root(const panel_root& r, const std::vector<std::string>& argv,
+                       const std::vector<std::string>& env, int limit_s)
+{
+    return run_and_wait(r, argv, env, limit_s, -1);
 }
 
 run_result run_cut_after_line(const panel_root& r, const std::vector<std::string>& argv,
@@ -334,7 +372,13 @@ run_result run_cut_after_line(const panel_root& r, const std::vector<std::string
 {
     env.push_back("QV_TOOL_CUT_AFTER_LINE=" + std::to_string(line));
     env.push_back("QV_TOOL_CUT_DELAY_US=" + std::to_string(delay_us));
-    return run_in_root(r, argv, env);
+    return run_and_wait(r, argv, env, 120, -1);
+}
+
+run_result run_cut_at(const panel_root& r, const std::vector<std::string>& argv,
+                      const std::vector<std::string>& env, long delay_us)
+{
+    return run_and_wait(r, argv, env, 120, delay_us);
 }
 
 int logged_lines(const std::string& err)

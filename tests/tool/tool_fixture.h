@@ -35,6 +35,8 @@ bool write(const std::string& path, const std::string& data, unsigned mode = 064
 bool exists(const std::string& path);
 void make_dirs(const std::string& path);
 int count(const std::string& text, const std::string& what);
+// KB (rounded up) of the regular files below a folder, links not followed.
+uint64_t held_kb(const std::string& dir);
 
 // ---- the screen -------------------------------------------------------------------
 // Page n of a framebuffer file.
@@ -86,9 +88,14 @@ run_result run_in_root(const panel_root& r, const std::vector<std::string>& argv
                        const std::vector<std::string>& env, int limit_s = 120);
 // The same, with a power cut: the program kills itself and its group
 // (SIGKILL) delay_us after its line-th log line; status is 128 + 9 when
-// the cut came before its end.
+// the cut came before its end. Waits until nothing of the group is left.
 run_result run_cut_after_line(const panel_root& r, const std::vector<std::string>& argv,
                               std::vector<std::string> env, int line, long delay_us);
+// The same, cut from outside: the program and its group are killed
+// (SIGKILL) delay_us after its start unless it ended before (at most 120 s).
+// A cut is waited for until nothing of the group is left (30 s more at most).
+run_result run_cut_at(const panel_root& r, const std::vector<std::string>& argv,
+                      const std::vector<std::string>& env, long delay_us);
 // The log lines the programs wrote themselves.
 int logged_lines(const std::string& err);
 

@@ -78,13 +78,20 @@ void show(uint16_t y, const char* text, int rotate)
     LCD_ShowString(k_x, y, k_w, k_h, k_size, text, rotate);
 }
 
+// The updater's exit status; 127 when the shell could not start it.
+int run_updater(int rotate)
+{
+    const std::string cmd = update_command(rotate);
+    log::d("Exec update cmd: %s", cmd.c_str());
+    const int st = system(cmd.c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
 void wait_for_package(int rotate)
 {
-    static const char* const k_hint[4] = {"Waiting for USB-disk.   ", "Waiting for USB-disk..  ",
-                                          "Waiting for USB-disk... ", "Waiting for USB-disk...."};
     for (int dot_counter = 0;; dot_counter++) {
         char hint_buf[128] = {0};
-        snprintf(hint_buf, sizeof(hint_buf), "%s", k_hint[dot_counter % 4]);
+        snprintf(hint_buf, sizeof(hint_buf), "%s", udisk_wait_line(dot_counter));
         show(200, hint_buf, rotate);
         if (qv_mount_udisk(g_pro_name) && check_udisk_package())
             return;
@@ -98,6 +105,7 @@ std::string APP_BIN = "/opt/QV3KA90N/QV3KA90N";
 std::string ROTATE_CONFIG_PATH = "/opt/QV3KA90N_user/param_user.xml";
 const char* const FLAG_FILE = "/tmp/qv_app_is_ready";
 const char* const UPDATE_TOOL = "/opt/qv_update2";
+const char* const UPDATE_FLAG = "/opt/qv_update_in_progress";
 const int TIMEOUT_SEC = 60;
 const int SCREEN_ROTATE = 90;
 
@@ -150,6 +158,15 @@ int launcher_main()
     if (read_project_name(&g_pro_name))
         rebuild_paths();
     const int rotate = get_screen_rotate(ROTATE_CONFIG_PATH);
+    // An update cut off before its end may have left no whole program: the
+    // updater finishes it, takes it up again or undoes it before anything
+    // starts, and reboots.
+    if (is_file_exist(qv_path(UPDATE_FLAG).c_str())) {
+        log::d("Launcher: update in progress, running the updater first.");
+        if (run_updater(rotate) != 127)
+            return 0;
+        log::d("Launcher: the updater did not start; starting the program.");
+    }
     unlink(qv_path(FLAG_FILE).c_str());
 
     const pid_t pid = fork();
@@ -178,10 +195,7 @@ int launcher_main()
     show(300, "USB Found! Starting Update...", rotate);
     pause_ms(1000);
     qv_fbdev_deinit();
-    const std::string cmd = update_command(rotate);
-    log::d("Exec update cmd: %s", cmd.c_str());
-    if (system(cmd.c_str()) != 0) {
-    }
+    run_updater(rotate);
     return 0;
 }
 

@@ -5,7 +5,9 @@
 // On the handshake it exits and leaves the program running. When the
 // program ends first or gives no handshake in time, the launcher kills and
 // collects it, shows the boot-failure screen, waits for a U-disk that
-// carries the package and runs the updater from it.
+// carries the package and runs the updater from it. While the updater's
+// in-progress flag is set it runs the updater instead of the program (an
+// update cut off may have left no whole program) and ends when it returns.
 //
 // Threads: one.
 #pragma once
@@ -19,6 +21,7 @@ extern std::string APP_BIN;
 extern std::string ROTATE_CONFIG_PATH;
 extern const char* const FLAG_FILE;
 extern const char* const UPDATE_TOOL;
+extern const char* const UPDATE_FLAG;  // the updater's in-progress flag
 extern const int TIMEOUT_SEC;
 extern const int SCREEN_ROTATE;
 
@@ -33,7 +36,8 @@ bool check_udisk_package();
 std::string update_command(int rotate);
 
 // The launcher: 0 after a handshake and after the updater returns, 255 when
-// the child cannot be made.
+// the child cannot be made. An updater that cannot be started at all while
+// the flag is set does not keep the program from starting.
 int launcher_main();
 
 }  // namespace tool

@@ -107,4 +107,11 @@ bool qv_mount_udisk(const std::string& package)
     return false;
 }
 
+const char* udisk_wait_line(int pass)
+{
+    static const char* const k_lines[4] = {"Waiting for USB-disk.   ", "Waiting for USB-disk..  ",
+                                           "Waiting for USB-disk... ", "Waiting for USB-disk...."};
+    return k_lines[(pass % 4 + 4) % 4];
+}
+
 }  // namespace tool

@@ -16,6 +16,9 @@ namespace tool
 // True when "/mnt/udisk" is mounted afterwards and, when package is not
 // empty, holds the entry "/mnt/udisk/<package>".
 bool qv_mount_udisk(const std::string& package = "");
+// The line shown while waiting for a U-disk, one to four dots by pass
+// (all four 24 characters long, so that each wipes the one before).
+const char* udisk_wait_line(int pass);
 // True when some line of the mount table has target_path (a system path,
 // mapped) as its mount point, exactly. The updater logs the find.
 bool is_path_mounted(const char* target_path);

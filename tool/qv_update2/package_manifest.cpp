@@ -12,6 +12,8 @@
 
 #include "platform/qv_root.h"
 #include "tool/uilt/log.h"
+#include "uilt/user_xml.h"
+#include "uilt/xml.h"
 
 namespace tool
 {
@@ -67,8 +69,28 @@ manifest_result bad(const char* what, const std::string& detail)
     return manifest_result::failed;
 }
 
+// A parameter file or its twin, directly in the folder.
+bool is_param_file(const std::string& path)
+{
+    for (int type : user_xml::get_all_param_types()) {
+        const std::string name = user_xml::get_filename_by_type(type);
+        if (!name.empty() && (path == name || path == name + ".bak"))
+            return true;
+    }
+    return false;
+}
+
+bool reads_as_xml(const std::string& file)
+{
+    xmlDoc* doc = xml::parse(file);
+    const bool ok = doc && xmlDocGetRootElement(doc);
+    if (doc)
+        xmlFreeDoc(doc);
+    return ok;
+}
+
 // One file line checked against the file below folder.
-manifest_result check_line(const std::string& folder, const std::string& line)
+manifest_result check_line(const std::string& folder, const std::string& line, manifest_mode mode)
 {
     const size_t s1 = line.find(' ');
     const size_t s2 = s1 == std::string::npos ? s1 : line.find(' ', s1 + 1);
@@ -82,6 +104,11 @@ manifest_result check_line(const std::string& folder, const std::string& line)
     struct stat st;
     if (lstat(qv_path(file).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return bad("file missing", path);
+    if (mode == manifest_mode::params_merged && is_param_file(path)) {
+        if (st.st_size == 0 || !reads_as_xml(file))
+            return bad("parameter file unreadable", path);
+        return manifest_result::ok;
+    }
     if (static_cast<unsigned long long>(st.st_size) != strtoull(size.c_str(), nullptr, 10))
         return bad("size differs", path);
     std::string got;
@@ -127,7 +154,7 @@ bool sha256_file(const std::string& sys_path, std::string* hex, unsigned long lo
     return true;
 }
 
-manifest_result check_package_manifest(const std::string& folder)
+manifest_result check_package_manifest(const std::string& folder, manifest_mode mode)
 {
     const std::string manifest = folder + "/" + k_manifest_name;
     std::ifstream in(qv_path(manifest), std::ios::binary);
@@ -153,7 +180,7 @@ manifest_result check_package_manifest(const std::string& folder)
         const std::string path = s2 == std::string::npos ? "" : line.substr(s2 + 1);
         if (files > 0 && !(last_path < path))
             return bad("lines not sorted by path", line);
-        if (check_line(folder, line) != manifest_result::ok)
+        if (check_line(folder, line, mode) != manifest_result::ok)
             return manifest_result::failed;
         last_path = path;
         files++;

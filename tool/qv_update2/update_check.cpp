@@ -1,15 +1,19 @@
 #include "tool/qv_update2/update_check.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/qv_root.h"
+#include "tool/qv_update2/package_manifest.h"
 #include "tool/qv_update2/qv_update.h"
 #include "tool/uilt/fs_opt.h"
 #include "tool/uilt/log.h"
 #include "tool/uilt/shell.h"
+#include "tool/uilt/tool_env.h"
 #include "uilt/durable_file.h"
 #include "uilt/user_xml.h"
 
@@ -19,10 +23,41 @@ namespace tool
 const double compression_ratio = 0.55;
 const uint64_t safety_margin_kb = 1024;
 const char* const k_backup_stamp = ".backup_complete";
-uint64_t (*g_free_kb_query)(const std::string& path) = get_filesystem_free_kb;
 
 namespace
 {
+
+// Bytes of the regular files below a host path, links not followed.
+uint64_t held_bytes(const std::string& host)
+{
+    uint64_t sum = 0;
+    DIR* d = opendir(host.c_str());
+    if (!d)
+        return 0;
+    while (dirent* e = readdir(d)) {
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
+            continue;
+        const std::string p = host + "/" + e->d_name;
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            sum += held_bytes(p);
+        else if (S_ISREG(st.st_mode))
+            sum += static_cast<uint64_t>(st.st_size);
+    }
+    closedir(d);
+    return sum;
+}
+
+uint64_t flash_free_kb(const std::string& path)
+{
+    unsigned long long flash_kb = 0;
+    if (!flash_kb_override(&flash_kb))
+        return get_filesystem_free_kb(path);
+    const uint64_t used_kb = (held_bytes(qv_path(path)) + 1023) / 1024;
+    return flash_kb > used_kb ? flash_kb - used_kb : 0;
+}
 
 // clang-format off
 const char* const required_dirs[] = {
@@ -88,6 +123,8 @@ bool refill(const std::string& backup_dir, const std::string& pro_param_path)
 
 }  // namespace
 
+uint64_t (*g_free_kb_query)(const std::string& path) = flash_free_kb;
+
 bool verify_installation(const char* check_dir)
 {
     const std::string dir = check_dir ? check_dir : "";
@@ -124,6 +161,14 @@ bool verify_installation(const char* check_dir)
     }
     log::d("Structure & Param check pass: %s", dir.c_str());
     return true;
+}
+
+bool version_whole(const std::string& dir, bool manifest_required)
+{
+    if (!verify_installation(dir.c_str()))
+        return false;
+    const manifest_result m = check_package_manifest(dir, manifest_mode::params_merged);
+    return m == manifest_result::ok || (m == manifest_result::missing && !manifest_required);
 }
 
 bool check_param_backup_valid(const std::string& path)

@@ -27,6 +27,11 @@ extern const char* const k_backup_stamp;
 // parameter files (present, not empty). On false the first missing item
 // has been logged.
 bool verify_installation(const char* check_dir);
+// A program folder holding one whole version: its layout, and every file
+// its manifest lists as listed, the parameter files (which the merge
+// rewrites) read as documents. Without a manifest the layout alone counts,
+// unless manifest_required.
+bool version_whole(const std::string& dir, bool manifest_required);
 // Every critical parameter file, or its ".bak" twin, present and not empty.
 bool check_param_backup_valid(const std::string& path);
 // A valid set with its completion stamp.
@@ -42,7 +47,8 @@ bool Verify_update_space(std::string udisk_source, std::string main_dir, std::st
 // The rule itself, with its log line: source x ratio + margin against
 // free + old x ratio.
 bool update_space_fits(uint64_t source_size_kb, uint64_t current_free_kb, uint64_t old_app_size_kb);
-// The free-space query the checks use (a test may replace it).
+// The free-space query the checks use (a test may replace it; off the
+// panel QV_TOOL_FLASH_KB sets the flash's size, tool_env.h).
 extern uint64_t (*g_free_kb_query)(const std::string& path);
 // True when the package fits beside the old program folder, which can then
 // stay until the new one is in place.

@@ -83,6 +83,15 @@ void line_logged()
         arm_cut(s_cut.delay_us);
 }
 
+bool flash_kb_override(unsigned long long* kb)
+{
+    const char* s = getenv("QV_TOOL_FLASH_KB");
+    if (qv_on_panel() || !s || !*s)
+        return false;
+    *kb = strtoull(s, nullptr, 10);
+    return true;
+}
+
 void pause_ms(unsigned ms)
 {
     const unsigned long long us = static_cast<unsigned long long>(ms) * 1000u * percent() / 100u;

@@ -20,6 +20,12 @@ constexpr bool k_launcher = QV_TOOL_LAUNCHER != 0;
 // the panel's pauses; on the panel it is the time given.
 void pause_ms(unsigned ms);
 
+// A flash of a given size for the tests: off the panel, with
+// QV_TOOL_FLASH_KB=n, *kb is set to n and the result is true; the updater's
+// free-space checks then take n less what the files there hold as the
+// free space, instead of the file system's figure.
+bool flash_kb_override(unsigned long long* kb);
+
 // A power cut for the tests, counted in log lines: off the panel, with
 // QV_TOOL_CUT_AFTER_LINE=N (and QV_TOOL_CUT_DELAY_US=d), the program and
 // everything it started are killed d microseconds after its N-th log line.
