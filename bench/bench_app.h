@@ -1,9 +1,17 @@
 // The panel program in a benchmark's process: the resource kit staged into
 // the root with the program's folders, then the application object started
-// as the program starts it and the hand-over with the board run.
+// as the program starts it and the hand-over with the board run, and the
+// toolkit's 1 ms tick the program runs beside its main loop (without it the
+// main-loop passes would never refresh the screen).
+//
+// Threads: the caller's is the main-loop thread; the tick has its own.
 #pragma once
 
+#include <unistd.h>
+
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "drivers/qv_fbdev.h"
 #include "machine/qv_oprationcmd.h"
@@ -35,3 +43,29 @@ inline bool bench_start_app()
         app->loop_pass();
     return g_output_sci.cmd_type == LINK_READY;
 }
+
+// The toolkit's tick while it lives, as the program's heartbeat thread gives it.
+class bench_tick
+{
+public:
+    bench_tick()
+        : m_thread([this] {
+              while (m_run) {
+                  usleep(1000);
+                  lv_tick_inc(1);
+              }
+          })
+    {
+    }
+    ~bench_tick()
+    {
+        m_run = false;
+        m_thread.join();
+    }
+    bench_tick(const bench_tick&) = delete;
+    bench_tick& operator=(const bench_tick&) = delete;
+
+private:
+    std::atomic<bool> m_run{true};
+    std::thread m_thread;
+};

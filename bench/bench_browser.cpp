@@ -1,22 +1,37 @@
 // The design browser on a U-disk folder of 1,000 generated designs (most of
 // a few thousand stitches, some of tens of thousands, a few of 400,000 and
 // 1,000,000), in this process: the application object started as the
-// program starts it with every window of the window list, the U-disk
-// plugged and mounted through the stand-ins.
+// program starts it with every window of the window list, the toolkit's
+// 1 ms tick and the U-disk hot-plug thread, the disk plugged through the
+// stand-ins while the browser shows the design memory (100 designs imported
+// as the import stores them).
 //
-// Prints the time from showing the folder to its first page with every
-// thumbnail complete, the main-loop passes while the thumbnails fill (99th
-// percentile and longest; target: the browser's drawing budget of 30 ms a
-// pass, with the machine's load average beside it), the time to turn
-// through all pages with the page key (each page shown with its small
-// designs drawn, the large ones left to the passes), and the same with
-// every page's thumbnails completed before the next turn.
+// Every key is handled inside a main-loop pass, as the program handles a
+// click; each pass is timed, and the target is the browser's drawing budget
+// of 30 ms for every pass (the longest is judged, with the machine's load
+// average beside it). Prints:
+// - the plug: the time until the disk is mounted and the longest pass
+//   meanwhile (and in the second after);
+// - the U-disk tab to its root shown, the folder's key to its first page
+//   shown and to every thumbnail of it complete;
+// - the page key turned through every page (each page shown, the large
+//   designs left to the passes), then again with every page's thumbnails
+//   completed before the next turn: the turns (median and longest, to the
+//   page shown) and the passes;
+// - one design deleted from the design memory: from the question's yes to
+//   the refreshed page shown with the notice over it (target 300 ms).
 //
 //   bench_browser [designs]
+//
+// Threads: the main loop here; the tick, hot-plug, link and simulated board
+// threads.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,21 +41,19 @@
 #include "design/qv_stitch_writer.h"
 #include "drivers/qv_fbdev.h"
 #include "drivers/qv_usb.h"
+#include "lv_ctl/xwin.h"
 #include "machine/qv_oprationcmd.h"
-#include "machine/qv_uartlink.h"
 #include "platform/qv_files.h"
 #include "platform/qv_panel_standin.h"
 #include "platform/qv_root.h"
 #include "platform/qv_usb_standin.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_main/qv_startup.h"
+#include "qv_pop/pop.h"
 #include "qv_win/win_pattern_udisk.h"
 #include "qv_zpp/qv_app.h"
-#include "qv_zpp/qv_handover.h"
 #include "sim/qv_sim_board.h"
 #include "uilt/durable_file.h"
 #include "uilt/qv_gob.h"
-#include "uilt/shell.h"
 #include "uilt/tstr.h"
 
 namespace
@@ -49,8 +62,12 @@ namespace
 typedef std::chrono::steady_clock clk;
 
 const char* const k_stage = QV_STAGE_ROOT;
-const char* const k_folder = "/.standin/disk/sda1/bench/";
+const char* const k_folder = "/.standin/disk/sda1/bench/";  // the disk's contents before the plug
+const char* const k_emb = "/mnt/emb/";
 const double k_target_pass_ms = PATTERN_PASS_BUDGET_MS;
+const double k_target_delete_ms = 300;
+const int k_memory_designs = 100;
+const double k_wait_ms = 30000;  // the longest wait for a state
 // the designs' stitch counts, each file taking one by a fixed spread
 const int k_sizes[] = {1000, 2500, 5000, 8000, 12000, 20000, 40000, 80000, 150000, 400000, 1000000};
 
@@ -81,12 +98,10 @@ int size_class(int i)
     return k < 99 ? 9 : 10;
 }
 
-bool lay_out_udisk(int count, double* megabytes)
+// The disk's folder, written before the disk is plugged.
+bool lay_out_udisk(const std::vector<std::string>& files, int count, double* megabytes)
 {
-    std::vector<std::string> files;
-    for (int s : k_sizes)
-        files.push_back(design(s));
-    if (!qv_usb_standin_plug_disk("sda") || !make_open_folder(k_folder))
+    if (!make_open_folder(k_folder))
         return false;
     double bytes = 0;
     for (int i = 0; i < count; i++) {
@@ -96,8 +111,23 @@ bool lay_out_udisk(int count, double* megabytes)
         bytes += f.size();
     }
     *megabytes = bytes / 1e6;
-    qv_mount_udisk();
-    return qv_udisk_tol() == 1;
+    return true;
+}
+
+// Designs of the smaller sizes stored in the design memory with their
+// sidecars, as the import leaves them.
+bool lay_out_memory(win_pattern_udisk* b, const std::vector<std::string>& files)
+{
+    for (int i = 0; i < k_memory_designs; i++) {
+        const std::string& f = files[i % 5];
+        FILINFO entry = {};
+        snprintf(reinterpret_cast<char*>(entry.fname), sizeof(entry.fname), "M%03d.DST", i);
+        entry.fsize = static_cast<uint32_t>(f.size());
+        if (!durable_replace(std::string(k_emb) + reinterpret_cast<const char*>(entry.fname), f) ||
+            !b->build_sidecar(entry))
+            return false;
+    }
+    return true;
 }
 
 bool start_app(qv_sim::board& board)
@@ -108,22 +138,60 @@ bool start_app(qv_sim::board& board)
     return bench_start_app();
 }
 
+// ---- passes and what they show ----------------------------------------------------------------
+
+unsigned s_flushes = 0;  // refresh cycles flushed to the shown page
+
+void on_last_flush()
+{
+    s_flushes++;
+}
+
+struct passes {
+    std::vector<double> ms;
+    double longest() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+// One timed main-loop pass; a click given first is handled in it, as the
+// program handles a click in the pass that reads it.
+void pass(passes* p, win_pattern_udisk* b = nullptr, xobj* key = nullptr)
+{
+    const clk::time_point t = clk::now();
+    if (b && key)
+        b->OnClicked(key, 0);
+    app->loop_pass();
+    p->ms.push_back(ms_since(t));
+}
+
+// Passes (the first with the click) until a refresh has flushed what the
+// click changed; the milliseconds from the click.
+double click_until_shown(passes* p, win_pattern_udisk* b, xobj* key)
+{
+    const unsigned before = s_flushes;
+    const clk::time_point t0 = clk::now();
+    pass(p, b, key);
+    while (s_flushes == before && ms_since(t0) < k_wait_ms)
+        pass(p);
+    return ms_since(t0);
+}
+
 bool page_complete(const win_pattern_udisk* b)
 {
-    for (const Usb_Load& p : b->m_usb_load)
-        if (!usb_load_finished(&p))
+    for (const Usb_Load& l : b->m_usb_load)
+        if (!usb_load_finished(&l))
             return false;
     return true;
 }
 
-// Passes until the page's thumbnails are complete, each pass's time kept.
-void fill_page(const win_pattern_udisk* b, std::vector<double>* passes)
+// Passes until the page's thumbnails are complete and shown.
+void fill_page(passes* p, const win_pattern_udisk* b)
 {
-    for (int i = 0; i < 1000000 && !page_complete(b); i++) {
-        const clk::time_point t = clk::now();
-        app->loop_pass();
-        passes->push_back(ms_since(t));
-    }
+    const clk::time_point t0 = clk::now();
+    while (!page_complete(b) && ms_since(t0) < k_wait_ms)
+        pass(p);
+    const unsigned before = s_flushes;
+    while (s_flushes == before && ms_since(t0) < k_wait_ms)
+        pass(p);
 }
 
 std::string load_average()
@@ -139,71 +207,190 @@ std::string load_average()
     return s.substr(0, s.find(' '));
 }
 
+const char* judged(bool met)
+{
+    return met ? "met" : "missed";
+}
+
+void print_passes(const char* what, const passes& p)
+{
+    printf("  main-loop passes %s (%zu): longest %.1f ms (target: none over %.0f ms: %s)\n", what,
+           p.ms.size(), p.longest(), k_target_pass_ms, judged(p.longest() <= k_target_pass_ms));
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// ---- the steps ---------------------------------------------------------------------------------
+
+// The disk plugged while the design memory is shown; then the U-disk tab,
+// the folder opened and its first page complete.
+bool plug_and_open(win_pattern_udisk* b)
+{
+    passes plug;
+    const clk::time_point t0 = clk::now();
+    if (!qv_usb_standin_plug_disk("sda"))
+        return false;
+    while (qv_udisk_tol() == 0 && ms_since(t0) < k_wait_ms)
+        pass(&plug);
+    const double mounted = ms_since(t0);
+    while (ms_since(t0) < mounted + 1000)
+        pass(&plug);
+    if (qv_udisk_tol() != 1)
+        return false;
+    printf("U-disk plugged while the design memory is shown: mounted after %.1f ms\n", mounted);
+    print_passes("from the plug to a second after the mount", plug);
+
+    passes open;
+    const double root_shown = click_until_shown(&open, b, b->btn_usb);
+    if (win_pattern_udisk::win_pattern_view != WIN_PATTERN_USB || !b->btn_pattern_dir[0])
+        return false;
+    const clk::time_point t1 = clk::now();
+    const double first_shown = click_until_shown(&open, b, b->btn_pattern_dir[0]);
+    fill_page(&open, b);
+    printf("U-disk tab to the disk's root shown: %.1f ms; the folder's key to its first page shown: %.1f ms, "
+           "every thumbnail of it complete and shown: %.1f ms\n",
+           root_shown, first_shown, ms_since(t1));
+    print_passes("while the root and the folder's first page are shown", open);
+    return b->m_page_tol > 1;
+}
+
+// The page key through every page, twice: each page shown, then each page's
+// thumbnails completed before the next turn.
+void page_through(win_pattern_udisk* b)
+{
+    const int pages = b->m_page_tol;
+    for (bool complete : {false, true}) {
+        passes p;
+        std::vector<double> turns;
+        const clk::time_point t0 = clk::now();
+        for (int i = 0; i < pages; i++) {
+            turns.push_back(click_until_shown(&p, b, b->btn_pattern_list_bck));
+            if (complete)
+                fill_page(&p, b);
+        }
+        printf(
+            "paging through %d pages with the page key%s: %.0f ms; a turn to its page shown: median %.1f ms, "
+            "longest %.1f ms\n",
+            pages, complete ? ", every page's thumbnails completed before the next turn" : "", ms_since(t0),
+            median(turns), turns.empty() ? 0 : *std::max_element(turns.begin(), turns.end()));
+        print_passes(complete ? "of the turns and the thumbnails" : "of the turns", p);
+    }
+}
+
+// The question's yes given as soon as it is up, and when.
+clk::time_point s_yes;
+bool s_answered = false;
+
+void answer_yes(lv_timer_t*)
+{
+    if (!app->has_blocking_pop() || s_answered)
+        return;
+    xwin_inf* top = app->m_pop_stack.back();
+    if (top->name != "pop_msgbox")
+        return;
+    s_answered = true;
+    s_yes = clk::now();
+    top->p_call->OnClicked(nullptr, POP_CLOSE_YES);
+}
+
+// The notice (the toast) on screen, however it was opened.
+bool toast_shown()
+{
+    const xwin_inf* t = app->get_win_inf("pop_auto_hide");
+    return t && t->p_xwin && t->p_xwin->is_show();
+}
+
+// The design memory shown, its first design selected and deleted.
+bool delete_one(win_pattern_udisk* b)
+{
+    passes p;
+    click_until_shown(&p, b, b->btn_pattern);
+    fill_page(&p, b);
+    int cell = 0;
+    while (cell < PATTERN_CELLS && !win_pattern_udisk::cont_pattern_emb[cell]->is_show())
+        cell++;
+    if (cell == PATTERN_CELLS || win_pattern_udisk::win_pattern_view != WIN_PATTERN_FLASH)
+        return false;
+    click_until_shown(&p, b, b->btn_pattern_emb[cell]);
+    const std::string name = b->btn_pattern_emb[cell]->txt();
+    lv_timer_t* answer = lv_timer_create(answer_yes, 0, nullptr);
+    s_answered = false;
+    p.ms.clear();
+    pass(&p, b, b->btn_delete);  // the question, the work and the notice are inside this pass
+    lv_timer_del(answer);
+    const unsigned before = s_flushes;
+    while (s_flushes == before && ms_since(s_yes) < k_wait_ms)
+        pass(&p);
+    const double shown = ms_since(s_yes);
+    const bool gone = access(qv_path(k_emb + name).c_str(), F_OK) != 0;
+    const bool toast = toast_shown();
+    printf("one design (%s) deleted from the design memory of %d: the question's yes to the refreshed page "
+           "shown "
+           "with the notice over it: %.0f ms (target <= %.0f ms: %s)%s\n",
+           name.c_str(), k_memory_designs, shown, k_target_delete_ms,
+           judged(s_answered && gone && toast && shown <= k_target_delete_ms),
+           !s_answered ? " (no question came)"
+           : !gone     ? " (the design is still there)"
+           : !toast    ? " (the notice was no longer shown)"
+                       : "");
+    print_passes("of the delete (the question's loop included)", p);
+    return s_answered && gone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const int count = argc > 1 ? atoi(argv[1]) : 1000;
-    const std::string root = bench_root();
-    if (root.empty())
+    if (count < PATTERN_CELLS * 2 || bench_root().empty())
         return 2;
+    std::vector<std::string> files;
+    for (int s : k_sizes)
+        files.push_back(design(s));
     qv_sim::board board;
     double megabytes = 0;
-    if (!start_app(board) || !lay_out_udisk(count, &megabytes)) {
+    if (!start_app(board) || !lay_out_udisk(files, count, &megabytes)) {
         fprintf(stderr, "bench_browser: the panel or its U-disk did not come up\n");
         return 1;
     }
     auto* b = dynamic_cast<win_pattern_udisk*>(app->get_win("win_pattern_udisk"));
-    if (!b)
+    if (!b || !lay_out_memory(b, files)) {
+        fprintf(stderr, "bench_browser: no browser or no design memory\n");
         return 1;
-    printf("a U-disk folder of %d designs, %.0f MB (%d to %d stitches)\n", count, megabytes, k_sizes[0],
-           k_sizes[sizeof(k_sizes) / sizeof(k_sizes[0]) - 1]);
-
-    win_pattern_udisk::win_pattern_view = WIN_PATTERN_USB;
-    app->show_win("win_pattern_udisk");
-    // the U-disk's root holds the folder alone: opened, its first page, its thumbnails
-    const clk::time_point t0 = clk::now();
-    b->enter_directory_logic(0);
-    const double shown = ms_since(t0);
-    std::vector<double> passes;
-    fill_page(b, &passes);
-    const double first_full = ms_since(t0);
-    printf("first page: shown after %.1f ms, every thumbnail complete after %.1f ms\n", shown, first_full);
-
-    const int pages = b->m_page_tol;
-    std::vector<double> turns;
-    const clk::time_point t1 = clk::now();
-    for (int p = 1; p < pages; p++) {
-        const clk::time_point t = clk::now();
-        b->OnClicked(b->btn_pattern_list_bck, 0);
-        turns.push_back(ms_since(t));
     }
-    const double through = ms_since(t1);
-    std::sort(turns.begin(), turns.end());
-    printf("paging through %d pages with the page key: %.0f ms (a turn: median %.1f ms, longest %.1f ms)\n",
-           pages, through, turns.empty() ? 0.0 : turns[turns.size() / 2], turns.empty() ? 0.0 : turns.back());
-
-    const clk::time_point t2 = clk::now();
-    for (int p = 0; p < pages; p++) {
-        b->OnClicked(b->btn_pattern_list_bck, 0);
-        fill_page(b, &passes);
+    printf("a U-disk folder of %d designs, %.0f MB (%d to %d stitches); a design memory of %d designs\n",
+           count, megabytes, k_sizes[0], k_sizes[sizeof(k_sizes) / sizeof(k_sizes[0]) - 1], k_memory_designs);
+    int rc = 0;
+    {
+        const bench_tick tick;
+        qv_usb_init();
+        qv_fbdev_set_last_flush_hook(on_last_flush);
+        win_pattern_udisk::win_pattern_view = WIN_PATTERN_FLASH;
+        app->show_win("win_pattern_udisk");
+        passes shown;
+        fill_page(&shown, b);
+        if (!plug_and_open(b)) {
+            fprintf(stderr, "bench_browser: the U-disk's folder was not shown\n");
+            rc = 1;
+        } else {
+            page_through(b);
+            if (!delete_one(b)) {
+                fprintf(stderr, "bench_browser: the design was not deleted\n");
+                rc = 1;
+            }
+        }
+        printf("the machine's load average: %s\n", load_average().c_str());
+        qv_fbdev_set_last_flush_hook(nullptr);
+        qv_usb_standin_unplug_disk("sda");
+        qv_usb_deinit();
     }
-    printf("paging through %d pages with every thumbnail complete: %.0f ms\n", pages, ms_since(t2));
-    std::sort(passes.begin(), passes.end());
-    const double p99 = passes.empty() ? 0 : passes[passes.size() * 99 / 100];
-    const double longest = passes.empty() ? 0 : passes.back();
-    printf(
-        "main-loop passes while thumbnails fill (%zu): 99th %.1f ms, longest %.1f ms (target %.0f ms a pass: "
-        "%s; the machine's load average %s)\n",
-        passes.size(), p99, longest, k_target_pass_ms, p99 <= k_target_pass_ms + 1 ? "met" : "missed",
-        load_average().c_str());
     app->release_windows();
     app->release_ui();
     app->deinit();
     board.close();
-    qv_usb_standin_unplug_disk("sda");
-    qv_mount_udisk();
-    log::flush();
-    qv_remove_tree(root);
-    return 0;
+    return rc;
 }

@@ -136,6 +136,5 @@ int main(int argc, char** argv)
     const double searched = search_tree(&found);
     printf("search of 10000 files in 200 folders: %u found, the full result after %.1f ms\n", found,
            searched);
-    qv_remove_tree(root);
     return 0;
 }

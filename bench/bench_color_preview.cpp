@@ -72,19 +72,29 @@ void make_design()
 struct sliced {
     double total_ms, longest_ms;
     int steps;
+    unsigned budget_ms;  // the step budget the longest step was given
 };
+
+const char* judged(const sliced& s)
+{
+    return s.longest_ms <= s.budget_ms + k_step_slack_ms ? "met" : "missed";
+}
 
 sliced drive(page& p)
 {
-    sliced r = {0, 0, 0};
+    sliced r = {0, 0, 0, INITMEM_BUDGET_MS};
     const auto t0 = std::chrono::steady_clock::now();
     while (p.m_initmem_job_active || p.m_pending_initmem) {
         if (!p.m_initmem_job_active && !p.initmem_job_begin())
             break;
+        const unsigned budget = p.m_initmem_job_fast_track ? INITMEM_FAST_BUDGET_MS : INITMEM_BUDGET_MS;
         const auto s0 = std::chrono::steady_clock::now();
-        p.initmem_job_step(ms(), p.m_initmem_job_fast_track ? INITMEM_FAST_BUDGET_MS : INITMEM_BUDGET_MS);
+        p.initmem_job_step(ms(), budget);
         const double d = ms_since(s0);
-        r.longest_ms = d > r.longest_ms ? d : r.longest_ms;
+        if (d > r.longest_ms) {
+            r.longest_ms = d;
+            r.budget_ms = budget;
+        }
         r.steps++;
     }
     r.total_ms = ms_since(t0);
@@ -123,14 +133,12 @@ int main()
 
     printf("colour preview, %u stitches, %d colours\n", k_stitches, k_colours);
     printf("  pre-render after load:   %8.1f ms\n", pre);
-    printf("  first blink (swap):      %8.1f ms in %d steps, longest step %.1f ms\n", swap.total_ms,
-           swap.steps, swap.longest_ms);
-    printf("  reopening (light):       %8.1f ms in %d steps, longest step %.1f ms (budget %u ms, one chunk "
-           "more at most): %s\n",
-           light.total_ms, light.steps, light.longest_ms, INITMEM_BUDGET_MS,
-           light.longest_ms <= INITMEM_BUDGET_MS + k_step_slack_ms ? "met" : "missed");
+    printf("  first blink (swap):      %8.1f ms in %d steps, longest step %.2f ms (budget %u ms, a chunk more at most: %s)\n",
+           swap.total_ms, swap.steps, swap.longest_ms, swap.budget_ms, judged(swap));
+    printf("  reopening (light):       %8.1f ms in %d steps, longest step %.2f ms (budget %u ms, a chunk more at most: %s)\n",
+           light.total_ms, light.steps, light.longest_ms, light.budget_ms, judged(light));
     printf("  build at once (cached):  %8.1f ms\n", sync);
-    printf("  full build, new design:  %8.1f ms in %d steps, longest step %.1f ms (fast track %u ms)\n",
-           full.total_ms, full.steps, full.longest_ms, INITMEM_FAST_BUDGET_MS);
+    printf("  full build, new design:  %8.1f ms in %d steps, longest step %.2f ms (fast track %u ms: %s)\n",
+           full.total_ms, full.steps, full.longest_ms, full.budget_ms, judged(full));
     return 0;
 }

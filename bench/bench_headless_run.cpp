@@ -123,14 +123,13 @@ int main(int argc, char** argv)
            qv_sim::SEW_TOP_SPEED, r.words_sewn, secs, r.words_sewn / secs,
            r.finished ? "" : " (not finished)");
     printf("panel: %u requests answered, slowest %u ticks from seen to acknowledged, %u later than the tick "
-           "after sending: %s\n",
-           w.answered, w.max_ticks, w.late, w.late == 0 ? "no request waited past one link tick" : "LATE");
+           "after sending (target: no request waits past one link tick: %s)\n",
+           w.answered, w.max_ticks, w.late, w.late == 0 ? "met" : "missed");
     printf("board: %u requests, longest %.1f ms from posting to block; %u stalls, %.0f ms stalled; "
            "%u mismatching blocks; stream %s\n",
            r.requests, r.max_request_wait_ms, r.stalls, r.stall_ms, r.mismatches,
            board.sew_stream().size() == words ? "complete" : "INCOMPLETE");
     uart_deinit();
     board.close();
-    qv_remove_tree(root);
     return r.finished ? 0 : 1;
 }

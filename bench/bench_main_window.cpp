@@ -1,18 +1,18 @@
 // The main window while the machine sews, in this process: the application
 // object started as the program starts it with every window of the window
-// list, the program's sample design handed over to the simulated board
-// sewing at its top speed, and the main loop running with the work image
-// and its live track on screen.
+// list and the toolkit's 1 ms tick, the program's sample design handed over
+// to the simulated board sewing at its top speed, and the main loop running
+// with the work image and its live track on screen (refreshed as the
+// program refreshes it).
 //
-// Prints the time of one main-loop pass while sewing (its 100 us sleep
-// included; also apart: the passes that sent the board a stitch block, whose
-// transfer the pass waits for, and the others), the live-track update for each new stitch a status reply
-// brings, and the time of a window switch (the whole new window drawn into
-// the hidden page and the pages flipped), each as median and percentiles
-// against the targets: a pass under 2 ms at the 99th percentile, a switch
-// under 30 ms.
+// Prints the time of one main-loop pass while sewing (its 100 us sleep and
+// the screen's refreshes included; also apart: the passes that sent the
+// board a stitch block, whose transfer the pass waits for, and the others)
+// against the target of a pass under 2 ms at the 99th percentile, and the
+// live-track update for each new stitch a status reply brings. The time of
+// a window switch is bench_panel_taps' figure.
 //
-//   bench_main_window [switches]
+//   bench_main_window
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -53,7 +53,6 @@ typedef std::chrono::steady_clock clk;
 
 const char* const k_stage = QV_STAGE_ROOT;
 const double k_target_pass_p99_ms = 2.0;
-const double k_target_switch_ms = 30.0;
 const int k_sample_columns = 64;  // a larger sample: about 20,000 stitch words
 
 struct figures {
@@ -154,31 +153,10 @@ void measure_sewing()
     printf("  stitch word reached %u\n", sewn);
 }
 
-void measure_switches(int switches)
-{
-    const char* names[] = {"win_main", "win_set", "win_main", "win_pattern_udisk"};
-    figures all, to_main;
-    for (int i = 0; i < switches; i++) {
-        const clk::time_point t = clk::now();
-        app->show_win(names[i % 4]);
-        const double spent = ms_since(t);
-        all.v.push_back(spent);
-        if (i % 2 == 0)
-            to_main.v.push_back(spent);
-        app->loop_pass();
-    }
-    printf("window switch, the whole window drawn into the hidden page and the pages flipped (%d switches): "
-           "median %.2f ms, 95th %.2f ms, 99th %.2f ms (target under %.0f ms: %s)\n",
-           switches, all.at(0.5), all.at(0.95), all.at(0.99), k_target_switch_ms,
-           all.at(0.99) < k_target_switch_ms ? "met" : "missed");
-    printf("  of them to the main window: median %.2f ms, 99th %.2f ms\n", to_main.at(0.5), to_main.at(0.99));
-}
-
 }  // namespace
 
-int main(int argc, char** argv)
+int main()
 {
-    const int switches = argc > 1 ? atoi(argv[1]) : 200;
     const std::string root = bench_root();
     if (root.empty())
         return 2;
@@ -187,13 +165,13 @@ int main(int argc, char** argv)
         fprintf(stderr, "bench_main_window: the panel did not come up with its design\n");
         return 1;
     }
-    measure_sewing();
-    measure_switches(switches);
+    {
+        const bench_tick tick;
+        measure_sewing();
+    }
     app->release_windows();
     app->release_ui();
     app->deinit();
     board.close();
-    log::flush();
-    qv_remove_tree(root);
     return 0;
 }

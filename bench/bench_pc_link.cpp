@@ -1,14 +1,17 @@
-// The PC link with a 1,000,000-stitch design (about 3 MB), in this process:
-// the server's data thread on the loopback interface and the repository's
-// PC client, 1,024 bytes a block with a reply to each.
+// The PC link with a 5 MB design (1,666,500 stitches), in this process: the
+// server's data thread on the loopback interface and the repository's PC
+// client, 1,024 bytes a block with a reply to each.
 //
 // Prints the upload and download throughput in MB/s, each also as a ratio
-// to a plain TCP copy of the same bytes over the loopback interface in the
-// same run; the time from asking the data thread to stop to its end with a
-// PC connected (target: its connections closed within 100 ms); and, with
-// the application object and every window up beside the simulated board,
-// the main-loop passes while an upload runs (the network popup holding the
-// loop): median, 99th percentile and the longest.
+// to plain TCP copies of the same bytes over the loopback interface in the
+// same run: in the protocol's own lockstep shape (each 1,024-byte block
+// behind its 50-byte header, answered by a 50-byte header before the next
+// goes; target: the upload at least 0.8 of it) and in one stream; the time
+// from asking the data thread to stop to its end with a PC connected
+// (target: its connections closed within 100 ms); and, with the application
+// object, every window and the toolkit's tick up beside the simulated
+// board, the main-loop passes while an upload runs (the network popup
+// holding the loop): median, 99th percentile and the longest.
 //
 //   bench_pc_link [rounds]
 #include <netinet/in.h>
@@ -53,8 +56,9 @@ namespace
 typedef std::chrono::steady_clock clk;
 
 const char* const k_stage = QV_STAGE_ROOT;
-const int k_stitches = 1000000;
+const int k_stitches = 1666500;  // 5,000,016 bytes
 const double k_target_stop_ms = 100.0;
+const double k_target_upload_ratio = 0.8;  // of the lockstep copy
 
 // A DST file of n stitches in rows of zigzags, a colour change every 20,000.
 std::vector<uint8_t> big_design(int n)
@@ -82,8 +86,9 @@ double mb_per_s(size_t bytes, double ms)
 }
 
 // The same bytes through one plain TCP connection on the loopback interface:
-// in one stream, or (lockstep) in blocks of 1,024 bytes each answered by 50
-// bytes before the next goes, as the PC link's transfers go.
+// in one stream, or (lockstep) in the PC link's shape: each block of 1,024
+// bytes behind a header of 50, answered by a header of 50 before the next
+// goes.
 double plain_copy_ms(const std::vector<uint8_t>& data, bool lockstep = false)
 {
     const int ls = socket(AF_INET, SOCK_STREAM, 0);
@@ -98,16 +103,22 @@ double plain_copy_ms(const std::vector<uint8_t>& data, bool lockstep = false)
         const int c = accept(ls, nullptr, nullptr);
         const int on = 1;
         setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-        std::vector<uint8_t> buf(65536), reply(50, 0);
+        std::vector<uint8_t> buf(65536), reply(qv_pc::HEAD, 0);
+        const size_t blocks = (data.size() + qv_pc::FILE_BLOCK - 1) / qv_pc::FILE_BLOCK;
+        const size_t total = lockstep ? data.size() + blocks * qv_pc::HEAD : data.size();
         size_t got = 0, answered = 0;
-        while (got < data.size()) {
+        while (got < total) {
             const ssize_t n = recv(c, buf.data(), buf.size(), 0);
             if (n <= 0)
                 break;
             got += static_cast<size_t>(n);
-            for (; lockstep && (got - answered >= 1024 || got == data.size()) && answered < got;
-                 answered = std::min(got, answered + 1024))
+            for (; lockstep && answered < blocks; answered++) {
+                const size_t end =
+                    std::min(data.size(), (answered + 1) * qv_pc::FILE_BLOCK) + (answered + 1) * qv_pc::HEAD;
+                if (got < end)
+                    break;
                 send(c, reply.data(), reply.size(), 0);
+            }
         }
         const uint8_t done = 1;
         send(c, &done, 1, 0);
@@ -121,12 +132,23 @@ double plain_copy_ms(const std::vector<uint8_t>& data, bool lockstep = false)
         setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
         size_t at = 0;
         bool ok = true;
+        std::vector<uint8_t> block(qv_pc::HEAD + qv_pc::FILE_BLOCK, 0);
         while (ok && at < data.size()) {
-            const size_t chunk = lockstep ? std::min<size_t>(1024, data.size() - at) : data.size() - at;
-            const ssize_t n = send(s, data.data() + at, chunk, 0);
-            ok = n > 0;
-            at += ok ? static_cast<size_t>(n) : 0;
-            uint8_t reply[50];
+            size_t chunk = data.size() - at;
+            const uint8_t* from = data.data() + at;
+            if (lockstep) {
+                chunk = std::min<size_t>(qv_pc::FILE_BLOCK, chunk);
+                std::copy(from, from + chunk, block.begin() + qv_pc::HEAD);
+                from = block.data();
+            }
+            const size_t bytes = lockstep ? qv_pc::HEAD + chunk : chunk;
+            for (size_t sent = 0; ok && sent < bytes;) {
+                const ssize_t n = send(s, from + sent, bytes - sent, 0);
+                ok = n > 0;
+                sent += ok ? static_cast<size_t>(n) : 0;
+            }
+            at += chunk;
+            uint8_t reply[qv_pc::HEAD];
             for (size_t r = 0; ok && lockstep && r < sizeof(reply);) {
                 const ssize_t m = recv(s, reply + r, sizeof(reply) - r, 0);
                 ok = m > 0;
@@ -194,19 +216,22 @@ bool measure_transfers(const std::vector<uint8_t>& design, int rounds)
         best_plain = std::min(best_plain, plain_copy_ms(design));
         best_lockstep = std::min(best_lockstep, plain_copy_ms(design, true));
     }
-    const double plain = mb_per_s(design.size(), best_plain);
+    const double plain = mb_per_s(design.size(), best_plain), lock = mb_per_s(design.size(), best_lockstep);
     const double up = mb_per_s(design.size(), best_up), down = mb_per_s(design.size(), best_down);
-    printf("design of %d stitches, %zu bytes, best of %d rounds:\n", k_stitches, design.size(), rounds);
-    printf("  upload   %.1f ms, %.2f MB/s, %.3f of the plain copy\n", best_up, up,
+    const double up_lock = lock > 0 ? up / lock : 0;
+    printf("design of %d stitches, %zu bytes, best of %d rounds, with the repository's PC client:\n",
+           k_stitches, design.size(), rounds);
+    printf("  plain TCP copy of the same bytes over the loopback interface in the PC link's lockstep shape "
+           "(1,024-byte blocks behind 50-byte headers, each answered by 50 bytes before the next): %.1f ms, "
+           "%.2f MB/s\n",
+           best_lockstep, lock);
+    printf("  plain TCP copy of the same bytes in one stream: %.1f ms, %.1f MB/s\n", best_plain, plain);
+    printf("  upload   %.1f ms, %.2f MB/s: %.3f of the lockstep copy (target >= %.1f: %s), %.4f of the "
+           "stream\n",
+           best_up, up, up_lock, k_target_upload_ratio, up_lock >= k_target_upload_ratio ? "met" : "missed",
            plain > 0 ? up / plain : 0);
-    printf("  download %.1f ms, %.2f MB/s, %.3f of the plain copy\n", best_down, down,
-           plain > 0 ? down / plain : 0);
-    printf("  plain TCP copy of the same bytes over the loopback interface: %.1f ms, %.1f MB/s\n", best_plain,
-           plain);
-    const double lock = mb_per_s(design.size(), best_lockstep);
-    printf("  plain TCP copy in 1,024-byte blocks, each answered with 50 bytes before the next: %.1f ms, "
-           "%.2f MB/s (upload %.2f, download %.2f of it)\n",
-           best_lockstep, lock, lock > 0 ? up / lock : 0, lock > 0 ? down / lock : 0);
+    printf("  download %.1f ms, %.2f MB/s: %.3f of the lockstep copy, %.4f of the stream\n", best_down, down,
+           lock > 0 ? down / lock : 0, plain > 0 ? down / plain : 0);
 
     // stopping with a PC connected and an upload open
     qv_pc::client open;
@@ -264,6 +289,7 @@ bool measure_main_loop(const std::vector<uint8_t>& design)
     pc_link_thread server;
     if (!server.start(loopback()) || !wait_listening(server))
         return false;
+    const bench_tick tick;
     lv_timer_create(pass_tick, 0, nullptr);
     for (int i = 0; i < 50; i++)
         app->loop_pass();
@@ -315,7 +341,5 @@ int main(int argc, char** argv)
         fprintf(stderr, "bench_pc_link: the panel did not come up or the upload failed\n");
         rc = 1;
     }
-    log::flush();
-    qv_remove_tree(root);
     return rc;
 }

@@ -102,6 +102,5 @@ int main()
     }
     printf("drawing of 20 strokes to a satin design file: %.1f ms (%d stitches, %d colours, written %d)\n",
            best_satin, fi.st, fi.co, written ? 1 : 0);
-    qv_remove_tree(root);
     return made == 1 && written ? 0 : 1;
 }

@@ -34,6 +34,8 @@ constexpr uint32_t k_stitches = 1000000;
 int k_rounds = 5;                               // the first argument sets it
 constexpr int k_passes = 10;                    // colours, one pass of the field each
 constexpr int k_width = 3000, k_height = 2000;  // 300 x 200 mm
+constexpr double k_target_preview_ms = 30;
+constexpr double k_target_track_us = 50;
 
 // Writes one move of (dx, dy) split into steps of at most 100.
 void go(std::vector<uint16_t>& w, int dx, int dy, uint16_t code = 0)
@@ -158,11 +160,12 @@ int main(int argc, char** argv)
     const figure maps = best_ms([&] { buildembdrawmemory(&built, 1); });
     const figure canvas = best_ms([] { InitMemMainImageBase(); });
     const figure preview = best_ms([] { InitMemMoveImageBase(); });
+    const double full_preview = maps.wall + canvas.wall + preview.wall;
     printf(
-        "full preview: %.2f ms (target < 30 ms; CPU %.2f ms): index maps %.2f ms, hoop canvas %.2f ms, hoop "
-        "preview %.2f ms\n",
-        maps.wall + canvas.wall + preview.wall, maps.cpu + canvas.cpu + preview.cpu, maps.wall, canvas.wall,
-        preview.wall);
+        "full preview: %.2f ms (target < %.0f ms: %s; CPU %.2f ms): index maps %.2f ms, hoop canvas %.2f ms, "
+        "hoop preview %.2f ms\n",
+        full_preview, k_target_preview_ms, full_preview < k_target_preview_ms ? "met" : "missed",
+        maps.cpu + canvas.cpu + preview.cpu, maps.wall, canvas.wall, preview.wall);
     const figure thin = best_ms([&] { emb_draw_index_maps(MEM_FILE_START, nwords, ext, 0); });
     printf("index maps with 1-pixel lines: %.2f ms (CPU %.2f ms)\n", thin.wall, thin.cpu);
     emb_draw_index_maps(MEM_FILE_START, nwords, ext, 1);
@@ -187,7 +190,8 @@ int main(int argc, char** argv)
         const double us = ms_since(t0) * 1000.0 / steps;
         best_step = us < best_step ? us : best_step;
     }
-    printf("live track: %.3f us per status reply (six words, target < 50 us)\n", best_step);
+    printf("live track: %.3f us per status reply (six words, target < %.0f us: %s)\n", best_step,
+           k_target_track_us, best_step < k_target_track_us ? "met" : "missed");
 
     const figure hull = best_ms([&] { CONVERT(MEM_FILE_START, nwords); });
     const figure outline = best_ms([] { GenerateOutLineData(); });

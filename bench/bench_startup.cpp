@@ -7,13 +7,14 @@
 //    among them) and once without them.
 // 2. In this process: the application object started as the program starts
 //    it, every window of the window list loaded; the resident memory after
-//    start-up and after 1,000 window switches, and the time of a switch.
+//    start-up, after every window was shown once and after 1,000 window
+//    switches (the time of a switch, as the operator sees it, is
+//    bench_panel_taps' figure).
 //
 //   bench_startup [switches]
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -109,30 +110,20 @@ void switch_windows(int switches)
             names.push_back(inf->name);
     printf("window switches over %zu windows (a full redraw into the hidden page and a flip each)\n",
            names.size());
-    std::vector<double> ms;
-    ms.reserve(static_cast<size_t>(switches));
-    for (int i = 0; i < switches; i++)
-        ms.push_back(0);  // touched now, so that the figures hold no memory of the measurement's own
-    ms.clear();
     const long before = rss_kib();
     long first_round = before;
     for (int i = 0; i < switches; i++) {
-        const clk::time_point t0 = clk::now();
         app->show_win(names[static_cast<size_t>(i) % names.size()]);
         app->loop_pass();
-        ms.push_back(std::chrono::duration<double, std::milli>(clk::now() - t0).count());
         if (static_cast<size_t>(i) + 1 == names.size())
             first_round = rss_kib();
     }
-    std::sort(ms.begin(), ms.end());
     const long after = rss_kib();
     printf("  resident memory after start-up:        %ld KiB\n", before);
     printf("  after each window was shown once:      %ld KiB (%+ld KiB: first drawing of each)\n",
            first_round, first_round - before);
     printf("  after %d switches:                   %ld KiB (%+ld KiB since every window was shown)\n",
            switches, after, after - first_round);
-    printf("  switch: median %.2f ms, 95th percentile %.2f ms\n", ms[ms.size() / 2],
-           ms[ms.size() * 95 / 100]);
 }
 
 }  // namespace
@@ -159,7 +150,5 @@ int main(int argc, char** argv)
         return 1;
     }
     switch_windows(switches);
-    log::flush();
-    qv_remove_tree(root);
     return 0;
 }

@@ -10,8 +10,8 @@
 // refresh, and timed until the flush that puts the key's pressed look into
 // the shown framebuffer page; then the release, until its released look
 // (the next press waits until the click's new jog speed is shown).
-// Prints the median and 95th percentile of both while sewing against the
-// target of one refresh period plus 2 ms.
+// Prints the median and 95th percentile of both while sewing, each judged
+// against the target of one refresh period plus 2 ms at the 95th percentile.
 //
 //   bench_touch_latency [presses, default 200]
 //
@@ -19,13 +19,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench_app.h"
@@ -73,8 +71,6 @@ const unsigned k_sew_words_per_s = 1200;
 // live while the machine sews) and a point of its face beside its icon.
 const int k_key_x = 68 + 30, k_key_y = 1159 + 5;
 const int k_timeout_ms = 2000;
-
-std::atomic<bool> s_tick_run{true};
 
 // The logical pixel (x, y) of the shown page, turned as the flush turns it.
 uint32_t shown_pixel(int x, int y)
@@ -186,12 +182,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "bench_touch_latency: the panel did not come up with its design\n");
         return 1;
     }
-    std::thread tick([] {
-        while (s_tick_run) {
-            usleep(1000);
-            lv_tick_inc(1);
-        }
-    });
+    bench_tick* tick = new bench_tick;
     qv_touch_thread_start();
     const int fd = qv_evdev_open_writer("/dev/input/event1");
     run_for(300);
@@ -228,8 +219,7 @@ int main(int argc, char** argv)
     const bool still_sewing = sewing();
     qv_fbdev_set_last_flush_hook(nullptr);
     qv_touch_thread_stop();
-    s_tick_run = false;
-    tick.join();
+    delete tick;
 
     const double target = LV_DISP_DEF_REFR_PERIOD + 2.0;
     printf("while sewing the sample design (%u words; %u sewn at %u words/s during the presses, %s at the "
@@ -242,16 +232,15 @@ int main(int argc, char** argv)
            percentile(down, 1));
     printf("release to flushed released look: median %.2f ms, 95th percentile %.2f ms\n", percentile(up, 0.5),
            percentile(up, 0.95));
-    printf("target: under one refresh period (%d ms) + 2 ms = %.0f ms at the 95th percentile: %s\n",
-           LV_DISP_DEF_REFR_PERIOD, target, percentile(down, 0.95) < target ? "met" : "NOT met");
+    printf("target: under one refresh period (%d ms) + 2 ms = %.0f ms at the 95th percentile: press %s, "
+           "release %s\n",
+           LV_DISP_DEF_REFR_PERIOD, target, percentile(down, 0.95) < target ? "met" : "missed",
+           percentile(up, 0.95) < target ? "met" : "missed");
     if (lost)
         printf("looks not seen within %d ms: %d\n", k_timeout_ms, lost);
     app->release_windows();
     app->release_ui();
     app->deinit();
     board.close();
-    log::flush();
-    if (!qv_remove_tree(root))
-        fprintf(stderr, "bench_touch_latency: %s left behind\n", root.c_str());
     return tried == presses && lost == 0 ? 0 : 1;
 }

@@ -140,9 +140,8 @@ int main(int argc, char** argv)
            "%u words, %u stitches out\n",
            build_ms, inputs * stitches / (build_ms / 1000), b.memory_totle, b.cur_stitches);
     const double ratio = build_ms / decode_ms;
-    printf("build / decoding the same %u inputs: %.2f (target: within 4) %s\n", inputs, ratio,
-           ratio <= 4.0 ? "ok" : "OVER");
+    printf("build / decoding the same %u inputs: %.2f (target: within 4: %s)\n", inputs, ratio,
+           ratio <= 4.0 ? "met" : "missed");
     printf("build / decoding the file once: %.2f\n", inputs * build_ms / decode_ms);
-    qv_remove_tree(root);
     return 0;
 }

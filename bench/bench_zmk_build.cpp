@@ -16,6 +16,7 @@ namespace
 {
 
 constexpr int k_rounds = 31;
+constexpr double k_target_ms = 20;
 const char16_t k_text[] = u"QuickBrownFoxJumpsOv";  // 20 characters
 
 alignas(16) uint8_t s_mem[ZMK_MEM_SIZE];
@@ -53,6 +54,7 @@ int main()
     printf("lettering build, 20 characters, satin with underlay (height 20 mm, density 0.5 mm):\n");
     printf("  %d stitches, %u bytes, %.1f x %.1f mm\n", emb.st, size, (emb.xn + emb.xp) / 10.0,
            (emb.yn + emb.yp) / 10.0);
-    printf("  median %.2f ms, best %.2f ms (target under 20 ms)\n", ms[ms.size() / 2], ms[0]);
+    printf("  median %.2f ms, best %.2f ms (target: median under %.0f ms: %s)\n", ms[ms.size() / 2], ms[0],
+           k_target_ms, ms[ms.size() / 2] < k_target_ms ? "met" : "missed");
     return 0;
 }

@@ -6,7 +6,6 @@
 //
 //   qv_link_bench [round trips, default 200] [streaming seconds, default 5]
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "bench_clock.h"
+#include "bench_root.h"
 #include "drivers/qv_gpio.h"
 #include "machine/qv_boardcmd.h"
 #include "machine/qv_macstate.h"
@@ -98,7 +98,8 @@ void streaming(qv_sim::board& b, int seconds, double poll_rate)
            "slowest block %.2f ms\n",
            got, sent, secs, block_rate, block_rate * 512 / 1024, worst);
     printf("blocks per idle poll period: %.2f\n", poll_rate > 0 ? block_rate / poll_rate : 0.0);
-    printf("keeps up with a block request per status poll: %s\n", block_rate >= poll_rate ? "yes" : "NO");
+    printf("target: a block for every status poll's request (%.1f blocks/s against %.1f polls/s): %s\n",
+           block_rate, poll_rate, block_rate >= poll_rate ? "met" : "missed");
 }
 
 }  // namespace
@@ -107,17 +108,8 @@ int main(int argc, char** argv)
 {
     int n = argc > 1 ? atoi(argv[1]) : 200;
     int seconds = argc > 2 ? atoi(argv[2]) : 5;
-    char tmpl[] = "/tmp/qv_bench_XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        perror("mkdtemp");
+    if (bench_root().empty())
         return 2;
-    }
-    std::string root = tmpl;
-    qv_set_root(root);
-    mkdir((root + "/dev").c_str(), 0777);
-    mkdir((root + "/opt").c_str(), 0777);
-    log::init();
-    log::setConsoleOutput(false);
 
     qv_sim::board b;
     b.set_line_rate(921600);
@@ -140,7 +132,5 @@ int main(int argc, char** argv)
     streaming(b, seconds, poll_rate);
     uart_deinit();
     b.close();
-    if (!qv_remove_tree(root))
-        fprintf(stderr, "could not remove %s\n", root.c_str());
     return 0;
 }

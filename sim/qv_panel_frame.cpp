@@ -113,6 +113,11 @@ uint32_t panel_frame::fb_pixel(int page, int fx, int fy) const
     return m_map[page * k_page_px + static_cast<size_t>(fy) * k_fb_w + fx];
 }
 
+const uint32_t* panel_frame::page_pixels(int page) const
+{
+    return m_map && page >= 0 && page < m_pages ? m_map + page * k_page_px : nullptr;
+}
+
 bool panel_frame::portrait(int rotation, std::vector<uint32_t>* out) const
 {
     if (!m_map || (rotation != 90 && rotation != 270))

@@ -33,6 +33,9 @@ public:
     int visible_page() const;
     // Pixel (fx, fy) of a page, 0xAARRGGBB.
     uint32_t fb_pixel(int page, int fx, int fy) const;
+    // A page's pixels as the framebuffer holds them (rows of the 1280 x 800
+    // landscape LCD), null when it does not exist.
+    const uint32_t* page_pixels(int page) const;
     // The visible page as the portrait screen, turned back from the
     // rotation "90" or "270": PANEL_W x PANEL_H pixels, row by row.
     bool portrait(int rotation, std::vector<uint32_t>* out) const;

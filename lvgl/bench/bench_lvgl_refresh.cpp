@@ -6,7 +6,10 @@
 // the full redraws also as multiples of one memset of the 4 MB frame (a
 // figure that travels between machines; the fastest median of memsets
 // timed back to back before, between and after the redraws). Also the
-// resident memory of the process.
+// resident memory of the process. The full redraws are judged against
+// LVGL 8.3's times for the same screens and the memory against this
+// toolkit's figures before its drawing work: recorded figures (this tree
+// holds no LVGL to time), printed as such with where they come from.
 //
 // Usage: bench_lvgl_refresh [frames]   (at least 200)
 //
@@ -29,16 +32,20 @@ namespace
 const lv_coord_t kHor = 800, kVer = 1280;
 const int kMinFrames = 200;
 // Full redraws at most LVGL 8.3's time for the same screens, in memsets of
-// a frame. Measured side by side, LVGL took 1/1.6 to 1/1.8 of this
-// stand-in's time for the composed screen and 1/1.05 to 1/1.1 for the panel
-// when the stand-in stroked through Cairo and filled the display under the
-// screen (60 to 98 and 38 to 58 memsets here, by how loaded the machine was).
+// a frame: recorded figures. Measured side by side on a machine of this kind
+// on 2026-12-19, LVGL took 1/1.6 to 1/1.8 of this stand-in's time for the
+// composed screen and 1/1.05 to 1/1.1 for the panel when the stand-in
+// stroked through Cairo and filled the display under the screen (60 to 98
+// and 38 to 58 memsets here, by how loaded the machine was).
 const double kFullTargetMemsets = 40;   // the composed screen
 const double kPanelTargetMemsets = 38;  // the panel
-const double kLabelTargetMs = 0.05;     // one-label update
+const char* const kLvglRecorded = "LVGL 8.3's full redraws of the same screens, recorded side by side "
+                                  "on a machine of this kind on 2026-12-19 (not timed in this run)";
+const double kLabelTargetMs = 0.05;  // one-label update
 // This benchmark's private resident memory and heap footprint (the heap's
 // pages from the system: arena and mapped blocks) with the per-pixel blender
-// and no shadow cache; the two 4 MB frames of the display are most of both.
+// and no shadow cache, recorded on this machine on 2026-12-19 before the
+// drawing work; the two 4 MB frames of the display are most of both.
 // The private figure moves by a page or two from run to run (stack, heap
 // top), the heap footprint does not.
 const long kAnonBeforeKb = 8772;
@@ -245,20 +252,26 @@ int main(int argc, char** argv)
     print_row("full redraw, panel", panel_full, memset_ms);
     print_row("one-label update", label, memset_ms);
     long heap_kb = (long)((mi.arena + mi.hblkhd) / 1024);
-    printf("%-28s %ld kB private (before: %ld kB), %ld kB file-backed, peak %ld kB\n", "resident memory",
-           mem.anon, kAnonBeforeKb, mem.file, mem.peak);
-    printf("%-28s %ld kB (before: %ld kB), %zu bytes in use\n", "heap footprint", heap_kb, kHeapBeforeKb,
-           mi.uordblks + mi.hblkhd);
+    printf("%-28s %ld kB private (recorded before the drawing work: %ld kB), %ld kB file-backed, peak "
+           "%ld kB\n",
+           "resident memory", mem.anon, kAnonBeforeKb, mem.file, mem.peak);
+    printf("%-28s %ld kB (recorded before the drawing work: %ld kB), %zu bytes in use\n", "heap footprint",
+           heap_kb, kHeapBeforeKb, mi.uordblks + mi.hblkhd);
     printf("frames: %d full of each screen, %d label updates of %llu px each\n", frames, frames * 5,
            (unsigned long long)px);
     bool full_ok = full.median / memset_ms <= kFullTargetMemsets;
     bool panel_ok = panel_full.median / memset_ms <= kPanelTargetMemsets;
     bool label_ok = label.median < kLabelTargetMs;
     bool mem_ok = heap_kb <= kHeapBeforeKb;
-    printf("targets: composed full redraw <= %.0f memsets: %s; panel full redraw <= %.0f memsets: %s; "
-           "one-label update < %.2f ms: %s; heap footprint <= before: %s\n",
-           kFullTargetMemsets, full_ok ? "met" : "MISSED", kPanelTargetMemsets, panel_ok ? "met" : "MISSED",
-           kLabelTargetMs, label_ok ? "met" : "MISSED", mem_ok ? "met" : "MISSED");
+    printf("targets from %s:\n", kLvglRecorded);
+    printf("  composed full redraw, median <= %.0f memsets: %s\n", kFullTargetMemsets,
+           full_ok ? "met" : "missed");
+    printf("  panel full redraw, median <= %.0f memsets: %s\n", kPanelTargetMemsets,
+           panel_ok ? "met" : "missed");
+    printf("target: one-label update, median < %.2f ms: %s\n", kLabelTargetMs, label_ok ? "met" : "missed");
+    printf("target: heap footprint <= its recorded figure before the drawing work (%ld kB, this machine, "
+           "2026-12-19): %s\n",
+           kHeapBeforeKb, mem_ok ? "met" : "missed");
     lv_mem_disp_delete(md);
     lv_deinit();
     return 0;

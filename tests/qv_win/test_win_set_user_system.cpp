@@ -13,6 +13,7 @@
 #include "drivers/qv_fbdev.h"
 #include "drivers/qv_usb.h"
 #include "lv_ctl/xcont.h"
+#include "lv_ctl/xinclude.h"
 #include "lv_ctl/xswitch.h"
 #include "lv_ctl/xtxt.h"
 #include "machine/qv_dsp_update.h"
@@ -23,6 +24,7 @@
 #include "qv_pop/pop_auto_hide.h"
 #include "qv_win/win_pattern_udisk.h"
 #include "qv_win/win_set_user_system.h"
+#include "qv_win/win_set_user_wirednet.h"
 #include "qv_zpp/app_updater.h"
 #include "qv_zpp/qv_app.h"
 #include "tests/common/test_root.h"
@@ -231,6 +233,44 @@ TEST_F(SystemWindow, TabsShowTheirPages)
     EXPECT_FALSE(sys->select_sys_param->b_show());
     tap(sys->btn_return);
     EXPECT_TRUE(until([] { return app->get_cur_win_inf()->name == "win_set"; }));
+}
+
+// The user settings' tab of a window, in the row the panel shows (with the
+// wired network's tab when it has the Ethernet hardware).
+qvbtn2* user_tab(const std::string& stem)
+{
+    const std::string twin = win_set_user_wirednet::check_ethernet_hardware() ? "" : "_nowired";
+    for (const xinclude_inf* r : xinclude::records())
+        if (r->path_xml.find("share/user_tab.xml") != std::string::npos)
+            return dynamic_cast<qvbtn2*>(r->p_xcont->ByName("btn_" + stem + twin));
+    return nullptr;
+}
+
+// The tab row marks the window shown however it was entered: the date and
+// time and the language windows mark their own tabs, and after one of them
+// was left another way (the menu key, its back key) the system window
+// entered from the hub marks its own again, so that their tabs answer.
+TEST_F(SystemWindow, EnteredFromTheHubItsTabIsMarkedAndTheOthersAnswer)
+{
+    const struct {
+        const char* stem;
+        const char* window;
+    } others[] = {{"time", "win_set_user_time"}, {"lang", "win_set_user_language"}};
+    for (const auto& o : others) {
+        app->show_win(o.window);
+        pass(2);
+        app->show_win("win_set");
+        pass(2);
+        app->show_win("win_set_user_system");
+        pass(2);
+        qvbtn2* tab = user_tab(o.stem);
+        ASSERT_NE(tab, nullptr) << o.stem;
+        EXPECT_EQ(user_tab("sys")->get_state(), QV_STATE_DISABLE) << "the system window's own tab marked";
+        EXPECT_EQ(tab->get_state(), QV_STATE_DEFAULT) << o.stem;
+        tap(tab);
+        EXPECT_TRUE(until([&] { return app->get_cur_win_inf()->name == o.window; }))
+            << o.stem << " did not answer";
+    }
 }
 
 // The switch changes only the copy of the log to standard output.
