@@ -89,6 +89,14 @@ bool replace_with(const std::string& sys_path, const std::string& data, mode_t m
 
 }  // namespace
 
+bool durable_sync_folder(const std::string& sys_dir)
+{
+    std::string dir = qv_path(sys_dir);
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return sync_folder(dir + "/.");
+}
+
 bool durable_replace(const std::string& sys_path, const std::string& data)
 {
     struct stat st;
