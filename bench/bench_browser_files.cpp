@@ -32,7 +32,6 @@ namespace
 typedef std::chrono::steady_clock clk;
 
 const char* const k_udisk = "/mnt/udisk/import/";
-const char* const k_emb = "/mnt/emb/";
 const int k_stitches = 10000;
 
 std::string design(int n, int seed)
@@ -66,8 +65,7 @@ double import_designs(int count, double* megabytes)
         fprintf(stderr, "bench_browser_files: the budget refused the import\n");
     for (int i = 0; i < count; i++) {
         const FILINFO& f = win_pattern_udisk::m_sel_fil_name[i];
-        if (!win_pattern_udisk::file_copy(k_udisk, k_emb, reinterpret_cast<const char*>(f.fname)) ||
-            !browser.build_sidecar(f))
+        if (!browser.import_design(f))
             fprintf(stderr, "bench_browser_files: %s not imported\n", f.fname);
     }
     return ms_since(t0);

@@ -33,11 +33,18 @@ bool writeembinfo(const char* path, const char* fname, _EMB_INFO* info)
             log::d("writeembinfo: write lci failed, file=%s%s", path, fname);
         return true;
     }
+    write_default_laser_file(path, fname);
+    return true;
+}
+
+bool write_default_laser_file(const char* path, const char* fname)
+{
     static _LASER_COLOR_INFO s_defaults[LASER_COLOR_ITEMS];
     InitLaserColorInfoDefault(s_defaults, LASER_COLOR_ITEMS);
-    if (!WriteLaserColorInfoFile(path, fname, s_defaults, LASER_COLOR_ITEMS, true))
-        log::d("writeembinfo: write default lci failed, file=%s%s", path, fname);
-    return true;
+    if (WriteLaserColorInfoFile(path, fname, s_defaults, LASER_COLOR_ITEMS, true))
+        return true;
+    log::d("writeembinfo: write default lci failed, file=%s%s", path, fname);
+    return false;
 }
 
 uint32_t selfileforwork(const char* path, const char* fname, _EMB_BASE* base)

@@ -24,6 +24,10 @@ bool readembinfo(const char* path, const char* fname, _EMB_INFO* info);
 // logged. False when the sidecar was not written.
 bool writeembinfo(const char* path, const char* fname, _EMB_INFO* info);
 
+// The design's laser colour file of defaults, as writeembinfo writes it for
+// any record but g_emb_info; a failure is logged. False when not written.
+bool write_default_laser_file(const char* path, const char* fname);
+
 // Builds the design file into MEM_FILE_START with the settings of base (the
 // summary copied back, the start point taken on first use, the hoop's
 // offset point), then draws both preview maps, pre-renders the colour

@@ -100,8 +100,9 @@ int emb_store_add(durable_group& group, const std::string& name, const _FLOWER_I
     std::unique_ptr<_EMB_INFO> rec(new _EMB_INFO);
     fill_sidecar(rec.get(), info, size, name);
     const std::string path = std::string(EMB_STORE_FOLDER) + name;
-    if (!group.add(path, MEM_DEVIDE_COMBINE_FILE_ADDR, size) ||
-        !group.add(path + ".inf", rec.get(), sizeof(*rec))) {
+    // the sidecar first: the design goes into place only after it
+    if (!group.add(path + ".inf", rec.get(), sizeof(*rec)) ||
+        !group.add(path, MEM_DEVIDE_COMBINE_FILE_ADDR, size)) {
         log::d("emb_store: %s cannot be written", name.c_str());
         return ERROR_NO_SPACE_IN_MEMORY;
     }

@@ -2,7 +2,8 @@
 // in the internal design memory "/mnt/emb/": the first free number of their
 // name pattern, the DST file built in the split/combine output image, and
 // its sidecar (design record with a 125 x 153 thumbnail), added to a group
-// of files that appear together or not at all.
+// of files that appear together or not at all (the sidecar first, so that
+// the design is never there without it).
 //
 // Threads: main-loop thread only (the output image is shared).
 #pragma once

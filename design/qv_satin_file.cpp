@@ -215,11 +215,13 @@ void QvSatinStitch::dstEncodeStitch(int x_data, int y_data, uint8_t* byte0, uint
     get_code(x_data, y_data, byte0, byte1, byte2);
 }
 
-bool QvSatinStitch::writeDstFile(const std::string& path, const uint16_t* stbuff, size_t total,
-                                 const _FLOWER_INFO& info)
+namespace
 {
-    if (path.empty() || !stbuff)
-        return false;
+
+// The DST file of the words: the drawing's header, one record a word and
+// the closing byte.
+std::string dst_image(const uint16_t* stbuff, size_t total, const _FLOWER_INFO& info)
+{
     uint8_t header[DST_HEADER_SIZE];
     memset(header, ' ', sizeof(header));
     SetDstDsbHeader(&info, header);
@@ -228,7 +230,41 @@ bool QvSatinStitch::writeDstFile(const std::string& path, const uint16_t* stbuff
     std::string file((const char*)header, sizeof(header));
     file += encode_records(stbuff, total);
     file += (char)DST_FILE_END;
-    if (!durable_replace(path, file)) {
+    return file;
+}
+
+// The sidecar record of the words with the thumbnail in the run colours; the
+// folder and the name of dstPath into folder and name.
+void sidecar_record(const std::string& dstPath, const uint16_t* stbuff, size_t stTotal,
+                    const _FLOWER_INFO& fi, const std::vector<uint32_t>& colorPalette, _EMB_INFO* info,
+                    std::string* folder, std::string* name)
+{
+    const std::string records = encode_records(stbuff, stTotal);
+    std::vector<uint32_t> thumb((size_t)SATIN_THUMB_W * SATIN_THUMB_H, 0);
+    draw_thumbnail(records, fi, colorPalette, thumb.data());
+    InitEmbInfo(SIDECAR_MEM_NO, info);
+    _EMB_BASE& b = info->emb_base;
+    b.cur_xplusa = b.src_xplusa = (uint16_t)fi.xp;
+    b.cur_xnegative = b.src_xnegative = (uint16_t)fi.xn;
+    b.cur_yplusa = b.src_yplusa = (uint16_t)fi.yp;
+    b.cur_ynegative = b.src_ynegative = (uint16_t)fi.yn;
+    b.cur_colors = b.src_colors = (uint16_t)fi.co;
+    b.cur_stitches = b.src_stitches = (uint32_t)fi.st;
+    b.filesize = (uint32_t)(DST_HEADER_SIZE + records.size() + 1);  // the DST file's bytes
+    memcpy(info->image, thumb.data(), thumb.size() * sizeof(uint32_t));
+    const size_t slash = dstPath.rfind('/');
+    *folder = slash == std::string::npos ? "./" : dstPath.substr(0, slash + 1);
+    *name = slash == std::string::npos ? dstPath : dstPath.substr(slash + 1);
+}
+
+}  // namespace
+
+bool QvSatinStitch::writeDstFile(const std::string& path, const uint16_t* stbuff, size_t total,
+                                 const _FLOWER_INFO& info)
+{
+    if (path.empty() || !stbuff)
+        return false;
+    if (!durable_replace(path, dst_image(stbuff, total, info))) {
         log::d("writeDstFile: failed, file=%s", path.c_str());
         return false;
     }
@@ -240,26 +276,27 @@ bool QvSatinStitch::writeInfFile(const std::string& dstPath, const uint16_t* stb
 {
     if (dstPath.empty() || !stbuff || stTotal == 0)
         return false;
-    const std::string records = encode_records(stbuff, stTotal);
-    std::vector<uint32_t> thumb((size_t)SATIN_THUMB_W * SATIN_THUMB_H, 0);
-    draw_thumbnail(records, fi, colorPalette, thumb.data());
-
     std::unique_ptr<_EMB_INFO> info(new _EMB_INFO);
-    InitEmbInfo(SIDECAR_MEM_NO, info.get());
-    _EMB_BASE& b = info->emb_base;
-    b.cur_xplusa = b.src_xplusa = (uint16_t)fi.xp;
-    b.cur_xnegative = b.src_xnegative = (uint16_t)fi.xn;
-    b.cur_yplusa = b.src_yplusa = (uint16_t)fi.yp;
-    b.cur_ynegative = b.src_ynegative = (uint16_t)fi.yn;
-    b.cur_colors = b.src_colors = (uint16_t)fi.co;
-    b.cur_stitches = b.src_stitches = (uint32_t)fi.st;
-    b.filesize = (uint32_t)(DST_HEADER_SIZE + records.size() + 1);  // the DST file's bytes
-    memcpy(info->image, thumb.data(), thumb.size() * sizeof(uint32_t));
-    const size_t slash = dstPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? "./" : dstPath.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? dstPath : dstPath.substr(slash + 1);
+    std::string folder, name;
+    sidecar_record(dstPath, stbuff, stTotal, fi, colorPalette, info.get(), &folder, &name);
     if (!write_emb_sidecar(folder.c_str(), name.c_str(), info.get())) {
         log::d("writeInfFile: failed, file=%s.inf", dstPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool QvSatinStitch::writeDstWithInf(const std::string& path, const uint16_t* stbuff, size_t total,
+                                    const _FLOWER_INFO& fi, const std::vector<uint32_t>& colorPalette)
+{
+    if (path.empty() || !stbuff || total == 0)
+        return false;
+    std::unique_ptr<_EMB_INFO> info(new _EMB_INFO);
+    std::string folder, name;
+    sidecar_record(path, stbuff, total, fi, colorPalette, info.get(), &folder, &name);
+    const std::string file = dst_image(stbuff, total, fi);
+    if (!write_emb_with_sidecar(folder.c_str(), name.c_str(), file.data(), file.size(), info.get())) {
+        log::d("writeDstWithInf: failed, file=%s", path.c_str());
         return false;
     }
     return true;

@@ -348,9 +348,9 @@ bool QvSatinStitch::generateDst(const PathInfo& pathInfo, const _EmbStParam& par
     StBuffHandle(st.list, &words);
     embst_destroy_list(st.list);
     const _FLOWER_INFO fi = summaryOf(words.data(), words.size(), (int)st.colors.size());
-    const bool ok = writeDstFile(outputPath, words.data(), words.size(), fi);
-    if (ok && !writeInfFile(outputPath, words.data(), words.size(), fi, st.colors))
-        log::d("generateDst: sidecar not written, file=%s.inf", outputPath.c_str());
+    const bool ok = writeDstWithInf(outputPath, words.data(), words.size(), fi, st.colors);
+    if (!ok)
+        log::d("generateDst: design and sidecar not written, file=%s", outputPath.c_str());
     if (outFi)
         *outFi = fi;
     return ok;

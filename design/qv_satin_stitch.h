@@ -56,9 +56,9 @@ class QvSatinStitch
 {
 public:
     // Stitches every finished stroke (hightrate in mm per pixel), writes
-    // the DST file outputPath (a system path) and, when that succeeded, its
-    // sidecar; copies the summary into outFi when given (also on failure).
-    // True when the DST file was written.
+    // the DST file outputPath (a system path) with its sidecar (both or
+    // neither); copies the summary into outFi when given (also on failure).
+    // True when both were written.
     static bool generateDst(const PathInfo& pathInfo, const _EmbStParam& param, const std::string& outputPath,
                             _FLOWER_INFO* outFi);
     // The same stitches in view pixels: *out_zigzag gets the point list
@@ -99,4 +99,8 @@ public:
     // folder or name too long for the record, or when writing fails.
     static bool writeInfFile(const std::string& dstPath, const uint16_t* stbuff, size_t stTotal,
                              const _FLOWER_INFO& fi, const std::vector<uint32_t>& colorPalette);
+    // Both together (write_emb_with_sidecar): the sidecar is in place before
+    // the design, and a failure leaves both as they were.
+    static bool writeDstWithInf(const std::string& path, const uint16_t* stbuff, size_t total,
+                                const _FLOWER_INFO& fi, const std::vector<uint32_t>& colorPalette);
 };

@@ -17,6 +17,34 @@ std::string sidecar_name(const char* path, const char* fname)
     return design_file_join(path ? path : "", std::string(fname ? fname : "") + ".inf");
 }
 
+// The record's filepath and filename set to path and fname (the record's own
+// may be passed in); false when either does not fit.
+bool set_names(const char* path, const char* fname, _EMB_INFO* info)
+{
+    if (!path || !fname)
+        return false;
+    const size_t np = strlen(path), nn = strlen(fname);
+    if (np >= sizeof(info->filepath) || nn >= sizeof(info->filename))
+        return false;
+    memmove(info->filepath, path, np + 1);
+    memmove(info->filename, fname, nn + 1);
+    return true;
+}
+
+// The sidecar added to the group first, the design by add_design last.
+template <class AddDesign>
+bool store_pair(const char* path, const char* fname, _EMB_INFO* info, AddDesign add_design)
+{
+    const std::string sidecar = set_names(path, fname, info) ? sidecar_name(path, fname) : "";
+    const std::string design = sidecar.empty() ? "" : design_file_join(path, fname);
+    durable_group group;
+    const bool ok = !design.empty() && group.add(sidecar, info, sizeof(*info)) && add_design(group, design) &&
+                    group.commit();
+    if (!ok)
+        log::d("emb store: %s%s and its sidecar not written", path ? path : "", fname ? fname : "");
+    return ok;
+}
+
 }  // namespace
 
 bool read_emb_sidecar(const char* path, const char* fname, _EMB_INFO* info)
@@ -43,15 +71,24 @@ bool read_emb_sidecar(const char* path, const char* fname, _EMB_INFO* info)
 
 bool write_emb_sidecar(const char* path, const char* fname, _EMB_INFO* info)
 {
-    if (!path || !fname)
+    if (!set_names(path, fname, info))
         return false;
-    const size_t np = strlen(path), nn = strlen(fname);
-    if (np >= sizeof(info->filepath) || nn >= sizeof(info->filename))
-        return false;
-    // the record's own path and name may be passed in
-    memmove(info->filepath, path, np + 1);
-    memmove(info->filename, fname, nn + 1);
     const std::string name = sidecar_name(path, fname);
     return !name.empty() &&
            durable_replace(name, std::string(reinterpret_cast<const char*>(info), sizeof(*info)));
+}
+
+bool write_emb_with_sidecar(const char* path, const char* fname, const void* design, size_t size,
+                            _EMB_INFO* info)
+{
+    return store_pair(path, fname, info, [design, size](durable_group& g, const std::string& to) {
+        return g.add(to, design, size);
+    });
+}
+
+bool copy_emb_with_sidecar(const std::string& from_sys, const char* path, const char* fname, _EMB_INFO* info)
+{
+    return store_pair(path, fname, info, [&from_sys](durable_group& g, const std::string& to) {
+        return g.add_copy(from_sys, to);
+    });
 }

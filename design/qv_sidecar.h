@@ -4,6 +4,9 @@
 // Threads: any thread, on the record it is given.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "machine/qv_embinfo.h"
 
 // Reads the sidecar of fname in folder path into info: at most one record,
@@ -15,3 +18,16 @@ bool read_emb_sidecar(const char* path, const char* fname, _EMB_INFO* info);
 // the record as the sidecar, replaced whole and synced (a temporary file
 // renamed over it). False when any step fails.
 bool write_emb_sidecar(const char* path, const char* fname, _EMB_INFO* info);
+
+// A design stored with its sidecar, new or replacing one of the same name:
+// both are written beside and synced, then the sidecar is renamed into
+// place first and the design last, so that the design is never there
+// without its sidecar (a cut between the two renames leaves at most a
+// sidecar without its design, which the start-up check removes). The
+// record's filepath and filename are set as write_emb_sidecar does. False,
+// logged, when any step fails; both files are then as they were.
+bool write_emb_with_sidecar(const char* path, const char* fname, const void* design, size_t size,
+                            _EMB_INFO* info);
+// The same with the design copied whole from the file from_sys (a system
+// path).
+bool copy_emb_with_sidecar(const std::string& from_sys, const char* path, const char* fname, _EMB_INFO* info);

@@ -15,6 +15,7 @@
 #include "lv_ctl/xbmp.h"
 #include "lv_ctl/xfactory.h"
 #include "platform/qv_root.h"
+#include "uilt/durable_file.h"
 #include "uilt/img_probe.h"
 #include "uilt/log.h"
 
@@ -196,6 +197,8 @@ bool xcanvas::scaled_load(const std::string& path, int ui_w, int ui_h, bool aa, 
     bool centred = t.png_centred && t.route == ROUTE_PNG;
     bool ok = read_picture(path, &pic) && (centred || (uint64_t)pic.w * pic.h <= k_max_px);
     fit_t f = fit(pic.w, pic.h, (uint32_t)ui_w, (uint32_t)ui_h);
+    // a centred picture larger than its target shrinks to fit it, whole
+    const bool shrunk = centred && (pic.w > (uint32_t)ui_w || pic.h > (uint32_t)ui_h);
     uint32_t out_w = centred ? (uint32_t)ui_w : f.w;
     uint32_t out_h = centred ? (uint32_t)ui_h : f.h;
     if (!ok || !fits(out_w, out_h, t.bytes)) {
@@ -220,10 +223,11 @@ bool xcanvas::scaled_load(const std::string& path, int ui_w, int ui_h, bool aa, 
     show_buffer(t.buf, m_w, m_h, k_white);
     lv_draw_img_dsc_init(&m_dsc);
     m_dsc.antialias = aa;
-    m_dsc.zoom = centred ? LV_IMG_ZOOM_NONE : f.zoom;
+    m_dsc.zoom = centred && !shrunk ? LV_IMG_ZOOM_NONE : f.zoom;
     lv_img_dsc_t src = picture_dsc(src_px, pic.w, pic.h);
-    lv_coord_t at_x = centred ? (lv_coord_t)(((int)out_w - (int)pic.w) / 2) : 0;
-    lv_coord_t at_y = centred ? (lv_coord_t)(((int)out_h - (int)pic.h) / 2) : 0;
+    const int drawn_w = shrunk ? (int)f.w : (int)pic.w, drawn_h = shrunk ? (int)f.h : (int)pic.h;
+    lv_coord_t at_x = centred ? (lv_coord_t)(((int)out_w - drawn_w) / 2) : 0;
+    lv_coord_t at_y = centred ? (lv_coord_t)(((int)out_h - drawn_h) / 2) : 0;
     lv_canvas_draw_img(p_lv_self, at_x, at_y, &src, &m_dsc);
     return true;
 }
@@ -303,24 +307,21 @@ bool xcanvas::save_to_bmp(const std::string& path)
 {
     if (!m_b_load || !m_src_cvs.data)
         return false;
-    FILE* f = fopen(qv_path(path).c_str(), "wb");
-    if (!f)
-        return false;
     uint8_t hdr[k_bmp_header_bytes];
     bmp_header32(hdr, m_w, m_h);
-    bool ok = fwrite(hdr, 1, sizeof hdr, f) == sizeof hdr;
+    std::string file(reinterpret_cast<const char*>(hdr), sizeof hdr);
+    file.reserve(sizeof hdr + (size_t)m_w * m_h * 4);
     std::vector<uint32_t> row(m_w);
     const uint32_t* px = reinterpret_cast<const uint32_t*>(m_src_cvs.data);
-    for (uint32_t y = m_h; ok && y-- > 0;) {
+    for (uint32_t y = m_h; y-- > 0;) {
         for (uint32_t x = 0; x < m_w; x++) {
             uint32_t c = px[(size_t)y * m_w + x];
             row[x] = (c >> 24) == 0 ? k_white : c;  // transparent background as white
         }
-        ok = fwrite(row.data(), 4, m_w, f) == m_w;
+        file.append(reinterpret_cast<const char*>(row.data()), row.size() * 4);
     }
-    ok = fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = fclose(f) == 0 && ok;
+    // replaced whole: a cut leaves the old picture or the new one
+    const bool ok = durable_replace(path, file);
     if (!ok)
         log::d("xcanvas::save_to_bmp %s: write fail", path.c_str());
     return ok;

@@ -45,8 +45,8 @@ public:
     // a file that does not decode, or a picture that does not fit.
     bool load_img(const std::string& path, int ui_w, int ui_h, bool aa);
     // The same into thumbnail slot id (0 to 8), for ".PNG", ".png",
-    // ".JPG", ".jpg", ".BMP", ".bmp"; a PNG is not scaled but centred on a
-    // white ui_w x ui_h picture.
+    // ".JPG", ".jpg", ".BMP", ".bmp"; a PNG is centred on a white ui_w x
+    // ui_h picture, unscaled when it fits and shrunk to fit when larger.
     bool load_img(const std::string& path, int ui_w, int ui_h, bool aa, int id);
     // The same into frame slot id (0 to 11), also for "JPEG"/"jpeg" names.
     bool zoom_frame_img(const std::string& path, int ui_w, int ui_h, bool aa, int id);
@@ -72,7 +72,7 @@ public:
     // The pixel size of a .png, .jpg, .jpeg or .bmp file.
     static bool get_img_inf(const std::string& path, int* w, int* h);
     // Writes the picture as a 32-bit bottom-up BMP (transparent pixels as
-    // opaque white), flushed and synchronised. False when there is no
+    // opaque white), replaced whole and synchronised. False when there is no
     // picture or the file cannot be written.
     bool save_to_bmp(const std::string& path);
     // Writes the computed image size into a BMP file whose size field is

@@ -162,7 +162,9 @@ void feed_thumbnail(_RecProc& rp, uint32_t index, const uint8_t* payload, uint32
                       payload, len);
 }
 
-void write_summary_and_sidecar(_RecProc& rp)
+// The summary and the thumbnail of the arrived design into its record, and
+// the record written as its sidecar; false when the sidecar was not written.
+bool write_summary_and_sidecar(_RecProc& rp)
 {
     _EMB_BASE& b = rp.emb_info.emb_base;
     const _FLOWER_INFO& f = rp.net_load.flw_info;
@@ -176,8 +178,10 @@ void write_summary_and_sidecar(_RecProc& rp)
     b.cur_stitches = b.src_stitches = static_cast<uint32_t>(std::max(f.st, 0));
     const size_t bytes = std::min<size_t>(static_cast<size_t>(rp.img_w) * rp.img_h * 4, EMB_INFO_IMAGE_SIZE);
     memcpy(rp.emb_info.image, rp.img_data, bytes);
-    if (!g_p_net_write_sidecar(NET_DESIGN_FOLDER, rp.file_name, &rp.emb_info))
-        log::d("NetFileRecProc: the sidecar of %s was not written", rp.file_name);
+    if (g_p_net_write_sidecar(NET_DESIGN_FOLDER, rp.file_name, &rp.emb_info))
+        return true;
+    log::d("NetFileRecProc: the sidecar of %s was not written", rp.file_name);
+    return false;
 }
 
 bool sync_path(const std::string& sys_path, int flags)
@@ -195,18 +199,37 @@ bool close_synced(FILE* f)
     return fclose(f) == 0 && ok;
 }
 
+// The arrived design put in place by place() only after its sidecar: the
+// design is never there without one. When the design cannot be put in
+// place, a sidecar that now describes nothing is removed. False when
+// either failed.
+template <class Place>
+bool store_with_sidecar(_RecProc& rp, Place place)
+{
+    const std::string final_path = qv_path(design_path(rp.file_name));
+    struct stat st;
+    const bool existed = stat(final_path.c_str(), &st) == 0;
+    if (!write_summary_and_sidecar(rp))
+        return false;
+    if (place())
+        return true;
+    if (!existed && unlink((final_path + ".inf").c_str()) != 0 && errno != ENOENT)
+        log::d("NetFileRecProc: the sidecar of %s cannot be removed: %s", rp.file_name, strerror(errno));
+    return false;
+}
+
 NET_PROTOCOL_STATUS store_single(_RecProc& rp, const uint8_t* payload, uint32_t len)
 {
-    // replaced whole: a failed write leaves the design that was there
-    if (!durable_replace(design_path(rp.file_name),
-                         std::string(reinterpret_cast<const char*>(payload), len))) {
-        rp.state = UPLOAD_IDLE;
-        return ERR_OPEN_FILE;
-    }
-    rp.written = len;
     feed_thumbnail(rp, 0, payload, len);
-    write_summary_and_sidecar(rp);
+    // replaced whole: a failed write leaves the design that was there
+    const bool stored = store_with_sidecar(rp, [&rp, payload, len] {
+        return durable_replace(design_path(rp.file_name),
+                               std::string(reinterpret_cast<const char*>(payload), len));
+    });
     rp.state = UPLOAD_IDLE;
+    if (!stored)
+        return ERR_OPEN_FILE;
+    rp.written = len;
     return ERR_NOTHING;
 }
 
@@ -245,7 +268,12 @@ NET_PROTOCOL_STATUS store_last(net_session& s, _RecProc& rp, uint32_t index, con
     const bool written = fwrite(payload, 1, len, rp.pf) == len;
     const bool closed = close_synced(rp.pf);
     rp.pf = nullptr;
-    if (!written || !closed || rename(qv_path(temp).c_str(), qv_path(final_path).c_str()) != 0) {
+    if (written && closed)
+        feed_thumbnail(rp, index, payload, len);
+    const bool stored = written && closed && store_with_sidecar(rp, [&temp, &final_path] {
+                            return rename(qv_path(temp).c_str(), qv_path(final_path).c_str()) == 0;
+                        });
+    if (!stored) {
         log::d("NetFileRecProc: cannot store %s: %s", rp.file_name, strerror(errno));
         unlink(qv_path(temp).c_str());
         rp.state = UPLOAD_IDLE;
@@ -254,8 +282,6 @@ NET_PROTOCOL_STATUS store_last(net_session& s, _RecProc& rp, uint32_t index, con
     if (!sync_path(final_path, O_RDONLY) || !sync_path(NET_DESIGN_FOLDER, O_RDONLY | O_DIRECTORY))
         log::d("NetFileRecProc: %s moved but not synced", rp.file_name);
     rp.written += len;
-    feed_thumbnail(rp, index, payload, len);
-    write_summary_and_sidecar(rp);
     rp.state = UPLOAD_IDLE;
     net_post_app(NET_MSG_RECEIVE_DST_DATA_END);
     return ERR_NOTHING;

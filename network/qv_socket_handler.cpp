@@ -71,8 +71,38 @@ void qv_socket_handler::Add(qv_sock* s)
 
 size_t qv_socket_handler::connections() const
 {
-    return static_cast<size_t>(
-        std::count_if(m_socks.begin(), m_socks.end(), [](const qv_sock* s) { return s->is_connection(); }));
+    return static_cast<size_t>(std::count_if(m_socks.begin(), m_socks.end(), [](const qv_sock* s) {
+        return s->is_connection() && !s->CloseAndDelete();
+    }));
+}
+
+TcpSocket* qv_socket_handler::longest_idle() const
+{
+    TcpSocket* idle = nullptr;
+    for (qv_sock* s : m_socks) {
+        if (!s->is_connection() || s->CloseAndDelete())
+            continue;
+        auto* c = static_cast<TcpSocket*>(s);
+        if (!idle || c->last_input() < idle->last_input())
+            idle = c;
+    }
+    return idle;
+}
+
+bool qv_socket_handler::make_room(size_t cap, const sockaddr_in& newcomer)
+{
+    TcpSocket* idle = longest_idle();
+    if (!idle)
+        return false;
+    const auto idle_for = std::chrono::steady_clock::now() - idle->last_input();
+    char to[INET_ADDRSTRLEN] = {0};
+    inet_ntop(AF_INET, &newcomer.sin_addr, to, sizeof(to));
+    log::d("ListenSocket: %u PCs connected already; %s:%d, idle for %lld ms, let go for %s:%d",
+           static_cast<unsigned>(cap), idle->GetRemoteAddress().c_str(), idle->GetRemotePort(),
+           static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(idle_for).count()),
+           to, ntohs(newcomer.sin_port));
+    idle->SetCloseAndDelete();  // deleted at the end of this pass, its state reset
+    return true;
 }
 
 int qv_socket_handler::Select(long sec, long usec)
@@ -103,6 +133,8 @@ int qv_socket_handler::Select(long sec, long usec)
     for (size_t i = 0; i < polled.size(); i++) {
         const short ev = fds[at + i].revents;
         qv_sock* s = polled[i];
+        if (s->CloseAndDelete())  // let go earlier in this pass
+            continue;
         if (ev & (POLLIN | POLLHUP | POLLERR))
             s->OnRead();
         if ((ev & POLLOUT) && !s->CloseAndDelete())
@@ -132,7 +164,7 @@ void qv_socket_handler::sweep()
 // ---- TCP ---------------------------------------------------------------------------
 
 TcpSocket::TcpSocket(qv_socket_handler& h, int fd, const sockaddr_in& remote)
-    : qv_sock(h, fd), m_remote(remote)
+    : qv_sock(h, fd), m_remote(remote), m_last_input(std::chrono::steady_clock::now())
 {
 }
 
@@ -187,6 +219,7 @@ void TcpSocket::OnRead()
     uint8_t buf[k_read_size];
     const ssize_t n = recv(m_fd, buf, sizeof(buf), MSG_DONTWAIT);
     if (n > 0) {
+        m_last_input = std::chrono::steady_clock::now();
         OnRawData(buf, static_cast<size_t>(n));
         return;
     }

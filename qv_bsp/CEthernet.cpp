@@ -14,6 +14,7 @@
 #include "platform/qv_root.h"
 #include "qv_zpp/qv_app.h"
 #include "uilt/busy_hook.h"
+#include "uilt/durable_file.h"
 #include "uilt/log.h"
 #include "uilt/shell.h"
 
@@ -70,15 +71,11 @@ std::string eth_address(const std::string& ifname)
     return qv_if_get_addr(ifname, &a) ? a : std::string();
 }
 
+// Replaced whole: a cut never leaves the resolver file empty or half written.
 bool write_resolv(const std::string& text)
 {
-    const std::string path = qv_path(k_resolv);
-    qv_make_dirs(qv_dir_of(path));
-    FILE* f = fopen(path.c_str(), "w");
-    if (!f)
-        return false;
-    const bool ok = fputs(text.c_str(), f) >= 0;
-    return fclose(f) == 0 && ok;
+    qv_make_dirs(qv_dir_of(qv_path(k_resolv)));
+    return durable_replace(k_resolv, text);
 }
 
 void popup(e_pop_type kind, int text_id)

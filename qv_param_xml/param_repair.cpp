@@ -170,6 +170,11 @@ void xml_check_init()
     g_xml_err_msg.clear();
 }
 
+void xml_recovery_note(const std::string& name, bool restored)
+{
+    g_xml_err_msg += name + (restored ? " Reset!" : " Broken!") + " ";
+}
+
 bool xml_recovery_notice()
 {
     if (g_xml_err_msg.empty())

@@ -32,6 +32,10 @@ bool check_and_restore_one(const std::string& dir, const std::string& filename);
 bool startup_check_file_xml(const std::string& dir, const char* const* names, int count);
 // Clears the notes.
 void xml_check_init();
+// Notes another start-up file by its short name: "<name> Reset! " when it
+// was restored from its shipped default, "<name> Broken! " when it could
+// not be.
+void xml_recovery_note(const std::string& name, bool restored);
 // Shows "Param error! " followed by the notes, once: true when the popup
 // was shown (the notes are then cleared); false when there were no notes
 // or no popup can be shown yet (the notes are then kept).

@@ -514,8 +514,11 @@ void win_draw_test::switchCanvasToPaintview()
 DstSaveResult win_draw_test::saveToDstFile(const char* path)
 {
     DstSaveResult r;
-    // the folder is tried before any work is done
-    FILE* probe = fopen(qv_path(path).c_str(), "wb");
+    // the folder is tried before any work is done, under the name of the
+    // write's temporary: a cut here leaves no empty design, only a temporary
+    // that the next start removes
+    const std::string probe_path = qv_path(std::string(path) + ".tmp");
+    FILE* probe = fopen(probe_path.c_str(), "wb");
     if (!probe) {
         const int err = errno;
         log::d("saveToDstFile FAIL: preflight fopen(%s) failed — errno=%d (%s)", path, err, strerror(err));
@@ -523,7 +526,7 @@ DstSaveResult win_draw_test::saveToDstFile(const char* path)
         return r;
     }
     fclose(probe);
-    remove(qv_path(path).c_str());
+    remove(probe_path.c_str());
     const _EmbStParam p = buildEmbStParam();
     PathInfo cropped;
     getCroppedPaths(cropped);

@@ -34,7 +34,7 @@
 #include "design/qv_usb_thumb.h"
 #include "qv_bsp/qv_file_searcher.h"
 #include "qv_ctl/qv_list.h"
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 #include "uilt/fs_opt.h"
 
 class IUpgradeStrategy;
@@ -236,9 +236,10 @@ public:
                                             uint32_t total_read_size, uint32_t file_size);
     // The selected designs fit into the stitch budget.
     bool CheckStitchesLimit();
-    // The sidecar of a design just stored in the design memory: its summary
-    // and thumbnail drawn from the stored file. False when it is not written.
-    bool build_sidecar(const FILINFO& entry);
+    // A design of the current folder stored in the design memory together
+    // with its new sidecar (summary and thumbnail drawn from the design).
+    // False, nothing changed, when either cannot be written.
+    bool import_design(const FILINFO& entry);
 
     // The design record and its sidecar, with the design's laser colour
     // file for the working record g_emb_info. A name too long for the

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "design/qv_design_load.h"
 #include "design/qv_emb_store.h"
 #include "design/qv_sidecar.h"
+#include "design/qv_sidecar_build.h"
 #include "drivers/qv_usb.h"
 #include "lv_ctl/ximg.h"
 #include "machine/qv_board_protocol.h"
@@ -194,33 +196,29 @@ bool win_pattern_udisk::CheckStitchesLimit()
 
 // ---- import -------------------------------------------------------------------------------------
 
-// The sidecar of a design just stored: its summary and thumbnail drawn from
-// the stored copy.
-bool win_pattern_udisk::build_sidecar(const FILINFO& entry)
+// The design of the current folder stored in the design memory with its new
+// sidecar (summary and thumbnail drawn from the design on the U-disk) and a
+// laser colour file of defaults: the sidecar goes into place first and the
+// design last, so that the design is never there without it. False, with
+// both files as they were, when the design or its sidecar cannot be
+// written.
+bool win_pattern_udisk::import_design(const FILINFO& entry)
 {
     static _EMB_INFO rec;  // 83 KB: kept off the stack
-    static Usb_Load load;
-    InitEmbInfo(1, &rec);
+    const char* name = name_of(entry);
     const uint16_t w = s_p_img_pattern_emb ? (uint16_t)s_p_img_pattern_emb->w() : EMB_THUMB_W;
     const uint16_t h = s_p_img_pattern_emb ? (uint16_t)s_p_img_pattern_emb->h() : EMB_THUMB_H;
-    initusbload(reinterpret_cast<const uint8_t*>(k_emb_root), &entry, &load,
-                reinterpret_cast<uint32_t*>(rec.image), w, h);
-    while (!usb_load_finished(&load)) {
-        busy_repaint();
-        drawusbbreviary(&m_thumb_file, &load);
+    emb_sidecar_build(current_folder().c_str(), entry, w, h, &rec);
+    log::d("m_file_state[i] = %s", name);
+    const std::string from = current_folder() + name;
+    log::d("Direct file copy start: %s -> %s%s", from.c_str(), k_emb_root, name);
+    if (!copy_emb_with_sidecar(from, k_emb_root, name, &rec)) {
+        log::d("file_copy fail: %s -> %s%s", from.c_str(), k_emb_root, name);
+        return false;
     }
-    log::d("m_file_state[i] = %s", name_of(entry));
-    _EMB_BASE& b = rec.emb_base;
-    const Flower_Info& f = load.flw_info;
-    b.src_colors = b.cur_colors = (uint16_t)f.co;
-    b.src_stitches = b.cur_stitches = (uint32_t)f.st;
-    b.src_xplusa = b.cur_xplusa = (uint16_t)f.xp;
-    b.src_xnegative = b.cur_xnegative = (uint16_t)f.xn;
-    b.src_yplusa = b.cur_yplusa = (uint16_t)f.yp;
-    b.src_ynegative = b.cur_ynegative = (uint16_t)f.yn;
-    b.mem_No = 1;
-    b.filesize = entry.fsize;
-    return writeembinfo(k_emb_root, name_of(entry), &rec);
+    log::d("Direct file copy success!");
+    write_default_laser_file(k_emb_root, name);
+    return true;
 }
 
 void win_pattern_udisk::import_selection()
@@ -253,12 +251,10 @@ void win_pattern_udisk::import_selection()
     for (int s = 0; s < PATTERN_SEL_SLOTS; s++) {
         if (!m_file_state[s])
             continue;
-        const FILINFO& entry = m_sel_fil_name[s];
-        if (!file_copy(current_folder().c_str(), k_emb_root, name_of(entry))) {
+        if (!import_design(m_sel_fil_name[s])) {
             app->show_pop(e_auto_hide, TEXT_PATTERN_COPY_FAILED);
             continue;
         }
-        build_sidecar(entry);
         copied++;
     }
     app->hide_pop(e_gif);

@@ -37,7 +37,6 @@
 #include "qv_win/win_pattern_udisk.h"
 #include "qv_win/win_set_param_frame.h"
 #include "qv_zpp/qv_app.h"
-#include "uilt/durable_file.h"
 #include "uilt/e_param_type.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
@@ -334,10 +333,6 @@ uint8_t win_pattern_udisk::savabmpdstfile(uint16_t* words, uint32_t qv_stitch_si
     if (file_size != (size_t)info.st * 3 + 513)
         log::d("savabmpdstfile: %zu bytes for %d stitches", file_size, (int)info.st);
     const std::string path = std::string(k_emb_root) + name;
-    if (!durable_replace(path, std::string(reinterpret_cast<const char*>(savadst), file_size))) {
-        log::d("savabmpdstfile: %s cannot be written", path.c_str());
-        return ERROR_NO_SPACE_IN_MEMORY;
-    }
     std::unique_ptr<_EMB_INFO> rec(new _EMB_INFO());
     InitEmbInfo(1, rec.get());
     copy_cell_thumbnail(rec.get());
@@ -349,8 +344,8 @@ uint8_t win_pattern_udisk::savabmpdstfile(uint16_t* words, uint32_t qv_stitch_si
     b.cur_yplusa = b.src_yplusa = (uint16_t)info.yp;
     b.cur_ynegative = b.src_ynegative = (uint16_t)info.yn;
     b.filesize = (uint32_t)file_size;
-    if (!write_emb_sidecar(k_emb_root, name.c_str(), rec.get())) {
-        log::d("savabmpdstfile: the sidecar of %s cannot be written", path.c_str());
+    if (!write_emb_with_sidecar(k_emb_root, name.c_str(), savadst, file_size, rec.get())) {
+        log::d("savabmpdstfile: %s or its sidecar cannot be written", path.c_str());
         return ERROR_NO_SPACE_IN_MEMORY;
     }
     m_png_saved_name = name;

@@ -34,7 +34,7 @@
 #include "qv_win/win_pattern_udisk.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"
-#include "uilt/durable_file.h"
+#include "qv_zpp/win_state_hook.h"
 #include "uilt/log.h"
 #include "uilt/qv_gob.h"
 #include "uilt/tstr.h"
@@ -42,6 +42,8 @@
 QV_REGISTER_WIN(win_pattern_zmk);
 
 bool win_pattern_zmk::g_zmk_status = false;
+// the Latin keyboard chooses its layout by it
+static win_state_bind s_zmk_status_hook([] { g_win_state.zmk_status = &win_pattern_zmk::g_zmk_status; });
 uint8_t win_pattern_zmk::zmk_mem[ZMK_MEM_SIZE];
 uint8_t win_pattern_zmk::load_zmk_mem[ZMK_LOAD_MEM_SIZE];
 xtxt* win_pattern_zmk::txt_zmk_title = nullptr;
@@ -375,7 +377,7 @@ void win_pattern_zmk::keyboard_userInput_process_ara()
         reset_inputs_and_state();
         return;
     }
-    show_text(text);
+    show_text(kb_ara_text::reading_order(text));  // shown as the keyboard showed it
     std::vector<uint8_t> bytes = pop_kb_ara::get_utf16le();
     const size_t n = bytes.size();
     if (n < 2 || bytes[n - 1] != 0 || bytes[n - 2] != 0)
@@ -492,10 +494,6 @@ bool win_pattern_zmk::writezmk(_ZMK_IMAGE* image, _ZMK_EMB* emb)
     }
     const std::string name = emb_store_name(ZMK_NAME_PATTERN, n);
     const std::string path = std::string(EMB_STORE_FOLDER) + name;
-    if (!durable_replace(path, std::string(reinterpret_cast<const char*>(emb->file_buff), emb->file_size))) {
-        log::d("writezmk: %s cannot be written", path.c_str());
-        return false;
-    }
     init_zmk_load_image(image, ZMK_THUMB_W, ZMK_THUMB_H, (uint16_t)(emb->xn + emb->xp),
                         (uint16_t)(emb->yn + emb->yp));
     load_zmk_image(image, emb);
@@ -512,8 +510,8 @@ bool win_pattern_zmk::writezmk(_ZMK_IMAGE* image, _ZMK_EMB* emb)
     b.cur_stitches = b.src_stitches = (uint32_t)emb->st;
     if (image->img_addr)
         memcpy(rec->image, image->img_addr, std::min<size_t>(image->img_size, sizeof(rec->image)));
-    if (!write_emb_sidecar(EMB_STORE_FOLDER, name.c_str(), rec.get())) {
-        log::d("writezmk: the sidecar of %s cannot be written", path.c_str());
+    if (!write_emb_with_sidecar(EMB_STORE_FOLDER, name.c_str(), emb->file_buff, emb->file_size, rec.get())) {
+        log::d("writezmk: %s or its sidecar cannot be written", path.c_str());
         return false;
     }
     m_saved_name = name;

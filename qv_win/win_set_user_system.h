@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 #include "uilt/e_param_type.h"
 #include "uilt/param_sync.h"
 #include "uilt/qv_factory.h"

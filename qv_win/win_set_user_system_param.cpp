@@ -18,6 +18,7 @@
 #include "platform/qv_root.h"
 #include "qv_pop/pop_number.h"
 #include "qv_win/engineer_access.h"
+#include "qv_win/param_backup.h"
 #include "qv_win/win_main_emb_main.h"
 #include "qv_win/win_pattern_udisk.h"
 #include "qv_win/win_set_user_system.h"
@@ -57,22 +58,10 @@ const SyncTask k_import_tasks[] = {
 // clang-format on
 const int k_import_count = sizeof(k_import_tasks) / sizeof(k_import_tasks[0]);
 
-const char* const k_factory = "/mnt/factory/";
-const char* const k_staging = "/mnt/factory/temp_backup";
 const int k_access_code_max = 99999999;
 const uint8_t k_reset_emb_method = 1;  // the method the reset leaves the board in
 const char* const k_backup_unreadable = "Factory backup files check failed.";
 const char* const k_backup_incomplete = "Last Backup files is fail ! \n\tPlease backup again.";
-
-// The parameter folder's own name ("QV3KA90N_param").
-std::string param_folder_name()
-{
-    std::string dir = g.dir_param;
-    if (!dir.empty())
-        dir.pop_back();
-    const size_t slash = dir.rfind('/');
-    return slash == std::string::npos ? dir : dir.substr(slash + 1);
-}
 
 std::string without_slash(std::string dir)
 {
@@ -112,27 +101,6 @@ bool import_set_readable(const std::string& folder)
         }
     }
     return true;
-}
-
-// The parameter folder copied whole beside the backup, then put in its
-// place: a failed copy leaves the old backup as it was.
-bool copy_to_backup()
-{
-    const std::string staging = qv_path(k_staging);
-    const std::string backup = qv_path(k_factory + param_folder_name());
-    const std::string source = qv_path(without_slash(g.dir_param));
-    if (shell::run({"/bin/rm", "-rf", "--", staging}) != 0 ||
-        shell::run({"/bin/cp", "-rf", "--", source, staging}) != 0) {
-        log::d("param backup: the copy into %s failed; the old backup stays", k_staging);
-        shell::run({"/bin/rm", "-rf", "--", staging});
-        return false;
-    }
-    if (shell::run({"/bin/rm", "-rf", "--", backup}) != 0 ||
-        shell::run({"/bin/mv", "--", staging, backup}) != 0) {
-        log::d("param backup: the copy could not replace the backup");
-        return false;
-    }
-    return shell::run({"/bin/sync", "-f", backup}) == 0;
 }
 
 // Outline mode ended and work mode 0, as after every factory-reset question.
@@ -264,7 +232,7 @@ void win_set_user_system::param_backup()
     if (app->show_pop(e_number, KBD_STRING, m_backup_key, k_access_code_max, 0, 0)) {
         if (!backup_code_matches(m_s_cur_val)) {
             app->show_pop(e_err, TEXT_WRONG_ACCESS_CODE);
-        } else if (copy_to_backup()) {
+        } else if (param_backup_copy()) {
             app->open_speaker(2, 6, 8);
             app->show_pop(e_auto_hide, TEXT_PARAM_BACKED_UP);
         } else {
@@ -316,7 +284,8 @@ void win_set_user_system::param_factory_reset()
 {
     if (app && app->show_pop(e_tip, TEXT_PARAM_RESET_ASK)) {
         app->show_pop(e_gif);
-        const std::string dir = k_factory + param_folder_name() + "/";
+        param_backup_settle();  // a backup that a cut left aside is put back first
+        const std::string dir = param_backup_folder() + "/";
         if (!check_file_xml(dir)) {
             app->hide_pop(e_gif);
             app->show_pop(e_auto_hide, k_backup_unreadable);

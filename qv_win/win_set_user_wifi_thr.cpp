@@ -18,6 +18,7 @@
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"
 #include "uilt/CThread.h"
+#include "uilt/durable_file.h"
 #include "uilt/log.h"
 #include "uilt/shell.h"
 #include "uilt/wifi_dat.h"
@@ -49,10 +50,12 @@ void finish(CThread* t)
     t->set_state(state_exit_ok);
 }
 
+// Emptied by a whole replacement; the key file stays readable by its owner only.
 void clear_file(const char* path)
 {
-    FILE* f = fopen(qv_path(path).c_str(), "w");
-    if (f && fclose(f) == 0)
+    const bool key = strcmp(path, WIFI_KEY_FILE) == 0;
+    const bool ok = key ? durable_replace_mode(path, "", WIFI_KEY_MODE) : durable_replace(path, "");
+    if (ok)
         log::d("Cleared file: %s", path);
     else
         log::d("Failed to clear file: %s", path);

@@ -18,6 +18,7 @@
 #include "qv_bsp/ethernet_conf.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_win/win_main_parts.h"
+#include "qv_win/win_set_kit.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"
 #include "uilt/e_param_type.h"
@@ -191,6 +192,7 @@ void win_set_user_wirednet::start_silent_dhcp()
 
 void win_set_user_wirednet::OnShow()
 {
+    set_user_tab("wired_net");
     load_from_config_file();
     set_widget_text(txt_dhcp_resultIP, eth_address());
 }
@@ -225,26 +227,9 @@ void win_set_user_wirednet::update_display_by_netmode(uint16_t mode)
 
 // ---- the configuration file -----------------------------------------------------------
 
-bool win_set_user_wirednet::save_to_config_file()
+ethernet_conf win_set_user_wirednet::config() const
 {
-    FILE* f = fopen(qv_path(ETHERNET_CONF_FILE).c_str(), "w");
-    if (!f)
-        return false;
     const CEthernet& e = m_ethernet_instance;
-    bool ok = fprintf(f, "# Network configuration\n") > 0;
-    ok = fprintf(f, "ENABLE=%d\n", m_is_switch_wirednet_on ? 1 : 0) > 0 && ok;
-    ok = fprintf(f, "MODE=%d\n", m_current_wired_net_mode) > 0 && ok;
-    ok = fprintf(f, "IP=%s\n", CEthernet::dotted(e.m_ip_octet).c_str()) > 0 && ok;
-    ok = fprintf(f, "NETMASK=%s\n", CEthernet::dotted(e.m_smask_octet).c_str()) > 0 && ok;
-    ok = fprintf(f, "GATEWAY=%s\n", CEthernet::dotted(e.m_gateway_octet).c_str()) > 0 && ok;
-    ok = fprintf(f, "DNS=%s\n", CEthernet::dotted(e.m_dns_octet).c_str()) > 0 && ok;
-    ok = fprintf(f, "INTERFACE=%s\n", e.m_interface.c_str()) > 0 && ok;
-    return fclose(f) == 0 && ok;
-}
-
-bool win_set_user_wirednet::load_from_config_file()
-{
-    CEthernet& e = m_ethernet_instance;
     ethernet_conf c;
     c.enable = m_is_switch_wirednet_on;
     c.mode = m_current_wired_net_mode;
@@ -252,8 +237,21 @@ bool win_set_user_wirednet::load_from_config_file()
     memcpy(c.mask, e.m_smask_octet, 4);
     memcpy(c.gateway, e.m_gateway_octet, 4);
     memcpy(c.dns, e.m_dns_octet, 4);
-    if (!ethernet_conf_read(ETHERNET_CONF_FILE, &c))
+    c.interface = e.m_interface;
+    return c;
+}
+
+bool win_set_user_wirednet::save_to_config_file()
+{
+    return ethernet_conf_save(config());
+}
+
+bool win_set_user_wirednet::load_from_config_file()
+{
+    ethernet_conf c = config();
+    if (!ethernet_conf_load(&c))
         return false;
+    CEthernet& e = m_ethernet_instance;
     m_is_switch_wirednet_on = c.enable;
     m_current_wired_net_mode = c.mode;
     memcpy(e.m_ip_octet, c.ip, 4);

@@ -18,7 +18,7 @@
 
 #include "qv_bsp/CEthernet.h"
 #include "qv_bsp/ethernet_conf.h"
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 class pc_link_thread;
 class qvbtn2;
@@ -53,6 +53,7 @@ public:
     void OnMsg(uint32_t param1, uint32_t param2, void* p) override;
 
     void update_display_by_netmode(uint16_t mode);
+    // The set-up in "/opt/qv_Ethernet.conf" (qv_bsp/ethernet_conf.h).
     bool save_to_config_file();
     bool load_from_config_file();
     // The Wi-Fi switch stored "off" (when it was on) and 606 to the Wi-Fi window.
@@ -95,6 +96,8 @@ private:
     void hide_settings();
     void edit_octet(uint8_t* octet, qvbtn2* button, bool first_of_address);
     void show_octets();
+    // The window's switch, mode and octets as the file holds them.
+    ethernet_conf config() const;
     void start_data_thread();
     void stop_data_thread();
     void start_silent_dhcp();

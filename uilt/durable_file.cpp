@@ -72,10 +72,28 @@ bool sync_folder(const std::string& path)
     return true;
 }
 
+// The file a symbolic link points to (a few links deep; an absolute target
+// is a system path), so that the link stays and its file is replaced; the
+// path itself when it is no link.
+std::string link_target(const std::string& path)
+{
+    std::string p = path;
+    for (int hops = 0; hops < 8; hops++) {
+        char buf[4096];
+        const ssize_t n = readlink(p.c_str(), buf, sizeof(buf) - 1);
+        if (n <= 0)
+            return p;
+        const std::string to(buf, static_cast<size_t>(n));
+        const size_t slash = p.rfind('/');
+        p = to[0] == '/' ? qv_path(to) : slash == std::string::npos ? to : p.substr(0, slash + 1) + to;
+    }
+    return p;
+}
+
 // The new bytes to "<path>.tmp", renamed over the file, the folder synced.
 bool replace_with(const std::string& sys_path, const std::string& data, mode_t mode, bool set_mode)
 {
-    const std::string path = qv_path(sys_path);
+    const std::string path = link_target(qv_path(sys_path));
     const std::string tmp = path + ".tmp";
     if (!write_synced(tmp, data.data(), data.size(), mode, set_mode))
         return false;
@@ -85,6 +103,32 @@ bool replace_with(const std::string& sys_path, const std::string& data, mode_t m
         return fail("rename", path, err);
     }
     return sync_folder(path);
+}
+
+// The whole of the regular file from_sys and its permission bits; false,
+// logged, when it cannot be read.
+bool read_source(const std::string& from_sys, std::string* data, mode_t* mode)
+{
+    const std::string from = qv_path(from_sys);
+    int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int err = errno;
+        if (fd >= 0)
+            close(fd);
+        return fail("read source", from, err);
+    }
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof(buf))) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0)
+            data->append(buf, static_cast<size_t>(n));
+    int err = errno;
+    close(fd);
+    if (n < 0)
+        return fail("read source", from, err);
+    *mode = st.st_mode & 07777;
+    return true;
 }
 
 }  // namespace
@@ -111,26 +155,11 @@ bool durable_replace_mode(const std::string& sys_path, const std::string& data, 
 
 bool durable_copy(const std::string& from_sys, const std::string& to_sys)
 {
-    const std::string from = qv_path(from_sys);
-    int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int err = errno;
-        if (fd >= 0)
-            close(fd);
-        return fail("read source", from, err);
-    }
     std::string data;
-    char buf[65536];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof(buf))) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0)
-            data.append(buf, static_cast<size_t>(n));
-    int err = errno;
-    close(fd);
-    if (n < 0)
-        return fail("read source", from, err);
-    return replace_with(to_sys, data, st.st_mode & 07777, true);
+    mode_t mode = 0;
+    if (!read_source(from_sys, &data, &mode))
+        return false;
+    return replace_with(to_sys, data, mode, true);
 }
 
 bool durable_is_temporary(const char* name)
@@ -171,25 +200,53 @@ durable_group::~durable_group()
 
 void durable_group::remove_all()
 {
-    for (const std::string& p : m_paths) {
-        unlink((p + ".tmp").c_str());
-        unlink(p.c_str());
+    for (const member& m : m_members) {
+        unlink((m.path + ".tmp").c_str());
+        if (!m.existed)
+            unlink(m.path.c_str());
     }
-    m_paths.clear();
+    m_members.clear();
 }
 
-bool durable_group::add(const std::string& sys_path, const void* data, size_t size)
+bool durable_group::add_bytes(const std::string& sys_path, const void* data, size_t size,
+                              const unsigned* mode)
 {
     if (m_failed || m_done)
         return false;
     const std::string path = qv_path(sys_path);
-    m_paths.push_back(path);
-    if (!write_synced(path + ".tmp", data, size, 0, false)) {
+    struct stat st;
+    const bool existed = lstat(path.c_str(), &st) == 0;
+    m_members.push_back({path, existed});
+    // the bits of a regular file replaced (a link is replaced by the file)
+    const bool keep = existed && S_ISREG(st.st_mode);
+    const bool set_mode = mode || keep;
+    const mode_t bits = mode ? static_cast<mode_t>(*mode) : (keep ? st.st_mode & 07777 : 0);
+    if (!write_synced(path + ".tmp", data, size, bits, set_mode)) {
         m_failed = true;
         remove_all();
         return false;
     }
     return true;
+}
+
+bool durable_group::add(const std::string& sys_path, const void* data, size_t size)
+{
+    return add_bytes(sys_path, data, size, nullptr);
+}
+
+bool durable_group::add_copy(const std::string& from_sys, const std::string& to_sys)
+{
+    if (m_failed || m_done)
+        return false;
+    std::string data;
+    mode_t mode = 0;
+    if (!read_source(from_sys, &data, &mode)) {
+        m_failed = true;
+        remove_all();
+        return false;
+    }
+    const unsigned bits = mode;
+    return add_bytes(to_sys, data.data(), data.size(), &bits);
 }
 
 bool durable_group::commit()
@@ -198,17 +255,15 @@ bool durable_group::commit()
         remove_all();
         return false;
     }
-    size_t renamed = 0;
-    for (; renamed < m_paths.size(); renamed++) {
-        const std::string& p = m_paths[renamed];
-        if (rename((p + ".tmp").c_str(), p.c_str()) != 0)
+    bool ok = true;
+    for (const member& m : m_members) {
+        if (rename((m.path + ".tmp").c_str(), m.path.c_str()) != 0) {
+            ok = fail("rename", m.path, errno);
             break;
+        }
     }
-    bool ok = renamed == m_paths.size();
-    if (!ok)
-        fail("rename", m_paths[renamed], errno);
-    for (size_t i = 0; ok && i < m_paths.size(); i++)
-        ok = sync_folder(m_paths[i]);
+    for (size_t i = 0; ok && i < m_members.size(); i++)
+        ok = sync_folder(m_members[i].path);
     if (!ok) {
         m_failed = true;
         remove_all();

@@ -2,7 +2,8 @@
 // flushed, fdatasync'd, fsync'd and closed, each checked), which then
 // replaces the file by rename and the folder is synchronised. A kill or a
 // power cut at any moment leaves either the old or the new file, whole.
-// The replaced file's permission bits are kept.
+// The replaced file's permission bits are kept; a symbolic link stays, and
+// the file it points to is replaced.
 //
 // Threads: any thread; callers serialise writers of one path.
 #pragma once
@@ -35,12 +36,15 @@ bool durable_is_temporary(const char* name);
 // there, for every folder the program writes durably into.
 int durable_sweep(const std::string& sys_dir);
 
-// New files that appear together or not at all: each is written and synced
-// under its name followed by ".tmp"; commit() renames them all into place
-// and synchronises their folders. When a step fails, or the group is
-// dropped before commit(), every file the group wrote (renamed ones
-// included) is removed, so none of them is left half made. For files that
-// do not exist yet (a renamed file replaces one of the same name).
+// Files that are written together: each is written and synced under its
+// name followed by ".tmp"; commit() renames them into place in the order
+// they were added and synchronises their folders, so that a cut between two
+// renames leaves the files added first new and the later ones as they were.
+// When a step fails, or the group is dropped before commit(), every
+// temporary is removed, and so is every file of the group that did not
+// exist before it (a file it has already replaced cannot be brought back),
+// so that no new file is left half made. A replaced file keeps its
+// permission bits.
 class durable_group
 {
 public:
@@ -52,13 +56,22 @@ public:
     // sys_path is a system path. False, logged, when the bytes cannot be
     // written and synced; the group is then spoilt and commits nothing.
     bool add(const std::string& sys_path, const void* data, size_t size);
+    // The file from_sys copied whole as to_sys (both system paths), with the
+    // source's permission bits; false, logged, as add or when the source
+    // cannot be read.
+    bool add_copy(const std::string& from_sys, const std::string& to_sys);
     // False, logged, when a rename or a folder sync fails or an add failed.
     bool commit();
 
 private:
+    struct member {
+        std::string path;  // host path
+        bool existed;      // a file of that name was there before the group
+    };
+    bool add_bytes(const std::string& sys_path, const void* data, size_t size, const unsigned* mode);
     void remove_all();
 
-    std::vector<std::string> m_paths;  // host paths
+    std::vector<member> m_members;
     bool m_failed = false;
     bool m_done = false;
 };

@@ -15,7 +15,6 @@ namespace
 {
 
 const char* const k_legacy_node = "已连wifi";
-const unsigned k_key_mode = 0600;
 
 std::string read_dat(const char* path, const char* error_line)
 {
@@ -55,7 +54,7 @@ bool set_wifi(const std::string& name, const std::string& key)
     bool name_ok = durable_replace(WIFI_NAME_FILE, name.substr(0, WIFI_DAT_MAX));
     if (!name_ok)
         log::d("set_wifi: the name file was not written");
-    bool key_ok = durable_replace_mode(WIFI_KEY_FILE, key.substr(0, WIFI_DAT_MAX), k_key_mode);
+    bool key_ok = durable_replace_mode(WIFI_KEY_FILE, key.substr(0, WIFI_DAT_MAX), WIFI_KEY_MODE);
     if (!key_ok)
         log::d("set_wifi: the key file was not written");
     return name_ok && key_ok;

@@ -15,6 +15,8 @@ extern const char* const WIFI_NAME_FILE;
 extern const char* const WIFI_KEY_FILE;
 // at most this many bytes of either file are used
 constexpr size_t WIFI_DAT_MAX = 255;
+// the key file's permission bits: its owner's only
+constexpr unsigned WIFI_KEY_MODE = 0600;
 
 // Writes the name, then the key file (emptied when the key is empty), each
 // replaced whole and synced; the key file is written even when the name

@@ -19,6 +19,20 @@
 namespace qv_test
 {
 
+bool eventually(const std::function<bool()>& state, const std::function<void()>& between, int limit_ms)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (!state()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        if (between)
+            between();
+        else
+            usleep(1000);
+    }
+    return true;
+}
+
 const std::string& root()
 {
     return qv_root();
@@ -112,13 +126,15 @@ int run_self(const std::string& gtest_filter, const std::vector<std::string>& en
     return status;
 }
 
-bool kill_while_running(const std::function<bool(int)>& step, long delay_us)
+bool kill_while_running(const std::function<bool(int)>& step, long delay_us, bool whole_group)
 {
     int fds[2];
     if (pipe(fds) != 0)
         return false;
     pid_t pid = fork();
     if (pid == 0) {
+        if (whole_group)
+            setpgid(0, 0);
         close(fds[0]);
         for (int i = 0;; i++) {
             if (write(fds[1], "s", 1) != 1 || !step(i))
@@ -136,7 +152,9 @@ bool kill_while_running(const std::function<bool(int)>& step, long delay_us)
     auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(delay_us);
     while (std::chrono::steady_clock::now() < until) {
     }
-    kill(pid, SIGKILL);
+    if (whole_group)
+        setpgid(pid, pid);  // whichever of the two runs first
+    kill(whole_group ? -pid : pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     close(fds[0]);  // only now: a closed pipe would end the child by SIGPIPE

@@ -10,6 +10,15 @@
 namespace qv_test
 {
 
+// The house bound of a wait for a state: it ends only a test whose state
+// never comes, never one on a slow or loaded machine.
+constexpr int k_state_wait_ms = 30000;
+
+// Checks state until it holds, running between (a 1 ms sleep when empty)
+// after each check that failed; false once limit_ms have passed without it.
+bool eventually(const std::function<bool()>& state, const std::function<void()>& between = nullptr,
+                int limit_ms = k_state_wait_ms);
+
 // The temporary root of this test program.
 const std::string& root();
 
@@ -44,7 +53,9 @@ int run_self(const std::string& gtest_filter, const std::vector<std::string>& en
 // delay_us more microseconds have passed, the child is killed. True when the
 // kill ended it, false when it ended by itself (a failing step) or could
 // not start. The child must not log (it may hold no lock at the fork).
-bool kill_while_running(const std::function<bool(int)>& step, long delay_us);
+// With whole_group the child leads a process group of its own and the kill
+// ends the programs it runs too, as a power cut would.
+bool kill_while_running(const std::function<bool(int)>& step, long delay_us, bool whole_group = false);
 
 // fn's result, run while this process may not grow any file past limit bytes
 // (a write beyond fails instead of raising SIGXFSZ): a full disk. False

@@ -114,6 +114,19 @@ TEST_F(Canvas, SlotsAndTheirBounds)
     EXPECT_EQ(canvas_px(c, 2, 1) & 0xFFFFFF, 0x808080u);
     EXPECT_EQ(canvas_px(c, 121, 150) & 0xFFFFFF, 0x808080u);
     EXPECT_EQ(canvas_px(c, 122, 151), 0xFFFFFFFFu);
+    // a larger one shrinks to fit, whole and centred: 250 x 100 by half to
+    // 125 x 50, from row 51, its frame at its edges
+    ASSERT_TRUE(c->load_img(put("wide.png", picture_fixture::framed_png(250, 100, 0xFF0000, 0x0000FF, 4)),
+                            125, 153, false, 4));
+    EXPECT_EQ(c->w(), 125u);
+    EXPECT_EQ(c->h(), 153u);
+    EXPECT_EQ(canvas_px(c, 62, 50), 0xFFFFFFFFu);
+    EXPECT_EQ(canvas_px(c, 62, 51) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(canvas_px(c, 0, 76) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(canvas_px(c, 62, 76) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(canvas_px(c, 124, 76) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(canvas_px(c, 62, 100) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(canvas_px(c, 62, 101), 0xFFFFFFFFu);
 
     EXPECT_FALSE(c->load_img(png, 125, 153, true, 9));
     EXPECT_FALSE(c->zoom_frame_img(png, 100, 100, true, 12));
@@ -166,6 +179,15 @@ TEST_F(Canvas, SavedAsBmpBottomRowFirst)
     const uint32_t want[4] = {0xFF0000FFu, 0xFFFFFFFFu, 0xFFFF0000u, 0xFF00FF00u};
     for (int i = 0; i < 4; i++)
         EXPECT_EQ(bmp_rd32(u + 54 + 4 * i), want[i]) << i;
+
+    // a full disk: the picture saved before stays whole
+    uint32_t big[64 * 64] = {};
+    c->set_raw_buffer(big, 64, 64, LV_IMG_CF_TRUE_COLOR_ALPHA);
+    bool saved = true;
+    ASSERT_TRUE(qv_test::with_file_size_limit(
+        1000, [c] { return c->save_to_bmp("/opt/out.bmp"); }, &saved));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(qv_test::read_file("/opt/out.bmp"), f);
 
     c->clear();
     EXPECT_FALSE(c->save_to_bmp("/opt/empty.bmp"));

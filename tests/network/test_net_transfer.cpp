@@ -225,6 +225,38 @@ TEST_F(NetTransfer, BlocksAreTakenOnlyInOrder)
     EXPECT_EQ(dst_fixture::read_sidecar("/mnt/emb/ORDER.DST.inf").emb_base.filesize, 2100u);
 }
 
+// The sidecar goes into place before the design: an upload whose sidecar
+// cannot be written stores no design without it, and a design it would
+// have replaced stays with its own.
+TEST_F(NetTransfer, AnUploadWhoseSidecarCannotBeWrittenStoresNothing)
+{
+    const std::string old_file = dst_of_size(700);
+    recording_link first;
+    uint16_t order = 0;
+    ASSERT_EQ(upload(first, "OLD.DST", old_file, &order), qv_pc::T_BLOCK_ACK);
+    const std::string old_sidecar = qv_test::read_file("/mnt/emb/OLD.DST.inf");
+    g_p_net_write_sidecar = [](const char*, const char*, _EMB_INFO*) { return false; };
+    const struct {
+        const char* what;
+        const char* name;
+        size_t size;
+    } cases[] = {
+        {"one block", "NEW.DST", 1024},
+        {"through tmp.dat", "NEW.DST", 2100},
+        {"replacing a design", "OLD.DST", 1000},
+        {"replacing a design through tmp.dat", "OLD.DST", 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        recording_link l;
+        EXPECT_NE(upload(l, c.name, dst_of_size(c.size), &order), qv_pc::T_BLOCK_ACK);
+        EXPECT_EQ(design_folder(), (std::vector<std::string>{"OLD.DST", "OLD.DST.inf", "OLD.DST.lci"}));
+        EXPECT_EQ(qv_test::read_file("/mnt/emb/OLD.DST"), old_file);
+        EXPECT_EQ(qv_test::read_file("/mnt/emb/OLD.DST.inf"), old_sidecar);
+    }
+    g_p_net_write_sidecar = net_write_sidecar;
+}
+
 TEST_F(NetTransfer, BytesMustAddUpToTheAnnouncedSize)
 {
     const std::string file = dst_of_size(2048);

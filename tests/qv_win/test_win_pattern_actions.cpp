@@ -22,6 +22,7 @@
 #include "machine/qv_statistic.h"
 #include "machine/qv_syserror.h"
 #include "qv_pop/pop_kb_chi.h"
+#include "tests/common/test_root.h"
 #include "tests/qv_win/browser_fixture.h"
 #include "uilt/emb_path.h"
 
@@ -119,6 +120,28 @@ TEST_F(BrowserActions, ImportStaysWithinTheStitchBudget)
         drawn = reinterpret_cast<const uint32_t*>(r->image)[k] != 0;
     EXPECT_TRUE(drawn);
     EXPECT_TRUE(present(k_emb + "OK.DST.lci"));
+}
+
+// The sidecar goes into place before the design: an import whose sidecar
+// cannot be written leaves no design without it in the memory.
+TEST_F(BrowserActions, AnImportWhoseSidecarCannotBeWrittenStoresNoDesign)
+{
+    udisk({{"SIDE.DST", design_with(100)}});
+    open(WIN_PATTERN_USB);
+    // a folder where the sidecar's temporary goes keeps it from being written
+    qv_test::make_dirs(k_emb + "SIDE.DST.inf.tmp");
+    tap_cell("SIDE.DST");
+    clear_popups();
+    click(b->btn_save);
+    EXPECT_EQ(popups(), (std::vector<std::string>{"pop 6 60426"}));
+    EXPECT_FALSE(present(k_emb + "SIDE.DST"));
+    EXPECT_FALSE(present(k_emb + "SIDE.DST.inf"));
+    ASSERT_EQ(rmdir(qv_path(k_emb + "SIDE.DST.inf.tmp").c_str()), 0);
+    clear_popups();
+    click(b->btn_save);
+    EXPECT_EQ(popups(), (std::vector<std::string>{"pop 6 60043"}));
+    EXPECT_EQ(qv_test::read_file(k_emb + "SIDE.DST"), design_with(100));
+    EXPECT_EQ(sidecar_of("SIDE.DST")->emb_base.src_stitches, 101u);
 }
 
 TEST_F(BrowserActions, AReplacedDesignIsAskedForAndCountedOnce)
@@ -476,8 +499,7 @@ TEST_F(BrowserActions, ASearchOverBeforeTheNextPassShowsItsResults)
     open(WIN_PATTERN_USB);
     type_next("flower");
     b->OnClicked(b->btn_file_search, 0);  // outside a pass: none paints until the walk is over
-    while (b->m_searcher.is_running())
-        usleep(1000);
+    ASSERT_TRUE(qv_test::eventually([this] { return !b->m_searcher.is_running(); })) << "the walk ended";
     pass(3);
     EXPECT_TRUE(b->m_is_search_mode);
     EXPECT_EQ(page(), (std::vector<std::string>{"Flower.DST"}));

@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 7: {
         qv_fuzz::put(ETHERNET_CONF_FILE, body, n);
         ethernet_conf c;
-        ethernet_conf_read(ETHERNET_CONF_FILE, &c);
+        ethernet_conf_load(&c);
         break;
     }
     default:

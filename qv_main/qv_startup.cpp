@@ -3,7 +3,7 @@
 // Threads: the main thread runs qv_startup_main; the three start-up
 // threads run proc1, proc2 and proc3 and end; the LVGL tick thread runs for
 // the whole run.
-#include "qv_zpp/qv_startup.h"
+#include "qv_main/qv_startup.h"
 
 #include <malloc.h>
 #include <pthread.h>
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "design/qv_sidecar_check.h"
 #include "drivers/qv_fbdev.h"
 #include "drivers/qv_gpio.h"
 #include "drivers/qv_mouse.h"
@@ -35,8 +36,10 @@
 #include "machine/qv_paramdownload.h"
 #include "platform/qv_panel_standin.h"
 #include "platform/qv_root.h"
+#include "qv_main/qv_shipped_files.h"
 #include "qv_param_xml/param_repair.h"
 #include "qv_pop/pop_bar.h"
+#include "qv_win/param_backup.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_msg.h"
@@ -167,6 +170,13 @@ void sweep_temporaries(std::initializer_list<std::string> folders)
 
 // ---- proc1 --------------------------------------------------------------------
 
+// The window list and the wired network's set-up, after the parameter files.
+void check_shipped_files()
+{
+    check_window_list();
+    check_ethernet_conf();
+}
+
 // The values older programs kept in the parameter files move to their own files.
 void migrate_state_files()
 {
@@ -192,6 +202,7 @@ void start_parameters_and_app()
     xml_check_init();
     startup_check_file_xml(g.dir_param, dir_param_fn, 13);
     startup_check_file_xml(g.dir_user, dir_user_fn, 1);
+    check_shipped_files();
     log::d("app xml check e");
     gpio_init();
     BeepInit();
@@ -341,6 +352,8 @@ int start_and_run(char** argv)
     pthread_join(thread3, nullptr);
     log_free_space();
     log::d("---------------- thread3 finish ----------------");
+    // on the volume as mounted, before anything lists or loads a design
+    emb_sidecar_check(g.dir_dst);
     if (s_start_failed)
         end_failed("a start-up thread failed");
     qv_mouse_init();
@@ -370,6 +383,7 @@ void startup_folders_in_process(const std::string& program_sys_path)
     xml_check_init();
     startup_check_file_xml(g.dir_param, dir_param_fn, 13);
     startup_check_file_xml(g.dir_user, dir_user_fn, 1);
+    check_shipped_files();
 }
 
 void startup_sleep_ms(unsigned ms)
@@ -458,6 +472,7 @@ void* proc3(void*)
         }
         // on the volumes as mounted, before anything writes there
         sweep_temporaries({"/mnt/factory/", g.dir_dst});
+        param_backup_settle();
         log::d("proc3 e");
     });
 }
