@@ -16,7 +16,7 @@
 #include "machine/qv_embparam.h"
 #include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_pop/ui_clock.h"
+#include "qv_zpp/ui_clock.h"
 #include "qv_win/win_main_format.h"
 #include "qv_win/win_main_parts.h"
 #include "qv_win/win_pattern_udisk.h"

@@ -29,7 +29,7 @@
 #include "platform/qv_root.h"
 #include "platform/qv_usb_standin.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_pop/ui_clock.h"
+#include "qv_zpp/ui_clock.h"
 #include "qv_win/win_pattern_udisk.h"
 #include "qv_win/win_set.h"
 #include "qv_zpp/qv_app.h"
