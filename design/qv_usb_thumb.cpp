@@ -166,6 +166,23 @@ int32_t pixel(uint32_t rate, int32_t pos, int32_t extent, float offset)
     return (int32_t)((float)v + offset);
 }
 
+POINT pen_pixel(const Usb_Image& img, const Flower_Info& f)
+{
+    return {pixel(img.rate, img.start_pos.x, f.xn, img.sx_float),
+            pixel(img.rate, img.start_pos.y, f.yp, img.sy_float)};
+}
+
+// The colour of the needle bar set for that many colour changes.
+uint32_t needle_colour(uint16_t col_times)
+{
+    return Get216Color((uint8_t)g_emb_param.change_color[col_times % 16]);
+}
+
+bool strictly_inside(POINT p, const RECT& r)
+{
+    return p.x > r.left && p.x < r.right && p.y > r.top && p.y < r.bottom;
+}
+
 }  // namespace
 
 void usb_thumb_close(usb_thumb_file* file)
@@ -294,6 +311,13 @@ int16_t loadusbbreviary(Usb_Load* p, uint32_t nbytes)
 {
     Usb_Image& img = p->usb_image;
     const Flower_Info& f = p->flw_info;
+    // Most moves of a large design stay on the pixel the last line ended on:
+    // a line there in the same colour would change nothing, so it is not
+    // drawn. The pen's pixel and the colour are carried from move to move.
+    POINT at = pen_pixel(img, f);
+    uint16_t colour_times = img.col_times;
+    uint32_t colour = needle_colour(colour_times);
+    bool at_drawn = false;  // the last line ended on at, inside the picture, in colour
     for (uint32_t k = 0; k < USB_LOAD_CHUNK && k + 3 <= nbytes; k += 3) {
         if ((int64_t)p->fil_info.fsize - 1 <= (int64_t)p->rd_size - nbytes + k)
             return 1;
@@ -306,14 +330,20 @@ int16_t loadusbbreviary(Usb_Load* p, uint32_t nbytes)
             img.col_times++;
         if (dx == 0 && dy == 0)
             continue;
-        const POINT from = {pixel(img.rate, img.start_pos.x, f.xn, img.sx_float),
-                            pixel(img.rate, img.start_pos.y, f.yp, img.sy_float)};
         img.start_pos.x += dx;
         img.start_pos.y -= dy;
-        const POINT to = {pixel(img.rate, img.start_pos.x, f.xn, img.sx_float),
-                          pixel(img.rate, img.start_pos.y, f.yp, img.sy_float)};
-        const uint8_t palette = (uint8_t)g_emb_param.change_color[img.col_times % 16];
-        MemLine(from, to, &img.scr_rect, img.img_addr, Get216Color(palette));
+        const POINT to = pen_pixel(img, f);
+        if (img.col_times != colour_times) {
+            colour_times = img.col_times;
+            colour = needle_colour(colour_times);
+            at_drawn = false;
+        }
+        if (!at_drawn || to.x != at.x || to.y != at.y) {
+            MemLine(at, to, &img.scr_rect, img.img_addr, colour);
+            // a line strictly inside the clip ends on its end point
+            at_drawn = strictly_inside(at, img.scr_rect) && strictly_inside(to, img.scr_rect);
+        }
+        at = to;
     }
     return 0;
 }

@@ -13,7 +13,9 @@
 // 4. The message comes back on the same thread to OnLvMsg, which calls
 //    OnPressed, OnPressing, or OnClicked followed by dropping the pending
 //    touches, so that one touch gives one click.
-// A window therefore sees the widget already in its new look.
+// A window therefore sees the widget already in its new look. A press, a
+// release and what the window does on a press or a click are drawn at the
+// toolkit's next timer run, not at the display's next refresh slot.
 //
 // The window base class derives from this and fills the three seams:
 // posting into the message queue, the key click and dropping touches.

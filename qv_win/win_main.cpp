@@ -286,7 +286,8 @@ void win_main::on_wifi_qr_key()
 bool win_main::OnLvEvent(xobj* obj, lv_event_t* e)
 {
     const lv_event_code_t code = lv_event_get_code(e);
-    if ((code == LV_EVENT_RELEASED || code == LV_EVENT_DEFOCUSED) && m_sub_emb_main.end_jog_of(obj)) {
+    if ((code == LV_EVENT_RELEASED || code == LV_EVENT_DEFOCUSED) &&
+        m_sub_emb_main.end_jog_of(obj, code == LV_EVENT_RELEASED)) {
         if (app)
             app->open_speaker(0, 10, 0);
         return true;

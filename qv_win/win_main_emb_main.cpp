@@ -390,12 +390,20 @@ void win_main_emb_main::start_jog(xobj* btn, const _MAC_STATE& st)
     }
 }
 
-bool win_main_emb_main::end_jog_of(xobj* btn)
+bool win_main_emb_main::end_jog_of(xobj* btn, bool released)
 {
     if (!btn || dir_factkey == FACT_KEY_NULL)
         return false;
-    if (btn != btn_dir_up && btn != btn_dir_left && btn != btn_dir_right && btn != btn_dir_bottom)
+    qvbtn2* key = nullptr;
+    for (qvbtn2* k : {btn_dir_up, btn_dir_left, btn_dir_right, btn_dir_bottom})
+        if (k && btn == k)
+            key = k;
+    if (!key)
         return false;
+    if (released) {
+        key->set_state(QV_STATE_DEFAULT);  // the look the click gives it after the stop
+        lv_refr_now(nullptr);
+    }
     dir_factkey = FACT_KEY_NULL;
     SendSingleToBoardCmd(CMD1_JOG, JOG_STOP, 0, 0, true);
     return true;

@@ -84,8 +84,9 @@ public:
     void paint_win_main_chg_set();
 
     // Ends a running jog started by key btn (its release or loss of focus,
-    // told by the main window): true when one ran and was stopped.
-    bool end_jog_of(xobj* btn);
+    // told by the main window): true when one ran and was stopped. On a
+    // release the key is drawn up first, since the stop waits for the board.
+    bool end_jog_of(xobj* btn, bool released);
 
     // ---- shared with other pages and windows --------------------------------
     static ENUM_EMB_VIEW emb_view;

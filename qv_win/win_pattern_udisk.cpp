@@ -634,6 +634,10 @@ void win_pattern_udisk::paint_win_pattern_udisk()
 {
     static bool last_search_state = false;
     const unsigned t0 = ui_ms();
+    // a page prepared since the last pass (a turn in this pass) has used its share
+    const unsigned budget =
+        m_prepared_ms < PATTERN_DRAW_BUDGET_MS ? PATTERN_DRAW_BUDGET_MS - m_prepared_ms : 0;
+    m_prepared_ms = 0;
     const uint16_t first = m_xlist.cur_first_data_id;
     const int on_page =
         m_xlist.total_data > first ? std::min<int>(PATTERN_CELLS, m_xlist.total_data - first) : 0;
@@ -645,7 +649,7 @@ void win_pattern_udisk::paint_win_pattern_udisk()
         bool drawn = false;
         while (!usb_load_finished(p)) {
             const unsigned before = ui_elapsed(t0);
-            if (before + longest_step >= PATTERN_PASS_BUDGET_MS) {
+            if (before + longest_step >= budget) {
                 over = true;
                 break;
             }
@@ -653,11 +657,11 @@ void win_pattern_udisk::paint_win_pattern_udisk()
             drawn = true;
             const unsigned spent = ui_elapsed(t0);
             longest_step = std::max(longest_step, spent - before);
-            if (usb_load_finished(p) || spent >= PATTERN_PASS_BUDGET_MS) {
+            if (usb_load_finished(p) || spent >= budget) {
                 List_ApptItem(&m_xlist, first + i);
                 drawn = false;
             }
-            if (spent > PATTERN_PASS_BUDGET_MS - 1) {
+            if (spent + 1 > budget) {
                 over = true;
                 break;
             }

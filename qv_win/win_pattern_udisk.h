@@ -111,7 +111,10 @@ constexpr int PATTERN_SEL_SLOTS = 1000;  // the selection
 constexpr int PATTERN_PATH_SIZE = 253;   // the current folder, terminated
 constexpr uint32_t PATTERN_STITCH_BUDGET = 60000000;
 constexpr uint32_t PATTERN_DRAW_AT_ONCE = 200000;  // designs smaller than this are drawn with their page
-constexpr uint32_t PATTERN_PASS_BUDGET_MS = 30;    // thumbnail drawing of one paint pass
+constexpr uint32_t PATTERN_PASS_BUDGET_MS = 30;    // the longest main-loop pass of the browser
+// Thumbnail drawing of one paint pass, less what preparing a page took since
+// the last one: the refresh and the rest of the pass fit beside it.
+constexpr uint32_t PATTERN_DRAW_BUDGET_MS = 15;
 constexpr uint16_t PATTERN_PAGE_NONE = 0xFFFF;
 
 // The folder stack.
@@ -463,6 +466,7 @@ private:
     void copy_cell_thumbnail(_EMB_INFO* record);
 
     std::vector<qvbtn2*> m_upgrade_title_btns;
-    std::string m_page_note;  // the page and selection logged last
+    std::string m_page_note;     // the page and selection logged last
+    unsigned m_prepared_ms = 0;  // spent preparing pages since the last paint pass
     std::string m_png_saved_name;
 };

@@ -123,7 +123,9 @@ bool win_pattern_udisk::file_delete(const char* dir_src, const char* fn)
         log::d("Delete failed: %s, Error code: %d, Reason: %s", path.c_str(), errno, strerror(errno));
         ok = false;
     }
-    sync();
+    // what changed is the folder: the removals are durable once it is synced
+    if (!durable_sync_folder(dir_src))
+        log::d("Delete: the folder %s was not synced", dir_src);
     return ok;
 }
 
@@ -335,12 +337,13 @@ void win_pattern_udisk::delete_selection()
         SendParamBlockToBoard(BLOCK_EMB_BASE, &g_emb_info.emb_base, sizeof(g_emb_info.emb_base), true);
     }
     app->hide_pop(e_gif);
+    memset(m_file_state, 0, sizeof(m_file_state));
+    // the notices come over the page that no longer lists what went
+    refresh_after_delete(positions);
     if (deleted > 0)
         app->show_pop(e_auto_hide, TEXT_PATTERN_DELETED);
     if (work_kept)
         app->show_pop(e_auto_hide, TEXT_PATTERN_WORK_BUSY);
-    memset(m_file_state, 0, sizeof(m_file_state));
-    refresh_after_delete(positions);
     app->open_speaker(2, 6, 8);
 }
 

@@ -16,6 +16,7 @@
 #include "machine/qv_embparam.h"
 #include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
+#include "qv_zpp/ui_clock.h"
 #include "qv_win/win_main_format.h"
 #include "qv_win/win_main_parts.h"
 #include "qv_win/win_pattern_udisk.h"
@@ -131,6 +132,7 @@ void win_pattern_udisk::file_draw_template(CList*, bool b_ui_id_show, RECT, uint
 
 void win_pattern_udisk::prepare_page()
 {
+    const unsigned t0 = ui_ms();
     m_fil_tier.page_first[m_fil_tier.tier] = m_xlist.cur_first_data_id;
     if (m_is_search_mode)
         update_list_from_search(m_xlist.cur_first_data_id);
@@ -144,6 +146,7 @@ void win_pattern_udisk::prepare_page()
     const int n = std::min<int>(PATTERN_CELLS, m_xlist.total_data);
     for (int i = 0; i < n; i++)
         prepare_cell(i);
+    m_prepared_ms += ui_elapsed(t0);
 }
 
 void win_pattern_udisk::prepare_cell(int i)

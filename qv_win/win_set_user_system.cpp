@@ -122,6 +122,13 @@ void win_set_user_system::OnInit()
     btn_return = bind<xbtn>(p_xwin, "btn_return");
     btn_save = bind<xbtn>(p_xwin, "btn_save");
     set_state(switch_log, log::getConsoleOutputState() ? QV_STATE_PRESSED : QV_STATE_DEFAULT);
+    read_versions();
+}
+
+win_set_user_system::~win_set_user_system()
+{
+    if (m_ver_thread.joinable())
+        m_ver_thread.join();
 }
 
 // ---- the information tab ----------------------------------------------------------------
@@ -193,8 +200,68 @@ std::string win_set_user_system::get_ver_kernel()
 
 void win_set_user_system::show_versions()
 {
-    set_text(txt_ver_boot, get_ver_boot());
-    set_text(txt_ver_kernel, get_ver_kernel());
+    paint_versions();
+    read_versions();
+}
+
+void win_set_user_system::OnPaint()
+{
+    paint_versions();
+}
+
+// Each version is a command of some milliseconds: they run on the worker,
+// not in the pass that shows the window.
+void win_set_user_system::read_versions()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_ver_lock);
+        if (m_ver_running) {
+            m_ver_again = true;
+            return;
+        }
+        m_ver_running = true;
+    }
+    if (m_ver_thread.joinable())
+        m_ver_thread.join();  // the last read, which has ended
+    m_ver_thread = std::thread([this] { versions_worker(); });
+}
+
+void win_set_user_system::versions_worker()
+{
+    for (;;) {
+        const std::string boot = get_ver_boot();
+        const std::string kernel = get_ver_kernel();
+        std::lock_guard<std::mutex> hold(m_ver_lock);
+        m_ver_boot_read = boot;
+        m_ver_kernel_read = kernel;
+        m_ver_fresh = true;
+        if (!m_ver_again) {
+            m_ver_running = false;
+            return;
+        }
+        m_ver_again = false;
+    }
+}
+
+bool win_set_user_system::reading_versions()
+{
+    std::lock_guard<std::mutex> hold(m_ver_lock);
+    return m_ver_running || m_ver_fresh;
+}
+
+void win_set_user_system::paint_versions()
+{
+    std::string boot, kernel;
+    {
+        std::lock_guard<std::mutex> hold(m_ver_lock);
+        if (!m_ver_fresh)
+            return;
+        m_ver_fresh = false;
+        boot = m_ver_boot_read;
+        kernel = m_ver_kernel_read;
+    }
+    set_text(txt_ver_boot, boot);
+    set_text(txt_ver_kernel, kernel);
 }
 
 // ---- tabs -------------------------------------------------------------------------------

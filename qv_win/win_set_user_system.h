@@ -6,13 +6,18 @@
 // update runs inside its click handler and holds the main loop until it
 // ends; the popups read update_start meanwhile.
 //
-// Threads: main-loop thread only.
+// Threads: main-loop thread only, but for the version reader: the boot
+// loader's and the kernel's versions are read by commands on a worker of
+// the window's own (versions_worker), which hands its texts over under
+// m_ver_lock.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "qv_zpp/win.h"
 #include "uilt/e_param_type.h"
@@ -30,11 +35,18 @@ class win_set_user_system : public win
 {
 public:
     static win_set_user_system* CreateSlef(void*) { return new win_set_user_system(); }
+    ~win_set_user_system() override;
 
     // Binds the widgets; the switch shows the console-output state of now.
+    // The first read of the versions starts here.
     void OnInit() override;
-    // The information tab, every time: identity files and versions read anew.
+    // The information tab, every time: identity files read anew, the
+    // versions of the last read shown at once and read anew.
     void OnShow() override;
+    // The versions of a read that has ended since the last pass.
+    void OnPaint() override;
+    // True while a read of the versions runs or its texts wait for the paint.
+    bool reading_versions();
     void OnClicked(xobj* p_xbtn, uint32_t p) override;
 
     // The boot loader's and the kernel's version texts; "-" when the tool
@@ -130,7 +142,12 @@ public:
 private:
     enum e_tab { TAB_INFO, TAB_UPDATE, TAB_PARAM };
     void show_tab(e_tab tab);
+    // The texts of the last read, and a new read (or, while one runs,
+    // another after it, so that what is shown is never older than the show).
     void show_versions();
+    void read_versions();
+    void versions_worker();
+    void paint_versions();
     void on_log_switch();
     void on_log_export();
 
@@ -142,6 +159,14 @@ private:
     // The updater started on its own with the screen's rotation.
     void start_updater();
     static void initSyncStrategies();
+
+    std::thread m_ver_thread;
+    std::mutex m_ver_lock;  // the five below
+    bool m_ver_running = false;
+    bool m_ver_again = false;
+    bool m_ver_fresh = false;  // a read ended and its texts are not shown yet
+    std::string m_ver_boot_read;
+    std::string m_ver_kernel_read;
 };
 
 // Texts of the parameter functions.

@@ -133,6 +133,14 @@ bool read_source(const std::string& from_sys, std::string* data, mode_t* mode)
 
 }  // namespace
 
+bool durable_sync_folder(const std::string& sys_dir)
+{
+    std::string dir = qv_path(sys_dir);
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return sync_folder(dir + "/.");
+}
+
 bool durable_replace(const std::string& sys_path, const std::string& data)
 {
     struct stat st;

@@ -23,6 +23,11 @@ bool durable_replace_mode(const std::string& sys_path, const std::string& data, 
 // source cannot be read or the copy cannot be written.
 bool durable_copy(const std::string& from_sys, const std::string& to_sys);
 
+// Makes the removals and renames inside sys_dir (a system path) durable: the
+// folder is synchronised. False, logged, when it cannot be opened or synced
+// (a file system that refuses to sync a folder is no failure).
+bool durable_sync_folder(const std::string& sys_dir);
+
 // The temporaries of these writes: a kill or a power cut during a write
 // leaves "<name>.tmp" behind. True for such a name (it ends in ".tmp").
 bool durable_is_temporary(const char* name);

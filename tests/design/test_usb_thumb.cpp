@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "design/qv_render.h"
 #include "design/qv_usb_thumb.h"
 #include "machine/qv_embparam.h"
 #include "machine/qv_palette.h"
@@ -151,6 +152,50 @@ TEST(UsbThumb, EachColourBlockTakesItsNeedleColour)
         const int y = (int)((float)(((int64_t)img.rate * (20 * k + f.yp + 2)) >> 20) + img.sy_float);
         EXPECT_EQ(t.at(x, y), Get216Color((uint8_t)g_emb_param.change_color[k % 16]));
     }
+    for (int k = 0; k < 16; k++)
+        g_emb_param.change_color[k] = 0;
+}
+
+// A large design whose moves are a fraction of a pixel, with colour changes
+// that stay on one pixel and a path along the picture's edges, draws the
+// picture of one line a move, each from the pen's pixel to the next in the
+// colour of its block.
+TEST(UsbThumb, ManySmallMovesDrawTheLinesOfEveryMove)
+{
+    std::vector<stitch> s;
+    const int rows = 40;
+    for (int r = 0; r < rows; r++) {
+        run(&s, kind::stitch, r % 2 ? -7 : 7, (r % 3) - 1, 600);  // ~0.2 pixel a move
+        s.push_back({kind::color, 0, 0});
+        s.push_back({kind::color, 0, 0});  // two changes on one pixel
+        run(&s, kind::stitch, 1, 0, 3);
+        s.push_back({kind::jump, 0, 90});
+    }
+    for (int k = 0; k < 16; k++)
+        g_emb_param.change_color[k] = (uint16_t)(20 + 13 * k);
+    thumb t("SMALL.DST", dst_file(s));
+    t.draw();
+    const Usb_Image& img = t.load.usb_image;
+    const Flower_Info& f = t.load.flw_info;
+    std::vector<uint32_t> want((size_t)k_w * k_h, 0);
+    auto pen = [&](int64_t x, int64_t y) {
+        return POINT{(int32_t)((float)(((int64_t)img.rate * (x + f.xn + 2)) >> 20) + img.sx_float),
+                     (int32_t)((float)(((int64_t)img.rate * (y + f.yp + 2)) >> 20) + img.sy_float)};
+    };
+    int64_t x = 0, y = 0;
+    unsigned colours = 0;
+    for (const stitch& m : s) {
+        if (m.k == kind::color)
+            colours++;
+        if (m.x == 0 && m.y == 0)
+            continue;
+        const POINT from = pen(x, y);
+        x += m.x;
+        y -= m.y;
+        MemLine(from, pen(x, y), &img.scr_rect, want.data(),
+                Get216Color((uint8_t)g_emb_param.change_color[colours % 16]));
+    }
+    EXPECT_EQ(t.px, want);
     for (int k = 0; k < 16; k++)
         g_emb_param.change_color[k] = 0;
 }

@@ -41,6 +41,49 @@ TEST_F(Route, AClickReachesTheWindowAfterTheWidgetTookItsLook)
     EXPECT_EQ(m_win.last_xy, xy_pack(150, 350));
 }
 
+// A touch's look, and what the window does on the click, are drawn at the
+// toolkit's next timer run even when the display refreshed a moment ago,
+// not at its next refresh slot a refresh period later.
+TEST_F(Route, ATouchAndItsClickAreDrawnAtTheNextTimerRun)
+{
+    lv_timer_t* refr = _lv_disp_get_refr_timer(lv_disp_get_default());
+    lv_timer_t* input = lv_indev_get_read_timer(m_indev);
+    ASSERT_TRUE(refr && input);
+    auto just_refreshed = [&] {
+        refresh();
+        lv_mem_disp_clear_log(m_disp);
+        refr->last_run = lv_tick_get();
+    };
+    just_refreshed();
+    m_ptr.point = {150, 350};
+    m_ptr.pressed = true;
+    lv_timer_ready(input);
+    tick(1);
+    EXPECT_EQ(m_win.calls, (std::vector<std::string>{"post 1 look 1"}));
+    EXPECT_FALSE(m_disp->flushed.empty()) << "the pressed look";
+
+    just_refreshed();
+    m_win.dispatch();  // the window's pass: its reaction to the press
+    lv_obj_invalidate(m_root->ByName("plain")->lv_obj());
+    tick(1);
+    EXPECT_FALSE(m_disp->flushed.empty()) << "what the window drew on the press";
+
+    step(200);
+    m_ptr.pressed = false;
+    just_refreshed();
+    lv_timer_ready(input);
+    tick(1);
+    EXPECT_FALSE(m_disp->flushed.empty()) << "the released look";
+
+    just_refreshed();
+    m_win.calls.clear();
+    m_win.dispatch();
+    ASSERT_EQ(m_win.calls.back(), "touches dropped");
+    lv_obj_invalidate(m_root->ByName("plain")->lv_obj());
+    tick(1);
+    EXPECT_FALSE(m_disp->flushed.empty()) << "what the window drew on the click";
+}
+
 TEST_F(Route, ASlideOffTheButtonGivesNoClick)
 {
     press(150, 150);

@@ -499,6 +499,11 @@ int PanelEnv::backlight_level_written() const
 std::vector<uint32_t> PanelEnv::screen_area(int x, int y, int w, int h)
 {
     lv_refr_now(lv_disp_get_default());
+    return shown_area(x, y, w, h);
+}
+
+std::vector<uint32_t> PanelEnv::shown_area(int x, int y, int w, int h)
+{
     std::vector<uint32_t> px;
     if (!plcd_cur)
         return px;

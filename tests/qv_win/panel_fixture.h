@@ -130,6 +130,9 @@ protected:
     // pending (0xAARRGGBB; empty when the framebuffer is not mapped).
     std::vector<uint32_t> screen_area(int x, int y, int w, int h);
     std::vector<uint32_t> screen_area(const xobj* w);
+    // The same as the page shows it now, without drawing what is pending
+    // (also from inside the toolkit's flush).
+    static std::vector<uint32_t> shown_area(int x, int y, int w, int h);
     std::vector<std::string> popups() const { return m_pops; }
     void clear_popups();
     // The answer to the popups from now on (the fixture starts with yes).

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "design/qv_outline_mode.h"
+#include "drivers/qv_fbdev.h"
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/ximg_mult.h"
 #include "lv_ctl/xsub.h"
@@ -241,6 +243,37 @@ TEST_F(WorkPage, JogKeysStartOneJogAndStopItOnRelease)
     EXPECT_TRUE(commands_since(mark).empty()) << "nothing while the machine runs";
     EXPECT_EQ(w.dir_factkey, FACT_KEY_NULL);
     EXPECT_EQ(w.btn_dir_left->get_state(), QV_STATE_DISABLE);
+}
+
+// The jog's stop waits for the board: the key is already drawn up when it
+// goes out, not only after the board has answered it.
+TEST_F(WorkPage, AReleasedJogKeyIsDrawnUpBeforeItsStopGoesOut)
+{
+    ready();
+    win_main_emb_main& w = work();
+    qvbtn2* key = w.btn_dir_up;
+    const std::vector<uint32_t> up = screen_area(key);
+    const size_t mark = board_mark();
+    press(key->x() + 30, key->y() + 29);
+    ASSERT_TRUE(until([&] { return screen_area(key) != up; })) << "the pressed look";
+    ASSERT_EQ(commands_since(mark), texts{"8/1"});
+    // at the first flush that shows the key up: how many stops the board had
+    static std::function<void()> s_on_flush;
+    int stops_when_up = -1;
+    s_on_flush = [&] {
+        if (stops_when_up < 0 && shown_area(key->x(), key->y(), key->w(), key->h()) == up) {
+            const texts c = commands_since(mark);
+            stops_when_up = (int)std::count(c.begin(), c.end(), "8/128");
+        }
+    };
+    qv_fbdev_set_last_flush_hook([] { s_on_flush(); });
+    release();
+    ASSERT_TRUE(until([&] { return stops_when_up >= 0 && commands_since(mark).size() == 2; }));
+    qv_fbdev_set_last_flush_hook(qv_app::last_flush_marks);
+    s_on_flush = nullptr;
+    EXPECT_EQ(stops_when_up, 0);
+    EXPECT_EQ(commands_since(mark), (texts{"8/1", "8/128"}));
+    EXPECT_EQ(w.dir_factkey, FACT_KEY_NULL);
 }
 
 TEST_F(WorkPage, TheFrameFieldsFollowTheBoardWhileAJogRuns)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -212,6 +213,32 @@ TEST_F(BrowserActions, DeleteRemovesTheDesignAndItsSidecarButKeepsItsLaserColour
     const std::vector<std::string> left = page();
     EXPECT_EQ(std::count(left.begin(), left.end(), "D.DST"), 0);
     EXPECT_FALSE(enabled(b->btn_delete));
+}
+
+TEST_F(BrowserActions, TheDeleteNoticeComesOverTheRefreshedPage)
+{
+    store("D.DST", design());
+    store("E.DST", design());
+    open(WIN_PATTERN_FLASH);
+    tap_cell("D.DST");
+    // what the page shows while the notice is up
+    static std::function<void()> s_while_up;
+    bool noticed = false;
+    std::vector<std::string> under;
+    s_while_up = [&] {
+        if (noticed || !app->has_blocking_pop() || app->m_pop_stack.back()->name != "pop_auto_hide")
+            return;
+        noticed = true;
+        under = page();
+    };
+    lv_timer_t* watch = lv_timer_create([](lv_timer_t*) { s_while_up(); }, 0, nullptr);
+    click(b->btn_delete);
+    lv_timer_del(watch);
+    s_while_up = nullptr;
+    EXPECT_EQ(popups(), (std::vector<std::string>{"pop 3 60406", "pop 6 60403"}));
+    ASSERT_TRUE(noticed);
+    EXPECT_EQ(std::count(under.begin(), under.end(), "D.DST"), 0) << "the page lists the design no more";
+    EXPECT_EQ(std::count(under.begin(), under.end(), "E.DST"), 1);
 }
 
 TEST_F(BrowserActions, TheWorkDesignIsDeletedOnlyWhileTheMachineIsIdle)

@@ -29,6 +29,7 @@
 #include "platform/qv_root.h"
 #include "platform/qv_usb_standin.h"
 #include "qv_ctl/qvbtn2.h"
+#include "qv_zpp/ui_clock.h"
 #include "qv_win/win_pattern_udisk.h"
 #include "qv_win/win_set.h"
 #include "qv_zpp/qv_app.h"
@@ -262,6 +263,26 @@ TEST_F(Browser, SmallDesignsAreDrawnWithTheirPageLargeOnesPassByPass)
     EXPECT_FALSE(thumbnail_empty(0));
     EXPECT_EQ(b->txt_pattern_right_sti[0]->txt(), b->txt_pattern_right_sti[1]->txt())
         << "the same records, filled differently";
+}
+
+// Preparing a page takes its time from the pass's share of thumbnail
+// drawing: the pass that prepared the page leaves its large designs to the
+// passes after it, so that the pass and its refresh stay within the budget.
+TEST_F(Browser, APassThatPreparedAPageLeavesItsLargeDesignsToTheNextPasses)
+{
+    udisk({{"BIG.DST", design_of_size(200000)}});
+    // each reading of the clock is a little over half the drawing share later
+    static unsigned s_now;
+    s_now = ms();
+    ui_set_clock([] { return s_now += PATTERN_DRAW_BUDGET_MS / 2 + 1; });
+    open(WIN_PATTERN_USB);
+    pass();
+    const usb_load_phase after_prepare = b->m_usb_load[0].phase;
+    pass();
+    const usb_load_phase after_next = b->m_usb_load[0].phase;
+    ui_set_clock(nullptr);
+    EXPECT_EQ(after_prepare, USB_PHASE_START) << "nothing read in the pass that prepared the page";
+    EXPECT_NE(after_next, USB_PHASE_START);
 }
 
 TEST_F(Browser, FoldersOpenAlongTheBreadcrumbAndBackReturnsToTheirPage)

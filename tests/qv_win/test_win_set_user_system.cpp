@@ -3,11 +3,15 @@
 // identity files, the console-log switch, the log export, the keys that
 // need a U-disk, the program update check with the updater started on its
 // own, and the board firmware transfer against the simulated board.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "drivers/qv_fbdev.h"
@@ -185,9 +189,48 @@ TEST_F(SystemWindow, VersionsFromTheBootLoaderAndTheKernel)
         qv_test::write_file("/.standin/fw_env", c.env);
         qv_test::write_file("/.standin/uname.out", c.uname);
         app->show_win("win_set_user_system");
+        ASSERT_TRUE(until([this] { return !sys->reading_versions(); }));
         EXPECT_EQ(text(sys->txt_ver_boot), c.boot) << c.env;
         EXPECT_EQ(text(sys->txt_ver_kernel), c.kernel) << c.uname;
     }
+}
+
+// The version commands run beside the main loop: the window is up while the
+// boot loader's tool still reads its environment, and the texts follow.
+TEST_F(SystemWindow, TheWindowIsShownWhileTheVersionsAreRead)
+{
+    ASSERT_TRUE(until([this] { return !sys->reading_versions(); }));
+    app->show_win("win_set");
+    const std::string env = qv_path("/.standin/fw_env");
+    unlink(env.c_str());
+    ASSERT_EQ(mkfifo(env.c_str(), 0600), 0);
+    // the tool's read of its environment waits for this writer
+    std::atomic<bool> shown{false}, shown_while_held{false};
+    std::thread writer([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        int fd = -1;  // opens once the tool reads
+        while (fd < 0 && std::chrono::steady_clock::now() < end) {
+            fd = open(env.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                usleep(1000);
+        }
+        while (!shown && std::chrono::steady_clock::now() < end)
+            usleep(1000);
+        shown_while_held = shown.load();
+        const std::string line = "pmas=U-Boot (Held 2025)\n";
+        if (fd >= 0) {
+            EXPECT_EQ(write(fd, line.data(), line.size()), (ssize_t)line.size());
+            close(fd);
+        }
+    });
+    app->show_win("win_set_user_system");
+    shown = true;
+    writer.join();
+    EXPECT_TRUE(shown_while_held) << "the window waited for the tool";
+    EXPECT_EQ(app->get_cur_win_inf()->name, "win_set_user_system");
+    ASSERT_TRUE(until([this] { return !sys->reading_versions(); }));
+    unlink(env.c_str());
+    EXPECT_EQ(text(sys->txt_ver_boot), "Held 2025");
 }
 
 TEST_F(SystemWindow, DeviceCodeProgramAndBoardVersion)

@@ -55,6 +55,15 @@ TEST(DurableFile, CopyKeepsTheSourcesBitsAndReplaceModeHidesASecretFromTheStart)
     EXPECT_EQ(qv_test::read_file("/opt/secret"), "new");
 }
 
+TEST(DurableFile, AFolderIsSyncedWithOrWithoutItsSlashAndAMissingOneIsReported)
+{
+    qv_test::make_dirs("/mnt/emb");
+    EXPECT_TRUE(durable_sync_folder("/mnt/emb/"));
+    EXPECT_TRUE(durable_sync_folder("/mnt/emb"));
+    EXPECT_FALSE(durable_sync_folder("/mnt/none/"));
+    EXPECT_TRUE(qv_test::log_has("/mnt/none"));
+}
+
 TEST(WifiFiles, NameAndOwnerOnlyKey)
 {
     ASSERT_TRUE(set_wifi("Workshop net", "s3cret key"));
