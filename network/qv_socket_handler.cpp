@@ -77,8 +77,10 @@ size_t qv_socket_handler::connections() const
 
 int qv_socket_handler::Select(long sec, long usec)
 {
-    std::vector<pollfd> fds;
-    std::vector<qv_sock*> polled;
+    std::vector<pollfd>& fds = m_fds;
+    std::vector<qv_sock*>& polled = m_polled;
+    fds.clear();
+    polled.clear();
     if (m_wake >= 0)
         fds.push_back(pollfd{m_wake, POLLIN, 0});
     for (qv_sock* s : m_socks) {
@@ -132,8 +134,11 @@ void qv_socket_handler::sweep()
 // ---- TCP ---------------------------------------------------------------------------
 
 TcpSocket::TcpSocket(qv_socket_handler& h, int fd, const sockaddr_in& remote)
-    : qv_sock(h, fd), m_remote(remote)
+    : qv_sock(h, fd), m_remote(remote), m_local_port(net_local_port(fd))
 {
+    const int on = 1;
+    if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on)) != 0)
+        log::d("TcpSocket: TCP_NODELAY refused: %s", strerror(errno));
 }
 
 int TcpSocket::SendBuf(const uint8_t* data, size_t len, int)
@@ -170,11 +175,6 @@ std::string TcpSocket::GetRemoteAddress() const
 int TcpSocket::GetRemotePort() const
 {
     return ntohs(m_remote.sin_port);
-}
-
-int TcpSocket::GetSockPort() const
-{
-    return net_local_port(m_fd);
 }
 
 short TcpSocket::poll_events() const

@@ -91,9 +91,12 @@ private:
 
     std::vector<qv_sock*> m_socks;
     int m_wake;
+    std::vector<pollfd> m_fds;  // of the last wait, kept for the next
+    std::vector<qv_sock*> m_polled;
 };
 
-// A TCP connection.
+// A TCP connection. Replies go out as they are sent (no coalescing delay):
+// a PC waits for each before its next request.
 class TcpSocket : public qv_sock
 {
 public:
@@ -108,7 +111,7 @@ public:
     int SendBuf(const uint8_t* data, size_t len, int flags);
     std::string GetRemoteAddress() const;
     int GetRemotePort() const;
-    int GetSockPort() const;  // the local port
+    int GetSockPort() const { return m_local_port; }
 
     bool is_connection() const override { return true; }
     short poll_events() const override;
@@ -124,6 +127,7 @@ public:
 
 private:
     sockaddr_in m_remote;
+    int m_local_port;
     std::vector<uint8_t> m_out;
 };
 
