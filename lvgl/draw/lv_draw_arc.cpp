@@ -52,29 +52,22 @@ struct arc_shape {
     float cap_r;               // their radius
     float cap_x[2], cap_y[2];  // their centres
 
-    // The outer circle's share less the inner one's, each taken only where
-    // the pixel reaches across that circle's edge.
-    uint8_t ring(float x, float y) const
+    lv_area_t cap_box[2];     // whole offsets around each cap, a pixel wider than it reaches
+    const uint8_t* ring_tab;  // the ring's quadrant (_lv_aa_ring_table), or null
+    int32_t ring_n;
+
+    uint8_t ring(int32_t x, int32_t y) const
     {
-        float d2 = x * x + y * y;
-        if (d2 >= in2 && d2 <= out2)
-            return 255;
-        float reach = r_out + LV_AA_HALF_DIAG, hole = r_in - LV_AA_HALF_DIAG;
-        if (d2 >= reach * reach || (hole > 0 && d2 <= hole * hole))
-            return 0;
-        float dist = std::sqrt(d2);
-        if (dist < 1e-4f)
-            return r_in > 0 ? 0 : _lv_aa_circle(x, y, r_out);
-        float nx = x / dist, ny = y / dist;
-        int c = dist > r_out - LV_AA_HALF_DIAG ? _lv_aa_arc_edge(r_out - dist, nx, ny, r_out) : 255;
-        if (r_in > 0 && dist < r_in + LV_AA_HALF_DIAG)
-            c -= _lv_aa_arc_edge(r_in - dist, nx, ny, r_in);
-        return (uint8_t)(c > 0 ? c : 0);
+        if (!ring_tab)
+            return _lv_aa_ring((float)x, (float)y, r_out, r_in);
+        const int32_t ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
+        return ax < ring_n && ay < ring_n ? ring_tab[ay * ring_n + ax] : 0;
     }
 
-    uint8_t cov(float x, float y) const
+    uint8_t cov(int32_t ix, int32_t iy) const
     {
-        uint32_t c = ring(x, y);
+        uint32_t c = ring(ix, iy);
+        const float x = (float)ix, y = (float)iy;
         if (c && cut) {
             uint32_t a = start.cov(x, y), b = end.cov(x, y);
             uint32_t w = wide ? std::max(a, b) : std::min(a, b);
@@ -82,6 +75,8 @@ struct arc_shape {
         }
         if (caps && c < 255) {
             for (int i = 0; i < 2; i++) {
+                if (ix < cap_box[i].x1 || ix > cap_box[i].x2 || iy < cap_box[i].y1 || iy > cap_box[i].y2)
+                    continue;
                 float dx = cap_x[i] - x, dy = cap_y[i] - y;
                 if (std::fabs(dx) <= cap_r + 1 && std::fabs(dy) <= cap_r + 1)
                     c = std::max<uint32_t>(c, _lv_aa_circle(dx, dy, cap_r));
@@ -100,6 +95,7 @@ arc_shape make_shape(const lv_draw_arc_dsc_t* dsc, uint16_t radius, uint16_t sta
     float in = s.r_in + LV_AA_HALF_DIAG, out = s.r_out - LV_AA_HALF_DIAG;
     s.in2 = in * in;
     s.out2 = out > 0 ? out * out : -1.0f;
+    s.ring_tab = _lv_aa_ring_table(s.r_out, s.r_in, &s.ring_n);
     s.cut = (end_angle - start_angle) % 360 != 0;
     if (!s.cut)
         return s;
@@ -117,6 +113,13 @@ arc_shape make_shape(const lv_draw_arc_dsc_t* dsc, uint16_t radius, uint16_t sta
     float mid = radius - width / 2;
     s.cap_x[0] = mid * c1, s.cap_y[0] = mid * s1;
     s.cap_x[1] = mid * c2, s.cap_y[1] = mid * s2;
+    for (int i = 0; i < 2; i++) {
+        const float reach = s.cap_r + 1;
+        s.cap_box[i] = {(lv_coord_t)(std::floor(s.cap_x[i] - reach) - 1),
+                        (lv_coord_t)(std::floor(s.cap_y[i] - reach) - 1),
+                        (lv_coord_t)(std::ceil(s.cap_x[i] + reach) + 1),
+                        (lv_coord_t)(std::ceil(s.cap_y[i] + reach) + 1)};
+    }
     return s;
 }
 
@@ -133,15 +136,14 @@ void blend_span(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c, int
     if (f1 > f2)
         f1 = x2 + 1, f2 = x2;
     lv_color_t* row = _lv_draw_buf_row(ctx, c->y + y) + c->x;
-    float fy = (float)y;
     for (int32_t x = x1; x < f1; x++)
-        cov[x - x1] = s.cov((float)x, fy);
+        cov[x - x1] = s.cov(x, y);
     if (f1 > x1)
         _lv_blend_mask_span(row + x1, cov, f1 - x1, dsc->color, dsc->opa, ctx->dst_opaque);
     if (f1 <= f2)
         _lv_blend_fill_span(row + f1, f2 - f1 + 1, dsc->color, dsc->opa, ctx->dst_opaque);
     for (int32_t x = f2 + 1; x <= x2; x++)
-        cov[x - f2 - 1] = s.cov((float)x, fy);
+        cov[x - f2 - 1] = s.cov(x, y);
     if (f2 < x2)
         _lv_blend_mask_span(row + f2 + 1, cov, x2 - f2, dsc->color, dsc->opa, ctx->dst_opaque);
 }
@@ -193,10 +195,28 @@ bool ring_full(const arc_shape& s, int32_t y, int32_t side, int32_t* lo, int32_t
     return true;
 }
 
+// The columns of a row where the segment's rays matter: wholly inside each
+// half-plane (whole, w to v), and within reach of it (r, a to b).
+struct row_cut {
+    bool whole1, whole2, r1, r2;
+    int32_t w1, v1, w2, v2, a1, b1, a2, b2;
+};
+
+row_cut cut_of_row(const arc_shape& s, int32_t y)
+{
+    row_cut rc;
+    rc.whole1 = half_plane_range(s.start, (float)y, -LV_AA_HALF_DIAG, true, &rc.w1, &rc.v1);
+    rc.whole2 = half_plane_range(s.end, (float)y, -LV_AA_HALF_DIAG, true, &rc.w2, &rc.v2);
+    float m = LV_AA_HALF_DIAG + (s.caps ? s.cap_r : 0);
+    rc.r1 = half_plane_range(s.start, (float)y, m, !s.wide, &rc.a1, &rc.b1);
+    rc.r2 = half_plane_range(s.end, (float)y, m, !s.wide, &rc.a2, &rc.b2);
+    return rc;
+}
+
 // Blends the part of the ring's columns [x1, x2] of row y (offsets) the
-// segment may touch.
+// segment may touch; rc is the row's cut when the ring is cut.
 void blend_ring_part(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c, int32_t y, int32_t x1,
-                     int32_t x2, const lv_draw_arc_dsc_t* dsc, uint8_t* cov)
+                     int32_t x2, const lv_draw_arc_dsc_t* dsc, const row_cut& rc, uint8_t* cov)
 {
     if (x1 > x2)
         return;
@@ -207,9 +227,9 @@ void blend_ring_part(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c
         blend_span(ctx, s, c, y, x1, x2, f1, f2, dsc, cov);
         return;
     }
-    int32_t w1, v1, w2, v2;  // wholly inside the start and the end half-plane
-    bool whole1 = half_plane_range(s.start, (float)y, -LV_AA_HALF_DIAG, true, &w1, &v1);
-    bool whole2 = half_plane_range(s.end, (float)y, -LV_AA_HALF_DIAG, true, &w2, &v2);
+    // wholly inside the start and the end half-plane
+    const int32_t w1 = rc.w1, v1 = rc.v1, w2 = rc.w2, v2 = rc.v2;
+    const bool whole1 = rc.whole1, whole2 = rc.whole2;
     if (!s.wide) {
         f1 = LV_MAX(f1, LV_MAX(w1, w2));
         f2 = whole1 && whole2 ? LV_MIN(f2, LV_MIN(v1, v2)) : f1 - 1;
@@ -223,10 +243,8 @@ void blend_ring_part(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c
             f2 = LV_MIN(f2, l1 >= l2 ? v1 : v2);
         }
     }
-    float m = LV_AA_HALF_DIAG + (s.caps ? s.cap_r : 0);
-    int32_t a1, b1, a2, b2;
-    bool r1 = half_plane_range(s.start, (float)y, m, !s.wide, &a1, &b1);
-    bool r2 = half_plane_range(s.end, (float)y, m, !s.wide, &a2, &b2);
+    const int32_t a1 = rc.a1, b1 = rc.b1, a2 = rc.a2, b2 = rc.b2;
+    const bool r1 = rc.r1, r2 = rc.r2;
     if (!s.wide) {  // inside both
         if (r1 && r2)
             blend_span(ctx, s, c, y, LV_MAX(x1, LV_MAX(a1, a2)), LV_MIN(x2, LV_MIN(b1, b2)), f1, f2, dsc,
@@ -268,11 +286,12 @@ void lv_draw_arc(lv_draw_ctx_t* draw_ctx, const lv_draw_arc_dsc_t* dsc, const lv
         float hole2 = hole > 0 ? hole * hole - (float)(dy * dy) : 0;
         // Pixels closer to the centre than hole lie wholly inside the inner circle.
         int32_t in = hole2 > 0 ? (int32_t)std::ceil(std::sqrt(hole2)) - 1 : -1;
+        const row_cut rc = s.cut ? cut_of_row(s, dy) : row_cut{};
         if (in < 0) {
-            blend_ring_part(draw_ctx, s, center, dy, x1, x2, dsc, cov.data());
+            blend_ring_part(draw_ctx, s, center, dy, x1, x2, dsc, rc, cov.data());
             continue;
         }
-        blend_ring_part(draw_ctx, s, center, dy, x1, LV_MIN(x2, -in - 1), dsc, cov.data());
-        blend_ring_part(draw_ctx, s, center, dy, LV_MAX(x1, in + 1), x2, dsc, cov.data());
+        blend_ring_part(draw_ctx, s, center, dy, x1, LV_MIN(x2, -in - 1), dsc, rc, cov.data());
+        blend_ring_part(draw_ctx, s, center, dy, LV_MAX(x1, in + 1), x2, dsc, rc, cov.data());
     }
 }

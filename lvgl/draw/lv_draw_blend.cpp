@@ -127,6 +127,17 @@ inline void mix4(uint32_t* d, bytes16 s, bytes16 a)
     store16(d, to_bytes(div255_round(lo), div255_round(hi)) | kOpaque4);
 }
 
+// The same for the two pixels at d (s and a in their first eight bytes).
+inline void mix2(uint32_t* d, bytes16 s, bytes16 a)
+{
+    const bytes16 dv = (bytes16)words4{d[0], d[1], 0, 0};
+    const lanes8 al = lo_lanes(a);
+    const lanes8 lo = lo_lanes(s) * al + lo_lanes(dv) * (255 - al) + 128;
+    const words4 r = (words4)(to_bytes(div255_round(lo), lanes8{}) | kOpaque4);
+    d[0] = r[0];
+    d[1] = r[1];
+}
+
 // One colour at one alpha a over opaque pixels, its share c * a + 128 and
 // the pixels' weight 255 - a made once.
 struct const_mix {
@@ -236,13 +247,25 @@ struct mask_kernel {
                 m = scale16(m, opa);
             mix4(d + i, cv, spread4(m));
         }
-        for (; i < n; i++)
+        if (i + 2 <= n) {
+            const uint32_t w = a[i] | (uint32_t)a[i + 1] << 8;
+            if (w == 0xFFFFu && opa >= 255) {
+                d[i] = d[i + 1] = solid;
+            } else if (w != 0) {
+                bytes16 m = (bytes16)words4{w, 0, 0, 0};
+                if (opa < 255)
+                    m = scale16(m, opa);
+                mix2(d + i, cv, spread4(m));
+            }
+            i += 2;
+        }
+        if (i < n)
             d[i] = mix_opaque(c, d[i], opa >= 255 ? a[i] : scale_opa(a[i], opa));
     }
 };
 
-void mix_mask(lv_color_t* dst, const uint8_t* __restrict a, int32_t n, lv_color_t color, uint32_t opa,
-              bool opaque)
+inline void mix_mask(lv_color_t* dst, const uint8_t* __restrict a, int32_t n, lv_color_t color, uint32_t opa,
+                     bool opaque)
 {
     if (!opaque && !span_opaque(&dst->full, n)) {
         for (int32_t i = 0; i < n; i++)
