@@ -1,5 +1,7 @@
 // The socket layer of the PC link server: a handler that waits on its
-// sockets with poll and calls their handlers on the calling thread, a
+// sockets (an epoll set, level-triggered: a select loop that does not hand
+// the kernel every descriptor again each wait) and calls their handlers on
+// the calling thread, a
 // listening socket that makes one connection object per accepted PC, and
 // the TCP connection with its output queue.
 //
@@ -62,8 +64,10 @@ protected:
     int m_fd;
 
 private:
+    friend class qv_socket_handler;
     int m_uid;
     bool m_close = false;
+    short m_waited_for = 0;  // the events the handler waits for on it
 };
 
 class qv_socket_handler
@@ -88,11 +92,12 @@ public:
 
 private:
     void sweep();
+    // Waits for what each socket wants now.
+    void update_interest();
 
     std::vector<qv_sock*> m_socks;
     int m_wake;
-    std::vector<pollfd> m_fds;  // of the last wait, kept for the next
-    std::vector<qv_sock*> m_polled;
+    int m_epoll;
 };
 
 // A TCP connection. Replies go out as they are sent (no coalescing delay):

@@ -152,4 +152,8 @@ void _lv_draw_blend_px(lv_color_t* dst, lv_color_t src, uint32_t a);
 // The part of area inside both the clip area and the buffer; false if none.
 bool _lv_draw_clip_to_buf(const lv_draw_ctx_t* ctx, const lv_area_t* area, lv_area_t* res);
 // Row y of the buffer, indexed by absolute x.
-lv_color_t* _lv_draw_buf_row(const lv_draw_ctx_t* ctx, int32_t y);
+static inline lv_color_t* _lv_draw_buf_row(const lv_draw_ctx_t* ctx, int32_t y)
+{
+    int32_t stride = lv_area_get_width(ctx->buf_area);
+    return (lv_color_t*)ctx->buf + (y - ctx->buf_area->y1) * stride - ctx->buf_area->x1;
+}

@@ -390,12 +390,6 @@ bool _lv_draw_clip_to_buf(const lv_draw_ctx_t* ctx, const lv_area_t* area, lv_ar
     return _lv_area_intersect(res, &a, ctx->buf_area);
 }
 
-lv_color_t* _lv_draw_buf_row(const lv_draw_ctx_t* ctx, int32_t y)
-{
-    int32_t stride = lv_area_get_width(ctx->buf_area);
-    return (lv_color_t*)ctx->buf + (y - ctx->buf_area->y1) * stride - ctx->buf_area->x1;
-}
-
 void _lv_draw_fill(lv_draw_ctx_t* ctx, const lv_area_t* area, lv_color_t color, lv_opa_t opa)
 {
     lv_area_t a;

@@ -16,6 +16,7 @@
 #include <list>
 #include <vector>
 
+#include "lv_draw_aa.h"
 #include "lv_draw_blend.h"
 #include "lv_draw_mask_a8.h"
 
@@ -163,7 +164,8 @@ shadow_mask* get_mask(const shadow_key& k, shadow_mask* spare)
 }
 
 // Columns [*x1, *x2] of row y the opaque background of coords (radius r)
-// covers fully; *x1 > *x2 when none.
+// covers fully; *x1 > *x2 when none. In a corner's rows the corner's own
+// fully covered columns count too, when its coverage is kept.
 void covered_cols(const lv_area_t* coords, lv_coord_t r, int32_t y, int32_t* x1, int32_t* x2)
 {
     *x1 = 1;
@@ -173,6 +175,19 @@ void covered_cols(const lv_area_t* coords, lv_coord_t r, int32_t y, int32_t* x1,
     bool side = y >= coords->y1 + r && y <= coords->y2 - r;
     *x1 = side ? coords->x1 : coords->x1 + r;
     *x2 = side ? coords->x2 : coords->x2 - r;
+    if (side)
+        return;
+    lv_aa_rrect_t rr;
+    _lv_aa_rrect_init(&rr, coords, r);
+    const uint8_t* row = _lv_aa_rrect_corner_row(&rr, y, false);
+    if (!row || rr.corner != r)
+        return;
+    // coverage grows towards the middle: the columns from the first full one on
+    int32_t k = r;
+    while (k > 0 && row[k - 1] == 255)
+        k--;
+    *x1 = coords->x1 + k;
+    *x2 = coords->x2 - k;
 }
 
 struct shadow_paint {

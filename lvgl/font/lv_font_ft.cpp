@@ -26,7 +26,8 @@ struct glyph {
 struct ft_font {
     FT_Face face = nullptr;
     uint16_t style = 0;
-    std::unordered_map<uint32_t, glyph> glyphs;
+    std::unordered_map<uint32_t, glyph> glyphs;  // its elements stay where they are
+    const glyph* latin[256] = {};                // those of the first letters, found at once
 };
 
 FT_Library s_lib = nullptr;
@@ -41,10 +42,14 @@ bool lib_ready()
 
 const glyph& load_glyph(ft_font* f, uint32_t letter)
 {
+    if (letter < 256 && f->latin[letter])
+        return *f->latin[letter];
     auto it = f->glyphs.find(letter);
     if (it != f->glyphs.end())
         return it->second;
     glyph& g = f->glyphs[letter];
+    if (letter < 256)
+        f->latin[letter] = &g;
     g = glyph{};
     FT_UInt idx = (letter < 0x20 || !f->face) ? 0 : FT_Get_Char_Index(f->face, letter);
     if (idx == 0 || FT_Load_Glyph(f->face, idx, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)

@@ -520,3 +520,26 @@ TEST_F(PacketCutter, InvalidBlockSizeEndsTheConnection)
     EXPECT_TRUE(qv_test::log_has("Invalid packet length: 3223"));
     EXPECT_TRUE(reply_types().empty());
 }
+
+// Replies a PC is slow to read wait in the connection's queue and go out in
+// order as it reads them.
+TEST_F(PacketCutter, RepliesThePCIsSlowToReadGoOutInOrder)
+{
+    const int small = 4096;
+    ASSERT_EQ(setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof(small)), 0);
+    std::vector<uint8_t> sent(200 * 1024);
+    for (size_t i = 0; i < sent.size(); i++)
+        sent[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    ASSERT_EQ(conn->SendBuf(sent.data(), sent.size(), 0), static_cast<int>(sent.size()));
+    std::vector<uint8_t> got;
+    EXPECT_TRUE(wait_for([&] {
+        handler.Select(0, 1000);
+        uint8_t buf[16384];
+        const ssize_t n = recv(fds[1], buf, sizeof(buf), MSG_DONTWAIT);
+        if (n > 0)
+            got.insert(got.end(), buf, buf + n);
+        return got.size() >= sent.size();
+    }));
+    EXPECT_TRUE(got == sent);
+    EXPECT_FALSE(conn->CloseAndDelete());
+}
