@@ -68,21 +68,21 @@ typedef uint32_t words4 __attribute__((vector_size(16)));
 // Bytes 0-7 (lo) or 8-15 (hi) as 16-bit lanes: interleaved with zeros.
 inline lanes8 lo_lanes(bytes16 b)
 {
-    return (lanes8)__builtin_shuffle(b, bytes16{},
-                                     bytes16{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
+    return (lanes8)__builtin_shufflevector(b, bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7,
+                                           23);
 }
 
 inline lanes8 hi_lanes(bytes16 b)
 {
-    return (lanes8)__builtin_shuffle(b, bytes16{},
-                                     bytes16{8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31});
+    return (lanes8)__builtin_shufflevector(b, bytes16{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30,
+                                           15, 31);
 }
 
 // Lanes of values up to 255 back to bytes, lo first.
 inline bytes16 to_bytes(lanes8 lo, lanes8 hi)
 {
-    return __builtin_shuffle((bytes16)lo, (bytes16)hi,
-                             bytes16{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30});
+    return __builtin_shufflevector((bytes16)lo, (bytes16)hi, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24,
+                                   26, 28, 30);
 }
 
 // A byte of each 32-bit lane (in its low byte, the rest zero) over the
@@ -98,7 +98,7 @@ inline bytes16 spread_low_bytes(words4 w)
 inline bytes16 spread4(bytes16 m)
 {
     const lanes8 w16 = lo_lanes(m);
-    const words4 w32 = (words4)__builtin_shuffle(w16, lanes8{}, lanes8{0, 8, 1, 9, 2, 10, 3, 11});
+    const words4 w32 = (words4)__builtin_shufflevector(w16, lanes8{}, 0, 8, 1, 9, 2, 10, 3, 11);
     return spread_low_bytes(w32);
 }
 
