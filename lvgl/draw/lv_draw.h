@@ -142,6 +142,8 @@ void lv_draw_line(lv_draw_ctx_t* draw_ctx, const lv_draw_line_dsc_t* dsc, const 
 // Angles in degrees, 0 at 3 o'clock, clockwise.
 void lv_draw_arc(lv_draw_ctx_t* draw_ctx, const lv_draw_arc_dsc_t* dsc, const lv_point_t* center,
                  uint16_t radius, uint16_t start_angle, uint16_t end_angle);
+// Drops the coverage kept of the arcs drawn lately (lv_deinit() does it).
+void _lv_draw_arc_cache_clear(void);
 
 // Blending primitives shared by the drawing functions.
 void _lv_draw_fill(lv_draw_ctx_t* ctx, const lv_area_t* area, lv_color_t color, lv_opa_t opa);

@@ -12,6 +12,7 @@
 // Threads: the toolkit's thread only.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "lv_draw.h"
 #include "lv_draw_aa.h"
@@ -123,11 +124,45 @@ arc_shape make_shape(const lv_draw_arc_dsc_t* dsc, uint16_t radius, uint16_t sta
     return s;
 }
 
-// Blends the shape's coverage over the columns [x1, x2] of row y, both
-// given as offsets from the centre c; the columns [f1, f2] among them are
-// known to be covered wholly.
-void blend_span(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c, int32_t y, int32_t x1,
-                int32_t x2, int32_t f1, int32_t f2, const lv_draw_arc_dsc_t* dsc, uint8_t* cov)
+// Where an arc's coverage goes: blended into the draw buffer, or written
+// into a mask of the arc's box (its row's covered columns noted).
+struct arc_target {
+    lv_draw_ctx_t* ctx;
+    const lv_point_t* c;
+    const lv_draw_arc_dsc_t* dsc;
+    struct arc_mask* mask;  // non-null: the coverage goes here
+};
+
+// The coverage of the arcs drawn lately, whole: the box around the circle
+// (offsets -radius to radius), each row's covered columns, in a fixed pool.
+// An arc drawn again as it was is blended from its mask.
+const int32_t kMaxMaskRadius = 80;
+const int32_t kMaxMaskSide = 2 * kMaxMaskRadius + 1;
+struct arc_key {
+    uint16_t radius, width, start, end;
+    bool rounded;
+    bool operator==(const arc_key& o) const
+    {
+        return radius == o.radius && width == o.width && start == o.start && end == o.end &&
+               rounded == o.rounded;
+    }
+};
+struct arc_mask {
+    arc_key key;
+    uint32_t used;
+    int32_t side;              // 0: unused
+    int16_t lo[kMaxMaskSide];  // first and last column with coverage in each row
+    int16_t hi[kMaxMaskSide];  // (lo > hi: none)
+    uint8_t cov[kMaxMaskSide * kMaxMaskSide];
+};
+arc_mask s_masks[6];
+uint32_t s_mask_clock;
+
+// Blends (or writes) the shape's coverage over the columns [x1, x2] of row
+// y, both given as offsets from the centre; the columns [f1, f2] among them
+// are known to be covered wholly.
+void blend_span(const arc_target& t, const arc_shape& s, int32_t y, int32_t x1, int32_t x2, int32_t f1,
+                int32_t f2, uint8_t* cov)
 {
     if (x1 > x2)
         return;
@@ -135,7 +170,23 @@ void blend_span(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c, int
     f2 = LV_MIN(f2, x2);
     if (f1 > f2)
         f1 = x2 + 1, f2 = x2;
-    lv_color_t* row = _lv_draw_buf_row(ctx, c->y + y) + c->x;
+    if (t.mask) {
+        arc_mask& m = *t.mask;
+        const int32_t r = m.key.radius, row = y + r;
+        uint8_t* out = m.cov + (size_t)row * m.side + r;
+        for (int32_t x = x1; x < f1; x++)
+            out[x] = s.cov(x, y);
+        if (f1 <= f2)
+            memset(out + f1, 255, (size_t)(f2 - f1 + 1));
+        for (int32_t x = f2 + 1; x <= x2; x++)
+            out[x] = s.cov(x, y);
+        m.lo[row] = (int16_t)LV_MIN(m.lo[row], x1 + r);
+        m.hi[row] = (int16_t)LV_MAX(m.hi[row], x2 + r);
+        return;
+    }
+    lv_draw_ctx_t* ctx = t.ctx;
+    const lv_draw_arc_dsc_t* dsc = t.dsc;
+    lv_color_t* row = _lv_draw_buf_row(ctx, t.c->y + y) + t.c->x;
     for (int32_t x = x1; x < f1; x++)
         cov[x - x1] = s.cov(x, y);
     if (f1 > x1)
@@ -215,8 +266,8 @@ row_cut cut_of_row(const arc_shape& s, int32_t y)
 
 // Blends the part of the ring's columns [x1, x2] of row y (offsets) the
 // segment may touch; rc is the row's cut when the ring is cut.
-void blend_ring_part(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c, int32_t y, int32_t x1,
-                     int32_t x2, const lv_draw_arc_dsc_t* dsc, const row_cut& rc, uint8_t* cov)
+void blend_ring_part(const arc_target& t, const arc_shape& s, int32_t y, int32_t x1, int32_t x2,
+                     const row_cut& rc, uint8_t* cov)
 {
     if (x1 > x2)
         return;
@@ -224,7 +275,7 @@ void blend_ring_part(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c
     if (!ring_full(s, y, x1 >= 0 ? 1 : (x2 <= 0 ? -1 : 0), &f1, &f2))
         f1 = 1, f2 = 0;
     if (!s.cut) {
-        blend_span(ctx, s, c, y, x1, x2, f1, f2, dsc, cov);
+        blend_span(t, s, y, x1, x2, f1, f2, cov);
         return;
     }
     // wholly inside the start and the end half-plane
@@ -247,33 +298,23 @@ void blend_ring_part(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c
     const bool r1 = rc.r1, r2 = rc.r2;
     if (!s.wide) {  // inside both
         if (r1 && r2)
-            blend_span(ctx, s, c, y, LV_MAX(x1, LV_MAX(a1, a2)), LV_MIN(x2, LV_MIN(b1, b2)), f1, f2, dsc,
-                       cov);
+            blend_span(t, s, y, LV_MAX(x1, LV_MAX(a1, a2)), LV_MIN(x2, LV_MIN(b1, b2)), f1, f2, cov);
         return;
     }
     // Outside both lies nothing of the segment: the columns on either side of that.
     int32_t lo = LV_MAX(a1, a2), hi = LV_MIN(b1, b2);
     if (!r1 || !r2 || lo > hi) {
-        blend_span(ctx, s, c, y, x1, x2, f1, f2, dsc, cov);
+        blend_span(t, s, y, x1, x2, f1, f2, cov);
         return;
     }
-    blend_span(ctx, s, c, y, x1, LV_MIN(x2, lo - 1), f1, f2, dsc, cov);
-    blend_span(ctx, s, c, y, LV_MAX(x1, hi + 1), x2, f1, f2, dsc, cov);
+    blend_span(t, s, y, x1, LV_MIN(x2, lo - 1), f1, f2, cov);
+    blend_span(t, s, y, LV_MAX(x1, hi + 1), x2, f1, f2, cov);
 }
 
-}  // namespace
-
-void lv_draw_arc(lv_draw_ctx_t* draw_ctx, const lv_draw_arc_dsc_t* dsc, const lv_point_t* center,
-                 uint16_t radius, uint16_t start_angle, uint16_t end_angle)
+// The rows of the shape within the absolute area vis, to t.
+void draw_rows(const arc_target& t, const arc_shape& s, const lv_area_t& vis)
 {
-    if (dsc->opa <= LV_OPA_MIN || dsc->width == 0 || radius == 0 || start_angle == end_angle)
-        return;
-    lv_area_t box = {(lv_coord_t)(center->x - radius), (lv_coord_t)(center->y - radius),
-                     (lv_coord_t)(center->x + radius), (lv_coord_t)(center->y + radius)};
-    lv_area_t vis;
-    if (!_lv_draw_clip_to_buf(draw_ctx, &box, &vis))
-        return;
-    arc_shape s = make_shape(dsc, radius, start_angle, end_angle);
+    const lv_point_t* center = t.c;
     lv_aa_row_buf cov(lv_area_get_width(&vis));
     float reach = s.r_out + LV_AA_HALF_DIAG, hole = s.r_in - LV_AA_HALF_DIAG;
     for (int32_t y = vis.y1; y <= vis.y2; y++) {
@@ -288,10 +329,84 @@ void lv_draw_arc(lv_draw_ctx_t* draw_ctx, const lv_draw_arc_dsc_t* dsc, const lv
         int32_t in = hole2 > 0 ? (int32_t)std::ceil(std::sqrt(hole2)) - 1 : -1;
         const row_cut rc = s.cut ? cut_of_row(s, dy) : row_cut{};
         if (in < 0) {
-            blend_ring_part(draw_ctx, s, center, dy, x1, x2, dsc, rc, cov.data());
+            blend_ring_part(t, s, dy, x1, x2, rc, cov.data());
             continue;
         }
-        blend_ring_part(draw_ctx, s, center, dy, x1, LV_MIN(x2, -in - 1), dsc, rc, cov.data());
-        blend_ring_part(draw_ctx, s, center, dy, LV_MAX(x1, in + 1), x2, dsc, rc, cov.data());
+        blend_ring_part(t, s, dy, x1, LV_MIN(x2, -in - 1), rc, cov.data());
+        blend_ring_part(t, s, dy, LV_MAX(x1, in + 1), x2, rc, cov.data());
     }
+}
+
+// The mask of the arc k, kept or made now; null when it is too big to keep.
+const arc_mask* mask_of(const arc_key& k, const arc_shape& s)
+{
+    if (k.radius > kMaxMaskRadius)
+        return nullptr;
+    arc_mask* oldest = &s_masks[0];
+    for (arc_mask& m : s_masks) {
+        if (m.side && m.key == k) {
+            m.used = ++s_mask_clock;
+            return &m;
+        }
+        if (m.used < oldest->used)
+            oldest = &m;
+    }
+    arc_mask& m = *oldest;
+    m.key = k;
+    m.used = ++s_mask_clock;
+    m.side = 2 * k.radius + 1;
+    memset(m.cov, 0, (size_t)m.side * m.side);
+    for (int32_t i = 0; i < m.side; i++)
+        m.lo[i] = (int16_t)m.side, m.hi[i] = -1;
+    const lv_point_t origin = {0, 0};
+    const lv_area_t box = {(lv_coord_t)-k.radius, (lv_coord_t)-k.radius, (lv_coord_t)k.radius,
+                           (lv_coord_t)k.radius};
+    draw_rows({nullptr, &origin, nullptr, &m}, s, box);
+    return &m;
+}
+
+// Blends the part of the mask m (of the arc centred at c) within vis.
+void blend_mask(lv_draw_ctx_t* ctx, const arc_mask& m, const lv_point_t* c, const lv_area_t& vis,
+                const lv_draw_arc_dsc_t* dsc)
+{
+    const int32_t r = m.key.radius;
+    for (int32_t y = vis.y1; y <= vis.y2; y++) {
+        const int32_t row = y - (c->y - r);
+        const int32_t x1 = LV_MAX((int32_t)vis.x1, c->x - r + m.lo[row]);
+        const int32_t x2 = LV_MIN((int32_t)vis.x2, c->x - r + m.hi[row]);
+        if (x1 > x2)
+            continue;
+        const uint8_t* cov = m.cov + (size_t)row * m.side + (x1 - (c->x - r));
+        _lv_blend_mask_span(_lv_draw_buf_row(ctx, y) + x1, cov, x2 - x1 + 1, dsc->color, dsc->opa,
+                            ctx->dst_opaque);
+    }
+}
+
+}  // namespace
+
+void _lv_draw_arc_cache_clear(void)
+{
+    for (arc_mask& m : s_masks)
+        m.side = 0, m.used = 0;
+    s_mask_clock = 0;
+}
+
+void lv_draw_arc(lv_draw_ctx_t* draw_ctx, const lv_draw_arc_dsc_t* dsc, const lv_point_t* center,
+                 uint16_t radius, uint16_t start_angle, uint16_t end_angle)
+{
+    if (dsc->opa <= LV_OPA_MIN || dsc->width == 0 || radius == 0 || start_angle == end_angle)
+        return;
+    lv_area_t box = {(lv_coord_t)(center->x - radius), (lv_coord_t)(center->y - radius),
+                     (lv_coord_t)(center->x + radius), (lv_coord_t)(center->y + radius)};
+    lv_area_t vis;
+    if (!_lv_draw_clip_to_buf(draw_ctx, &box, &vis))
+        return;
+    arc_shape s = make_shape(dsc, radius, start_angle, end_angle);
+    const arc_key k = {radius, (uint16_t)LV_MIN(dsc->width, radius), start_angle, end_angle,
+                       dsc->rounded != 0};
+    if (const arc_mask* m = mask_of(k, s)) {
+        blend_mask(draw_ctx, *m, center, vis, dsc);
+        return;
+    }
+    draw_rows({draw_ctx, center, dsc, nullptr}, s, vis);
 }
