@@ -256,6 +256,12 @@ const uint8_t* _lv_aa_rrect_corner_row(const lv_aa_rrect_t* r, int32_t y, bool r
     return (right ? t->mirrored : t->cov) + (size_t)j * r->corner;
 }
 
+const uint8_t* _lv_aa_rrect_corner_rows(const lv_aa_rrect_t* r, bool right)
+{
+    const corner_table* t = corner_table_of(r);
+    return t ? (right ? t->mirrored : t->cov) : nullptr;
+}
+
 bool _lv_aa_rrect_covers(const lv_aa_rrect_t* r, const lv_area_t* a)
 {
     const lv_area_t& o = r->area;

@@ -77,6 +77,9 @@ void _lv_aa_rrect_row(const lv_aa_rrect_t* r, int32_t y, int32_t x1, int32_t x2,
 // are not kept (_lv_aa_rrect_row gives them then). Valid until another
 // radius is asked for.
 const uint8_t* _lv_aa_rrect_corner_row(const lv_aa_rrect_t* r, int32_t y, bool right);
+// All the corner rows at once: row j from the outer edge at j * r->corner;
+// null as above. Valid until another radius is asked for.
+const uint8_t* _lv_aa_rrect_corner_rows(const lv_aa_rrect_t* r, bool right);
 // True when the pixel square of every pixel of a lies wholly inside r.
 bool _lv_aa_rrect_covers(const lv_aa_rrect_t* r, const lv_area_t* a);
 // Drops the cached corners and rings (lv_deinit() does it).

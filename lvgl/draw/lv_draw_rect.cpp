@@ -113,6 +113,12 @@ static void draw_bg(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv_
     // colour is the same across the row.
     int32_t mid1 = coords->x1 + rr.corner, mid2 = coords->x2 - rr.corner;
     bool split = !b.hor && mid1 <= mid2;
+    // the kept corner rows, left and right (null: made a row at a time)
+    const uint8_t* corners[2] = {nullptr, nullptr};
+    if (split) {
+        corners[0] = _lv_aa_rrect_corner_rows(&rr, false);
+        corners[1] = _lv_aa_rrect_corner_rows(&rr, true);
+    }
     for (int32_t y = vis.y1; y <= vis.y2; y++) {
         lv_color_t c = grad && g->dir == LV_GRAD_DIR_VER ? grad_color(g, y - coords->y1, h) : dsc->bg_color;
         if (_lv_aa_rrect_row_is_full(&rr, y)) {
@@ -128,7 +134,8 @@ static void draw_bg(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv_
                 if (e[0] > e[1])
                     continue;
                 // the corner's columns start at the area's edge or after the middle
-                const uint8_t* kept = _lv_aa_rrect_corner_row(&rr, y, side == 1);
+                const int32_t j = LV_MIN(y - coords->y1, coords->y2 - y);
+                const uint8_t* kept = corners[side] ? corners[side] + (size_t)j * rr.corner : nullptr;
                 const uint8_t* m = kept ? kept + (e[0] - (side == 0 ? coords->x1 : mid2 + 1)) : cov.data();
                 if (!kept)
                     _lv_aa_rrect_row(&rr, y, e[0], e[1], cov.data());

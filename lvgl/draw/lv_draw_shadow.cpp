@@ -165,8 +165,10 @@ shadow_mask* get_mask(const shadow_key& k, shadow_mask* spare)
 
 // Columns [*x1, *x2] of row y the opaque background of coords (radius r)
 // covers fully; *x1 > *x2 when none. In a corner's rows the corner's own
-// fully covered columns count too, when its coverage is kept.
-void covered_cols(const lv_area_t* coords, lv_coord_t r, int32_t y, int32_t* x1, int32_t* x2)
+// fully covered columns count too when its coverage (corner_rows: row j
+// from the outer edge, r values each) is kept.
+void covered_cols(const lv_area_t* coords, lv_coord_t r, const uint8_t* corner_rows, int32_t y, int32_t* x1,
+                  int32_t* x2)
 {
     *x1 = 1;
     *x2 = 0;
@@ -175,14 +177,10 @@ void covered_cols(const lv_area_t* coords, lv_coord_t r, int32_t y, int32_t* x1,
     bool side = y >= coords->y1 + r && y <= coords->y2 - r;
     *x1 = side ? coords->x1 : coords->x1 + r;
     *x2 = side ? coords->x2 : coords->x2 - r;
-    if (side)
-        return;
-    lv_aa_rrect_t rr;
-    _lv_aa_rrect_init(&rr, coords, r);
-    const uint8_t* row = _lv_aa_rrect_corner_row(&rr, y, false);
-    if (!row || rr.corner != r)
+    if (side || !corner_rows)
         return;
     // coverage grows towards the middle: the columns from the first full one on
+    const uint8_t* row = corner_rows + (size_t)LV_MIN(y - coords->y1, coords->y2 - y) * r;
     int32_t k = r;
     while (k > 0 && row[k - 1] == 255)
         k--;
@@ -195,6 +193,7 @@ struct shadow_paint {
     const uint8_t* cov;      // the mask's coverage, the shadow's opacity applied
     const lv_area_t* cover;  // the object when its background is opaque, else null
     lv_coord_t radius;
+    const uint8_t* cover_rows;  // the kept corner rows of cover, or null
 };
 
 // Blends the columns [a, b] (absolute) of row y, which is row sy of the
@@ -228,7 +227,7 @@ void blend_mask(lv_draw_ctx_t* ctx, const shadow_mask& sm, const lv_area_t& full
         int32_t sy = sm.y.map(y - full.y1);
         int32_t cx1 = 1, cx2 = 0;
         if (p.cover)
-            covered_cols(p.cover, p.radius, y, &cx1, &cx2);
+            covered_cols(p.cover, p.radius, p.cover_rows, y, &cx1, &cx2);
         if (cx1 > cx2) {
             blend_cols(ctx, sm, full, y, sy, vis.x1, vis.x2, p);
             continue;
@@ -263,7 +262,14 @@ void _lv_draw_shadow(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv
         return;
     const uint8_t* cov = coverage_at(*sm, dsc->shadow_opa, sm == &spare ? nullptr : &s_cache.bytes);
     bool opaque_bg = dsc->bg_opa >= LV_OPA_MAX;
-    blend_mask(ctx, *sm, full, vis, {dsc->shadow_color, cov, opaque_bg ? coords : nullptr, r});
+    const uint8_t* cover_rows = nullptr;
+    if (opaque_bg && r > 0) {
+        lv_aa_rrect_t rr;
+        _lv_aa_rrect_init(&rr, coords, r);
+        if (rr.corner == r)
+            cover_rows = _lv_aa_rrect_corner_rows(&rr, false);
+    }
+    blend_mask(ctx, *sm, full, vis, {dsc->shadow_color, cov, opaque_bg ? coords : nullptr, r, cover_rows});
 }
 
 lv_draw_shadow_cache_stats_t _lv_draw_shadow_cache_stats(void)
