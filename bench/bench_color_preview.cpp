@@ -3,7 +3,8 @@
 // reopening (light refresh), the build at once and a full build of a design
 // the caches do not know, in milliseconds; for the
 // sliced builds also the number of steps and the longest step, driven as
-// the page's timer drives them but without the pause between steps.
+// the page's timer drives them but without the pause between steps, and
+// whether the light refresh's longest step met its budget.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,9 @@ namespace
 
 constexpr uint32_t k_stitches = 1000000;
 constexpr int k_colours = 10;
+// A step ends at its first deadline check past its budget: one chunk later
+// at most.
+constexpr double k_step_slack_ms = 20.0;
 
 class page : public color_preview
 {
@@ -121,8 +125,10 @@ int main()
     printf("  pre-render after load:   %8.1f ms\n", pre);
     printf("  first blink (swap):      %8.1f ms in %d steps, longest step %.1f ms\n", swap.total_ms,
            swap.steps, swap.longest_ms);
-    printf("  reopening (light):       %8.1f ms in %d steps, longest step %.1f ms (budget %u ms)\n",
-           light.total_ms, light.steps, light.longest_ms, INITMEM_BUDGET_MS);
+    printf("  reopening (light):       %8.1f ms in %d steps, longest step %.1f ms (budget %u ms, one chunk "
+           "more at most): %s\n",
+           light.total_ms, light.steps, light.longest_ms, INITMEM_BUDGET_MS,
+           light.longest_ms <= INITMEM_BUDGET_MS + k_step_slack_ms ? "met" : "missed");
     printf("  build at once (cached):  %8.1f ms\n", sync);
     printf("  full build, new design:  %8.1f ms in %d steps, longest step %.1f ms (fast track %u ms)\n",
            full.total_ms, full.steps, full.longest_ms, INITMEM_FAST_BUDGET_MS);

@@ -27,7 +27,7 @@ struct placement {
     float scale;
     int srnxsize, srnysize;  // the hoop on screen
     unsigned srnxfloat, srnyfloat;
-    int dxtemp, dytemp;  // the frame's offset from the hoop's centre
+    int dxtemp, dytemp;  // the frame's offset from the hoop's centre (the needle)
     POINT draw_pos;      // top-left of the design map
     int xlensize, ylensize;
 };
@@ -54,10 +54,14 @@ bool place(const _EMB_BASE& b, const _EMB_FRAME& hoop, const _MAC_STATE& ms, pla
     p->srnyfloat = (unsigned)(PREVIEW_AREA_B - p->srnysize - 1) / 2;
     p->dxtemp = (int)((float)(ms.abs_frame_x - hoop.x_center * 10) * p->scale);
     p->dytemp = (int)((float)(ms.abs_frame_y - hoop.y_center * 10) * p->scale);
+    // the design from its first stitch, which stays where it was sewn
+    const POINT origin = preview_design_origin(ms);
+    const int ddx = (int)((float)(origin.x - hoop.x_center * 10) * p->scale);
+    const int ddy = (int)((float)(origin.y - hoop.y_center * 10) * p->scale);
     const int emb_w_center = (int)((float)b.cur_xnegative * p->scale);
     const int emb_h_center = (int)((float)b.cur_yplusa * p->scale);
-    p->draw_pos.x = (int)((float)p->srnxfloat + p->srnxsize / 2.0f + p->dxtemp - emb_w_center + 1.0f);
-    p->draw_pos.y = (int)((float)p->srnyfloat + p->srnysize / 2.0f - p->dytemp - emb_h_center + 1.0f);
+    p->draw_pos.x = (int)((float)p->srnxfloat + p->srnxsize / 2.0f + ddx - emb_w_center + 1.0f);
+    p->draw_pos.y = (int)((float)p->srnyfloat + p->srnysize / 2.0f - ddy - emb_h_center + 1.0f);
     p->xlensize = (int)((float)emb_wide * p->scale + 2.0f);
     p->ylensize = (int)((float)emb_height * p->scale + 2.0f);
     p->xlensize = p->xlensize < 2 ? 2 : p->xlensize;
@@ -116,6 +120,13 @@ void paint_cross_hair(uint32_t* staging, const placement& p)
 }
 
 }  // namespace
+
+POINT preview_design_origin(const _MAC_STATE& ms)
+{
+    int32_t x, y;
+    st_offset_at(Outline_GetActiveFileData(), Outline_GetActiveStreamWords(), ms.cur_stitch, &x, &y);
+    return {ms.abs_frame_x - x, ms.abs_frame_y - y};
+}
 
 uint32_t* preview_get_staging_buffer(bool outline_mode)
 {

@@ -32,7 +32,9 @@ constexpr int GRID_CELL = 32;
 constexpr uint32_t GRID_COLOR = 0xFEF8F8F8;
 constexpr uint32_t CROSS_BLACK = 0xFE000000;
 constexpr uint32_t CROSS_WHITE = 0xFEFFFFFF;
-constexpr uint32_t SILHOUETTE_COLOR = 0xA0FFFFFF;
+// The unsewn design on the hoop canvas: a grey that shows on the white
+// fabric behind the canvas (about #AFB6C1 there), under the sewn stitches.
+constexpr uint32_t SILHOUETTE_COLOR = 0xA07F8A9C;
 constexpr uint16_t INDEX_COLOR_MASK = 0x0FFF;
 constexpr int INDEX_SHADE_SHIFT = 12;
 constexpr int GRADIENT_MAX = 4096;

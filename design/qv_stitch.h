@@ -101,6 +101,22 @@ inline uint32_t st_stitches_at(const uint16_t* words, uint32_t n, uint32_t at)
     return stitches;
 }
 
+// The frame's travel (0.1 mm, y upwards) from a design's first word to word
+// index at (at most n words; the end word ends it): where the needle stands
+// in the design once the board has sewn up to that word.
+inline void st_offset_at(const uint16_t* words, uint32_t n, uint32_t at, int32_t* x, int32_t* y)
+{
+    *x = *y = 0;
+    for (uint32_t i = 0; words && i < n && i < at && words[i] != ST_END; i++) {
+        if (st_is_code(words[i]))
+            continue;
+        int16_t xy[2];
+        GetXYFromData(words[i], xy);
+        *x += xy[0];
+        *y += xy[1];
+    }
+}
+
 struct _EMB_BASE;
 
 // The colours of one repeat copy of a design: cur_colors / 2 for mirrored

@@ -26,6 +26,29 @@ constexpr int TRACK_FALLBACK_SLOTS = 15;  // needle slots of the fallback colour
 // to the current stitch must not start another rebuild.
 bool s_replaying = false;
 
+// The word index below which the design's sewn stitches are counted. A
+// stitch the track passes forwards at or above it is counted once, drawn
+// live or by a rebuild (the board may have sewn on while the track was not
+// shown); going back lowers it, so stitches sewn again count again.
+uint32_t s_counted_to = 0;
+
+void count_sewn(uint32_t word)
+{
+    if (word < s_counted_to)
+        return;
+    g_emb_info.emb_count.stitch_count++;
+    s_counted_to = word + 1;
+}
+
+// The count goes no further than the track: up to its word, the end word
+// included once the track stands on it (it was counted on arrival).
+void count_no_further_than(const _EMB_TRACK& t)
+{
+    const uint32_t to = t.memnums + (t.memnums < t.nwords && t.dataaddr[t.memnums] == ST_END ? 1 : 0);
+    if (to < s_counted_to)
+        s_counted_to = to;
+}
+
 bool run_state_draws(uint8_t s)
 {
     return s != MAC_STATE_PREPARE && s != MAC_STATE_READY;
@@ -110,13 +133,13 @@ void track_forward(_EMB_TRACK& t, segment_pen& pen, uint64_t limit)
                 emb_work_time_add((int16_t)x, (int16_t)y);
             }
             t.needles++;
-            g_emb_info.emb_count.stitch_count++;
+            count_sewn(t.memnums);
         }
         t.memnums++;
         handled++;
         if (t.dataaddr[t.memnums] == ST_END) {
             t.needles++;
-            g_emb_info.emb_count.stitch_count++;
+            count_sewn(t.memnums);
             return;
         }
     }
@@ -198,13 +221,24 @@ uint32_t track_stitch_color(uint16_t color)
     return Get216Color((uint8_t)g_emb_param.change_color[color % TRACK_FALLBACK_SLOTS]);
 }
 
-void InitTrackParam()
+namespace
+{
+
+void fit_track_to_design()
 {
     const _EMB_BASE& b = g_emb_info.emb_base;
     track_fit(&g_emb_track, b.cur_xplusa, b.cur_xnegative, b.cur_yplusa, b.cur_ynegative);
     g_emb_track.dataaddr = MEM_FILE_START;
     g_emb_track.nwords = MEM_FILE_START_WORDS;
     g_emb_track.memaddr = MEM_MAIN_IMAGE_BASE;
+}
+
+}  // namespace
+
+void InitTrackParam()
+{
+    fit_track_to_design();
+    s_counted_to = 0;
 }
 
 void InitMemMainImageBase()
@@ -214,12 +248,14 @@ void InitMemMainImageBase()
     emb_work_time_clear();
     if (g_emb_info.emb_base.mem_No != 0) {
         paint_silhouette();
-        InitTrackParam();
+        fit_track_to_design();  // the stitches counted so far stay counted
         const _MAC_STATE ms = g_mac_state.get();
         s_replaying = true;
         RealtimeDisplayTrack(ms.stop_stitch, TRACK_NO_LIMIT);
         RealtimeDisplayTrack(ms.cur_stitch, TRACK_NO_LIMIT);
         s_replaying = false;
+        if (ms.if_special == 0 && run_state_draws(ms.mac_state))  // else nothing was replayed
+            count_no_further_than(g_emb_track);
     }
     emb_work_time_adjust();
 }
@@ -245,6 +281,8 @@ void RealtimeDisplayTrack(uint32_t needles, uint32_t cycles)
             track_forward(t, pen, limit);
         } else {
             track_backward(t, pen, limit);
+            if (!s_replaying)
+                count_no_further_than(t);
             work_image_redraw();
         }
     }

@@ -5,9 +5,11 @@
 // moved back. It keeps the needle's position in the design and feeds the
 // sewn-part time table.
 //
-// And the hoop preview: the design placed inside the selected hoop at the
-// frame's position, with a cross-hair at the needle (the outline design in
-// outline mode).
+// And the hoop preview: the design placed inside the selected hoop where
+// the frame puts it, with a cross-hair at the needle (the outline design in
+// outline mode). The design stays where it was sewn: its first stitch lies
+// at the frame's position less the way the frame travelled along the
+// design up to the current stitch.
 //
 // Both are built from the index maps the design browser draws when a
 // design is selected for work (buildembdrawmemory).
@@ -52,7 +54,8 @@ void track_fit(_EMB_TRACK* t, uint16_t xplusa, uint16_t xnegative, uint16_t yplu
 // Canvas pixel of a design point (0.1 mm, y downwards) of a track.
 POINT track_to_canvas(const _EMB_TRACK& t, POINT p);
 
-// Resets g_emb_track for the loaded design.
+// Resets g_emb_track for the loaded design; its sewn stitches are counted
+// afresh from its first word.
 void InitTrackParam();
 // Rebuilds the hoop canvas and replays the sewn part (colour up to the
 // stop stitch, grey back to the current stitch).
@@ -61,8 +64,14 @@ void InitMemMainImageBase();
 // (TRACK_NO_LIMIT: all).
 void RealtimeDisplayTrack(uint32_t needles, uint32_t cycles);
 
+struct _MAC_STATE;
+
 // Rebuilds the hoop preview MEM_MAIN_MOVE_BASE.
 void InitMemMoveImageBase();
+// The frame position (0.1 mm) at which the active design starts: the
+// frame's position less its travel along the design up to the current
+// stitch (before the first stitch, the frame's position itself).
+POINT preview_design_origin(const _MAC_STATE& ms);
 uint32_t* preview_get_staging_buffer(bool outline_mode);
 // Copies a staging canvas into MEM_MAIN_MOVE_BASE (nothing for null).
 void preview_compose_to_move_base(const uint32_t* src);

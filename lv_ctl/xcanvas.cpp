@@ -197,6 +197,8 @@ bool xcanvas::scaled_load(const std::string& path, int ui_w, int ui_h, bool aa, 
     bool centred = t.png_centred && t.route == ROUTE_PNG;
     bool ok = read_picture(path, &pic) && (centred || (uint64_t)pic.w * pic.h <= k_max_px);
     fit_t f = fit(pic.w, pic.h, (uint32_t)ui_w, (uint32_t)ui_h);
+    // a centred picture larger than its target shrinks to fit it, whole
+    const bool shrunk = centred && (pic.w > (uint32_t)ui_w || pic.h > (uint32_t)ui_h);
     uint32_t out_w = centred ? (uint32_t)ui_w : f.w;
     uint32_t out_h = centred ? (uint32_t)ui_h : f.h;
     if (!ok || !fits(out_w, out_h, t.bytes)) {
@@ -221,10 +223,11 @@ bool xcanvas::scaled_load(const std::string& path, int ui_w, int ui_h, bool aa, 
     show_buffer(t.buf, m_w, m_h, k_white);
     lv_draw_img_dsc_init(&m_dsc);
     m_dsc.antialias = aa;
-    m_dsc.zoom = centred ? LV_IMG_ZOOM_NONE : f.zoom;
+    m_dsc.zoom = centred && !shrunk ? LV_IMG_ZOOM_NONE : f.zoom;
     lv_img_dsc_t src = picture_dsc(src_px, pic.w, pic.h);
-    lv_coord_t at_x = centred ? (lv_coord_t)(((int)out_w - (int)pic.w) / 2) : 0;
-    lv_coord_t at_y = centred ? (lv_coord_t)(((int)out_h - (int)pic.h) / 2) : 0;
+    const int drawn_w = shrunk ? (int)f.w : (int)pic.w, drawn_h = shrunk ? (int)f.h : (int)pic.h;
+    lv_coord_t at_x = centred ? (lv_coord_t)(((int)out_w - drawn_w) / 2) : 0;
+    lv_coord_t at_y = centred ? (lv_coord_t)(((int)out_h - drawn_h) / 2) : 0;
     lv_canvas_draw_img(p_lv_self, at_x, at_y, &src, &m_dsc);
     return true;
 }

@@ -45,8 +45,8 @@ public:
     // a file that does not decode, or a picture that does not fit.
     bool load_img(const std::string& path, int ui_w, int ui_h, bool aa);
     // The same into thumbnail slot id (0 to 8), for ".PNG", ".png",
-    // ".JPG", ".jpg", ".BMP", ".bmp"; a PNG is not scaled but centred on a
-    // white ui_w x ui_h picture.
+    // ".JPG", ".jpg", ".BMP", ".bmp"; a PNG is centred on a white ui_w x
+    // ui_h picture, unscaled when it fits and shrunk to fit when larger.
     bool load_img(const std::string& path, int ui_w, int ui_h, bool aa, int id);
     // The same into frame slot id (0 to 11), also for "JPEG"/"jpeg" names.
     bool zoom_frame_img(const std::string& path, int ui_w, int ui_h, bool aa, int id);

@@ -26,6 +26,7 @@
 #include "libs/lv_qrcode.h"
 #include "lv_init.h"
 #include "misc/lv_anim.h"
+#include "misc/lv_bidi.h"
 #include "misc/lv_fs.h"
 #include "misc/lv_log.h"
 #include "misc/lv_style.h"

@@ -119,8 +119,38 @@ void qv_socket_handler::update_interest()
 
 size_t qv_socket_handler::connections() const
 {
-    return static_cast<size_t>(
-        std::count_if(m_socks.begin(), m_socks.end(), [](const qv_sock* s) { return s->is_connection(); }));
+    return static_cast<size_t>(std::count_if(m_socks.begin(), m_socks.end(), [](const qv_sock* s) {
+        return s->is_connection() && !s->CloseAndDelete();
+    }));
+}
+
+TcpSocket* qv_socket_handler::longest_idle() const
+{
+    TcpSocket* idle = nullptr;
+    for (qv_sock* s : m_socks) {
+        if (!s->is_connection() || s->CloseAndDelete())
+            continue;
+        auto* c = static_cast<TcpSocket*>(s);
+        if (!idle || c->last_input() < idle->last_input())
+            idle = c;
+    }
+    return idle;
+}
+
+bool qv_socket_handler::make_room(size_t cap, const sockaddr_in& newcomer)
+{
+    TcpSocket* idle = longest_idle();
+    if (!idle)
+        return false;
+    const auto idle_for = std::chrono::steady_clock::now() - idle->last_input();
+    char to[INET_ADDRSTRLEN] = {0};
+    inet_ntop(AF_INET, &newcomer.sin_addr, to, sizeof(to));
+    log::d("ListenSocket: %u PCs connected already; %s:%d, idle for %lld ms, let go for %s:%d",
+           static_cast<unsigned>(cap), idle->GetRemoteAddress().c_str(), idle->GetRemotePort(),
+           static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(idle_for).count()),
+           to, ntohs(newcomer.sin_port));
+    idle->SetCloseAndDelete();  // deleted at the end of this pass, its state reset
+    return true;
 }
 
 int qv_socket_handler::Select(long sec, long usec)
@@ -142,7 +172,7 @@ int qv_socket_handler::Select(long sec, long usec)
                 log::d("qv_socket_handler: wake descriptor: %s", strerror(errno));
             continue;
         }
-        if (s->CloseAndDelete())
+        if (s->CloseAndDelete())  // let go earlier in this pass
             continue;
         if (ev & (EPOLLIN | EPOLLHUP | EPOLLERR))
             s->OnRead();
@@ -177,7 +207,8 @@ void qv_socket_handler::sweep()
 // ---- TCP ---------------------------------------------------------------------------
 
 TcpSocket::TcpSocket(qv_socket_handler& h, int fd, const sockaddr_in& remote)
-    : qv_sock(h, fd), m_remote(remote), m_local_port(net_local_port(fd))
+    : qv_sock(h, fd), m_remote(remote), m_local_port(net_local_port(fd)),
+      m_last_input(std::chrono::steady_clock::now())
 {
     const int on = 1;
     if (m_local_port != 0 && setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on)) != 0)
@@ -230,6 +261,7 @@ void TcpSocket::OnRead()
     uint8_t buf[k_read_size];
     const ssize_t n = recv(m_fd, buf, sizeof(buf), MSG_DONTWAIT);
     if (n > 0) {
+        m_last_input = std::chrono::steady_clock::now();
         OnRawData(buf, static_cast<size_t>(n));
         return;
     }

@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +28,7 @@
 #include "uilt/log.h"
 
 class qv_socket_handler;
+class TcpSocket;
 
 // Keepalive on the descriptor with the link's timing; 0, or -1 when a
 // setting was refused.
@@ -84,7 +86,14 @@ public:
     // The handler owns s from now on.
     void Add(qv_sock* s);
     size_t GetCount() const { return m_socks.size(); }
+    // The connections not closing.
     size_t connections() const;
+    // The connection not closing that has heard nothing from its PC for the
+    // longest time; null when there is none.
+    TcpSocket* longest_idle() const;
+    // With cap connections or more: lets the one idle longest go (logged)
+    // for the PC at newcomer; false when there is none to let go.
+    bool make_room(size_t cap, const sockaddr_in& newcomer);
     // Waits up to the time for a socket to be ready (or the wake descriptor),
     // serves what is ready, then deletes the sockets that asked to be. The
     // number of descriptors that were ready; -1 on a failed wait.
@@ -117,6 +126,8 @@ public:
     std::string GetRemoteAddress() const;
     int GetRemotePort() const;
     int GetSockPort() const { return m_local_port; }
+    // When the PC last sent something (or connected).
+    std::chrono::steady_clock::time_point last_input() const { return m_last_input; }
 
     bool is_connection() const override { return true; }
     short poll_events() const override;
@@ -134,11 +145,14 @@ private:
     sockaddr_in m_remote;
     int m_local_port;
     std::vector<uint8_t> m_out;
+    std::chrono::steady_clock::time_point m_last_input;
 };
 
 // The listening socket: each accepted PC becomes a T (constructed with the
-// handler, the descriptor and the PC's address) while fewer than the cap are
-// connected; above it the PC is closed at once.
+// handler, the descriptor and the PC's address). With the cap reached the
+// connection that has been idle longest is let go for the new PC, so that
+// PCs left connected and silent never shut the others out; only a cap of 0
+// refuses a PC.
 template <class T>
 class ListenSocket : public qv_sock
 {
@@ -185,7 +199,7 @@ public:
                 accept4(m_fd, reinterpret_cast<sockaddr*>(&remote), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (c < 0)
                 return;
-            if (m_handler.connections() >= m_max) {
+            if (m_handler.connections() >= m_max && !m_handler.make_room(m_max, remote)) {
                 log::d("ListenSocket: %u PCs connected already; one more refused",
                        static_cast<unsigned>(m_max));
                 close(c);

@@ -140,22 +140,17 @@ uint16_t arabic_format(const uint8_t* srcbuff, size_t src_units, uint8_t* getbuf
     if (!srcbuff || !getbuff)
         return 0;
     size_t n = 0;
-    while (n < src_units && n < UINT16_MAX && unit_at(srcbuff, n) != 0) {
-        log::d("输入[%d]: 0x%04X", (int)n, (unsigned)unit_at(srcbuff, n));
+    while (n < src_units && n < UINT16_MAX && unit_at(srcbuff, n) != 0)
         n++;
-    }
     shaper s{srcbuff, n, getbuff, dst_units};
     for (size_t i = 0; i < n;) {
-        log::d("---- 处理字符 %d: 0x%04X ----", (int)i, (unsigned)s.at(i));
         const size_t used = s.step(i);
         if (used == 0)
             break;
         i += used;
     }
+    // the count only: the typed text stays out of the log
     log::d("=== 处理完成 ===");
     log::d("输出字符数: %d", (int)s.out);
-    log::d("最终输出数据:");
-    for (size_t i = 0; i < s.out; i++)
-        log::d("输出[%d]: 0x%04X", (int)i, (unsigned)unit_at(getbuff, i));
     return (uint16_t)s.out;
 }

@@ -34,7 +34,7 @@ void pop_kb_ara::OnShow()
 void pop_kb_ara::show_text()
 {
     if (txt_utf8)
-        txt_utf8->set_txt(s_utf8);
+        txt_utf8->set_txt(reading_order(s_utf8));
 }
 
 void pop_kb_ara::OnClicked(xobj* p_xbtn, uint32_t)
@@ -45,15 +45,13 @@ void pop_kb_ara::OnClicked(xobj* p_xbtn, uint32_t)
     if (p_xbtn == btn_cancel)
         return;  // acted on its press
     if (p_xbtn == btn_yes) {
-        confirmed_text = txt_utf8 ? txt_utf8->txt() : s_utf8;
+        confirmed_text = s_utf8;  // what the field shows, in display order
         close(true);
     } else if (p_xbtn == btn_abc_space) {
         type_space();
         show_text();
     } else if (is_delete_key(p_xbtn)) {
         m_delete.stop();
-    } else if (p_xbtn == txt_utf8) {
-        log::d("txt_utf8:%s", s_utf8.c_str());
     } else if (kb_key_index(btn_26_, p_xbtn) >= 0) {
         type_label(kb_label(p_xbtn));
         show_text();

@@ -112,8 +112,6 @@ void pop_kb_rus::OnClicked(xobj* p_xbtn, uint32_t)
         show_text();
     } else if (is_delete_key(p_xbtn)) {
         m_delete.stop();
-    } else if (p_xbtn == txt_utf8) {
-        log::d("txt_utf8:%s", s_utf8.c_str());
     } else if (types(p_xbtn)) {
         type_label(kb_label(p_xbtn));
         show_text();

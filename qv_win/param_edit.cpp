@@ -13,8 +13,9 @@
 #include "machine/qv_oprationcmd.h"
 #include "machine/qv_paramblock.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_win/win.h"
+#include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_app.h"
+#include "qv_zpp/win.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
 #include "uilt/user_xml.h"
@@ -44,13 +45,29 @@ uint32_t offset_of(const param_row& r)
     return r.field != k_no_field ? r.field : r.meta->offset_in_struct;
 }
 
-// A text id shown from the database, else the text itself.
+// The words of a file's literal value "<number>mm" ("0.8mm"), its "%s"
+// the number: the unit as the operator's language writes it.
+constexpr int TEXT_VALUE_MM = 63126;
+
+// The number of a literal value in millimetres, or "" for any other text.
+std::string mm_number(const std::string& text)
+{
+    const size_t n = text.size();
+    if (n < 3 || text.compare(n - 2, 2, "mm") != 0)
+        return "";
+    const std::string number = text.substr(0, n - 2);
+    return number.find_first_not_of("0123456789.") == std::string::npos ? number : "";
+}
+
+// A text id shown from the database, else the text itself (a value in
+// millimetres with the table's unit).
 void show_text(const param_row& r, int id, const std::string& text)
 {
     if (r.txt) {
+        const std::string mm = id > 0 ? "" : mm_number(text);
         if (id > 0)
             r.txt->set_db_id(id);
-        else
+        else if (mm.empty() || !show_db_pattern(r.txt, TEXT_VALUE_MM, mm))
             r.txt->set_txt(text);
     }
     if (r.button) {

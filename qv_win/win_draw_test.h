@@ -29,7 +29,7 @@
 
 #include "design/qv_paint_data.h"
 #include "design/qv_satin_stitch.h"
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 class qvbtn2;
 class xcanvas;
@@ -157,6 +157,8 @@ public:
 
     // ---- state of the stroke engine --------------------------------------------------------
     bool m_is_drawing = false;
+    int m_read_x = 0;  // the touch point last read while pressed
+    int m_read_y = 0;
     int m_prev_x = 0;
     int m_prev_y = 0;
     float m_curve_end_x = 0;

@@ -100,6 +100,7 @@ bool erased_by(const SerPoint& p, const EraserStroke& s)
 void win_draw_test::reset_stroke_engine()
 {
     m_is_drawing = false;
+    m_read_x = m_read_y = 0;
     m_prev_x = m_prev_y = 0;
     m_has_curve_end = false;
     m_pen_color = getPaletteColor(g_pen_color_index);
@@ -189,7 +190,7 @@ void win_draw_test::press_draw(int x, int y, uint32_t now)
     m_pen_color = getPaletteColor(g_pen_color_index);
     m_pen_thickness = m_max_pen_size = (float)g_pen_width;
     m_is_drawing = true;
-    m_prev_x = x, m_prev_y = y;
+    m_read_x = m_prev_x = x, m_read_y = m_prev_y = y;
     m_velocity_cx = m_velocity_cy = 0;
     m_last_moved_cx = (float)x, m_last_moved_cy = (float)y;
     m_last_move_tick = now;
@@ -223,7 +224,7 @@ void win_draw_test::press_draw(int x, int y, uint32_t now)
 void win_draw_test::press_erase(int x, int y)
 {
     m_is_drawing = true;
-    m_prev_x = x, m_prev_y = y;
+    m_read_x = m_prev_x = x, m_read_y = m_prev_y = y;
     m_curve_end_x = (float)x, m_curve_end_y = (float)y;
     m_has_curve_end = true;
     m_is_single_tap = false;
@@ -238,6 +239,13 @@ void win_draw_test::stroke_move(int x, int y, uint32_t now)
 {
     if (!m_is_drawing)
         return;
+    // The toolkit reads the panel every millisecond, far more often than the
+    // panel samples the finger: a reading of the point read before is no
+    // move (taken as one, it would draw a stall prediction and a swollen
+    // width at every sample).
+    if (x == m_read_x && y == m_read_y)
+        return;
+    m_read_x = x, m_read_y = y;
     // jitter and stalls: a short move is absorbed, a run of them predicted
     // from the finger's speed
     const float d = dist((float)m_prev_x, (float)m_prev_y, (float)x, (float)y);

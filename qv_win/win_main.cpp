@@ -19,11 +19,11 @@
 #include "machine/qv_oprationcmd.h"
 #include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_pop/ui_clock.h"
 #include "qv_win/win_main_backlight.h"
 #include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"
+#include "qv_zpp/ui_clock.h"
 #include "uilt/log.h"
 #include "uilt/qv_gob.h"
 #include "uilt/tstr.h"
@@ -68,6 +68,12 @@ void redraw_work_image()
         win_main_base::mp_img_work->invalidate();
 }
 
+void paint_title_clock()
+{
+    if (g_p_win_main)
+        g_p_win_main->paint_clock();
+}
+
 uint32_t* shown_fb_page()
 {
     return plcd_cur;
@@ -89,6 +95,8 @@ win_main::~win_main()
         g_p_win_main = nullptr;
     if (app && app->sub_view_of == shown_sub_view)
         app->sub_view_of = nullptr;
+    if (app && app->paint_title_clock == paint_title_clock)
+        app->paint_title_clock = nullptr;
     g_p_work_image_redraw = nullptr;
     ximg::set_fb_page_source(nullptr);
 }
@@ -113,8 +121,10 @@ void win_main::OnInit()
     read_settings();
     g_p_work_image_redraw = redraw_work_image;
     ximg::set_fb_page_source(shown_fb_page);
-    if (app)
+    if (app) {
         app->sub_view_of = shown_sub_view;
+        app->paint_title_clock = paint_title_clock;
+    }
     PostMsgToSelf(MSG_MAIN_CLOCK, 0, nullptr);
     PostMsgToSelf(MSG_MAIN_SPEED, 0, nullptr);
 }
@@ -335,10 +345,8 @@ void win_main::paint_status_now()
 
 // ---- the title bar's paint ------------------------------------------------------------------
 
-void win_main::OnPaintInclude(xinclude* inc)
+void win_main::OnPaintInclude(xinclude*)
 {
-    if (m_title.holds(inc) && !(app && app->overlay_current()))
-        m_title.paint_clock();
     m_st = g_mac_state.get();  // this pass's state, kept for OnPaint
     m_st_fresh = true;
     const bool floating_fast = m_st.emb_method == 1 && mac_busy(m_st);

@@ -21,7 +21,6 @@
 #include <string>
 
 #include "machine/qv_macstate.h"
-#include "qv_win/win.h"
 #include "qv_win/win_main_base.h"
 #include "qv_win/win_main_chg_needle.h"
 #include "qv_win/win_main_emb_colors.h"
@@ -34,6 +33,7 @@
 #include "qv_win/win_main_preview.h"
 #include "qv_win/win_main_status.h"
 #include "qv_win/win_main_title.h"
+#include "qv_zpp/win.h"
 
 class xinclude;
 
@@ -64,6 +64,9 @@ public:
     void OnClicked(xobj* btn, uint32_t param2) override;
     bool OnLvEvent(xobj* obj, lv_event_t* e) override;
     void OnMsg(uint32_t param1, uint32_t param2, void* p_void) override;
+    // The title bar's clock, refreshed when its time has come; the
+    // application's paint step calls it in every pass, under popups too.
+    void paint_clock() { m_title.paint_clock(); }
 
     // ---- the pages ---------------------------------------------------------
     win_main_chg_needle m_sub_chg_needle;

@@ -16,10 +16,10 @@
 #include "lv_ctl/xwin.h"
 #include "machine/qv_embinfo.h"
 #include "machine/qv_embparam.h"
-#include "qv_pop/ui_clock.h"
 #include "qv_win/win_main_emb_main.h"
 #include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_app.h"
+#include "qv_zpp/ui_clock.h"
 #include "uilt/log.h"
 
 namespace
@@ -337,8 +337,9 @@ bool win_main_base::refreshcontframe(bool ifref)
     if (!Outline_IsEnabled())
         InitMemMainImageBase();
     const _EMB_FRAME& hoop = g_frame_param[st.frame_type < FRAME_TYPE_COUNT ? st.frame_type : 0];
+    const POINT origin = preview_design_origin(st);
     const uint32_t colour =
-        outside_hoop(b, hoop, st.abs_frame_x, st.abs_frame_y) ? HOOP_OUTLINE_OUTSIDE : HOOP_OUTLINE_INSIDE;
+        outside_hoop(b, hoop, origin.x, origin.y) ? HOOP_OUTLINE_OUTSIDE : HOOP_OUTLINE_INSIDE;
     // the outline lies at the preview's scale: the larger of hoop and design
     const int32_t x_span = std::max<int32_t>(hoop.x_size * 10, (int32_t)b.cur_xnegative + b.cur_xplusa);
     const int32_t y_span = std::max<int32_t>(hoop.y_size * 10, (int32_t)b.cur_ynegative + b.cur_yplusa);

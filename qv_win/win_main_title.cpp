@@ -7,16 +7,20 @@
 #include "lv_ctl/xinclude.h"
 #include "lv_ctl/xtxt.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_pop/ui_clock.h"
 #include "qv_win/win_main_format.h"
 #include "qv_win/win_main_parts.h"
+#include "qv_zpp/ui_clock.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
 
 namespace
 {
 
-constexpr unsigned k_clock_period_ms = 10000;
+// Minutes since 1970 of a time (whole minutes before it for a time before 1970).
+long long minute_of(time_t t)
+{
+    return t >= 0 ? (long long)t / 60 : ((long long)t - 59) / 60;
+}
 
 // The day and month words of the operator's language ("%s" the day of the
 // month), the English ones when the text table lacks them.
@@ -55,6 +59,7 @@ void main_title_bar::show_clock(time_t t)
     tm u;
     gmtime_r(&t, &u);
     m_lang = xtxt::lang_id();
+    m_minute = minute_of(t);
     set_widget_text(txt_year, c.year);
     set_widget_text(txt_time, c.time);
     if (!show_db_pattern(txt_month, TEXT_MONTH_FIRST + u.tm_mon % 12, tprintf("%02d", u.tm_mday)))
@@ -65,14 +70,9 @@ void main_title_bar::show_clock(time_t t)
 
 void main_title_bar::paint_clock()
 {
-    const unsigned now = ui_ms();
-    if (!m_clock_started) {
-        m_clock_started = true;
-        m_clock_since = now;
-    } else if (ms_elapsed_at(now, m_clock_since) >= k_clock_period_ms || m_lang != xtxt::lang_id()) {
-        m_clock_since = now;
-        show_clock(ui_utc_now());
-    }
+    const time_t now = ui_utc_now();
+    if (minute_of(now) != m_minute || m_lang != xtxt::lang_id())
+        show_clock(now);
 }
 
 void main_title_bar::set_menu_picture(int id)

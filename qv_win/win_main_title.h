@@ -2,7 +2,7 @@
 // window builds and moves into every window that shows it: the menu key
 // with its picture, the QR key, the screenshot spot, the Wi-Fi signal
 // picture (set by the application on network messages, found by name) and
-// the clock in UTC, refreshed every 10 s while no popup or overlay is open.
+// the clock in UTC, turned at each minute, under popups and overlays too.
 // While the frame floats the menu and QR keys are locked, so the operator
 // cannot leave the main window.
 //
@@ -34,8 +34,9 @@ public:
 
     // The clock of the time t (UTC): year, day and month, day of the week, time.
     void show_clock(time_t t);
-    // The clock of now when 10 s have passed since it was last shown (the
-    // period starts at the first call), or at once in another language.
+    // The clock of now as soon as the wall clock's minute is another than
+    // the one shown (so it turns at the minute), or at once in another
+    // language.
     void paint_clock();
     // The menu key's picture: 0 the menu, 1 the way home.
     void set_menu_picture(int id);
@@ -54,7 +55,6 @@ private:
     xtxt* txt_month = nullptr;
     xtxt* txt_week = nullptr;
     xtxt* txt_time = nullptr;
-    unsigned m_clock_since = 0;
-    bool m_clock_started = false;
-    int m_lang = -1;  // the language the clock was shown in
+    long long m_minute = -1;  // the minute shown, in minutes since 1970
+    int m_lang = -1;          // the language the clock was shown in
 };

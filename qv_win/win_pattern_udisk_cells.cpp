@@ -279,15 +279,18 @@ void win_pattern_udisk::draw_file_cell(int i, uint16_t data_id_over, uint16_t bi
     mark_border(b, bitemsel != 0);
     set_clickable(b, true);
     set_button_text(b, name_of(m_fil_info[i]));
-    show_widget(img_emb_info[i], true);
+    // a picture has no stitches, colours or size of a design to show
+    const bool picture = is_picture_name(name_of(m_fil_info[i]));
+    show_widget(img_emb_info[i], !picture);
     const Usb_Load& p = m_usb_load[i];
     const Flower_Info& f = p.flw_info;
     set_widget_text(txt_pattern_right_size[i],
-                    format_size_01mm((uint32_t)(f.xn + f.xp), (uint32_t)(f.yn + f.yp),
-                                     g_emb_param.unitconvertmode, false));
-    set_widget_text(txt_pattern_right_sti[i], tprintf("%u", (unsigned)f.st));
-    set_widget_text(txt_pattern_right_col[i], tprintf("%u", (unsigned)f.co));
-    if (usb_load_finished(&p))
+                    picture ? ""
+                            : format_size_01mm((uint32_t)(f.xn + f.xp), (uint32_t)(f.yn + f.yp),
+                                               g_emb_param.unitconvertmode, false));
+    set_widget_text(txt_pattern_right_sti[i], picture ? "" : tprintf("%u", (unsigned)f.st));
+    set_widget_text(txt_pattern_right_col[i], picture ? "" : tprintf("%u", (unsigned)f.co));
+    if (picture || usb_load_finished(&p))
         set_widget_text(txt_pattern_read[i], "");
     else if (p.rd_size == 0)
         set_widget_text(txt_pattern_read[i], tprintf("0%c", '%'));

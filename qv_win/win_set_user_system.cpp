@@ -19,14 +19,20 @@
 #include "machine/qv_macstate.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_win/win_pattern_udisk.h"
+#include "qv_win/win_set_kit.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_ver.h"
+#include "qv_zpp/win_state_hook.h"
 #include "uilt/log.h"
 #include "uilt/shell.h"
 
 QV_REGISTER_WIN(win_set_user_system);
 
 bool win_set_user_system::update_start = false;
+// the progress bar's caption and the toast's closing read it
+static win_state_bind s_update_start_hook([] {
+    g_win_state.update_start = &win_set_user_system::update_start;
+});
 
 namespace
 {
@@ -125,7 +131,8 @@ void win_set_user_system::OnShow()
     read_factory_data();
     show_tab(TAB_INFO);
     // the user settings' tab bar (System, Date and time, Language, Wi-Fi,
-    // Wired network) belongs to the Wi-Fi window, which marks this tab
+    // Wired network), whose keys the Wi-Fi window handles: this tab selected
+    set_user_tab("sys");
     set_state(btn_sys_info, QV_STATE_PRESSED);
     set_state(btn_sys_info, QV_STATE_DISABLE);
     set_text(txt_ver, err);

@@ -80,7 +80,8 @@ void win_set_user_system::on_update()
 
 // Without a firmware file the board step is skipped: that is no transfer,
 // so g.b_dsp_update_ok (which lets the board's restart pass unreported)
-// stays clear.
+// stays clear. Either way the update flag ends with the board step, so the
+// notices of the program check close by themselves.
 bool win_set_user_system::board_update(pop_bar* bar)
 {
     if (!readable(DSP_FILE_PATH)) {
@@ -88,6 +89,7 @@ bool win_set_user_system::board_update(pop_bar* bar)
         if (bar)
             bar->set_pos(100);
         app->hide_pop(e_bar);
+        update_start = false;
         return true;
     }
     DspUpdata(bar);

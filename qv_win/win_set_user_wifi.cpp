@@ -195,6 +195,12 @@ void win_set_user_wifi::bind_widgets()
     txt_ip_ok = find_widget<xtxt>(p_xwin, "txt_ip_ok");
     line_connect_ok = find_widget<xline>(p_xwin, "line_connect_ok");
     btn_ssid_ok = find_widget<qvbtn2>(p_xwin, "btn_ssid_ok");
+    if (cont_wifi_list) {
+        m_list_y_under_panel = m_list_y_alone = cont_wifi_list->y();
+        // the first row where the panel's heading starts
+        if (txt_hide && cont_wifi[0])
+            m_list_y_alone = txt_hide->y() - (cont_wifi[0]->y() - cont_wifi_list->y());
+    }
 }
 
 void win_set_user_wifi::OnInit()
@@ -381,6 +387,7 @@ void win_set_user_wifi::ui_hide_connect()
          {static_cast<xobj*>(txt_hide), static_cast<xobj*>(line_hide), static_cast<xobj*>(line_connect_ok),
           static_cast<xobj*>(txt_ssid_ok), static_cast<xobj*>(txt_ip_ok), static_cast<xobj*>(btn_ssid_ok)})
         show_widget(w, false);
+    place_list(false);
 }
 
 void win_set_user_wifi::ui_show_connect()
@@ -389,6 +396,29 @@ void win_set_user_wifi::ui_show_connect()
          {static_cast<xobj*>(txt_hide), static_cast<xobj*>(line_hide), static_cast<xobj*>(line_connect_ok),
           static_cast<xobj*>(txt_ssid_ok), static_cast<xobj*>(txt_ip_ok), static_cast<xobj*>(btn_ssid_ok)})
         show_widget(w, true);
+    place_list(true);
+}
+
+namespace
+{
+
+// A widget moved down by dy with everything in it (the toolkit places the
+// children by their parent; their rectangles, which touches are found by,
+// follow).
+void translate_tree(xobj* o, int32_t dy)
+{
+    o->translate(0, dy);
+    for (xobj* c : o->children())
+        translate_tree(c, dy);
+}
+
+}  // namespace
+
+void win_set_user_wifi::place_list(bool under_panel)
+{
+    if (cont_wifi_list)
+        translate_tree(cont_wifi_list,
+                       (under_panel ? m_list_y_under_panel : m_list_y_alone) - cont_wifi_list->y());
 }
 
 void win_set_user_wifi::ui_hide_scanf()

@@ -27,7 +27,7 @@
 
 #include "libs/wifi/iwlist.h"
 #include "qv_bsp/CWifi.h"
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 class CThread;
 class pc_link_thread;
@@ -110,6 +110,9 @@ public:
     void ui_hide_scanf();
     void ui_show_connect();
     void ui_show_scanf();
+    // The list under the joined network's panel, or in its place while no
+    // network is joined.
+    void place_list(bool under_panel);
 
     // The stored switch: "on" only.
     static bool xml_wifi_state_on();
@@ -130,6 +133,8 @@ public:
     xtxt* txt_ip_ok = nullptr;
     qvbtn2* btn_ssid_ok = nullptr;
     xcont* cont_wifi_list = nullptr;
+    int32_t m_list_y_under_panel = 0;  // the list's place in the layout
+    int32_t m_list_y_alone = 0;        // and its place with the panel hidden
     xcont* cont_wifi[WIFI_ROWS] = {};
     xtxt* txt_ssid[WIFI_ROWS] = {};
     ximg* img_lock[WIFI_ROWS] = {};

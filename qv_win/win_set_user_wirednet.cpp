@@ -18,6 +18,7 @@
 #include "qv_bsp/ethernet_conf.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_win/win_main_parts.h"
+#include "qv_win/win_set_kit.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"
 #include "uilt/e_param_type.h"
@@ -191,6 +192,7 @@ void win_set_user_wirednet::start_silent_dhcp()
 
 void win_set_user_wirednet::OnShow()
 {
+    set_user_tab("wired_net");
     load_from_config_file();
     set_widget_text(txt_dhcp_resultIP, eth_address());
 }

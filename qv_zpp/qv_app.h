@@ -21,8 +21,9 @@
 
 #include "lv_ctl/xlayer.h"
 #include "machine/qv_macstate.h"
-#include "qv_pop/e_pop_type.h"
-#include "qv_top/top.h"
+#include "qv_zpp/e_pop_type.h"
+#include "qv_zpp/e_top_type.h"
+#include "qv_zpp/win.h"
 #include "uilt/xml_node.h"
 
 class DB_ID;
@@ -233,6 +234,9 @@ public:
     // The main window's shown page, for the pass trace while a mouse moves
     // (set by the main window; null: 0).
     unsigned (*sub_view_of)() = nullptr;
+    // The title bar's clock, painted in every paint step, under popups and
+    // overlays too (set by the main window; null: none).
+    void (*paint_title_clock)() = nullptr;
     // Off the panel: the main loop ends after this long (0: never).
     unsigned m_run_limit_ms = 0;
 

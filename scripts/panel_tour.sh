@@ -7,7 +7,9 @@
 # until the start key's ring is full), the board sews the design (a
 # screenshot at a third and at two thirds of its stitches, read from the
 # board's progress; the board is held still while each is taken), the
-# design sewn to its end, back to the origin (confirmed); then the design
+# design sewn to its end (where it was sewn in the hoop), the statistics
+# window with the design's record (its stitches counted once), back to the
+# origin (confirmed); then the design
 # browser (its own block below): a design picked in a folder is selected
 # for work, three designs are imported from the U-disk, one is selected for
 # work, split, and both parts combined; a word is lettered and a stroke
@@ -55,6 +57,21 @@ pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null' EXIT
 
 say() { echo "[tour] $*"; }
+
+# Runs the command until it holds, at most $1 seconds and never less than
+# the house bound of 30 s (a loaded machine only makes the tour slower),
+# failing at once when the program ended; status 1 when it never held.
+within() {
+    local seconds=$1 end
+    [ "$seconds" -lt 30 ] && seconds=30
+    end=$((SECONDS + seconds))
+    shift
+    until "$@"; do
+        [ -z "${prog_pid:-}" ] || kill -0 "$prog_pid" 2> /dev/null || fail "the program ended while waiting for: $*"
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.05
+    done
+}
 fail() {
     say "FAILED: $*"
     [ -f "$root/tmp/board_sim.out" ] && grep -v '^rx ' "$root/tmp/board_sim.out" | tail -5
@@ -91,8 +108,7 @@ start_board() {
     exec 3<> "$fifo"
     "$sim" --root "$root" --speed "$speed" < "$fifo" > "$root/tmp/board_sim.out" 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do [ -e "$root/dev/ttyO1" ] && break; sleep 0.05; done
-    [ -e "$root/dev/ttyO1" ] || fail "the simulated board did not start"
+    within 30 test -e "$root/dev/ttyO1" || fail "the simulated board did not start"
     # hoop 2 (400 x 240 mm centred 69 mm left), the frame at the hoop's centre
     printf 'hoop 2\nframe -690 0\n' >&3
 }
@@ -136,15 +152,12 @@ seen() { cat "$log_dir"/*.log 2> /dev/null | grep -cE -- "$1"; }
 # How many lines of the board's output hold the pattern.
 board_seen() { grep -cE -- "$1" "$root/tmp/board_sim.out" 2> /dev/null; }
 
+# The log holds the pattern more than $2 times.
+seen_more() { [ "$(seen "$1")" -gt "$2" ]; }
 # Waits until the log holds the pattern more than $2 times (at most $3 seconds).
 wait_log_after() {
     local pattern=$1 before=$2 seconds=${3:-60}
-    for _ in $(seq $((seconds * 20))); do
-        [ "$(seen "$pattern")" -gt "$before" ] && return 0
-        kill -0 "$prog_pid" 2> /dev/null || fail "the program ended while waiting for \"$pattern\""
-        sleep 0.05
-    done
-    fail "no \"$pattern\" within $seconds s"
+    within "$seconds" seen_more "$pattern" "$before" || fail "no \"$pattern\" within $seconds s"
 }
 wait_log() { wait_log_after "$1" 0 "${2:-60}"; }
 
@@ -158,12 +171,13 @@ act() {
 # A tap whose effect must show in the log: tapped again, as an operator
 # would, when the program took no notice within 15 s; three taps at most.
 tap_until() {
-    local x=$1 y=$2 pattern=$3 what=${4:-$3} before
+    local x=$1 y=$2 pattern=$3 what=${4:-$3} before end
     before=$(seen "$pattern")
     for _ in 1 2 3; do
         act "tap $x $y"
-        for _ in $(seq 300); do
-            [ "$(seen "$pattern")" -gt "$before" ] && return 0
+        end=$((SECONDS + 15))
+        while [ $SECONDS -lt $end ]; do
+            seen_more "$pattern" "$before" && return 0
             kill -0 "$prog_pid" 2> /dev/null || fail "the program ended while waiting for $what"
             sleep 0.05
         done
@@ -201,15 +215,13 @@ lay_out_designs() {
 log_count() { cat "$log_dir"/*.log 2>/dev/null | grep -c -- "$1"; }
 board_count() { grep -c -- "$1" "$root/tmp/board_sim.out"; }
 
+# The log, or the board's output, holds more lines with the pattern than $2.
+logged_more() { [ "$(log_count "$1")" -gt "$2" ]; }
+board_more() { [ "$(board_count "$1")" -gt "$2" ]; }
 # Waits until the log holds more lines with the pattern than $2 (at most $3 seconds).
 wait_log_more() {
     local pattern=$1 before=$2 seconds=${3:-30}
-    for _ in $(seq $((seconds * 20))); do
-        [ "$(log_count "$pattern")" -gt "$before" ] && return 0
-        kill -0 "$prog_pid" 2>/dev/null || fail "the program ended while waiting for \"$pattern\""
-        sleep 0.05
-    done
-    fail "no new \"$pattern\" within $seconds s"
+    within "$seconds" logged_more "$pattern" "$before" || fail "no new \"$pattern\" within $seconds s"
 }
 
 browse_and_select() {
@@ -229,25 +241,16 @@ browse_and_select() {
     sent=$(board_count 'rx cmd1=2 cmd2=3 ')
     blocks=$(board_count 'rx cmd1=3 cmd2=0 ')
     tap_until 720 1234 '\[WIN\] show_win win_main'
-    wait_log 'dir=/mnt/emb/samples/,fn=ROSE_B.DST' 10
-    for _ in $(seq 200); do
-        [ "$(board_count 'rx cmd1=3 cmd2=0 ')" -gt "$blocks" ] && break
-        sleep 0.05
-    done
-    [ "$(board_count 'rx cmd1=2 cmd2=3 ')" -gt "$sent" ] || fail "the board received no design base"
-    [ "$(board_count 'rx cmd1=3 cmd2=0 ')" -gt "$blocks" ] || fail "the board received no stitch block"
+    wait_log 'dir=/mnt/emb/samples/,fn=ROSE_B.DST' 30
+    within 30 board_more 'rx cmd1=2 cmd2=3 ' "$sent" || fail "the board received no design base"
+    within 30 board_more 'rx cmd1=3 cmd2=0 ' "$blocks" || fail "the board received no stitch block"
     shot 11_work "the rosette is the work design"
     say "the board received the design selected in the browser"
 }
 
 # Waits until the file under the root exists (at most $2 seconds).
 wait_file() {
-    for _ in $(seq $((${2:-30} * 20))); do
-        [ -e "$root/$1" ] && return 0
-        kill -0 "$prog_pid" 2>/dev/null || fail "the program ended while waiting for $1"
-        sleep 0.05
-    done
-    fail "no $1"
+    within "${2:-30}" test -e "$root/$1" || fail "no $1"
 }
 
 # From the work page: three rosettes imported from the U-disk, one of them
@@ -274,8 +277,8 @@ import_split_combine() {
     tap_until 400 454 "${memory}: page 1 of 2, 1 selected"
     sent=$(board_count 'rx cmd1=2 cmd2=3 ')
     tap_until 720 1234 '\[WIN\] show_win win_main'
-    wait_log 'dir=/mnt/emb/,fn=ROSE3.DST' 10
-    [ "$(board_count 'rx cmd1=2 cmd2=3 ')" -gt "$sent" ] || fail "the board received no design base"
+    wait_log 'dir=/mnt/emb/,fn=ROSE3.DST' 30
+    within 30 board_more 'rx cmd1=2 cmd2=3 ' "$sent" || fail "the board received no design base"
     say "split: the rosette cut at its tenth stitch, both parts stored"
     tap_until 103 851 "${memory}: page 1 of 2, 0 selected"
     tap_until 400 454 "${memory}: page 1 of 2, 1 selected"
@@ -336,27 +339,37 @@ lettering_and_drawing() {
     shot 21_memory_new "the design memory: the drawing and the lettering design first"
     tap_until 656 454 "${memory}: page 1 of [0-9]*, 1 selected"
     tap_until 720 1234 '\[WIN\] show_win win_main'
-    wait_log 'dir=/mnt/emb/,fn=ZMK0001.DST' 10
+    wait_log 'dir=/mnt/emb/,fn=ZMK0001.DST' 30
     shot 22_work_lettering "the lettering design is the work design"
     tap_until 103 851 "${memory}: page 1 of [0-9]*, 0 selected"
     tap_until 400 454 "${memory}: page 1 of [0-9]*, 1 selected"
     tap_until 720 1234 '\[WIN\] show_win win_main'
-    wait_log 'dir=/mnt/emb/,fn=paintview1.dst' 10
+    wait_log 'dir=/mnt/emb/,fn=paintview1.dst' 30
     shot 23_work_drawing "the drawing is the work design"
     say "a lettering design and a drawing made on the panel, listed and worked on"
 }
 
+# The work image's pixels in the hoop outline's colour for a design lying
+# outside the hoop (0 without convert).
+outside_pixels() {
+    local f="$shots/$1.png"
+    if ! command -v convert > /dev/null; then
+        echo 0
+        return
+    fi
+    convert "$f" -crop 610x410+95+66 +repage -fuzz 2% -fill black +opaque '#FF3300' -fill white -opaque '#FF3300' \
+        -colorspace Gray -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# A screenshot that shows the design in the work image.
+shows_design() {
+    act "shot $shots/$1.png"
+    [ "$(design_pixels "$1")" -ge 5 ] || { sleep 0.5; return 1; }
+}
 # A screenshot once the work image shows the design (at most 30 s).
 shot_design() {
-    for _ in $(seq 60); do
-        act "shot $shots/$1.png"
-        if [ "$(design_pixels "$1")" -ge 5 ]; then
-            say "screenshot $shots/$1.png: $2"
-            return 0
-        fi
-        sleep 0.5
-    done
-    fail "$1.png shows no design"
+    within 30 shows_design "$1" || fail "$1.png shows no design"
+    say "screenshot $shots/$1.png: $2"
 }
 
 # The stitches the board has sewn, from its latest progress line (0 before any).
@@ -383,7 +396,8 @@ restarts=0
 sewing_until() {
     local what=$1
     shift
-    for _ in $(seq $((limit * 20))); do
+    local end=$((SECONDS + limit))
+    while [ $SECONDS -lt $end ]; do
         "$@" && return 0
         kill -0 "$prog_pid" 2> /dev/null || fail "the program ended while waiting for $what"
         if [ "$(seen '\[MAIN\] machine state 2 ')" -gt "$restarts" ]; then
@@ -409,15 +423,16 @@ sew_shot() {
     printf 'speed %s\n' "$speed" >&3
 }
 
+# A screenshot $1 that differs from the screenshot $2.
+shows_change() {
+    act "shot $shots/$1.png"
+    ! cmp -s "$shots/$2.png" "$shots/$1.png" || { sleep 0.5; return 1; }
+}
 # A screenshot once the screen differs from the screenshot $2 (at most 30 s).
 shot_changed() {
     local name=$1 before=$2 what=$3
-    for _ in $(seq 60); do
-        act "shot $shots/$name.png"
-        cmp -s "$shots/$before.png" "$shots/$name.png" || { say "screenshot $shots/$name.png: $what"; return 0; }
-        sleep 0.5
-    done
-    fail "$name.png shows the same as $before.png"
+    within 30 shows_change "$name" "$before" || fail "$name.png shows the same as $before.png"
+    say "screenshot $shots/$name.png: $what"
 }
 
 # ---- the tour ------------------------------------------------------------------------------------
@@ -433,15 +448,14 @@ if [ $view -eq 1 ]; then
     say "window closed; F12 wrote $root/tmp/panel.png"
     exit 0
 fi
-for _ in $(seq 1200); do [ -e "$root/tmp/qv_app_is_ready" ] && break; sleep 0.05; done
-[ -e "$root/tmp/qv_app_is_ready" ] || fail "no handshake file within 60 s"
+within 60 test -e "$root/tmp/qv_app_is_ready" || fail "no handshake file within 60 s"
 shot 01_boot "the panel at start-up"
 # the start-of-work hand-over with the board done, and the passes the program
 # counts for a start without a board counted out (each shows the main window
 # once more, which drops a touch under way)
 wait_log '\[HANDOVER\] done, link phase 3' 120
 wait_log '\[HANDOVER\] no-board passes counted out' 60
-for _ in $(seq 200); do grep -q 'PC link: listening on' "$log_dir"/*.log 2>/dev/null && break; sleep 0.05; done
+within 30 seen_more 'PC link: listening on' 0
 grep -q "PC link: listening on 127.0.0.1:$pclink_port" "$log_dir"/*.log 2>/dev/null &&
     say "the PC link listens on port $pclink_port" || say "the PC link does not listen (port $pclink_port taken?)"
 shot_design 02_main "the main window: the sample design in hoop 2, preparation"
@@ -462,14 +476,26 @@ sew_shot 06_sewing_two_thirds $((total * 2 / 3)) "two thirds sewn"
 sewing_until "\"[MAIN] machine state 4\"" at_the_end
 wait_log '\[MAIN\] counters: ' 60
 shot_design 07_finished "the design sewn to its end"
+[ "$(outside_pixels 07_finished)" -eq 0 ] || fail "07_finished.png: the hoop turned red, the design moved out of it"
+
+say "the statistics of the design just sewn: the menu, the statistics, and back"
+tap_until 48 32 '\[WIN\] show_win win_set$' "the settings"
+tap_until 580 290 '\[WIN\] show_win win_set_statistic' "the statistics window"
+shot_changed 07_statistics 07_finished "the statistics: the design's record and the board's totals"
+# the design's record is the first of the fresh statistics file: its stitches at byte 270
+recorded=$(od -An -tu4 -j270 -N4 "$root/mnt/factory/qv_statistic.dat" 2>/dev/null | tr -d ' ')
+[ "$recorded" = "$total" ] || fail "the statistics record $recorded stitches of the design's $total"
+say "the statistics record the design's $recorded stitches"
+tap_until 690 1221 '\[WIN\] show_win win_set$' "the settings again"
+tap_until 48 32 '\[WIN\] show_win win_main' "the main window again"
 
 say "back to the origin, confirmed"
 tap_until 400 1008 'POP_STACK push name=pop_msgbox' "the origin question"
 origins=$(board_seen '^rx cmd1=4 cmd2=0 ')
 tap_until $yes 'POP_STACK pop name=pop_msgbox' "the answer to the origin question"
-for _ in $(seq 1200); do [ "$(board_seen '^rx cmd1=4 cmd2=0 ')" -gt "$origins" ] && break; sleep 0.05; done
-[ "$(board_seen '^rx cmd1=4 cmd2=0 ')" -gt "$origins" ] || fail "the board was not sent to the origin"
-shot_changed 08_origin 07_finished "the frame at its origin, the counters from the start"
+sent_to_origin() { [ "$(board_seen '^rx cmd1=4 cmd2=0 ')" -gt "$origins" ]; }
+within 60 sent_to_origin || fail "the board was not sent to the origin"
+shot_changed 08_origin 07_statistics "the frame at its origin, the counters from the start"
 browse_and_select
 import_split_combine
 lettering_and_drawing

@@ -12,8 +12,8 @@
 # starting as on the panel. With a display the panel viewer opens (the mouse
 # is the finger, S and X the machine's start and stop keys) and the run ends
 # when its window is closed; without one a headless tour plays the operator
-# on the work page (ready, start, the board sews the design to its end, back
-# to the origin), writes a screenshot at each step, prints the progress and
+# on the work page (ready, start, the board sews the design to its end, its
+# statistics, back to the origin), writes a screenshot at each step, prints the progress and
 # the screenshots' paths and ends by itself. QV_SEW_SPEED sets the board's
 # speed in stitch words a second (2000 in the tour). The program's PC link
 # listens on 127.0.0.1 at QV_PCLINK_PORT (2222 by default here); the port
@@ -35,16 +35,26 @@ tour_opts=()
 [ "${1:-}" = "--headless-job" ] && mode=job
 [ "${1:-}" = "--boot" ] && tour_opts+=(--boot)
 "$top/scripts/deps.sh"
+# the release tree the test command also runs every test in; the tests
+# themselves are built only by the test command
 build="$top/build/release"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF > /dev/null
-cmake --build "$build" -j"${QV_JOBS:-$(nproc)}"
+# the build makes the kit's parameter files in its own folders: a QV_ROOT
+# meant for the run must not map them into the run's tree
+env -u QV_ROOT "$top/scripts/release_build.sh" qv_programs
 root=${QV_ROOT:-$(mktemp -d /tmp/qv_root_XXXXXX)}
 echo "root: $root"
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
-wait_for_board() {
-    for _ in $(seq 50); do [ -e "$root/dev/ttyO1" ] && break; sleep 0.1; done
+# Runs the command until it holds, at most $1 seconds.
+within() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.1
+    done
 }
+wait_for_board() { within 30 test -e "$root/dev/ttyO1"; }
 
 if [ "$mode" = job ]; then
     mkdir -p "$root/mnt/emb" "$root/tmp" "$root/dev" "$root/etc" "$root/proc" "$root/.standin"
@@ -58,7 +68,7 @@ if [ "$mode" = job ]; then
     QV_ROOT="$root" QV_RUN_SECONDS=${QV_RUN_SECONDS:-120} "$program" --headless-job |
         tee "$root/tmp/job.out" || rc=$?
     echo "exit status: $rc"
-    for _ in $(seq 20); do grep -q '^sewn:' "$root/tmp/board_sim.out" && break; sleep 0.1; done
+    within 30 grep -q '^sewn:' "$root/tmp/board_sim.out"
     echo "---- simulated board"
     grep -v '^rx ' "$root/tmp/board_sim.out" || true
     # the stream the board put together from the blocks it was sent, against the design
@@ -79,10 +89,10 @@ rc=0
 export QV_PCLINK_PORT=${QV_PCLINK_PORT:-2222}
 echo "PC link: 127.0.0.1:$QV_PCLINK_PORT; the PC client: $build/sim/qv_pc_client --port $QV_PCLINK_PORT status"
 if [ -n "${DISPLAY:-}" ]; then
-    "$top/scripts/panel_tour.sh" --view "${tour_opts[@]}" "$build/qv_zpp/QV3KA90N" "$build/sim/qv_board_sim" "$build/sim/qv_panel_viewer" \
+    "$top/scripts/panel_tour.sh" --view "${tour_opts[@]}" "$build/qv_main/QV3KA90N" "$build/sim/qv_board_sim" "$build/sim/qv_panel_viewer" \
         "$build/stage" "$root" || rc=$?
 else
-    "$top/scripts/panel_tour.sh" "${tour_opts[@]}" "$build/qv_zpp/QV3KA90N" "$build/sim/qv_board_sim" "$build/sim/qv_panel_viewer" \
+    "$top/scripts/panel_tour.sh" "${tour_opts[@]}" "$build/qv_main/QV3KA90N" "$build/sim/qv_board_sim" "$build/sim/qv_panel_viewer" \
         "$build/stage" "$root" || rc=$?
 fi
 echo "exit status: $rc"

@@ -1,6 +1,7 @@
 // qv_board_sim: the simulated motion-control board as a program. It creates
 // a pseudo-terminal, publishes its slave at the mapped "/dev/ttyO1" and
-// answers the panel until it is stopped (SIGINT, SIGTERM or "quit").
+// answers the panel until it is stopped (SIGINT, SIGTERM or "quit"); its
+// power-on time counts the seconds it runs.
 //
 //   qv_board_sim [--root DIR] [--port PATH] [--version XXXXXX] [--state N]
 //                [--silent] [--ignore] [--refuse N] [--stream] [--baud N] [--speed N]
@@ -165,6 +166,7 @@ int main(int argc, char** argv)
         return 2;
     }
     qv_set_root(root);
+    b.set_power_clock(true);  // the power-on time runs as on a board
     if (!b.open(port) || !b.start()) {
         fprintf(stderr, "qv_board_sim: cannot create %s\n", qv_path(port).c_str());
         return 1;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,12 +44,13 @@ int wait_process(pid_t pid, int seconds)
 {
     if (pid <= 0)
         return -1;
-    for (int i = 0; i < seconds * 100; i++) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    do {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid)
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         usleep(10000);
-    }
+    } while (std::chrono::steady_clock::now() < limit);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return -1;
@@ -57,7 +59,8 @@ int wait_process(pid_t pid, int seconds)
 pid_t start_board_program(const std::string& board, const std::string& root)
 {
     pid_t pid = start_process({board, "--root", root}, {});
-    for (int i = 0; i < 300 && access((root + "/dev/ttyO1").c_str(), F_OK) != 0; i++)
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(k_board_start_s);
+    while (access((root + "/dev/ttyO1").c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < limit)
         usleep(10000);
     return pid;
 }

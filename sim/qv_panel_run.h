@@ -36,7 +36,9 @@ pid_t start_process(const std::vector<std::string>& argv, const std::vector<std:
 // Its exit status (128 + signal when killed); -1, killed, when it did not
 // end within the time.
 int wait_process(pid_t pid, int seconds);
-// The simulated board program on the root, once its line exists.
+// The simulated board program on the root, once its line exists (given up
+// after k_board_start_s).
+constexpr int k_board_start_s = 30;
 pid_t start_board_program(const std::string& board, const std::string& root);
 
 std::string read_host_file(const std::string& path);

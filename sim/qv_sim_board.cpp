@@ -254,7 +254,10 @@ void board::apply_command(const sim_frame& f, std::chrono::steady_clock::time_po
         case k_op_outline_mode: s.if_special = v == k_outline_on ? 1 : 0; break;
         case k_op_clear_stitches: s.stitch_count = 0; break;
         case k_op_clear_cuts: s.cut_count = 0; break;
-        case k_op_clear_power_time: s.power_time = 0; break;
+        case k_op_clear_power_time:
+            s.power_time = 0;
+            m_power_since = now;
+            break;
         default: break;
         }
     } else if (f.cmd1 == SIM_CMD1_DSP_UPDATE && f.cmd2 == SIM_DSP_UPDATE_HEAD) {
@@ -263,6 +266,25 @@ void board::apply_command(const sim_frame& f, std::chrono::steady_clock::time_po
         if (m_restart_ms > 0)
             m_restart_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_restart_ms);
     }
+}
+
+void board::set_power_clock(bool on)
+{
+    locked([&] {
+        m_power_clock = on;
+        m_power_since = std::chrono::steady_clock::now();
+    });
+}
+
+void board::power_tick(std::chrono::steady_clock::time_point now)
+{
+    if (!m_power_clock)
+        return;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - m_power_since);
+    if (seconds.count() <= 0)
+        return;
+    m_status.power_time += static_cast<uint32_t>(seconds.count());
+    m_power_since += seconds;
 }
 
 void board::set_sew_speed(unsigned words_per_second)
@@ -290,6 +312,7 @@ void board::sew_tick()
         const uint8_t before = m_status.mac_state;
         code = m_sewing.advance(m_status, now);
         after_sewing(before, now);
+        power_tick(now);
         finished = m_sewing.finished();
     }
     if (code)

@@ -109,6 +109,11 @@ public:
     void refuse_firmware_chunk(uint8_t n, int times);
     void drop_link_at_firmware_chunk(uint8_t n);
 
+    // The power-on time goes up by a second for every second the board runs
+    // (its thread, or the owner's sew_tick), as a board's does; off at
+    // first, so that a value a test sets stays as it is.
+    void set_power_clock(bool on);
+
     // Sewing: speed in words a second, a thread break or an error at a word.
     void set_sew_speed(unsigned words_per_second);
     void sew_break_at(uint32_t word);
@@ -173,6 +178,8 @@ private:
     int m_fw_refuse_chunk = -1;
     int m_fw_refuse_times = 0;
     int m_fw_drop_chunk = -1;
+    bool m_power_clock = false;
+    std::chrono::steady_clock::time_point m_power_since;  // the start of the second under way
 
     std::mutex m_write_lock;
     frame_reader m_reader;
@@ -184,6 +191,8 @@ private:
     // After the sewing moved on from run state before: a stop is the stop
     // point, the needle follows the colour.
     void after_sewing(uint8_t before, std::chrono::steady_clock::time_point now);
+    // Under m_lock: the power-on time follows the clock.
+    void power_tick(std::chrono::steady_clock::time_point now);
     // A firmware chunk under m_lock: false when the board refuses it or
     // drops the link on it (then not taken).
     bool firmware_chunk(const sim_frame& f);

@@ -55,6 +55,21 @@ static lv_res_t run_user_cbs(lv_event_t* e, bool preprocess)
     return LV_RES_OK;
 }
 
+// Events that go on to the parent of an object with the bubble flag: not
+// its deletion, its drawing, nor the questions about the object itself
+// (hit test, cover check, extra draw size), whose answers the parent's own
+// handling would overwrite.
+static bool bubbles(const lv_event_t* e)
+{
+    switch (e->code) {
+    case LV_EVENT_DELETE:
+    case LV_EVENT_HIT_TEST:
+    case LV_EVENT_COVER_CHECK:
+    case LV_EVENT_REFR_EXT_DRAW_SIZE: return false;
+    default: return !(e->code >= LV_EVENT_DRAW_MAIN_BEGIN && e->code <= LV_EVENT_DRAW_PART_END);
+    }
+}
+
 static lv_res_t send_core(lv_event_t* e)
 {
     lv_res_t res = run_user_cbs(e, true);
@@ -68,8 +83,7 @@ static lv_res_t send_core(lv_event_t* e)
         return res;
     lv_obj_t* parent = e->current_target->parent;
     if (parent && lv_obj_has_flag(e->current_target, LV_OBJ_FLAG_EVENT_BUBBLE) && !e->stop_bubbling &&
-        e->code != LV_EVENT_DELETE &&
-        !(e->code >= LV_EVENT_DRAW_MAIN_BEGIN && e->code <= LV_EVENT_DRAW_PART_END)) {
+        bubbles(e)) {
         e->current_target = parent;
         res = send_core(e);
     }

@@ -51,6 +51,7 @@ void lv_obj_init_draw_label_dsc(lv_obj_t* obj, uint32_t part, lv_draw_label_dsc_
     d->decor = lv_obj_get_style_text_decor(obj, part);
     d->font = lv_obj_get_style_text_font(obj, part);
     d->align = lv_obj_get_style_text_align(obj, part);
+    d->bidi_dir = lv_obj_get_style_base_dir(obj, part);
 }
 
 void lv_obj_init_draw_img_dsc(lv_obj_t* obj, uint32_t part, lv_draw_img_dsc_t* d)

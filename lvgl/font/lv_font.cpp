@@ -68,6 +68,13 @@ uint16_t lv_font_get_glyph_width(const lv_font_t* font, uint32_t letter, uint32_
     return g.adv_w;
 }
 
+const lv_font_t* _lv_font_face_of(const lv_font_t* font)
+{
+    if (font && font->get_glyph_dsc == fwd_glyph_dsc)
+        return &((const builtin_face*)font->dsc)->latin;
+    return font;
+}
+
 void lv_font_builtin_set_files(const char* latin_ttf, const char* cjk_ttf)
 {
     if (latin_ttf)

@@ -58,4 +58,7 @@ const lv_font_t* lv_font_default(void);
 // Micro Hei); set before lv_init().
 void lv_font_builtin_set_files(const char* latin_ttf, const char* cjk_ttf);
 void _lv_font_builtin_init(void);
+// The font whose face draws font's own letters: a built-in font's face, or
+// font itself.
+const lv_font_t* _lv_font_face_of(const lv_font_t* font);
 void _lv_font_builtin_deinit(void);

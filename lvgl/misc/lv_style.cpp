@@ -105,6 +105,7 @@ lv_style_value_t lv_style_prop_get_default(lv_style_prop_t prop)
     case LV_STYLE_MAX_HEIGHT: v.num = LV_COORD_MAX; break;
     case LV_STYLE_BORDER_SIDE: v.num = LV_BORDER_SIDE_FULL; break;
     case LV_STYLE_TEXT_FONT: v.ptr = lv_font_default(); break;
+    case LV_STYLE_BASE_DIR: v.num = LV_BASE_DIR_AUTO; break;
     default: break;
     }
     return v;

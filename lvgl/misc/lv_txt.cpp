@@ -4,6 +4,9 @@
 #include "lv_txt.h"
 
 #include <cstring>
+#include <vector>
+
+#include "lv_txt_shaped.h"
 
 #define NO_BREAK_FOUND UINT32_MAX
 static const char s_break_chars[] = " ,.;:-_)]}";
@@ -70,10 +73,11 @@ static bool is_break_char(uint32_t letter)
 }
 
 // One word (up to and including a break character) that fits max_width;
-// force breaks an over-long first word where it stops fitting.
+// force breaks an over-long first word where it stops fitting. adv: the
+// shaped advance of each letter by byte (null: the font's own widths).
 static uint32_t next_word(const char* txt, const lv_font_t* font, lv_coord_t letter_space,
                           lv_coord_t max_width, lv_text_flag_t flag, lv_coord_t* word_w,
-                          lv_text_cmd_state_t* cmd_state, bool force)
+                          lv_text_cmd_state_t* cmd_state, bool force, const int32_t* adv)
 {
     if (txt == nullptr || txt[0] == '\0')
         return 0;
@@ -93,7 +97,7 @@ static uint32_t next_word(const char* txt, const lv_font_t* font, lv_coord_t let
             letter = letter_next;
             continue;
         }
-        int32_t letter_w = lv_font_get_glyph_width(font, letter, letter_next);
+        int32_t letter_w = adv ? adv[i] : lv_font_get_glyph_width(font, letter, letter_next);
         cur_w += letter_w;
         if (letter_w > 0)
             cur_w += letter_space;
@@ -141,13 +145,25 @@ uint32_t _lv_txt_get_next_line(const char* txt, const lv_font_t* font, lv_coord_
             *used_width = lv_txt_get_width(txt, i, font, letter_space, flag);
         return i;
     }
+    // right-to-left text is measured as shaped, up to the end of its paragraph
+    uint32_t par_len = 0;
+    bool high = false;  // a byte that may start a right-to-left letter
+    for (; txt[par_len] != '\0' && txt[par_len] != '\n' && txt[par_len] != '\r'; par_len++)
+        high = high || (uint8_t)txt[par_len] >= 0xD6;
+    static std::vector<int32_t> s_adv;
+    const int32_t* adv = nullptr;
+    if (high && _lv_bidi_has_rtl(txt, par_len)) {
+        _lv_txt_shaped_advances(txt, par_len, font, flag, &s_adv);
+        s_adv.resize(s_adv.size() + 4, 0);  // the letters next_word looks ahead at
+        adv = s_adv.data();
+    }
     lv_text_cmd_state_t cmd_state = LV_TEXT_CMD_STATE_WAIT;
     uint32_t i = 0;
     int32_t max_w = max_width;
     while (txt[i] != '\0' && max_w > 0) {
         lv_coord_t word_w = 0;
-        uint32_t advance =
-            next_word(&txt[i], font, letter_space, (lv_coord_t)max_w, flag, &word_w, &cmd_state, i == 0);
+        uint32_t advance = next_word(&txt[i], font, letter_space, (lv_coord_t)max_w, flag, &word_w,
+                                     &cmd_state, i == 0, adv && i <= par_len ? adv + i : nullptr);
         max_w -= word_w;
         line_w += word_w;
         if (advance == 0)
@@ -175,6 +191,10 @@ lv_coord_t lv_txt_get_width(const char* txt, uint32_t length, const lv_font_t* f
 {
     if (txt == nullptr || font == nullptr || txt[0] == '\0')
         return 0;
+    if (_lv_bidi_has_rtl(txt, length)) {
+        static std::vector<lv_txt_glyph_t> s_line;
+        return _lv_txt_shape_line(txt, length, font, letter_space, LV_BASE_DIR_AUTO, flag, nullptr, &s_line);
+    }
     uint32_t i = 0;
     int32_t width = 0;
     lv_text_cmd_state_t cmd_state = LV_TEXT_CMD_STATE_WAIT;

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../core/lv_disp.h"
 #include "../core/lv_obj_draw.h"
 #include "../misc/lv_anim.h"
+#include "../misc/lv_txt_shaped.h"
 
 static void label_constructor(const lv_obj_class_t*, lv_obj_t* obj);
 static void label_destructor(const lv_obj_class_t*, lv_obj_t* obj);
@@ -213,12 +215,19 @@ static std::string dotted(const lv_label_t* l, const lv_draw_label_dsc_t* d, con
     for (int32_t i = 0; i < lines - 1 && t[start]; i++)
         start += _lv_txt_get_next_line(&t[start], d->font, d->letter_space, w, nullptr, f);
     lv_coord_t dot_w = lv_txt_get_width("...", 3, d->font, d->letter_space, f);
+    uint32_t line_len = 0;
+    while (t[start + line_len] && t[start + line_len] != '\n')
+        line_len++;
+    // right-to-left text counts its letters as shaped
+    std::vector<int32_t> adv;
+    if (_lv_bidi_has_rtl(&t[start], line_len))
+        _lv_txt_shaped_advances(&t[start], line_len, d->font, f, &adv);
     uint32_t end = start, i = start;
     int32_t acc = 0;
     while (t[i] && t[i] != '\n') {
         uint32_t j = i;
         uint32_t letter = _lv_txt_encoded_next(t, &j);
-        acc += lv_font_get_glyph_width(d->font, letter, 0) + d->letter_space;
+        acc += (adv.empty() ? lv_font_get_glyph_width(d->font, letter, 0) : adv[i - start]) + d->letter_space;
         if (acc + dot_w > w)
             break;
         end = j;

@@ -20,6 +20,7 @@ const double PI = 3.14159265358979;
 
 constexpr double SPUR_FACTOR = 1.6;     // spurs shorter than this many junction half-widths go
 constexpr double CORNER_TURN = 50;      // degrees; sharper turns split a centreline
+constexpr double BEND_GROWTH = 1.4;     // a turn that grows this much over twice the reach is a bend
 constexpr double SIMPLIFY_TOL = 1.0;    // pixels
 constexpr double JUNCTION_REACH = 1.1;  // half-widths around a junction that take the width beyond
 constexpr double STRAIGHT_ON = 0.75;    // cosine: edges this opposite run on through a junction
@@ -530,7 +531,8 @@ std::vector<size_t> corners(const std::vector<pt>& p, const std::vector<double>&
         t[i] = turn_at(p, i, reach(i));
     std::vector<size_t> order;
     for (size_t i = 1; i + 1 < p.size(); i++)
-        if (t[i] >= CORNER_TURN && dist(p[i], p.front()) >= reach(i) && dist(p[i], p.back()) >= reach(i))
+        if (t[i] >= CORNER_TURN && dist(p[i], p.front()) >= reach(i) && dist(p[i], p.back()) >= reach(i) &&
+            turn_at(p, i, 2 * reach(i)) < BEND_GROWTH * t[i])
             order.push_back(i);
     std::sort(order.begin(), order.end(),
               [&](size_t a, size_t b) { return t[a] > t[b] || (t[a] == t[b] && a < b); });

@@ -11,7 +11,10 @@
 namespace picture_fixture
 {
 
-std::string png(int w, int h)
+namespace
+{
+
+std::string png_of(int w, int h, const std::vector<uint8_t>& px)
 {
     png_image img;
     memset(&img, 0, sizeof(img));
@@ -19,7 +22,6 @@ std::string png(int w, int h)
     img.width = static_cast<png_uint_32>(w);
     img.height = static_cast<png_uint_32>(h);
     img.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 3, 0x80);
     png_alloc_size_t size = 0;
     if (!png_image_write_to_memory(&img, nullptr, &size, 0, px.data(), 0, nullptr))
         return std::string();
@@ -28,6 +30,26 @@ std::string png(int w, int h)
         return std::string();
     out.resize(size);
     return out;
+}
+
+}  // namespace
+
+std::string png(int w, int h)
+{
+    return png_of(w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 3, 0x80));
+}
+
+std::string framed_png(int w, int h, uint32_t frame, uint32_t inside, int frame_px)
+{
+    std::vector<uint8_t> px;
+    px.reserve(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const bool edge = x < frame_px || y < frame_px || x >= w - frame_px || y >= h - frame_px;
+            for (int shift : {16, 8, 0})
+                px.push_back(static_cast<uint8_t>(((edge ? frame : inside) >> shift) & 0xFF));
+        }
+    return png_of(w, h, px);
 }
 
 std::string jpeg(int w, int h, uint32_t rgb)

@@ -53,9 +53,9 @@ int main(int argc, char** argv)
         log::init();
         log::setConsoleOutput(false);
         // the mirror thread's first lines are written before any test runs
-        for (int i = 0;
-             i < 6000 && qv_test::log_text().find("[KLogReader] thread started") == std::string::npos; i++)
-            usleep(5000);
+        qv_test::eventually(
+            [] { return qv_test::log_text().find("[KLogReader] thread started") != std::string::npos; },
+            [] { usleep(5000); });
     }
     testing::UnitTest::GetInstance()->listeners().Append(new fresh_standin_calls);
     int rc = RUN_ALL_TESTS();

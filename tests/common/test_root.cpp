@@ -19,6 +19,20 @@
 namespace qv_test
 {
 
+bool eventually(const std::function<bool()>& state, const std::function<void()>& between, int limit_ms)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (!state()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        if (between)
+            between();
+        else
+            usleep(1000);
+    }
+    return true;
+}
+
 const std::string& root()
 {
     return qv_root();

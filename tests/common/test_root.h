@@ -10,6 +10,15 @@
 namespace qv_test
 {
 
+// The house bound of a wait for a state: it ends only a test whose state
+// never comes, never one on a slow or loaded machine.
+constexpr int k_state_wait_ms = 30000;
+
+// Checks state until it holds, running between (a 1 ms sleep when empty)
+// after each check that failed; false once limit_ms have passed without it.
+bool eventually(const std::function<bool()>& state, const std::function<void()>& between = nullptr,
+                int limit_ms = k_state_wait_ms);
+
 // The temporary root of this test program.
 const std::string& root();
 

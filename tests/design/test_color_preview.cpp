@@ -1,10 +1,9 @@
 // The colour preview job on designs built by code: which path a request
 // takes (swap, light refresh, full build), a request during a build, the
 // segment colours, designs of many colour changes, the empty preview, the
-// timer, and the time a step may take, on a fake clock across its wrap and
-// measured on the real one.
+// timer, and the time a step may take, on a fake clock across its wrap (the
+// steps' real times are the colour preview benchmark's figures).
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstring>
@@ -419,39 +418,4 @@ TEST_F(ColorPreview, StepsEndAtTheirBudgetAcrossTheClockWrap)
     EXPECT_FALSE(p.m_initmem_job_active);
     EXPECT_GT(steps, 3) << "the build is sliced";
     EXPECT_LT(s_fake_ms, 1000u) << "the clock wrapped during the build";
-}
-
-namespace
-{
-
-double thread_ms()
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-}  // namespace
-
-// On the real clock: every step of a build off the fast track takes about
-// its budget of processor time (one chunk more at most).
-TEST_F(ColorPreview, MeasuredStepsStayWithinTheirBudget)
-{
-    split_once(300000, 90, 40, 5);
-
-    g_color_preview_clock = ms;
-    p.schedule_initmem_refresh("start_color_blink");
-    ASSERT_TRUE(p.initmem_job_begin());
-    ASSERT_FALSE(p.m_initmem_job_fast_track);
-    double worst = 0;
-    int steps = 0;
-    while (p.m_initmem_job_active && steps < 100000) {
-        const double t0 = thread_ms();
-        p.initmem_job_step(ms(), INITMEM_BUDGET_MS);
-        worst = std::max(worst, thread_ms() - t0);
-        steps++;
-    }
-    EXPECT_FALSE(p.m_initmem_job_active);
-    EXPECT_GT(steps, 5);
-    EXPECT_LT(worst, INITMEM_BUDGET_MS + 20.0) << "the longest step, ms of processor time";
 }

@@ -280,6 +280,55 @@ TEST_F(Track, RebuildReplaysColourToTheStopStitchAndGreyBack)
     EXPECT_EQ(mid({200, 0}, {200, 100}), SILHOUETTE_COLOR);
 }
 
+// Each stitch the board sews counts once for the design: a rebuild draws
+// the sewn part again without counting it, but counts what the board sewed
+// while the track was not drawn; after going back, stitches sewn again
+// count again.
+TEST_F(Track, TheDesignsStitchesCountOncePerStitchSewn)
+{
+    load(s_design);
+    const emb_extent ext = {200, 0, 0, 100};
+    emb_draw_index_maps(MEM_FILE_START, (uint32_t)s_design.size(), ext, 0);
+    const auto at_word = [](uint8_t state, uint32_t word) {
+        g_mac_state.update([=](_MAC_STATE& m) {
+            m.mac_state = state;
+            m.cur_stitch = word;
+            m.stop_stitch = 0;
+        });
+    };
+    struct step {
+        const char* what;
+        uint8_t state;
+        uint32_t word;
+        bool rebuild;    // else the live track follows the word
+        uint32_t track;  // the word the track stands on then
+        uint32_t counted;
+    };
+    const step steps[] = {
+        {"sewn up to the colour change", MAC_STATE_RUNNING, 3, false, 3, 2},
+        {"stopped, drawn again", MAC_STATE_STOP, 3, true, 3, 2},
+        {"waiting after the stop, drawn without the track", MAC_STATE_READY, 3, true, 0, 2},
+        {"started again, drawn", MAC_STATE_RUNNING, 3, true, 3, 2},
+        {"sewn to the end meanwhile, then drawn", MAC_STATE_FINISHED, 6, true, 6, 6},
+        {"the end drawn again", MAC_STATE_FINISHED, 6, true, 6, 6},
+        {"the end drawn again, live", MAC_STATE_FINISHED, 6, false, 6, 6},
+        {"back to the first stitch", MAC_STATE_STOP, 1, false, 1, 6},
+        {"sewn again to the end", MAC_STATE_RUNNING, 6, false, 6, 11},
+        {"back to the start by the origin key, drawn", MAC_STATE_READY, 0, true, 0, 11},
+        {"started, drawn", MAC_STATE_RUNNING, 0, true, 0, 11},
+        {"sewn once more", MAC_STATE_RUNNING, 6, false, 6, 17},
+    };
+    for (const step& s : steps) {
+        at_word(s.state, s.word);
+        if (s.rebuild)
+            InitMemMainImageBase();
+        else
+            RealtimeDisplayTrack(s.word, TRACK_NO_LIMIT);
+        EXPECT_EQ(g_emb_track.memnums, s.track) << s.what;
+        EXPECT_EQ(g_emb_info.emb_count.stitch_count, s.counted) << s.what;
+    }
+}
+
 TEST_F(Track, HoopPreviewPlacesTheDesignInTheHoop)
 {
     load(s_design);
@@ -309,6 +358,32 @@ TEST_F(Track, HoopPreviewPlacesTheDesignInTheHoop)
     InitMemMoveImageBase();
     EXPECT_EQ(MEM_MAIN_MOVE_BASE[(cy + 1 - 29) * CANVAS_W + cx + 59], CROSS_WHITE);
     EXPECT_EQ(MEM_MAIN_MOVE_BASE[(cy + 1 - 29) * CANVAS_W + cx + 59 + 30], RED);
+
+    // sewn to its end: the frame travelled 10 mm right and 10 mm down along
+    // the design, which stays where it was sewn; the needle is at its end
+    std::vector<uint32_t> placed(MEM_MAIN_MOVE_BASE, MEM_MAIN_MOVE_BASE + CANVAS_PIXELS);
+    g_mac_state.update([](_MAC_STATE& m) {
+        m.mac_state = MAC_STATE_FINISHED;
+        m.cur_stitch = 6;
+        m.abs_frame_x = 100 + 100;
+        m.abs_frame_y = 50 - 100;
+    });
+    InitMemMoveImageBase();
+    int moved = 0, kept = 0;
+    for (int i = 0; i < CANVAS_PIXELS; i++) {
+        if (placed[i] >> 24 == 0xFE || MEM_MAIN_MOVE_BASE[i] >> 24 == 0xFE)
+            continue;  // grid and the two cross-hairs
+        moved += placed[i] != MEM_MAIN_MOVE_BASE[i];
+        kept += placed[i] >> 24 == 0xFF;
+    }
+    EXPECT_EQ(moved, 0) << "design pixels that moved after the end";
+    EXPECT_GT(kept, 100);
+    EXPECT_EQ(MEM_MAIN_MOVE_BASE[(cy + 29 + 1) * CANVAS_W + cx + 119], CROSS_WHITE)
+        << "the needle at the design's last stitch";
+    g_mac_state.update([](_MAC_STATE& m) {
+        m.mac_state = MAC_STATE_STOP;
+        m.cur_stitch = 0;
+    });
 
     // a design wider than its hoop shows whole, at the scale of the larger
     // of the two (its map is drawn at that scale), beside a smaller hoop

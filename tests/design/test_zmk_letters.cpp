@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "design/qv_embdecode.h"
@@ -122,5 +124,55 @@ TEST(ZmkLetters, DesignsOfTheGeneratedFontsReadBackAndDraw)
         }
         const std::string png = "zmk_" + std::to_string(n++) + "_kind" + std::to_string(s.kind);
         EXPECT_TRUE(canvas_png::write_argb(png, pic.px.data(), pic.w, pic.h));
+    }
+}
+
+// The satin columns of a glyph of a loaded font (0 when the font lacks it).
+int columns_of(char16_t code)
+{
+    const uint8_t* f = reinterpret_cast<const uint8_t*>(get_zmk_file());
+    uint32_t entries = 0;
+    memcpy(&entries, f + 8, 4);
+    int columns = 0;
+    for (uint32_t i = 0; i < entries; i++) {
+        int32_t c = 0, at = 0;
+        memcpy(&c, f + 512 + 8 * i, 4);
+        memcpy(&at, f + 516 + 8 * i, 4);
+        if (c == code) {
+            int16_t n = 0;
+            memcpy(&n, f + at + 2, 2);
+            columns = n;
+        }
+    }
+    return columns;
+}
+
+// A round letter is sewn as one satin column, its bends not cut into
+// blocks that overlap; a letter with corners keeps a column to each side
+// of a corner.
+TEST(ZmkLetters, RoundLettersAreOneColumnAndCornersStaySplit)
+{
+    setup_memory();
+    const std::string dir = generated_fonts();
+    struct row {
+        int kind;
+        char16_t code;
+        int least, most;
+    };
+    // clang-format off
+    const row rows[] = {
+        {0, u's', 1, 1}, {0, u'S', 1, 1}, {0, u'o', 1, 1}, {0, u'c', 1, 1},
+        {1, u'S', 1, 1}, {2, u's', 1, 1}, {7, u's', 1, 1}, {7, u'S', 1, 1},
+        {10, u's', 1, 1}, {10, u'S', 1, 1}, {10, u'\u0417', 1, 3},  // Cyrillic Ze
+        {0, u'Z', 3, 3}, {0, u'L', 2, 2}, {0, u'N', 3, 3}, {0, u'7', 2, 2}, {0, u'V', 2, 2},
+        {2, u'Z', 3, 3}, {10, u'Z', 3, 3},
+    };
+    // clang-format on
+    for (const row& r : rows) {
+        SCOPED_TRACE("kind " + std::to_string(r.kind) + " code " + std::to_string((int)r.code));
+        ASSERT_TRUE(load_zmk_file_ex_new(dir, r.kind));
+        const int n = columns_of(r.code);
+        EXPECT_GE(n, r.least);
+        EXPECT_LE(n, r.most);
     }
 }

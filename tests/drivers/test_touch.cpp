@@ -2,7 +2,9 @@
 // the FIFO into LVGL's pointer, events that are not touches, a record
 // without its companion, the jitter filter, draining, the screenshot spot,
 // and one consistent point while the touch thread runs.
+#include <atomic>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "lvgl/lvgl.h"
@@ -14,6 +16,8 @@ namespace
 {
 
 using Touch = TouchFixture;
+
+std::atomic<int> s_pressed_reads{0};  // by the reader of the consistency test
 
 struct published_point {
     short x = -1, y = -1;
@@ -216,7 +220,8 @@ TEST_F(Touch, ARecordWithoutItsCompanionDoesNotBlock)
     use_capacitive();
     ASSERT_TRUE(qv_evdev_write(m_writer, 3, 24, qv_touch_standin_value(400, 600, true)));
     std::future<void> scan = std::async(std::launch::async, [] { qv_tp_scanf(); });
-    bool returned = scan.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    bool returned =
+        scan.wait_for(std::chrono::milliseconds(qv_test::k_state_wait_ms)) == std::future_status::ready;
     if (!returned)
         send(0, 0, false);  // let it go so the test can end
     ASSERT_TRUE(returned);
@@ -291,14 +296,18 @@ TEST_F(Touch, ClearDropsPendingTouchesAlsoWhileTheThreadRuns)
     EXPECT_FALSE(now().pressed) << "nothing left to deliver";
 
     ASSERT_TRUE(qv_touch_thread_start());
-    for (int i = 0; i < 400; i++)
-        send(10 + i % 700, 20, true);
-    qv_tp_clear();  // asks the touch thread
-    for (int i = 0; i < 30000 && qv_tp_drain_pending(); i++)
-        usleep(1000);
-    EXPECT_FALSE(qv_tp_drain_pending());
+    const published_point before = now();
+    {
+        // the thread reads no record meanwhile (it samples under this lock),
+        // however slowly the records go in
+        std::lock_guard<std::mutex> sampling(tp_sample_lock());
+        for (int i = 0; i < 400; i++)
+            send(10 + i % 700, 20, true);
+        qv_tp_clear();  // asks the touch thread
+        EXPECT_TRUE(qv_test::eventually([] { return !qv_tp_drain_pending(); })) << "the thread drained";
+    }
     EXPECT_FALSE(qv_evdev_readable(fd_tp, 0)) << "no drain is pending once the queue is empty";
-    EXPECT_LT(now().x, 10 + 150) << "the touch thread drained the queue instead of reading it";
+    EXPECT_EQ(now().x, before.x) << "the touch thread drained the queue instead of reading it";
 }
 
 TEST_F(Touch, PointAndStateArePublishedTogether)
@@ -309,26 +318,31 @@ TEST_F(Touch, PointAndStateArePublishedTogether)
     // every touch below lies on y = 2x and is pressed exactly when x is
     // even: LVGL's read must never see a pressed state with another
     // touch's point
+    s_pressed_reads = 0;
     std::thread reader([&] {
-        int pressed_reads = 0;
         while (!done) {
             lv_indev_data_t d{};
             d.point = {-100, -100};  // far from any touch: no jitter filtering
             lv_touch_read_cb(nullptr, &d);
             if (d.state != LV_INDEV_STATE_PRESSED || d.point.x < 0)
                 continue;
-            pressed_reads++;
+            s_pressed_reads++;
             ASSERT_EQ(d.point.y, 2 * d.point.x);
             ASSERT_EQ(d.point.x % 2, 0);
         }
-        EXPECT_GT(pressed_reads, 0);
     });
-    for (int i = 100; i < 600; i++) {
-        send(i, 2 * i, i % 2 == 0);
-        if (i % 50 == 0)
-            qv_tp_clear();
-        usleep(200);
-    }
+    // touches until the reader has seen pressed ones (500 at least)
+    int i = 100;
+    EXPECT_TRUE(qv_test::eventually([&] { return i >= 600 && s_pressed_reads.load() > 0; },
+                                    [&] {
+                                        const int x = 100 + (i - 100) % 500;
+                                        send(x, 2 * x, x % 2 == 0);
+                                        if (x % 50 == 0)
+                                            qv_tp_clear();
+                                        usleep(200);
+                                        i++;
+                                    }))
+        << "the reader saw a pressed touch";
     done = true;
     reader.join();
 }

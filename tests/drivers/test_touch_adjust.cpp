@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "drivers/qv_lcd.h"
@@ -239,11 +240,7 @@ TEST_F(Adjust, BadFileRunsTheProcedureAgainWithoutTheTouchThreadSampling)
     ASSERT_TRUE(qv_touch_thread_start());
     bool result = false;
     std::thread starting([&] { result = TP_Get_Adjdata(); });
-    auto wait_for = [](auto cond) {
-        for (int i = 0; i < 5000 && !cond(); i++)
-            usleep(1000);
-        return cond();
-    };
+    auto wait_for = [](const std::function<bool()>& cond) { return qv_test::eventually(cond); };
     for (int i = 0; i < 4; i++) {
         ASSERT_TRUE(wait_for([&] { return cross_arm(i) == QV_LCD_RED; })) << "cross " << i;
         const unsigned before = qv_adc_standin_conversions(CMD_RDX);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -39,12 +40,9 @@ std::vector<std::pair<uint32_t, int32_t>> msgs()
     return s_msgs;
 }
 
-template <class F>
-bool wait_for(F cond)
+bool wait_for(const std::function<bool()>& cond)
 {
-    for (int i = 0; i < 30000 && !cond(); i++)
-        usleep(1000);
-    return cond();
+    return qv_test::eventually(cond);
 }
 
 bool contains(const std::vector<std::string>& calls, const std::string& call)

@@ -1,7 +1,8 @@
 // Screenshot of a window of texts in Chinese, English, Russian and Arabic
-// (Arabic unshaped), each language switched in on its own row, with the
-// resource kit's pictures, picture stacks at every level, a frame picture
-// on a canvas and one frame of the busy animation, against
+// (Arabic right to left, its letters joined), each language switched in on
+// its own row, with the resource kit's pictures, picture stacks at every
+// level, a frame picture on a canvas and one frame of the busy animation,
+// against
 // tests/lv_ctl/ref/texts_pictures.png (tolerance and regeneration:
 // lv_test::check_screen; regenerate with
 //   LV_UPDATE_REFS=1 build/dev/tests/lv_ctl/test_lv_ctl --gtest_filter='TextsAndPictures*'

@@ -114,6 +114,19 @@ TEST_F(Canvas, SlotsAndTheirBounds)
     EXPECT_EQ(canvas_px(c, 2, 1) & 0xFFFFFF, 0x808080u);
     EXPECT_EQ(canvas_px(c, 121, 150) & 0xFFFFFF, 0x808080u);
     EXPECT_EQ(canvas_px(c, 122, 151), 0xFFFFFFFFu);
+    // a larger one shrinks to fit, whole and centred: 250 x 100 by half to
+    // 125 x 50, from row 51, its frame at its edges
+    ASSERT_TRUE(c->load_img(put("wide.png", picture_fixture::framed_png(250, 100, 0xFF0000, 0x0000FF, 4)),
+                            125, 153, false, 4));
+    EXPECT_EQ(c->w(), 125u);
+    EXPECT_EQ(c->h(), 153u);
+    EXPECT_EQ(canvas_px(c, 62, 50), 0xFFFFFFFFu);
+    EXPECT_EQ(canvas_px(c, 62, 51) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(canvas_px(c, 0, 76) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(canvas_px(c, 62, 76) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(canvas_px(c, 124, 76) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(canvas_px(c, 62, 100) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(canvas_px(c, 62, 101), 0xFFFFFFFFu);
 
     EXPECT_FALSE(c->load_img(png, 125, 153, true, 9));
     EXPECT_FALSE(c->zoom_frame_img(png, 100, 100, true, 12));

@@ -212,6 +212,14 @@ const cover_case kCoverCases[] = {
          lv_obj_set_style_bg_opa(top, LV_OPA_60, 0);
          return lv_area_t{150, 150, 350, 350};
      }},
+    {"inside a transparent child that passes its events to an opaque parent",
+     [](RefrCover* t, lv_obj_t* scr) {
+         lv_obj_t* p = t->box(scr, 100, 100, 300, 300, 0x1565C0);
+         lv_obj_t* c = t->box(p, 50, 50, 200, 200, 0xC62828);
+         lv_obj_set_style_bg_opa(c, LV_OPA_TRANSP, 0);
+         lv_obj_add_flag(c, LV_OBJ_FLAG_EVENT_BUBBLE);
+         return lv_area_t{200, 200, 300, 300};
+     }},
     {"of a hidden box",
      [](RefrCover* t, lv_obj_t* scr) {
          t->box(scr, 100, 100, 300, 300, 0x2E7D32);

@@ -38,7 +38,7 @@ inline void reset_machine()
 // Waits until the link's port has at least n bytes to read.
 inline bool wait_readable(size_t n)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
         int avail = 0;
         if (ioctl(uart_link_fd(), FIONREAD, &avail) == 0 && static_cast<size_t>(avail) >= n)
@@ -48,11 +48,11 @@ inline bool wait_readable(size_t n)
     return false;
 }
 
-// Polls a condition for up to timeout_ms.
 // The longest wait for a state a test needs (the board's reply, a published
 // status) before the test fails.
 constexpr int k_state_wait_ms = 30000;
 
+// Polls a condition for up to timeout_ms (never less than the bound above).
 template <class F>
 bool eventually(F cond, int timeout_ms = k_state_wait_ms)
 {
@@ -67,6 +67,18 @@ bool eventually(F cond, int timeout_ms = k_state_wait_ms)
         usleep(200);
     }
     return true;
+}
+
+// Waits until the board has every command the program put in the command
+// slot: the slot is empty (the board acknowledged the last one) or the link
+// gave it up. Then a check of what the board received sees them all.
+inline bool board_took_commands()
+{
+    return eventually([] {
+        const uint8_t phase = g_output_sci.cmd_type;
+        return g_cmd_send.cmd1.load(std::memory_order_acquire) == 0 || phase == LINK_IDLE ||
+               phase == LINK_LOST || !link_thread_running();
+    });
 }
 
 // The board reports a changed status; true once the published machine

@@ -3,6 +3,8 @@
 // the sudden stop, a slow acknowledgement, error reports and reconnection.
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
 
 #include "link_fixture.h"
 #include "machine/qv_boardcmd.h"
@@ -30,9 +32,23 @@ void press_sudden_stop(bool pressed)
     gpio_reg_write(p_group_data_in[1], pressed ? (v & ~bit) : (v | bit));
 }
 
-double seconds_since(std::chrono::steady_clock::time_point t0)
+// Runs the send on a thread of its own; true when it returned within the
+// house bound.
+bool returns(const std::function<void()>& send)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::future<void> done = std::async(std::launch::async, send);
+    return done.wait_for(std::chrono::milliseconds(link_test::k_state_wait_ms)) == std::future_status::ready;
+}
+
+// The send, with the passes of its wait counted (the wait repaints the busy
+// animation once a pass): 0 when it returned without waiting.
+int wait_passes_of(const std::function<void()>& send)
+{
+    s_repaints = 0;
+    g_p_pop_gif_repaint = count_repaint;
+    send();
+    g_p_pop_gif_repaint = nullptr;
+    return s_repaints.load();
 }
 
 }  // namespace
@@ -89,15 +105,11 @@ TEST_F(LinkLive, WaitEndsWhenTheLinkIsLost)
 {
     connect();
     board.set_silent(true);
-    auto t0 = std::chrono::steady_clock::now();
-    SendSingleToBoardCmd(4, 5, 0, 0, true);
-    EXPECT_LT(seconds_since(t0), 10.0);
-    EXPECT_TRUE(eventually([] { return g_output_sci.cmd_type == LINK_LOST; }));
+    ASSERT_TRUE(returns([] { SendSingleToBoardCmd(4, 5, 0, 0, true); }));
+    EXPECT_EQ(g_output_sci.cmd_type.load(), LINK_LOST) << "it ended with the link";
     EXPECT_EQ(g_sys_error.load(), ERROR_MSG_TIMEOUT);
     // while lost every send returns at once
-    t0 = std::chrono::steady_clock::now();
-    SendSingleToBoardCmd(4, 5, 0, 0, true);
-    EXPECT_LT(seconds_since(t0), 0.5);
+    EXPECT_EQ(wait_passes_of([] { SendSingleToBoardCmd(4, 5, 0, 0, true); }), 0);
 }
 
 TEST_F(LinkLive, SuddenStopEndsTheWaitOfOperationJogRunAndTest)
@@ -106,9 +118,7 @@ TEST_F(LinkLive, SuddenStopEndsTheWaitOfOperationJogRunAndTest)
     board.set_ignore_commands(true);
     press_sudden_stop(true);
     for (uint8_t cmd1 : {4, 8, 9, 10}) {
-        auto t0 = std::chrono::steady_clock::now();
-        SendSingleToBoardCmd(cmd1, 1, 0, 0, true);
-        EXPECT_LT(seconds_since(t0), 0.5) << int(cmd1);
+        EXPECT_EQ(wait_passes_of([cmd1] { SendSingleToBoardCmd(cmd1, 1, 0, 0, true); }), 0) << int(cmd1);
         EXPECT_EQ(g_cmd_send.cmd1.load(), cmd1);  // still in the slot
     }
     EXPECT_NE(g_output_sci.cmd_type.load(), LINK_LOST);
@@ -176,16 +186,12 @@ TEST_F(LinkLive, SlowAcknowledgementIsNoLostLink)
 TEST_F(LinkLive, NoWaitWithoutLinkThreadOrInPhaseZero)
 {
     // phase 0: nothing is sent, the wait does not hold the screen
-    auto t0 = std::chrono::steady_clock::now();
-    SendSingleToBoardCmd(4, 5, 0, 0, true);
-    EXPECT_LT(seconds_since(t0), 0.5);
+    EXPECT_EQ(wait_passes_of([] { SendSingleToBoardCmd(4, 5, 0, 0, true); }), 0);
     uart_deinit();
     EXPECT_FALSE(link_thread_running());
     g_cmd_send.cmd1 = 0;
     InitOprationParam(LINK_READY);
-    t0 = std::chrono::steady_clock::now();
-    SendSingleToBoardCmd(4, 5, 0, 0, true);
-    EXPECT_LT(seconds_since(t0), 0.5);
+    EXPECT_EQ(wait_passes_of([] { SendSingleToBoardCmd(4, 5, 0, 0, true); }), 0);
 }
 
 TEST(LinkNoPort, PortMissingStartsNoThreadAndSendsReturn)
@@ -246,9 +252,9 @@ TEST_F(LinkLive, EmbroideryMethodRepeatedUntilTheBoardReportsIt)
     EXPECT_TRUE(SendEmbMethodToBoard(1));  // 2 -> 0 -> 1
     EXPECT_EQ(board.commands().size(), 4u);
     board.set_silent(true);
-    auto t0 = std::chrono::steady_clock::now();
-    EXPECT_FALSE(SendEmbMethodToBoard(0));
-    EXPECT_LT(seconds_since(t0), 10.0);
+    bool taken = true;
+    ASSERT_TRUE(returns([&taken] { taken = SendEmbMethodToBoard(0); }));
+    EXPECT_FALSE(taken);
     EXPECT_EQ(g_output_sci.cmd_type.load(), LINK_LOST);
 }
 

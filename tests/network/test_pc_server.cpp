@@ -1,9 +1,9 @@
 // The PC link server over real TCP on the loopback interface, with the
 // repository's PC client: packets cut from the stream however it arrives,
 // the largest packet and one that cannot be cut, stopping the data thread,
-// binding again at once, keepalive on the server's own sockets, the cap on
-// connections and the bind retries; and the packet cutter of one
-// connection fed directly.
+// binding again at once, keepalive on the server's own sockets, a full
+// server letting its longest idle PC go, and the bind retries; and the
+// packet cutter of one connection fed directly.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -96,7 +96,25 @@ protected:
         ASSERT_TRUE(server.listening());
         port = server.bound_port();
     }
-    void connect(qv_pc::client& c) { ASSERT_TRUE(c.connect("127.0.0.1", port)); }
+    // A PC that connects and sends nothing; its descriptor.
+    int connect_raw()
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0)
+            return fd;
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    void connect(qv_pc::client& c)
+    {
+        c.set_timeout_ms(qv_test::k_state_wait_ms);
+        ASSERT_TRUE(c.connect("127.0.0.1", port));
+    }
 
     pc_link_thread server;
     int port = 0;
@@ -388,26 +406,69 @@ TEST_F(PcServer, KeepaliveIsOnForEachOfTheServersSockets)
         << "nothing system-wide is written";
 }
 
-TEST_F(PcServer, ConnectionsAreCapped)
+// With every place taken a new PC is served, and the PC that has been idle
+// longest goes for it: one that connected and never sent a byte, or one
+// that spoke after the others had connected and then fell silent, wherever
+// it was accepted; the number connected stays at the cap.
+TEST_F(PcServer, AFullServerLetsTheLongestIdlePcGoForANewOne)
+{
+    const struct {
+        size_t idle;        // the PC that falls silent
+        bool spoke_before;  // it exchanged a packet once the others had connected
+    } cases[] = {{3, false}, {0, true}, {PC_LINK_MAX_PCS - 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.idle);
+        start();  // the program's own cap
+        std::vector<std::unique_ptr<qv_pc::client>> pcs;
+        int silent = -1;  // the PC that never sends a byte
+        qv_pc::status_info st;
+        for (unsigned i = 0; i < PC_LINK_MAX_PCS; i++) {
+            pcs.emplace_back(new qv_pc::client);
+            if (i == c.idle && !c.spoke_before) {
+                silent = connect_raw();
+                ASSERT_GE(silent, 0);
+            } else {
+                connect(*pcs.back());
+            }
+            ASSERT_TRUE(wait_for([i] { return qv_socket_server::s_server_cnt.load() == int(i) + 1; }));
+        }
+        if (c.spoke_before) {
+            ASSERT_TRUE(pcs[c.idle]->status(&st));
+        }
+        for (size_t i = 0; i < pcs.size(); i++)
+            if (i != c.idle) {
+                ASSERT_TRUE(pcs[i]->status(&st)) << i;
+            }
+        const size_t lets_go = qv_test::log_count(" let go for 127.0.0.1:");
+
+        qv_pc::client newcomer;
+        connect(newcomer);
+        EXPECT_TRUE(newcomer.status(&st)) << "the new PC is served";
+        EXPECT_TRUE(closed_by_server(silent >= 0 ? silent : pcs[c.idle]->fd())) << "the PC idle longest went";
+        for (size_t i = 0; i < pcs.size(); i++)
+            if (i != c.idle) {
+                EXPECT_TRUE(pcs[i]->status(&st)) << "PC " << i << " stays";
+            }
+        EXPECT_TRUE(wait_for([] { return qv_socket_server::s_server_cnt.load() == int(PC_LINK_MAX_PCS); }))
+            << "the cap holds";
+        EXPECT_EQ(qv_test::log_count(" let go for 127.0.0.1:"), lets_go + 1);
+        EXPECT_TRUE(qv_test::log_has("ListenSocket: 8 PCs connected already; 127.0.0.1:"));
+        if (silent >= 0)
+            close(silent);
+        server.stop();
+    }
+}
+
+TEST_F(PcServer, WithoutAPlaceAPcIsRefused)
 {
     pc_link_options o = loopback();
-    o.max_pcs = 2;
+    o.max_pcs = 0;
     start(o);
-    std::vector<std::unique_ptr<qv_pc::client>> pcs;
-    qv_pc::status_info st;
-    for (int i = 0; i < 2; i++) {
-        pcs.emplace_back(new qv_pc::client);
-        connect(*pcs.back());
-        ASSERT_TRUE(pcs.back()->status(&st));
-    }
-    qv_pc::client third;
-    connect(third);
-    EXPECT_TRUE(closed_by_server(third.fd())) << "one PC more than the cap is closed at once";
-    pcs[0]->close();
-    EXPECT_TRUE(wait_for([&] {
-        qv_pc::client later;
-        return later.connect("127.0.0.1", port) && later.status(&st);
-    })) << "a place that comes free is taken again";
+    const size_t refused = qv_test::log_count("ListenSocket: 0 PCs connected already; one more refused");
+    qv_pc::client c;
+    connect(c);
+    EXPECT_TRUE(closed_by_server(c.fd()));
+    EXPECT_EQ(qv_test::log_count("ListenSocket: 0 PCs connected already; one more refused"), refused + 1);
 }
 
 TEST_F(PcServer, BindIsRetriedWhileThePortIsHeld)

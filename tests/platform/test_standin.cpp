@@ -160,18 +160,15 @@ pid_t start_named(const std::string& name, const std::string& root)
 // Waits until the child's image is the sleeping one under its name.
 bool named(pid_t pid, const std::string& name)
 {
-    for (int i = 0; i < 2000; i++) {
+    return qv_test::eventually([&] {
         char arg0[64] = {0};
         FILE* f = fopen(("/proc/" + std::to_string(pid) + "/cmdline").c_str(), "r");
-        if (f) {
-            size_t n = fread(arg0, 1, sizeof(arg0) - 1, f);
-            fclose(f);
-            if (n > 0 && name == arg0)
-                return true;
-        }
-        usleep(1000);
-    }
-    return false;
+        if (!f)
+            return false;
+        size_t n = fread(arg0, 1, sizeof(arg0) - 1, f);
+        fclose(f);
+        return n > 0 && name == arg0;
+    });
 }
 
 }  // namespace

@@ -17,9 +17,11 @@
 namespace
 {
 
-// Rounds of 1 ms that a loaded machine's stand-ins still answer within
-// (the address comes from a background client): a failure takes them all.
-const int k_rounds = 3000;
+// Rounds of 1 ms: the house bound of 30 s for the address that a
+// background client brings; a failure takes them all, so the test of one
+// gives fewer.
+const int k_rounds = 30000;
+const int k_rounds_in_vain = 20;
 
 class WifiControl : public net_env
 {
@@ -127,6 +129,7 @@ TEST_F(WifiControl, AnOpenNetworkIsJoinedByNameAndKeepsNoOtherNetworksFile)
 
 TEST_F(WifiControl, NoAddressWithinTheRoundsFailsAndStopsTheClients)
 {
+    CWifi::s_rounds = k_rounds_in_vain;
     EXPECT_FALSE(wifi.connet("Home_Net-1", "password1", is_manual));
     const std::vector<std::string> killed = calls_of("killall");
     ASSERT_GE(killed.size(), 2u);
@@ -154,8 +157,8 @@ TEST_F(WifiControl, AStopRequestOfTheConnectionThreadEndsTheWait)
     watched = t;
     std::atomic<int> result{-1};
     std::thread connecting([&] { result = wifi.connet("Home_Net-1", nullptr, is_auto) ? 1 : 0; });
-    while (calls_of("udhcpc").empty())
-        usleep(1000);
+    EXPECT_TRUE(qv_test::eventually([this] { return !calls_of("udhcpc").empty(); }))
+        << "the connection waits";
     t->set_state(state_exit);
     connecting.join();
     EXPECT_EQ(result, 0);

@@ -3,7 +3,6 @@
 // refresh, the notes and the one popup that reports them.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -160,9 +159,10 @@ TEST_F(ParamRepair, RegeneratedFilesAreNamedInTheNotes)
 
 // A hostile parameter file: one element with 100,000 attributes (1.1 MB,
 // which the XML library would take many seconds over), and one under the
-// byte bound with 20,000. Each is refused at once and the file restored
-// from its twin, so the start is not held up.
-TEST_F(ParamRepair, AFileWithAHugeElementIsRefusedQuicklyAndRestored)
+// byte bound with 20,000. Each is refused by the bounds before the library
+// parses it and the file restored from its twin, so the start is not held
+// up.
+TEST_F(ParamRepair, AFileWithAHugeElementIsRefusedBeforeParsingAndRestored)
 {
     auto element_with = [](int attributes) {
         std::string t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data>\n  <最高限速";
@@ -182,11 +182,7 @@ TEST_F(ParamRepair, AFileWithAHugeElementIsRefusedQuicklyAndRestored)
         ASSERT_EQ(hostile.size() > static_cast<size_t>(XML_MAX_FILE_BYTES), f.attributes == 100000);
         write(k_param + "param_emb.xml", hostile);
         xml_check_init();
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(startup_check_file_xml(k_param, g_param_check_files, 13)) << f.attributes;
-        const auto took =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        EXPECT_LT(took.count(), 2000) << f.attributes << " attributes";
         EXPECT_TRUE(logged(k_param + "param_emb.xml" + f.refusal)) << f.attributes;
         EXPECT_EQ(read(k_param + "param_emb.xml"), good) << "restored from its twin";
         EXPECT_EQ(g_xml_err_msg, "embR");

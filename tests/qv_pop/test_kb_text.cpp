@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "qv_pop/kb_ara_text.h"
 #include "qv_pop/kb_arabic_shape.h"
 #include "qv_pop/kb_text.h"
 
@@ -70,6 +71,21 @@ TEST(KbText, MaskingHidesEveryCharacterButTheLast)
     EXPECT_EQ(mask_but_last_char("ключ"), "***ч");
     EXPECT_EQ(mask_but_last_char("a"), "a");
     EXPECT_EQ(mask_but_last_char(""), "");
+}
+
+TEST(KbText, TheArabicTextTurnsToReadingOrderCharacterByCharacter)
+{
+    struct {
+        const char* display;
+        const char* reading;
+    } cases[] = {
+        {"الب", "بلا"}, {" ال", "لا "}, {"ﻻب", "بﻻ"},  // the lam-alef key's one character
+        {"1ب", "ب1"},   {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kb_ara_text::reading_order(c.display), c.reading) << c.display;
+        EXPECT_EQ(kb_ara_text::reading_order(c.reading), c.display) << c.reading;
+    }
 }
 
 units shape(const units& in, size_t src_units, size_t dst_units)

@@ -8,17 +8,21 @@
 #include <functional>
 
 #include "lv_ctl/xcont.h"
+#include "lv_ctl/xlab.h"
 #include "lv_ctl/xtxt.h"
 #include "qv_bsp/qv_keyboard_manager.h"
 #include "qv_ctl/qvbtn2.h"
+#include "qv_pop/kb_text.h"
 #include "qv_pop/pop_kb.h"
 #include "qv_pop/pop_kb_ara.h"
 #include "qv_pop/pop_kb_chi.h"
 #include "qv_pop/pop_kb_rus.h"
+#include "qv_win/win_pattern_udisk.h"
 #include "qv_win/win_pattern_zmk.h"
 #include "tests/common/test_root.h"
 #include "tests/qv_zpp/app_env.h"
 #include "uilt/qv_gob.h"
+#include "uilt/tstr.h"
 #include "uilt/user_xml.h"
 
 namespace
@@ -47,13 +51,21 @@ protected:
         load({"pop_kb", "pop_kb_chi", "pop_kb_rus", "pop_kb_ara"});
     }
 
-    // The field of the keyboard shown (an xtxt or a button's label).
+    // The field of the keyboard shown (an xtxt or a button's label), as it
+    // shows it from left to right: its right-to-left runs in visual order.
     std::string field(const char* popup)
     {
         xobj* f = widget<xobj>(popup, "txt_utf8");
-        if (xtxt* t = dynamic_cast<xtxt*>(f))
-            return t->txt();
-        return static_cast<qvbtn2*>(f)->txt();
+        const std::string t =
+            dynamic_cast<xtxt*>(f) ? dynamic_cast<xtxt*>(f)->txt() : static_cast<qvbtn2*>(f)->txt();
+        std::vector<lv_bidi_run_t> runs;
+        _lv_bidi_line_runs(t.c_str(), (uint32_t)t.size(), _lv_bidi_detect_base_dir(t.c_str()), &runs);
+        std::string shown;
+        for (const lv_bidi_run_t& r : runs) {
+            const std::string run = t.substr(r.start, r.len);
+            shown += r.rtl ? kb_ara_text::reading_order(run) : run;  // characters reversed
+        }
+        return shown;
     }
     static bool visible(const xobj* o)
     {
@@ -74,9 +86,9 @@ protected:
         return nullptr;
     }
     // Queues the row: "=text" the field shows text; "#name" taps that
-    // widget; "~name:ms" holds it that long; "!name" it is disabled;
-    // "@name" the screen against its reference; anything else taps the
-    // shown key with that label.
+    // widget ("#txt_utf8" clicks the field); "~name:ms" holds it that long;
+    // "!name" it is disabled; "@name" the screen against its reference;
+    // anything else taps the shown key with that label.
     void queue(const char* popup, const keys& row)
     {
         until([this, popup] { return current() == popup; }, std::string(popup) + " open");
@@ -86,6 +98,9 @@ protected:
                 act([this, popup, want] { EXPECT_EQ(field(popup), want); });
             } else if (k[0] == '@') {
                 shot(k.substr(1));
+            } else if (k == "#txt_utf8") {
+                // the field touched, handed to the keyboard as its click
+                act([this, popup] { m_app->get_win(popup)->OnClicked(widget<xobj>(popup, "txt_utf8"), 0); });
             } else if (k == "#btn_cancel") {
                 press_only(widget<xobj>(popup, "btn_cancel"));  // cancel closes on its press
             } else if (k[0] == '#') {
@@ -365,6 +380,7 @@ TEST_F(Keyboards, ArabicTypesInFrontAndDeletesTheRightmost)
     EXPECT_TRUE(m_app->show_pop(e_kb_ara));
     settle();
     EXPECT_EQ(pop_kb_ara::get_confirmed_text(), " ال");
+    EXPECT_EQ(kb->txt_utf8->txt(), "لا ") << "the field holds it in reading order";
     // the shaping of the typed text in reading order: lam-alef after a space
     const std::vector<uint8_t> le = pop_kb_ara::get_utf16le();
     std::vector<uint16_t> units(le.size() / 2 + 1, 0);
@@ -378,13 +394,69 @@ TEST_F(Keyboards, ArabicTypesInFrontAndDeletesTheRightmost)
     EXPECT_EQ(out[1], 0x0020);
 }
 
+// A keyboard logs its keys' names, never the text typed: not as it shows,
+// not when its field is touched, not as the Arabic shaping's code units, on
+// each keyboard the chooser opens.
+TEST_F(Keyboards, TypedTextNeverReachesTheLog)
+{
+    const struct {
+        int lang;
+        const char* popup;
+        keys row;
+        const char* typed;                // the text, as the keyboard gives it
+        std::vector<std::string> unseen;  // what else of it the log must not hold
+    } cases[] = {
+        {1, "pop_kb", {"q", "u", "i", "x", "=quix", "#txt_utf8", "#btn_yes"}, "quix", {}},
+        {0,
+         "pop_kb_chi",
+         {"#btn_en_lang", "n", "i", "h", "a", "o", "=ni'hao", "1.你好", "=你好", "#txt_utf8", "#btn_yes"},
+         "你好",
+         {"你", "好", "ni'hao", "nihao"}},
+        {8, "pop_kb_rus", {"д", "о", "м", "=дом", "#txt_utf8", "#btn_yes"}, "дом", {"д", "о", "м"}},
+        {11, "pop_kb_ara", {"ب", "ل", "ا", "=الب", "#txt_utf8", "#btn_yes"}, "الب", {"ب", "ل", "ا"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popup);
+        const size_t from = qv_test::log_text().size();
+        queue(c.popup, c.row);
+        EXPECT_TRUE(QvKeyboardManager::show_appropriate_keyboard(c.lang));
+        settle();
+        ASSERT_EQ(QvKeyboardManager::get_input_text(), c.typed);
+        std::vector<uint8_t> le = utf8_to_utf16le(c.typed);
+        if (c.lang == 11) {  // shaped, as the lettering window shapes it
+            std::vector<uint8_t> text = pop_kb_ara::get_utf16le();
+            text.insert(text.end(), {0, 0});
+            std::vector<uint8_t> shaped(text.size() * 2, 0);
+            EXPECT_GT(
+                pop_kb_ara::ArabicFormat(text.data(), text.size() / 2, shaped.data(), shaped.size() / 2), 0);
+        }
+        std::vector<std::string> unseen = c.unseen;
+        unseen.push_back(c.typed);
+        for (size_t i = 0; i + 1 < le.size(); i += 2) {
+            const unsigned unit = le[i] | le[i + 1] << 8;
+            if (unit >= 0x80)
+                unseen.push_back(tprintf("0x%04X", unit));
+        }
+        const std::string logged = qv_test::log_text().substr(from);
+        EXPECT_NE(logged.find("POP_STACK push name=" + std::string(c.popup)), std::string::npos)
+            << "logged on";
+        for (const std::string& u : unseen)
+            EXPECT_EQ(logged.find(u), std::string::npos) << u;
+    }
+}
+
 TEST_F(Keyboards, TheChooserOpensTheKeyboardOfTheLanguage)
 {
+    // every language of the language window, and none
     struct {
         int lang;
         const char* popup;
-    } cases[] = {{0, "pop_kb_chi"}, {8, "pop_kb_rus"}, {11, "pop_kb_ara"}, {1, "pop_kb"},
-                 {2, "pop_kb"},     {12, "pop_kb"},    {-1, "pop_kb"}};
+    } cases[] = {
+        {0, "pop_kb_chi"}, {1, "pop_kb"},      {2, "pop_kb"},  {3, "pop_kb"},     {4, "pop_kb"},
+        {5, "pop_kb"},     {6, "pop_kb"},      {7, "pop_kb"},  {8, "pop_kb_rus"}, {9, "pop_kb"},
+        {10, "pop_kb"},    {11, "pop_kb_ara"}, {12, "pop_kb"}, {13, "pop_kb"},    {14, "pop_kb"},
+        {15, "pop_kb"},    {16, "pop_kb"},     {-1, "pop_kb"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang);
         queue(c.popup, {"#btn_cancel"});
@@ -416,4 +488,47 @@ TEST_F(Keyboards, TheChooserOpensTheKeyboardOfTheLanguage)
     EXPECT_EQ(QvKeyboardManager::get_input_text(), "да");
     EXPECT_FALSE(QvKeyboardManager::show_appropriate_keyboard_by_type(e_no));
     EXPECT_EQ(QvKeyboardManager::get_input_text(), "");
+}
+
+// What the browser asks of the Chinese keyboard reaches it from the window
+// floor above: its add-folder flag gives the prompt and is taken once, and
+// its lettering view colours the language keys.
+TEST_F(Keyboards, PinyinFollowsTheBrowsersFolderNamingAndLetteringView)
+{
+    pop_kb_chi* kb = static_cast<pop_kb_chi*>(m_app->get_win("pop_kb_chi"));
+    const WIN_PATTERN_VIEW view = win_pattern_udisk::win_pattern_view;
+    const auto colour = [](qvbtn2* k) {
+        return lv_color_to32(lv_obj_get_style_text_color(k->get_xlab()->lv_obj(), LV_PART_MAIN)) & 0xFFFFFF;
+    };
+    struct {
+        const char* what;
+        bool add_folder;
+        WIN_PATTERN_VIEW view;
+        const char* field;  // shown before a key is tapped
+        bool red;           // the language keys' text
+    } cases[] = {
+        {"neither", false, WIN_PATTERN_USB, "", false},
+        {"naming a new folder: the prompt", true, WIN_PATTERN_FLASH, "Please name a new folder!", false},
+        {"the lettering view: red language keys", false, WIN_PATTERN_ZMK, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        win_pattern_udisk::b_add_floder = c.add_folder;
+        win_pattern_udisk::win_pattern_view = c.view;
+        queue("pop_kb_chi", {std::string("=") + c.field});
+        const bool red = c.red;
+        act([kb, colour, red] {
+            EXPECT_FALSE(win_pattern_udisk::b_add_floder) << "the flag is taken when the keyboard shows";
+            if (red) {
+                EXPECT_EQ(colour(kb->btn_en_lang), 0xFF0000u);
+                EXPECT_EQ(colour(kb->btn_zh_lang), 0xFF0000u);
+            } else {
+                EXPECT_NE(colour(kb->btn_zh_lang), 0xFF0000u);
+            }
+        });
+        queue("pop_kb_chi", {"#btn_cancel"});
+        EXPECT_FALSE(m_app->show_pop(e_kb_chi));
+        settle();
+    }
+    win_pattern_udisk::win_pattern_view = view;
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "design/qv_framemove.h"
 #include "design/qv_sidecar.h"
@@ -22,10 +24,10 @@
 #include "qv_pop/pop_gif.h"
 #include "qv_pop/pop_msgbox.h"
 #include "qv_pop/pop_number.h"
-#include "qv_pop/ui_clock.h"
 #include "qv_win/win_set_user_system.h"
 #include "qv_zpp/qv_msg.h"
 #include "qv_zpp/qv_sample_design.h"
+#include "qv_zpp/ui_clock.h"
 #include "tests/common/test_root.h"
 #include "tests/qv_zpp/app_env.h"
 #include "uilt/busy_hook.h"
@@ -154,6 +156,65 @@ TEST_F(Popups, MessageBoxLooksAndAnswers)
         EXPECT_EQ(m_app->get_cur_pop_inf(), nullptr);
     }
     EXPECT_EQ(log_count("LV_EVENT_CLICKED,name=btn_no_tip"), 1);
+}
+
+// The popups with a frame show the whole of it: no title band or background
+// lies over its edges, in each look of the message box, over the number
+// entry and over the popups that hold the screen of their own accord.
+TEST_F(Popups, EveryFramedPopupShowsItsWholeFrame)
+{
+    load({"pop_net", "pop_qr_code", "pop_sudden", "pop_laser_param_setting"});
+    // the pixels of the root's frame (its outer border-width rings) in another colour
+    auto gaps = [this](const char* name) {
+        lv_refr_now(nullptr);
+        lv_obj_t* o = m_app->get_win_inf(name)->p_xwin->lv_obj();
+        lv_area_t a;
+        lv_obj_get_coords(o, &a);
+        const int bw = lv_obj_get_style_border_width(o, LV_PART_MAIN);
+        const uint32_t frame = rgb(lv_obj_get_style_border_color(o, LV_PART_MAIN));
+        std::vector<std::string> out;
+        for (lv_coord_t y = a.y1; y <= a.y2; y++)
+            for (lv_coord_t x = a.x1; x <= a.x2; x++) {
+                const bool ring = x - a.x1 < bw || a.x2 - x < bw || y - a.y1 < bw || a.y2 - y < bw;
+                if (ring && rgb(px(x, y)) != frame && out.size() < 4)
+                    out.push_back(std::to_string(x) + "," + std::to_string(y));
+            }
+        EXPECT_GE(bw, 1) << name;
+        return out;
+    };
+    const std::vector<std::string> none;
+    struct {
+        e_pop_type kind;
+        int text;
+        const char* close;
+    } boxes[] = {{e_inf, k_text_notice, "btn_yes_msg"},
+                 {e_tip, k_text_question, "btn_no_tip"},
+                 {e_err, k_text_error, "btn_yes_err"}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.close);
+        until_current("pop_msgbox");
+        act([&] { EXPECT_EQ(gaps("pop_msgbox"), none); });
+        tap_in("pop_msgbox", b.close);
+        m_app->show_pop(b.kind, b.text);
+        EXPECT_TRUE(script_done());
+    }
+    pop_number* number = static_cast<pop_number*>(m_app->get_win("pop_number"));
+    uint16_t value = 3;
+    until_current("pop_number");
+    act([&] { EXPECT_EQ(gaps("pop_number"), none); });
+    tap(number->btn_no);
+    EXPECT_FALSE(m_app->show_pop(e_number, KBD_UINT16, &value, 10, 0, 0));
+    EXPECT_TRUE(script_done());
+    // as laid out: shown on the system layer, drawn, hidden again
+    Layer::sys()->show();
+    for (const char* name :
+         {"pop_break", "pop_net", "pop_qr_code", "pop_sudden", "pop_laser_param_setting"}) {
+        xwin* root = m_app->get_win_inf(name)->p_xwin;
+        root->show();
+        EXPECT_EQ(gaps(name), none) << name;
+        root->hide();
+    }
+    Layer::sys()->hide();
 }
 
 TEST_F(Popups, ALiteralTextAndItsStaticsAfterTheCall)

@@ -48,7 +48,9 @@ void net_window_env::SetUp()
     setenv("QV_PCLINK_PORT", "0", 1);
     CWifi::s_link_wait_ms = 0;
     CWifi::s_round_ms = 1;
+    CWifi::s_rounds = k_rounds;
     CEthernet::s_dhcp_poll_ms = 1;
+    CEthernet::s_dhcp_polls = k_rounds;  // the client's end stops the wait
     win_set_user_wifi::s_scan_wait_ms = 0;
     param_env::SetUp();
     qv_test::make_dirs("/opt/qv_test");
@@ -65,7 +67,9 @@ void net_window_env::TearDown()
     param_env::TearDown();
     CWifi::s_link_wait_ms = 500;
     CWifi::s_round_ms = 100;
+    CWifi::s_rounds = 200;
     CEthernet::s_dhcp_poll_ms = 100;
+    CEthernet::s_dhcp_polls = 80;
     win_set_user_wifi::s_scan_wait_ms = 3000;
     unsetenv("QV_PCLINK_PORT");
     wipe();

@@ -19,6 +19,11 @@ class win_set_user_wirednet;
 namespace net_test
 {
 
+// Rounds of 1 ms of the connection's wait for an address (the house bound
+// of 30 s); a test of a connection that never gets one gives fewer.
+constexpr int k_rounds = 30000;
+constexpr int k_rounds_in_vain = 20;
+
 class net_window_env : public param_test::param_env
 {
 protected:

@@ -9,6 +9,7 @@
 
 #include "qv_pop/pop_number.h"
 #include "qv_zpp/qv_app.h"
+#include "tests/machine/link_fixture.h"
 #include "tests/qv_win/panel_fixture.h"
 
 namespace page_steps
@@ -34,9 +35,11 @@ inline bool type_number(xwin_inf* top, const std::string& text)
     return true;
 }
 
-// The frames other than polls the board received after mark.
+// The frames other than polls the board received after mark, once it has
+// taken the last one the program sent.
 inline std::vector<qv_sim::sim_frame> frames_since(qv_sim::board& b, size_t mark)
 {
+    EXPECT_TRUE(link_test::board_took_commands()) << "the board never took the last command";
     std::vector<qv_sim::sim_frame> all = b.commands();
     return std::vector<qv_sim::sim_frame>(
         all.begin() + static_cast<long>(mark < all.size() ? mark : all.size()), all.end());

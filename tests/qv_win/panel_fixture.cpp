@@ -26,6 +26,7 @@
 #include "platform/qv_panel_standin.h"
 #include "platform/qv_root.h"
 #include "platform/qv_touch_standin.h"
+#include "qv_main/qv_startup.h"
 #include "qv_pop/pop.h"
 #include "qv_pop/pop_auto_hide.h"
 #include "qv_pop/pop_msgbox.h"
@@ -34,8 +35,9 @@
 #include "qv_zpp/qv_headless_job.h"
 #include "qv_zpp/qv_msg.h"
 #include "qv_zpp/qv_sample_design.h"
-#include "qv_zpp/qv_startup.h"
+#include "sim/qv_panel_frame.h"
 #include "tests/common/test_root.h"
+#include "tests/machine/link_fixture.h"
 #include "tests/uilt/param_file_fixture.h"
 #include "uilt/emb_path.h"
 #include "uilt/log.h"
@@ -133,6 +135,34 @@ lv_obj_t* PanelEnv::status_mask() const
             return o;
     }
     return nullptr;
+}
+
+std::vector<uint32_t> PanelEnv::screen() const
+{
+    lv_refr_now(nullptr);
+    qv_sim::panel_frame f;
+    std::vector<uint32_t> px;
+    if (f.open())
+        f.portrait(g_disp_drv == QV_DISP_ROT_270 ? 270 : 90, &px);
+    return px;
+}
+
+std::vector<uint32_t> PanelEnv::cut(const std::vector<uint32_t>& screen, int x, int y, int w, int h)
+{
+    std::vector<uint32_t> out;
+    if (screen.size() != static_cast<size_t>(qv_sim::PANEL_W) * qv_sim::PANEL_H)
+        return out;
+    for (int r = y; r < y + h; r++)
+        for (int c = x; c < x + w; c++)
+            out.push_back(screen[static_cast<size_t>(r) * qv_sim::PANEL_W + c]);
+    return out;
+}
+
+void PanelEnv::redraw_all()
+{
+    lv_obj_invalidate(lv_scr_act());
+    lv_refr_now(nullptr);
+    pass(2);
 }
 
 // ---- start and end ------------------------------------------------------------------
@@ -321,6 +351,7 @@ size_t PanelEnv::board_mark()
 
 std::vector<std::string> PanelEnv::commands_since(size_t mark)
 {
+    EXPECT_TRUE(link_test::board_took_commands()) << "the board never took the last command";
     std::vector<std::string> out;
     const std::vector<qv_sim::sim_frame> c = board.commands();
     for (size_t i = mark; i < c.size(); i++)
@@ -336,10 +367,7 @@ void PanelEnv::touch(int x, int y, bool down)
     m_y = y;
     // A window shown just now asked the touch thread to drop what is
     // pending: a record written before it did so would go with the rest.
-    const auto end = clk::now() + std::chrono::seconds(5);
-    while (qv_tp_drain_pending() && clk::now() < end)
-        usleep(200);
-    ASSERT_FALSE(qv_tp_drain_pending());
+    ASSERT_TRUE(qv_test::eventually([] { return !qv_tp_drain_pending(); }, [] { usleep(200); }));
     ASSERT_TRUE(qv_touch_standin_send(m_touch_fd, x, y, down));
 }
 

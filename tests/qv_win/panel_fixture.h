@@ -75,7 +75,8 @@ protected:
     void report(const std::function<void(qv_sim::sim_status&)>& change,
                 const std::function<bool(const _MAC_STATE&)>& arrived);
     void report_state(uint8_t state);
-    // The commands the board received after the mark (board_mark()).
+    // The commands the board received after the mark (board_mark()), once
+    // it has taken the last one the program sent.
     size_t board_mark();
     std::vector<std::string> commands_since(size_t mark);
 
@@ -114,6 +115,14 @@ protected:
     const void* work_image_pixels() const;
     // The object that masks the status column on the colours page.
     lv_obj_t* status_mask() const;
+    // What the panel shows once the drawing pending is done: the
+    // framebuffer's shown page turned back to the 800 x 1280 portrait
+    // screen, row by row (empty when it cannot be read).
+    std::vector<uint32_t> screen() const;
+    // The pixels of the rectangle (x, y, w, h) of a screen, row by row.
+    static std::vector<uint32_t> cut(const std::vector<uint32_t>& screen, int x, int y, int w, int h);
+    // Every object of the screen drawn again and the drawing flushed.
+    void redraw_all();
     // The last level written to the backlight file (-1 when none).
     int backlight_level_written() const;
     // What the framebuffer page shown holds over a rectangle of the

@@ -15,6 +15,7 @@
 #include "qv_win/win_main.h"
 #include "qv_win/win_main_emb_frame.h"
 #include "qv_win/win_set_param_frame.h"
+#include "tests/machine/link_fixture.h"
 #include "tests/qv_param_xml/param_set_fixture.h"
 #include "uilt/qv_gob.h"
 #include "uilt/user_xml.h"
@@ -126,11 +127,11 @@ void param_env::run()
     // the script's last waits count too
     bool done = false;
     act([&done] { done = true; });
-    for (int i = 0; i < 40000 && !done; i++)
-        m_app->loop_pass();
-    EXPECT_TRUE(done) << "the script did not end";
+    EXPECT_TRUE(run_script([this] { m_app->loop_pass(); }, [&done] { return done; }))
+        << "the script did not end";
     for (int i = 0; i < 3; i++)
         m_app->loop_pass();
+    EXPECT_TRUE(link_test::board_took_commands()) << "the board never took the last command";
 }
 
 xwin_inf* param_env::open_popup() const

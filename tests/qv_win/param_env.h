@@ -30,7 +30,8 @@ protected:
     // panel capacitive or resistive.
     void load_windows(std::initializer_list<const char*> names, bool capacitive = true);
 
-    // Main-loop passes until the script is done (a failure when it never is).
+    // Main-loop passes until the script is done (a failure when it never
+    // is) and the board has taken the last command sent.
     void run();
     // The script's steps: the next message box answered yes or no (the
     // error notice has only its confirm key); the next number entry given

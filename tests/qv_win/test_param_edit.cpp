@@ -433,10 +433,9 @@ TEST_F(ParamKit, ALostLinkDuringSaveIsAnErrorAndTheBlockGoesAtReconnection)
     EXPECT_EQ(g_output_sci.cmd_type, LINK_LOST);
     const size_t m = mark();
     board.set_silent(false);
-    for (int i = 0;
-         i < 100000 && (g_output_sci.cmd_type != LINK_READY || data_of(m, CMD1_PARAM, BLOCK_EMB).empty());
-         i++)
-        m_app->loop_pass();
+    EXPECT_TRUE(passes_until([&] {
+        return g_output_sci.cmd_type == LINK_READY && !data_of(m, CMD1_PARAM, BLOCK_EMB).empty();
+    })) << "handed over again";
     const std::vector<uint8_t> data = data_of(m, CMD1_PARAM, BLOCK_EMB);
     ASSERT_EQ(data.size(), sizeof(_EMB_PARAM)) << "the hand-over sends the block";
     EXPECT_EQ(data[offsetof(_EMB_PARAM, breakback)], 9);
@@ -508,8 +507,8 @@ TEST_F(ParamKit, PagesArrowsWrapSwipesDoNot)
             EXPECT_EQ(w->pages[i]->b_show(), i == st.page - 1) << "page " << i + 1;
     }
     // the bar drawn once its animation ended: 66 of 760 pixels
-    for (int i = 0; i < 10000 && ((lv_bar_t*)bar)->cur_value_anim.anim_state != LV_BAR_ANIM_STATE_INV; i++)
-        m_app->loop_pass();
+    ASSERT_TRUE(
+        passes_until([bar] { return ((lv_bar_t*)bar)->cur_value_anim.anim_state == LV_BAR_ANIM_STATE_INV; }));
     refresh();
     const lv_coord_t end = 20 + 760 * 66 / 100;
     EXPECT_EQ(px(end - 4, 1065).full & 0xFFFFFF, PAGE_BAR_INDICATOR);

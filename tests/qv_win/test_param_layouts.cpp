@@ -2,6 +2,8 @@
 // caption, and each value a row can show, on one line within its widget.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "lv_ctl/txt_style.h"
 #include "lv_ctl/xlab.h"
 #include "lv_ctl/xtxt.h"
@@ -17,7 +19,17 @@
 namespace
 {
 
-const uint8_t k_languages[] = {0, 1, 8, 11};  // the table's columns
+// the language window's languages, a column each in the text table
+const uint8_t k_languages[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+// One misfit a line.
+std::string lines_of(const std::vector<std::string>& bad)
+{
+    std::string out;
+    for (const std::string& b : bad)
+        out += "\n  " + b;
+    return out;
+}
 
 int width_of(const txt_style_inf* style, const std::string& text)
 {
@@ -124,7 +136,101 @@ TEST_F(ParamLayouts, EveryTextFitsItsWidgetInEveryLanguage)
                   frame->txt_frame_type->w(), &bad);
         }
     }
+    EXPECT_TRUE(bad.empty()) << lines_of(bad);
+}
+
+// Every value an option row of the parameter windows can show, a word of
+// the text table or a number of the parameter file, is drawn in one size.
+TEST_F(ParamLayouts, EveryOptionValueIsDrawnInOneSize)
+{
+    auto* emb = static_cast<win_set_param_emb*>(m_app->get_win("win_set_param_emb"));
+    auto* eng = static_cast<win_set_engineer_machine*>(m_app->get_win("win_set_engineer_machine"));
+    auto* sp = static_cast<win_set_special_emb_param*>(m_app->get_win("win_set_special_emb_param"));
+    std::vector<std::string> bad;
+    auto each_value = [&bad](e_param_type f, const param_row* rows, size_t n) {
+        user_xml* file = user_xml::Inst(f);
+        ASSERT_NE(file, nullptr);
+        for (size_t i = 0; i < n; i++) {
+            const param_row& r = rows[i];
+            if (!r.meta || !r.txt)
+                continue;
+            for (int v = r.meta->min; v <= r.meta->max; v++) {
+                param_show_row(file, r, v);
+                if (r.txt->style_inf()->font_key.ttf_size != 24)
+                    bad.push_back(r.txt->name() + ": " + r.txt->txt());
+            }
+        }
+        user_xml::Release();
+    };
+    each_value(e_param_emb, emb->m_rows, sizeof(emb->m_rows) / sizeof(emb->m_rows[0]));
+    each_value(e_param_mac, eng->m_mac_rows, sizeof(eng->m_mac_rows) / sizeof(eng->m_mac_rows[0]));
+    for (const win_set_engineer_machine::motor* m : {&eng->m_main, &eng->m_x, &eng->m_y})
+        for (const win_set_engineer_machine::motor_rows& k : m->kinds)
+            each_value(m->block.file, k.options.data(), k.options.size());
+    const int counts[SPECIAL_BLOCKS] = {FOOT_ROWS, GOLD_ROWS, BEAD_ROWS, CORD_ROWS, LASER_ROWS};
+    for (int b = 0, first = 0; b < SPECIAL_BLOCKS; first += counts[b++])
+        each_value(sp->m_blocks[b].file, sp->m_rows + first, (size_t)counts[b]);
     EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
+}
+
+// In English and Russian the settings hub's engineer key and the engineer
+// window's machine tabs (of both tab bars) keep their words off their
+// edges, as drawn on the screen.
+TEST_F(ParamLayouts, TheEngineerKeysKeepAMarginRoundTheirWords)
+{
+    struct {
+        const char* window;
+        const char* bar;  // the tab bar shown for the key, or null
+        const char* key;
+    } keys[] = {
+        {"win_set", nullptr, "btn_enter_engineer"},
+        {"win_set_engineer_machine", "title_00", "btn_machine_a"},
+        {"win_set_engineer_machine", "title_01", "btn_machine_A"},
+    };
+    const int k_margin = 5;
+    for (uint8_t lang : {1, 8})
+        for (const auto& k : keys) {
+            SCOPED_TRACE(std::string(k.key) + " in language " + std::to_string(lang));
+            m_app->OnMsg(MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE, lang, nullptr);
+            m_app->show_win(k.window);
+            xobj* root = m_app->get_win_inf(k.window)->p_xwin;
+            // the key's tab bar alone (the engineer window's two bars lie on one place)
+            std::vector<std::pair<xobj*, bool>> bars;
+            for (const char* name : {"title_00", "title_01"})
+                if (k.bar && root->ByName(name))
+                    bars.push_back({root->ByName(name), root->ByName(name)->is_show()});
+            for (const auto& b : bars) {
+                if (b.first->name() == k.bar)
+                    b.first->show();
+                else
+                    b.first->hide();
+            }
+            xobj* key = root->ByName(k.key);
+            ASSERT_NE(key, nullptr);
+            lv_refr_now(nullptr);
+            // the words: what differs much from the key's face, inside its border
+            const lv_color_t face = px((lv_coord_t)(key->x() + 4), (lv_coord_t)(key->y() + 4));
+            int first = -1, last = -1;
+            for (int x = key->x() + 2; x < key->x() + key->w() - 2; x++)
+                for (int y = key->y() + 2; y < key->y() + key->h() - 2; y++) {
+                    const lv_color_t c = px((lv_coord_t)x, (lv_coord_t)y);
+                    if (std::abs(c.ch.red - face.ch.red) + std::abs(c.ch.green - face.ch.green) +
+                            std::abs(c.ch.blue - face.ch.blue) >
+                        150) {
+                        first = first < 0 ? x : first;
+                        last = x;
+                    }
+                }
+            ASSERT_GE(first, 0) << "the key shows its words";
+            EXPECT_GE(first - key->x(), k_margin);
+            EXPECT_GE(key->x() + key->w() - 1 - last, k_margin);
+            for (const auto& b : bars) {
+                if (b.second)
+                    b.first->show();
+                else
+                    b.first->hide();
+            }
+        }
 }
 
 TEST_F(ParamLayouts, TheSpecialDeviceWindowsTextsFitInEveryLanguage)
@@ -174,5 +280,5 @@ TEST_F(ParamLayouts, TheSpecialDeviceWindowsTextsFitInEveryLanguage)
             fits(lang, t);
         }
     }
-    EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
+    EXPECT_TRUE(bad.empty()) << lines_of(bad);
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -288,6 +289,35 @@ TEST_F(DrawingBoard, APageColourRepaintsThePageUnderTheStrokes)
     EXPECT_EQ(d->m_pathInfo.getPathsSize(), 0u);
     EXPECT_TRUE(d->m_eraser_strokes.empty());
     EXPECT_EQ(paint(200, 300), 0xFFDC00u);
+}
+
+// A stroke drawn at an even pace, the finger resting a moment at each of the
+// panel's samples (the toolkit reads the same point many times between
+// them), is drawn as an even band, with no bead at each sample.
+TEST_F(DrawingBoard, AStrokeAtAnEvenPaceIsAnEvenBand)
+{
+    g_pen_width = 30;
+    g_pen_color_index = 13;  // black
+    const int x0 = d->canvas_draw->x(), y0 = d->canvas_draw->y(), y = 300;
+    press_read(x0 + 100, y0 + y);
+    for (int x = 124; x <= 640; x += 24) {
+        press_read(x0 + x, y0 + y);
+        run_ms(50);  // the finger moves on at the next sample
+    }
+    release_read();
+    ASSERT_TRUE(until([this] { return d->m_pathInfo.getPathsSize() == 1; }));
+    // the band's height in each screen column along its middle
+    const std::vector<uint32_t> px = screen_area(x0 + 250, y0 + y - 40, 250, 81);
+    int thinnest = 1000, thickest = 0;
+    for (int c = 0; c < 250; c++) {
+        int ink = 0;
+        for (int r = 0; r < 81; r++)
+            ink += (px[(size_t)r * 250 + c] & 0xFFFFFF) < 0x404040;
+        thinnest = std::min(thinnest, ink);
+        thickest = std::max(thickest, ink);
+    }
+    EXPECT_GT(thinnest, 5);
+    EXPECT_LE(thickest - thinnest, 6) << "from " << thinnest << " to " << thickest << " pixels";
 }
 
 // By touch: a stroke on the canvas is drawn and recorded; in the stitch

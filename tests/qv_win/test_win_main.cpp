@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -30,10 +31,10 @@
 #include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/pop_qr_code.h"
-#include "qv_pop/ui_clock.h"
 #include "qv_top/top.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"
+#include "qv_zpp/ui_clock.h"
 #include "tests/common/test_root.h"
 #include "tests/qv_win/panel_fixture.h"
 #include "uilt/log.h"
@@ -191,7 +192,7 @@ time_t fake_utc()
 
 }  // namespace
 
-TEST_F(PanelEnv, TheClockShowsUtcAndRefreshesOnlyWithoutAPopupOrOverlay)
+TEST_F(PanelEnv, TheClockShowsUtcAndRefreshesUnderOverlaysToo)
 {
     const int8_t lang = xtxt::s_lang_id;
     xtxt::s_lang_id = 1;  // English: the words of the clock as the table holds them
@@ -213,16 +214,11 @@ TEST_F(PanelEnv, TheClockShowsUtcAndRefreshesOnlyWithoutAPopupOrOverlay)
     app->m_p_inf_top = &overlay;
     s_fake_ms += 20000;
     app->handler_paint();
-    EXPECT_EQ(widget<xtxt>("txt_year")->txt(), "2025") << "not while an overlay is open";
+    EXPECT_EQ(widget<xtxt>("txt_year")->txt(), "2030") << "while an overlay is open too";
     app->m_p_inf_top = nullptr;
-    s_fake_ms += 9999;
     pass(1);
-    EXPECT_EQ(widget<xtxt>("txt_year")->txt(), "2030") << "refreshed once the overlay closed";
-    s_fake_utc = 1767225570;
-    s_fake_ms += 9999;
-    pass(1);
-    EXPECT_EQ(widget<xtxt>("txt_year")->txt(), "2030") << "not before 10 s have passed";
-    s_fake_ms += 1;
+    EXPECT_EQ(widget<xtxt>("txt_year")->txt(), "2030") << "and after it closed";
+    s_fake_utc = 1767225570;  // the wall clock set back: shown at the next paint
     pass(1);
     EXPECT_EQ(widget<xtxt>("txt_year")->txt(), "2025");
 
@@ -231,6 +227,86 @@ TEST_F(PanelEnv, TheClockShowsUtcAndRefreshesOnlyWithoutAPopupOrOverlay)
     pass(1);
     EXPECT_EQ(widget<xtxt>("txt_week")->txt(), qv_find_db_id(63003)->txt(0)) << "Wednesday in Chinese";
     EXPECT_EQ(widget<xtxt>("txt_month")->txt(), "12月31日");
+    ui_set_clock(nullptr);
+    ui_set_utc_clock(nullptr);
+    xtxt::s_lang_id = lang;
+}
+
+// The ready key's question stays open while the operator thinks it over:
+// the title's clock goes on under it, on the screen.
+TEST_F(PanelEnv, TheClockGoesOnUnderAQuestion)
+{
+    const int8_t lang = xtxt::s_lang_id;
+    xtxt::s_lang_id = 1;
+    ui_set_utc_clock(fake_utc);
+    ui_set_clock(fake_ms);
+    s_fake_utc = 1741338300;  // 7 March 2025, 09:05 UTC
+    s_fake_ms = 1000;
+    main()->PostMsgToSelf(MSG_MAIN_CLOCK, 0, nullptr);
+    pass(2);
+    ASSERT_EQ(widget<xtxt>("txt_time")->txt(), "9:05");
+    const xtxt* clock = widget<xtxt>("txt_time");
+    const auto clock_pixels = [&] { return cut(screen(), clock->x(), clock->y(), clock->w(), clock->h()); };
+    std::vector<uint32_t> before, under;
+    std::string shown;
+    int looks = 0;
+    std::chrono::steady_clock::time_point deadline;
+    script_popups([&](xwin_inf* top) {
+        if (top->name != "pop_msgbox")
+            return false;
+        if (++looks == 1) {
+            before = clock_pixels();
+            s_fake_utc += 3660;  // an hour and a minute later
+            s_fake_ms += 10000;
+            deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            return true;  // the question stays open
+        }
+        shown = widget<xtxt>("txt_time")->txt();
+        under = clock_pixels();
+        // open until the screen shows the clock's change (or the bound)
+        return under == before && std::chrono::steady_clock::now() < deadline;
+    });
+    answer_popups(false);
+    const size_t mark = board_mark();
+    tap(work().btn_emb);
+    EXPECT_GE(looks, 2);
+    EXPECT_EQ(shown, "10:06") << "the clock under the open question";
+    ASSERT_FALSE(before.empty());
+    EXPECT_NE(under, before) << "the clock's pixels changed while the question was open";
+    EXPECT_TRUE(commands_since(mark).empty()) << "the question was answered no";
+    script_popups(nullptr);
+    ui_set_clock(nullptr);
+    ui_set_utc_clock(nullptr);
+    xtxt::s_lang_id = lang;
+}
+
+// The clock turns with the wall clock's minute, at the first paint of the
+// new minute (the user interface's millisecond clock stands still here, so
+// no period of its own turns it), and stays within the minute.
+TEST_F(PanelEnv, TheClockTurnsAtTheMinute)
+{
+    const int8_t lang = xtxt::s_lang_id;
+    xtxt::s_lang_id = 1;
+    ui_set_utc_clock(fake_utc);
+    ui_set_clock(fake_ms);
+    s_fake_ms = 1000;
+    struct {
+        time_t utc;
+        const char* time;
+        const char* month;
+    } const steps[] = {
+        {1767225540, "23:59", "31.Dec"},  // 31 December 2025, 23:59:00 UTC
+        {1767225599, "23:59", "31.Dec"},  // 23:59:59
+        {1767225600, "0:00", "01.Jan"},   // 1 January 2026, 00:00:00
+        {1767225659, "0:00", "01.Jan"},  {1767225660, "0:01", "01.Jan"},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.utc);
+        s_fake_utc = st.utc;
+        EXPECT_TRUE(until([this, &st] {
+            return widget<xtxt>("txt_time")->txt() == st.time && widget<xtxt>("txt_month")->txt() == st.month;
+        }));
+    }
     ui_set_clock(nullptr);
     ui_set_utc_clock(nullptr);
     xtxt::s_lang_id = lang;

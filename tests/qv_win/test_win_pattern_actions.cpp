@@ -21,6 +21,7 @@
 #include "machine/qv_statistic.h"
 #include "machine/qv_syserror.h"
 #include "qv_pop/pop_kb_chi.h"
+#include "tests/common/test_root.h"
 #include "tests/qv_win/browser_fixture.h"
 #include "uilt/emb_path.h"
 
@@ -471,8 +472,7 @@ TEST_F(BrowserActions, ASearchOverBeforeTheNextPassShowsItsResults)
     open(WIN_PATTERN_USB);
     type_next("flower");
     b->OnClicked(b->btn_file_search, 0);  // outside a pass: none paints until the walk is over
-    while (b->m_searcher.is_running())
-        usleep(1000);
+    ASSERT_TRUE(qv_test::eventually([this] { return !b->m_searcher.is_running(); })) << "the walk ended";
     pass(3);
     EXPECT_TRUE(b->m_is_search_mode);
     EXPECT_EQ(page(), (std::vector<std::string>{"Flower.DST"}));

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "design/qv_sidecar.h"
 #include "lv_ctl/xcanvas.h"
 #include "lv_ctl/xcont.h"
+#include "lv_ctl/ximg.h"
 #include "lv_ctl/xswitch.h"
 #include "lv_ctl/xtxt.h"
 #include "lvgl/lvgl.h"
@@ -313,6 +315,57 @@ TEST_F(Pictures, APictureChosenAmongSeveralCannotBeEdited)
     click(b->btn_png_edit);
     EXPECT_EQ(popups(), (std::vector<std::string>{"pop 3 60443"}));
     EXPECT_EQ(win_pattern_udisk::win_pattern_view, WIN_PATTERN_USB);
+}
+
+// A picture's cell shows the whole picture, fitted into the cell and
+// centred (its red frame at the edges of what is drawn), and none of the
+// figures of a design.
+TEST_F(Pictures, APictureCellShowsTheWholePictureAndNoDesignFigures)
+{
+    struct row {
+        const char* name;
+        int w, h;
+        int shown_w, shown_h;  // the picture as the cell shows it
+    };
+    const row rows[] = {
+        {"A_WIDE.PNG", 400, 200, 125, 62},
+        {"B_TALL.png", 150, 300, 76, 153},
+        {"C_SMALL.png", 60, 40, 60, 40},
+        {"D_EXACT.png", 125, 153, 125, 153},
+    };
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const row& r : rows)
+        files.push_back({r.name, picture_fixture::framed_png(r.w, r.h, 0xFF0000, 0x0000FF, 6)});
+    udisk(files);
+    open(WIN_PATTERN_USB);
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        int i = -1;
+        for (int k = 0; k < PATTERN_CELLS; k++)
+            if (cell(k) == r.name)
+                i = k;
+        ASSERT_GE(i, 0);
+        const xobj* img = b->img_pattern_emb[i];
+        const std::vector<uint32_t> px = screen_area(img);
+        int x0 = img->w(), y0 = img->h(), x1 = -1, y1 = -1;
+        for (int y = 0; y < img->h(); y++)
+            for (int x = 0; x < img->w(); x++) {
+                const uint32_t p = px[(size_t)y * img->w() + x];
+                if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60) {
+                    x0 = std::min(x0, x), y0 = std::min(y0, y);
+                    x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+            }
+        ASSERT_GE(x1, 0) << "the frame shows";
+        EXPECT_NEAR(x1 - x0 + 1, r.shown_w, 2);
+        EXPECT_NEAR(y1 - y0 + 1, r.shown_h, 2);
+        EXPECT_NEAR(x0, img->w() - 1 - x1, 2) << "centred across";
+        EXPECT_NEAR(y0, img->h() - 1 - y1, 2) << "centred down";
+        EXPECT_EQ(b->txt_pattern_right_size[i]->txt(), "");
+        EXPECT_EQ(b->txt_pattern_right_sti[i]->txt(), "");
+        EXPECT_EQ(b->txt_pattern_right_col[i]->txt(), "");
+        EXPECT_FALSE(b->img_emb_info[i]->is_show());
+    }
 }
 
 // The hoop page's picture key: the picture chosen becomes the picture of

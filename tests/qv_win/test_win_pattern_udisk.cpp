@@ -37,9 +37,17 @@
 #include "tests/qv_win/browser_fixture.h"
 #include "tests/qv_win/panel_fixture.h"
 #include "uilt/emb_path.h"
+#include "uilt/shell.h"
 
 using namespace browser_test;
 using namespace dst_fixture;
+
+namespace
+{
+
+const char* const k_program = QV_PROGRAM;
+
+}  // namespace
 
 TEST_F(Browser, EveryWidgetOfTheLayoutIsFound)
 {
@@ -214,6 +222,29 @@ TEST_F(Browser, StoredDesignsNewestFirstWithTheirSidecarsThumbnails)
     EXPECT_GE(stored, 3u * 41);
     EXPECT_EQ(b->txt_stitches_cur_total->txt(), std::to_string(stored));
     EXPECT_EQ(b->txt_stitches_max_total->txt(), "/ 60000000");
+}
+
+// The program's own sample design, written by the program before any
+// parameter is loaded (as the tour and the run script write it), shows its
+// thread colours in its cell, not black lines.
+TEST_F(Browser, TheProgramsSampleDesignShowsItsThreadColours)
+{
+    ASSERT_EQ(shell::run({"env", "QV_ROOT=" + qv_test::root(), k_program, "--sample-design"}), 0);
+    open(WIN_PATTERN_FLASH);
+    int at = -1;
+    for (int i = 0; i < PATTERN_CELLS; i++)
+        if (cell(i) == HEADLESS_SAMPLE_NAME)
+            at = i;
+    ASSERT_GE(at, 0) << "the sample design is listed";
+    size_t coloured = 0, dark = 0;
+    for (uint32_t p : screen_area(b->img_pattern_emb[at])) {
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
+        const int hi = std::max({r, g, bl}), lo = std::min({r, g, bl});
+        coloured += hi - lo > 100;
+        dark += hi < 60;
+    }
+    EXPECT_GT(coloured, 500u) << "the columns in their threads' colours";
+    EXPECT_LT(dark, coloured / 10);
 }
 
 TEST_F(Browser, SmallDesignsAreDrawnWithTheirPageLargeOnesPassByPass)

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,6 +203,31 @@ TEST_F(Lettering, ATextBuildsTheDesignAndBlanksDropIt)
     }
 }
 
+// The preview keeps a margin between the design and the edges of its box:
+// a letter that is taller than wide (its height fills the picture), and a
+// line that is wider than tall (its width does).
+TEST_F(Lettering, ThePreviewKeepsAMarginRoundTheDesign)
+{
+    const xobj* box = z->p_xwin->ByName("cont_font_view");
+    ASSERT_NE(box, nullptr);
+    for (const char* text : {"s", "Lettering in a long line"}) {
+        SCOPED_TRACE(text);
+        type(text);
+        ASSERT_GT(g_zmk_emb.file_size, 0u);
+        const std::vector<uint32_t> px = screen_area(box);
+        int x0 = box->w(), y0 = box->h(), x1 = -1, y1 = -1;
+        for (int y = 0; y < box->h(); y++)
+            for (int x = 0; x < box->w(); x++)
+                if ((px[(size_t)y * box->w() + x] & 0xFFFFFF) != 0xFFFFFF) {
+                    x0 = std::min(x0, x), y0 = std::min(y0, y);
+                    x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+        ASSERT_GE(x1, 0) << "the design shows";
+        const int margin = std::min({x0, y0, box->w() - 1 - x1, box->h() - 1 - y1});
+        EXPECT_GE(margin, 12) << x0 << "," << y0 << " to " << x1 << "," << y1;
+    }
+}
+
 // The UTF-16LE text keeps 98 bytes and two zero bytes, whatever the
 // keyboard (the Arabic one after shaping).
 TEST_F(Lettering, TheTextIsCutTo98BytesAndEndedByTwoZeroBytes)
@@ -241,6 +267,19 @@ TEST_F(Lettering, TheTextIsCutTo98BytesAndEndedByTwoZeroBytes)
         for (size_t i = 100; i < sizeof(g_zmk_param.character); i++)
             ASSERT_EQ(g_zmk_param.character[i], 0) << i;
     }
+}
+
+// The keyboard hands its Arabic text over in display order; its caption gets
+// it in reading order, which the label draws from left to right as the
+// keyboard showed it.
+TEST_F(Lettering, TheArabicTextIsShownAsTheKeyboardShowedIt)
+{
+    app->show_win("win_pattern_zmk");
+    press(z->btn_zmk_language_right);
+    press(z->btn_zmk_language_right);
+    pop_kb_ara::active()->confirmed_text = " الب";
+    z->keyboard_userInput_process_ara();
+    EXPECT_EQ(z->btn_txt_font_other->txt(), "بلا ");
 }
 
 TEST_F(Lettering, TheWidthKeepsTheHeightWithinItsLimitsAndGivesTheHeight)

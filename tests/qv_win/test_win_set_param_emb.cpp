@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
+#include <vector>
 
+#include "drivers/qv_db_id.h"
+#include "lv_ctl/txt_style.h"
 #include "lv_ctl/xbtn_img.h"
 #include "lv_ctl/xcont.h"
 #include "lv_ctl/xtxt.h"
@@ -17,6 +21,7 @@
 #include "qv_win/win_main.h"
 #include "qv_win/win_set.h"
 #include "qv_win/win_set_param_emb.h"
+#include "qv_zpp/qv_msg.h"
 #include "tests/qv_param_xml/param_set_fixture.h"
 #include "tests/qv_win/param_env.h"
 #include "uilt/qv_gob.h"
@@ -77,8 +82,8 @@ protected:
     void settle_bar()
     {
         auto* bar = reinterpret_cast<lv_bar_t*>(w->m_pager.bar());
-        for (int i = 0; i < 10000 && bar->cur_value_anim.anim_state != LV_BAR_ANIM_STATE_INV; i++)
-            m_app->loop_pass();
+        EXPECT_TRUE(passes_until([bar] { return bar->cur_value_anim.anim_state == LV_BAR_ANIM_STATE_INV; }))
+            << "the page bar's animation ended";
     }
     win_set* hub = nullptr;
     win_set_param_emb* w = nullptr;
@@ -140,6 +145,38 @@ TEST_F(EmbParamWindow, TheHubOpensItOnTheTrimTabWhileTheMachineIsIdle)
         EXPECT_EQ(value("unit_convert")->txt(), shown);
     }
     EXPECT_EQ(g_ui_emb_param.unitconvertmode, 0);
+}
+
+// The values of the trim tab, words of the text table ("On") and numbers
+// of the parameter file ("3", "200") alike, are drawn in one size in every
+// language and in one font in the Latin languages; a value in millimetres
+// ("0.8mm") takes its unit from the text table, in each language's way.
+TEST_F(EmbParamWindow, TheTrimTabsValuesShareOneSizeAndTheirUnitComesFromTheTexts)
+{
+    const char* const stems[] = {"cut_needle",  "cut_length", "lock_angle", "lock_times",
+                                 "lock_length", "use_cut",    "cut_move",   "motor_speed"};
+    for (uint8_t lang : {0, 1, 8, 11}) {
+        SCOPED_TRACE("language " + std::to_string(lang));
+        m_app->OnMsg(MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE, lang, nullptr);
+        m_app->show_win("win_set");
+        run();
+        open();
+        for (const char* stem : stems) {
+            const FONT_KEY k = value(stem)->style_inf()->font_key;
+            EXPECT_EQ(k.ttf_size, 24) << stem << " " << value(stem)->txt();
+            if (lang == 1 || lang == 8) {
+                EXPECT_EQ(k.ttf_id, 1) << stem << " " << value(stem)->txt();
+            }
+        }
+        EXPECT_EQ(value("lock_length")->db_id(), qv_find_db_id(63126));
+        std::string shown = qv_find_db_id(63126)->txt(lang);
+        shown.replace(shown.find("%s"), 2, "0.8");
+        EXPECT_EQ(value("lock_length")->txt(), shown);
+        if (lang == 1) {
+            EXPECT_EQ(shown, "0.8mm");
+        }
+    }
+    m_app->OnMsg(MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE, 1, nullptr);
 }
 
 // The hoop-parameter tab and the adjust and restore keys have nothing to do
@@ -264,6 +301,43 @@ TEST_F(EmbParamWindow, SaveLogsTheSnapshotThenDownloadsAndStoresTheBlock)
     EXPECT_EQ(g_emb_param.jumptrimstNum, 5);
     EXPECT_EQ(file_val("跳针剪线针数"), "5");
     EXPECT_EQ(current(), "win_set");
+}
+
+// Each page shows as many rows as it holds, eight, before a tab goes on to
+// its next page: the speed tab's nine rows are eight and one.
+TEST_F(EmbParamWindow, EachPageHoldsEightRowsBeforeTheNext)
+{
+    open();
+    // the rows whose value shows on the screen now
+    auto rows_shown = [this] {
+        int n = 0;
+        for (const param_row& r : w->m_rows) {
+            bool shown = r.txt != nullptr;
+            for (lv_obj_t* o = shown ? r.txt->lv_obj() : nullptr; o; o = lv_obj_get_parent(o))
+                shown = shown && !lv_obj_has_flag(o, LV_OBJ_FLAG_HIDDEN);
+            n += shown;
+        }
+        return n;
+    };
+    struct {
+        qvbtn2* win_set_param_emb::*tab;
+        std::vector<int> pages;  // rows of each page (the other tab's last also has the screenshot switch)
+    } const tabs[] = {
+        {&win_set_param_emb::btn_cut, {8}},
+        {&win_set_param_emb::btn_break, {4}},
+        {&win_set_param_emb::btn_speed, {8, 1}},
+        {&win_set_param_emb::btn_other, {8, 8, 7}},
+    };
+    for (const auto& t : tabs) {
+        tap(w->*t.tab);
+        run();
+        for (size_t page = 0; page < t.pages.size(); page++) {
+            SCOPED_TRACE((w->*t.tab)->name() + " page " + std::to_string(page + 1));
+            EXPECT_EQ(rows_shown(), t.pages[page]);
+            tap(w->btn_page_right);
+            run();
+        }
+    }
 }
 
 TEST_F(EmbParamWindow, TabsPagesArrowsAndSwipes)

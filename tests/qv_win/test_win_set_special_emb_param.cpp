@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "lv_ctl/xcont.h"
+#include "lv_ctl/xlab.h"
 #include "lv_ctl/xsub.h"
 #include "lv_ctl/xtxt.h"
 #include "machine/qv_beep.h"
@@ -784,6 +786,21 @@ TEST_F(SpecialWindow, EachDeviceKeyRunsItsTest)
     // every key of the tables is on a page
     for (const special_test_key& k : w->m_test_keys)
         EXPECT_NE(k.button, nullptr);
+}
+
+// The keys that run a test read one word: the presser foot's two and the
+// laser's, in the device views next to each other.
+TEST_F(SpecialWindow, TheTestKeysOfTheDevicesReadOneWord)
+{
+    open();
+    tap(w->btn_test);
+    run();
+    const std::string foot_down = w->btn_foot_down_test->get_xlab()->txt();
+    const std::string foot_work = w->btn_foot_work_test->get_xlab()->txt();
+    tap(w->btn_view[SPECIAL_LASER]);
+    run();
+    EXPECT_EQ(foot_down, w->txt_laser_test->txt());
+    EXPECT_EQ(foot_work, w->txt_laser_test->txt());
 }
 
 TEST_F(SpecialWindow, TheLaserTestIsASwitchThatLeavingTurnsOff)

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -123,11 +122,8 @@ protected:
     // The updater's output once it has run (waits for it), "" when it did not.
     std::string updater_output(bool expect_run)
     {
-        if (expect_run) {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (qv_test::read_file(k_updater_log).empty() && std::chrono::steady_clock::now() < end)
-                usleep(1000);
-        }
+        if (expect_run)
+            qv_test::eventually([] { return !qv_test::read_file(k_updater_log).empty(); });
         return qv_test::read_file(k_updater_log);
     }
     void press_update()
@@ -346,8 +342,26 @@ TEST_F(SystemWindow, ProgramUpdateCheck)
         EXPECT_FALSE(win_set_user_system::update_start) << c.what;
         EXPECT_FALSE(g.b_dsp_update_ok) << c.what << ": no firmware file is no board update";
     }
-    EXPECT_EQ(m_tapped_toasts, 2) << "without firmware the toasts of the check stay until tapped";
+    EXPECT_EQ(m_tapped_toasts, 0) << "the toasts of the check close by themselves, firmware or none";
     EXPECT_FALSE(qv_test::log_has("63870594")) << "the marker's code is not logged";
+}
+
+// The operator taps the update key with a U-disk that holds no update: the
+// notice says so and closes by itself, and the window takes taps again.
+TEST_F(SystemWindow, WithoutAnUpdateTheNoticeClosesByItselfAndTheWindowAnswersAgain)
+{
+    plug_udisk();
+    tap(sys->btn_sys_update);
+    ASSERT_TRUE(until([&] { return sys->cont_update->b_show(); }));
+    clear_popups();
+    m_tapped_toasts = 0;
+    tap(sys->btn_elec_update);
+    EXPECT_EQ(popups(), (texts{"pop 3 60040", "pop 6 60563"}));
+    EXPECT_EQ(m_tapped_toasts, 0) << "the notice was not tapped";
+    EXPECT_FALSE(win_set_user_system::update_start);
+    EXPECT_FALSE(app->has_blocking_pop());
+    tap(sys->btn_sys_info);
+    EXPECT_TRUE(until([&] { return sys->cont_sys->b_show(); })) << "the next tap is taken";
 }
 
 TEST_F(SystemWindow, TheUpdaterGetsTheScreensRotation)

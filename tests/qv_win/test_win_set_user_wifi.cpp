@@ -8,6 +8,7 @@
 
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/ximg_mult.h"
+#include "lv_ctl/xline.h"
 #include "lv_ctl/xswitch.h"
 #include "lv_ctl/xtxt.h"
 #include "network/qv_pc_link.h"
@@ -104,6 +105,52 @@ TEST_F(WifiWindow, TwelveNetworksFillTheEightRowsStrongestFirst)
     }
 }
 
+// While no network is joined the list starts just under the switch, in the
+// place of the joined network's panel; once one is joined it starts under
+// that panel, and after the disconnection under the switch again. A row
+// takes a touch where it is drawn.
+TEST_F(WifiWindow, TheListStartsUnderTheSwitchUnlessANetworkIsJoined)
+{
+    scan_sees("cell 70 50 1 Office\ncell 50 50 0 Guest\n");
+    open(true);
+    settle_power(true);
+    m_app->show_win("win_set_user_wifi");
+    ASSERT_TRUE(passes_until([this] { return w->cont_wifi[0]->b_show(); }));
+    const xobj* sw = w->p_xwin->ByName("cont_switch");
+    ASSERT_NE(sw, nullptr);
+    // the first white row below the switch, in pixels from the switch's foot
+    auto gap = [this, sw] {
+        lv_refr_now(nullptr);
+        const lv_coord_t x = (lv_coord_t)(sw->x() + 100);
+        for (lv_coord_t y = (lv_coord_t)(sw->y() + sw->h()); y < 1280; y++)
+            if ((lv_color_to32(px(x, y)) & 0xFFFFFF) == 0xFFFFFF)
+                return y - (sw->y() + sw->h());
+        return 9999;
+    };
+    EXPECT_LE(gap(), 20) << "alone";
+    tap(w->btn_ssid[0]);  // a network with a key: the keyboard asks for it
+    until([this] { return m_app->has_blocking_pop() && m_app->m_pop_stack.back()->name == "pop_kb"; },
+          "the keyboard");
+    tap_in("pop_kb", "btn_cancel");
+    run();
+    EXPECT_EQ(log_count("win_set_user_wifi::OnClicked() ->name=btn_ssid0"), 1);
+
+    ASSERT_TRUE(set_wifi("Home_Net-1", "password1"));
+    qv_test::write_file("/.standin/dhcp.wlan0", "ip 192.168.4.20\nrouter 192.168.4.1\n");
+    call([this] { w->PostMsgToSelf(MSG_PARAM1_TO_WIFI_AUTO_CONNECT, 0, nullptr); });
+    run();
+    ASSERT_TRUE(passes_until([this] { return w->btn_ssid_ok->b_show() && w->cont_wifi[0]->b_show(); }));
+    EXPECT_GE(w->cont_wifi[0]->y(), w->line_connect_ok->y() + w->line_connect_ok->h()) << "under the panel";
+    EXPECT_GT(gap(), w->line_connect_ok->y() - (sw->y() + sw->h())) << "joined";
+
+    call([this] { w->OnClicked(w->btn_ssid_ok, 0); });
+    reply(true);
+    run();
+    ASSERT_TRUE(
+        passes_until([this] { return log_count("Received disconnect finished message. Success: 1") == 1; }));
+    EXPECT_LE(gap(), 20) << "alone again";
+}
+
 TEST_F(WifiWindow, ScanResultsWhileTheWindowIsHiddenChangeNothing)
 {
     scan_sees("cell 70 50 1 Home\n");
@@ -155,6 +202,7 @@ TEST_F(WifiWindow, TheSwitchTurnsWifiOnAndTheWiredNetworkOff)
 TEST_F(WifiWindow, AFirstAutomaticFailureIsRetriedOnce)
 {
     ASSERT_TRUE(set_wifi("Home_Net-1", "password1"));  // no DHCP server answers
+    CWifi::s_rounds = net_test::k_rounds_in_vain;
     open(true);
     ASSERT_TRUE(passes_until([this] {
         return log_count("win_set_user_wifi::thr_connect_cb exit") == 2 &&

@@ -16,10 +16,10 @@
 #include "qv_pop/pop.h"
 #include "qv_pop/pop_number.h"
 #include "qv_pop/pop_sudden.h"
-#include "qv_pop/ui_clock.h"
-#include "qv_win/win.h"
 #include "qv_win/win_set_user_system.h"
 #include "qv_zpp/qv_msg.h"
+#include "qv_zpp/ui_clock.h"
+#include "qv_zpp/win.h"
 #include "tests/common/test_root.h"
 #include "tests/common/text_db_fixture.h"
 #include "tests/machine/link_fixture.h"
@@ -240,9 +240,32 @@ bool app_env::script_done() const
 
 void app_env::finish_script()
 {
-    for (int i = 0; i < 4000 && !script_done(); i++)
-        lv_timer_handler();
-    EXPECT_TRUE(script_done());
+    EXPECT_TRUE(run_script([] { lv_timer_handler(); }, [this] { return script_done(); }));
+}
+
+bool app_env::run_script(const std::function<void()>& one_pass, const std::function<bool()>& done)
+{
+    // each step ends within its own bound (a wait of the script fails after
+    // 30 s), so a script that stands still for longer never moves again
+    const auto standstill = std::chrono::milliseconds(2 * k_until_min_ms);
+    size_t left = m_script.size();
+    auto moved = std::chrono::steady_clock::now();
+    while (!done()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_script.size() != left) {
+            left = m_script.size();
+            moved = now;
+        } else if (now - moved > standstill) {
+            return false;
+        }
+        one_pass();
+    }
+    return true;
+}
+
+bool app_env::passes_until(const std::function<bool()>& cond)
+{
+    return qv_test::eventually(cond, [this] { m_app->loop_pass(); });
 }
 
 void app_env::act(std::function<void()> fn)
@@ -313,6 +336,7 @@ void app_env::shot(const std::string& name)
 
 std::vector<std::string> app_env::board_cmds()
 {
+    EXPECT_TRUE(link_test::board_took_commands()) << "the board never took the last command";
     std::vector<std::string> out;
     for (const qv_sim::sim_frame& f : board.commands())
         out.push_back(std::to_string(f.cmd1) + "/" + std::to_string(f.cmd2));

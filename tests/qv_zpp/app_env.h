@@ -65,6 +65,11 @@ protected:
     // Runs the toolkit's timers until the script is done (a failure when it
     // never is).
     void finish_script();
+    // Runs one_pass until done holds; false when the script stood still
+    // longer than any of its waits may last.
+    bool run_script(const std::function<void()>& one_pass, const std::function<bool()>& done);
+    // Main-loop passes until cond holds; false after the house bound of 30 s.
+    bool passes_until(const std::function<bool()>& cond);
 
     // The widget of that name in a loaded window.
     template <class T>
@@ -73,7 +78,8 @@ protected:
         xwin_inf* inf = m_app->get_win_inf(window);
         return inf ? dynamic_cast<T*>(inf->p_xwin->ByName(name)) : nullptr;
     }
-    // "cls/cmd" of every command the board received.
+    // "cls/cmd" of every command the board received, once it has taken the
+    // last one the program sent.
     std::vector<std::string> board_cmds();
     // The board reports a changed status; true once the link published it.
     bool board_sets(const std::function<void(qv_sim::sim_status&)>& change,

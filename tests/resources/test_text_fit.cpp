@@ -1,13 +1,15 @@
 // Every text of every layout of the resource kit, in every language of the
 // text table, fits its widget: the kit's program folder is laid out in the
 // test root, every window, popup and overlay layout is built (the sub-layouts
-// through the layouts that include them, any other one on its own), each
-// language is switched in, and each label of a table text is measured in its
-// font: its lines, wrapped at the label's width as the toolkit wraps them,
+// through the layouts that include them, any other one on its own), each of
+// the 17 languages is switched in, and each label of a table text is
+// measured in its font: its lines, wrapped at the label's width as the
+// toolkit wraps them (right-to-left text with its letters shaped as drawn),
 // must not break a word (a break between two letters of a script that puts
-// blanks between its words) nor be more than the label's visible height
-// holds. Texts the code puts into widgets of a layout (the clock's words,
-// the hoop's name, the machine states) are tried in their widgets too.
+// blanks between its words), nor be wider than the label as drawn, nor be
+// more than the label's visible height holds. Texts the code puts into
+// widgets of a layout (the clock's words, the hoop's name, the machine
+// states) are tried in their widgets too.
 //
 // A failure names the layout, the widget, the text id and the language.
 #include <gtest/gtest.h>
@@ -147,6 +149,7 @@ std::string misfit(const label_view& v)
     const lv_coord_t height = v.visible.y2 - v.box.y1 + 1;
     const int holds = std::max(1, (int)(height / line_h));
     int lines = 0;
+    lv_coord_t widest = 0;
     std::string broken;
     for (size_t at = 0; at < v.text.size();) {
         const uint32_t n =
@@ -154,6 +157,7 @@ std::string misfit(const label_view& v)
         if (n == 0)
             break;
         lines++;
+        widest = std::max(widest, lv_txt_get_width(v.text.c_str() + at, n, v.font, 0, LV_TEXT_FLAG_NONE));
         at += n;
         if (at < v.text.size() && broken.empty() &&
             !break_allowed(char_before(v.text, at), char_at(v.text, at)))
@@ -161,6 +165,8 @@ std::string misfit(const label_view& v)
     }
     if (!broken.empty())
         return "breaks a word: \"" + broken + "\" (" + std::to_string(width) + " px wide)";
+    if (widest > width)
+        return "a line is " + std::to_string(widest) + " px wide, the widget " + std::to_string(width);
     if (lines > holds)
         return std::to_string(lines) + " lines, the widget shows " + std::to_string(holds) + " (" +
                std::to_string(width) + " x " + std::to_string(height) + " px)";
@@ -336,6 +342,19 @@ TEST_F(TextFit, EveryTextOfEveryLayoutFitsItsWidgetInEveryLanguage)
             included.insert(text.substr(from, text.find('"', from) - from));
         }
     }
+    // every language of the database; one without a column of its own shows the fallback's texts
+    ASSERT_EQ(m_table.languages, 17) << "the language window's languages";
+    std::vector<text_table::column> languages;
+    for (int lang = 0; lang < m_table.languages; lang++) {
+        text_table::column c;
+        c.code = "#" + std::to_string(lang);
+        c.lang = lang;
+        for (const text_table::column& own : m_table.columns)
+            if (own.lang == lang)
+                c = own;
+        languages.push_back(c);
+    }
+    const int8_t lang_before = xtxt::s_lang_id;
     int built = 0;
     for (const auto& l : layouts) {
         if (l.second == "xcont" && included.count(l.first))
@@ -343,7 +362,7 @@ TEST_F(TextFit, EveryTextOfEveryLayoutFitsItsWidgetInEveryLanguage)
         xwin* root = build(l.first, l.second);
         ASSERT_NE(root, nullptr) << l.first << " does not load";
         built++;
-        for (const text_table::column& c : m_table.columns) {
+        for (const text_table::column& c : languages) {
             xtxt::s_lang_id = (int8_t)c.lang;
             root->update_language((uint8_t)c.lang);
             check_tree(l.first, root, c);
@@ -351,6 +370,7 @@ TEST_F(TextFit, EveryTextOfEveryLayoutFitsItsWidgetInEveryLanguage)
         }
         drop_window(root);
     }
+    xtxt::s_lang_id = lang_before;
     EXPECT_GE(built, 30) << "every window, popup and overlay";
     EXPECT_GT(m_checked, 400) << "texts measured";
 }

@@ -2,14 +2,20 @@
 // file and line, the layout check, the database written for every language
 // column with the fallback filled in, and the kit's own database as the
 // program loads it (every text id complete in Chinese and English, every
-// font opening).
+// font opening); every translated language with texts of its own, and
+// every character of every text in the font its row names.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "drivers/qv_db_id.h"
+#include "lvgl/lvgl.h"
 #include "platform/qv_root.h"
 #include "resources/gen/text_table.h"
 #include "tests/common/test_root.h"
@@ -165,6 +171,140 @@ TEST(TextTable, TheKitsDatabaseLoadsAsTheProgramLoadsIt)
     qv_lv_font_and_db_id_deinit();
     lv_deinit();
     CSql::set_db_dir("");
+}
+
+// ---- the kit's texts in every language ---------------------------------------------------------
+
+// Every column but the English one: a text of one of them that shows the English one ("-", or the English
+// text itself) is a fault, unless the English text has no words (numbers, signs, names and units below) or
+// the language writes it the same (the list after).
+// clang-format off
+const char* const k_translated[] = {"zh", "tw", "tr", "es", "pt", "fr", "de", "ru", "it", "vi", "ar", "fa",
+                                    "ko", "ja", "pl", "id"};
+
+// Names and units, written alike in every language.
+const char* const k_names[] = {"USB", "Wi", "Fi", "WiFi", "DST", "DSB", "IP", "MAC", "DHCP", "TCP", "PC", "ID",
+                               "mm", "in", "rpm", "ms", "Hz", "LED", "SSID", "LAN", "QV3KA90N", "VKF"};
+
+// The language window's keys: every language names itself, alike in every column.
+const int k_first_language_name = 65150, k_last_language_name = 65166;
+
+// Texts a language writes as English does.
+const std::map<std::string, std::set<std::string>> k_same_as_english = {
+    {"tr", {"%s.Mar", "%s.May", "KZ servo", "No.", "Normal", "Program", "Servo", "Test"}},
+    {"es", {"Encoder", "Error", "Manual", "No", "Normal", "Servo", "Tubular"}},
+    {"pt", {"Encoder", "Gateway", "Kernel", "Laser", "Manual", "Normal", "OK", "Servo", "Tubular"}},
+    {"fr", {"Angle", "Axes", "Laser", "Machine", "Minute", "Mode", "Normal", "OK", "Position", "Rotation",
+            "Servo", "Signal", "Tests"}},
+    {"de", {"Export", "Gateway", "Import", "Information", "Kernel", "Laser", "Minute", "Normal", "OK",
+            "Position", "Servo", "Signal", "System", "Tests", "Update"}},
+    {"it", {"Encoder", "Gateway", "Kernel", "Laser", "No", "OK", "Servo", "Stop", "Subnet mask"}},
+    {"vi", {"Encoder", "Laser", "OK", "Servo"}},
+    {"ja", {"No.", "OK"}},
+    {"pl", {"Import", "Laser", "OK", "Program", "Start/Stop", "Stop", "System", "Test"}},
+    {"id", {"%s.Jan", "%s.Feb", "%s.Mar", "%s.Apr", "%s.Jun", "%s.Jul", "%s.Sep", "%s.Nov", "Boot loader",
+            "Edit", "Font", "Gateway", "Kernel", "Keyboard", "Laser", "Level 1", "Level 2", "Level 3", "Level 4",
+            "Level 5", "Level 6", "Level 7", "Manual", "Mode", "No.", "Normal", "OK", "Program", "Servo",
+            "Subnet mask"}},
+};
+// clang-format on
+
+bool has_words(const std::string& english)
+{
+    static const std::set<std::string> names(std::begin(k_names), std::end(k_names));
+    std::string word;
+    for (size_t i = 0; i <= english.size(); i++) {
+        const char c = i < english.size() ? english[i] : ' ';
+        const bool placeholder = c == '%' && i + 1 < english.size();  // "%s" is no word
+        if (!placeholder && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+            word += c;
+            continue;
+        }
+        if (word.size() >= 2 && !names.count(word))
+            return true;
+        word.clear();
+        if (placeholder)
+            i++;
+    }
+    return false;
+}
+
+TEST(TextTable, EveryTranslatedLanguageShowsItsOwnTexts)
+{
+    std::string src, err;
+    table t;
+    ASSERT_TRUE(read_file(QV_TEXTS, &src));
+    ASSERT_TRUE(parse_texts(src, QV_TEXTS, &t, &err)) << err;
+    std::map<std::string, size_t> col;
+    for (size_t c = 0; c < t.columns.size(); c++)
+        col[t.columns[c].code] = c;
+    ASSERT_TRUE(col.count("en"));
+    for (const char* code : k_translated) {
+        ASSERT_TRUE(col.count(code)) << "no column " << code;
+        int english = 0;
+        for (const auto& r : t.rows) {
+            const cell& own = r.second[col[code]];
+            const cell& en = r.second[col["en"]];
+            const bool language_name = r.first >= k_first_language_name && r.first <= k_last_language_name;
+            const auto same = k_same_as_english.find(code);
+            const bool alike =
+                same != k_same_as_english.end() && same->second.count(en.text) && own.text == en.text;
+            if (!has_words(en.text) || language_name || alike)
+                continue;
+            if (own.fallback || own.text == en.text) {
+                english++;
+                ADD_FAILURE() << code << ": text " << r.first << " (line " << t.row_line[r.first]
+                              << ") shows the English \"" << en.text << "\"";
+            }
+        }
+        EXPECT_EQ(english, 0) << code;
+    }
+}
+
+TEST(TextTable, EveryCharacterOfEveryTextIsInTheFontItsRowNames)
+{
+    std::string src, err;
+    table t;
+    std::vector<font_row> fonts;
+    ASSERT_TRUE(read_file(QV_TEXTS, &src));
+    ASSERT_TRUE(parse_texts(src, QV_TEXTS, &t, &err)) << err;
+    ASSERT_TRUE(read_file(QV_FONTS, &src));
+    ASSERT_TRUE(parse_fonts(src, QV_FONTS, &fonts, &err)) << err;
+    FT_Library lib = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    std::map<int, FT_Face> faces;
+    for (const font_row& f : fonts) {
+        FT_Face face = nullptr;
+        EXPECT_EQ(FT_New_Face(lib, f.source.c_str(), 0, &face), 0) << f.source;
+        faces[f.id] = face;
+    }
+    int missing = 0;
+    for (const auto& r : t.rows) {
+        for (size_t c = 0; c < t.columns.size(); c++) {
+            const cell& x = r.second[c];
+            if (x.fallback || !faces.count(x.font) || !faces[x.font])
+                continue;  // the fallback's cell is looked at in its own column
+            std::string lacks;
+            for (uint32_t i = 0; i < x.text.size();) {
+                const uint32_t at = i;
+                const uint32_t letter = _lv_txt_encoded_next(x.text.c_str(), &i);
+                // line breaks, and the joiners and marks that shaping consumes, are never drawn
+                const bool drawn = letter >= 0x20 && !(letter >= 0x200B && letter <= 0x200F);
+                if (drawn && FT_Get_Char_Index(faces[x.font], letter) == 0)
+                    lacks += x.text.substr(at, i - at);
+            }
+            if (!lacks.empty()) {
+                missing++;
+                ADD_FAILURE() << t.columns[c].code << ": text " << r.first << " (line " << t.row_line[r.first]
+                              << ", font " << x.font << ") has letters its font lacks: " << lacks;
+            }
+        }
+    }
+    EXPECT_EQ(missing, 0);
+    for (auto& f : faces)
+        if (f.second)
+            FT_Done_Face(f.second);
+    FT_Done_FreeType(lib);
 }
 
 }  // namespace

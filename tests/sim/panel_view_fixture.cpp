@@ -11,6 +11,7 @@
 #include "drivers/qv_touch_cap.h"
 #include "platform/qv_panel_standin.h"
 #include "platform/qv_root.h"
+#include "tests/common/test_root.h"
 
 namespace panel_view
 {
@@ -64,10 +65,10 @@ void close_touch()
     qv_tp_deinit();
 }
 
-bool read_tap(int* x, int* y, int timeout_ms)
+bool read_tap(int* x, int* y)
 {
     bool was_pressed = false;
-    for (int t = 0; t < timeout_ms; t++) {
+    return qv_test::eventually([&] {
         qv_tp_scanf();
         short sx = -1, sy = -1;
         touchpad_get_xy(&sx, &sy);
@@ -76,11 +77,8 @@ bool read_tap(int* x, int* y, int timeout_ms)
             *x = sx;
             *y = sy;
         }
-        if (was_pressed && !touchpad_is_pressed())
-            return true;
-        usleep(1000);
-    }
-    return false;
+        return was_pressed && !touchpad_is_pressed();
+    });
 }
 
 bool read_png(const std::string& path, int* w, int* h, std::vector<uint32_t>* px)

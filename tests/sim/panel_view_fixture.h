@@ -23,9 +23,9 @@ void draw_pages(bool pan_to_second, uint32_t rotation = 1);
 // The touch driver on the panel's FIFO: detection and event node.
 void open_touch();
 void close_touch();
-// Samples until a release after a press; the pressed point. False on a
-// time-out.
-bool read_tap(int* x, int* y, int timeout_ms);
+// Samples until a release after a press; the pressed point. False when none
+// came within the house bound.
+bool read_tap(int* x, int* y);
 
 // A PNG file as 0xFFRRGGBB pixels; false when unreadable.
 bool read_png(const std::string& path, int* w, int* h, std::vector<uint32_t>* px);

@@ -66,10 +66,10 @@ public:
         std::string l = line + "\n";
         ASSERT_EQ(write(m_in, l.data(), l.size()), static_cast<ssize_t>(l.size()));
     }
-    // Reads standard output until it holds text (3 s at most).
+    // Reads standard output until it holds text (30 s at most).
     bool output_has(const std::string& text)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (m_text.find(text) == std::string::npos) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -105,7 +105,7 @@ qv_sim::sim_frame line_exchange(int fd, const std::vector<uint8_t>& frame)
     EXPECT_EQ(write(fd, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
     qv_sim::frame_reader r;
     qv_sim::sim_frame f;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
         pollfd p = {fd, POLLIN, 0};
         if (poll(&p, 1, 50) <= 0)

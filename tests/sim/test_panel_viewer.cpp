@@ -119,7 +119,7 @@ TEST(PanelViewer, HeadlessShotIsThePannedPageAndTapsReachTheTouchDriver)
         int pid = panel_view::spawn({QV_PANEL_VIEWER_PATH, "--headless", "--script", script},
                                     {"QV_ROOT=" + qv_root()}, qv_path("/tmp/viewer.log"));
         int x = -1, y = -1;
-        EXPECT_TRUE(panel_view::read_tap(&x, &y, 3000));
+        EXPECT_TRUE(panel_view::read_tap(&x, &y));
         EXPECT_EQ(x, 123);
         EXPECT_EQ(y, 987);
         ASSERT_EQ(qv_sim::wait_process(pid, 30), 0) << qv_test::read_file("/tmp/viewer.log");
@@ -174,8 +174,8 @@ TEST(PanelViewer, MachineKeysReachTheSimulatedBoard)
                                    {"QV_ROOT=" + qv_root()}, qv_path("/tmp/viewer.log"));
     EXPECT_EQ(qv_sim::wait_process(viewer, 30), 0) << qv_test::read_file("/tmp/viewer.log");
     const std::string lines = "ok: key start 1\nok: key start 0\nok: key right 1\nok: key right 0\n";
-    for (int i = 0; i < 3000 && qv_test::read_file("/tmp/board.out").find(lines) == std::string::npos; i++)
-        usleep(10 * 1000);
+    qv_test::eventually(
+        [&] { return qv_test::read_file("/tmp/board.out").find(lines) != std::string::npos; });
     EXPECT_NE(qv_test::read_file("/tmp/board.out").find(lines), std::string::npos)
         << qv_test::read_file("/tmp/board.out");
     kill(board, SIGTERM);

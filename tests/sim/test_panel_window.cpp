@@ -115,10 +115,7 @@ protected:
     }
     bool shows(int page)
     {
-        for (int i = 0; i < 600; i++, usleep(50 * 1000))  // at most 30 s
-            if (differing(page) == 0)
-                return true;
-        return false;
+        return qv_test::eventually([&] { return differing(page) == 0; }, [] { usleep(50 * 1000); });
     }
 
     static constexpr int k_panel_w = 800, k_panel_h = 1280;
@@ -144,7 +141,7 @@ TEST_F(PanelWindow, ClicksKeysAndThePannedPage)
                                 std::to_string(c.wy) + " click 1";
         ASSERT_EQ(first_line(xdo(cmd)), "");
         int x = -1, y = -1;
-        ASSERT_TRUE(panel_view::read_tap(&x, &y, 5000)) << c.wx << "," << c.wy;
+        ASSERT_TRUE(panel_view::read_tap(&x, &y)) << c.wx << "," << c.wy;
         EXPECT_EQ(x, c.x) << c.wx << "," << c.wy;
         EXPECT_EQ(y, c.y) << c.wx << "," << c.wy;
     }
@@ -159,7 +156,7 @@ TEST_F(PanelWindow, ClicksKeysAndThePannedPage)
     kill(m_viewer, SIGCONT);
     ASSERT_EQ(said, "");
     int fx = -1, fy = -1;
-    ASSERT_TRUE(panel_view::read_tap(&fx, &fy, 5000)) << "the focus click was dropped";
+    ASSERT_TRUE(panel_view::read_tap(&fx, &fy)) << "the focus click was dropped";
     EXPECT_EQ(fx, 400);
     EXPECT_EQ(fy, 200);
 
@@ -168,7 +165,6 @@ TEST_F(PanelWindow, ClicksKeysAndThePannedPage)
     EXPECT_TRUE(shows(0)) << differing(0) << " pixels differ after the pan back";
 
     ASSERT_EQ(first_line(xdo("key --window " + m_window + " s Right")), "");
-    for (int i = 0; i < 3000 && qv_test::read_file("/tmp/board.in").size() < 48; i++)
-        usleep(10 * 1000);
+    qv_test::eventually([] { return qv_test::read_file("/tmp/board.in").size() >= 48; });
     EXPECT_EQ(qv_test::read_file("/tmp/board.in"), "key start 1\nkey start 0\nkey right 1\nkey right 0\n");
 }

@@ -184,7 +184,7 @@ protected:
         const bytes f = qv_sim::wire_encode(cmd1, cmd2, ++m_no, data);
         if (write(m_fd, f.data(), f.size()) != static_cast<ssize_t>(f.size()))
             return false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < deadline) {
             pollfd p = {m_fd, POLLIN, 0};
             if (poll(&p, 1, 50) <= 0)

@@ -8,13 +8,14 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
+#include <functional>
 
 #include "platform/qv_root.h"
 #include "sim/qv_sim_board.h"
 #include "sim/qv_sim_status.h"
 #include "sim/qv_sim_wire.h"
+#include "tests/common/test_root.h"
 
 using qv_sim::sim_frame;
 typedef std::vector<uint8_t> bytes;
@@ -43,23 +44,27 @@ public:
     }
     bool ok() const { return m_fd >= 0; }
     void send(const bytes& b) { ASSERT_EQ(write(m_fd, b.data(), b.size()), static_cast<ssize_t>(b.size())); }
-    // Reads frames until n have arrived or 3 s passed.
+    // Reads frames until n have arrived (at most 30 s).
     std::vector<sim_frame> frames(size_t n)
     {
         std::vector<sim_frame> out;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (out.size() < n && std::chrono::steady_clock::now() < deadline) {
+        read_until([&] { return out.size() >= n; }, &out);
+        return out;
+    }
+    // Reads until done holds (at most 30 s); the whole frames read go to out.
+    bool read_until(const std::function<bool()>& done, std::vector<sim_frame>* out)
+    {
+        return qv_test::eventually(done, [&] {
             pollfd p = {m_fd, POLLIN, 0};
             if (poll(&p, 1, 50) <= 0)
-                continue;
+                return;
             uint8_t buf[512];
             ssize_t r = read(m_fd, buf, sizeof(buf));
             sim_frame f;
             for (ssize_t i = 0; i < r; i++)
                 if (m_reader.feed(buf[i], &f))
-                    out.push_back(f);
-        }
-        return out;
+                    out->push_back(f);
+        });
     }
     unsigned bad() const { return m_reader.bad_frames(); }
 
@@ -260,6 +265,33 @@ TEST(SimBoard, PreparationStartsTheDesignFromItsFirstStitchWhereTheFrameStands)
     EXPECT_EQ(s.abs_frame_x, 250) << "the frame stays";
 }
 
+// As a board's, the power-on time counts the seconds the board runs, and
+// its clear starts it again from 0.
+TEST(SimBoard, ThePowerOnTimeCountsTheSecondsAndItsClearStartsItAgain)
+{
+    qv_sim::board b;
+    ASSERT_TRUE(b.open());
+    b.set_power_clock(true);
+    ASSERT_TRUE(b.start());
+    panel_end p;
+    const auto power_of = [](const sim_frame& f) {
+        return static_cast<uint32_t>(f.data[63] | f.data[64] << 8 | f.data[65] << 16 | f.data[66] << 24);
+    };
+    uint32_t shown = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (uint8_t no = 1; shown < 2 && std::chrono::steady_clock::now() < deadline; no++) {
+        p.send(poll_frame(no));
+        const std::vector<sim_frame> r = p.frames(1);
+        ASSERT_EQ(r.size(), 1u);
+        shown = power_of(r[0]);
+    }
+    EXPECT_GE(shown, 2u) << "two seconds on";
+    p.send(qv_sim::wire_encode(4, 102, 99, {}));
+    const std::vector<sim_frame> r = p.frames(1);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(power_of(r[0]), 0u) << "cleared";
+}
+
 TEST(SimBoard, SilenceDamageSplitErrorsAndStreaming)
 {
     qv_sim::board b;
@@ -268,18 +300,20 @@ TEST(SimBoard, SilenceDamageSplitErrorsAndStreaming)
     panel_end p;
     b.set_silent(true);
     p.send(poll_frame(1));
-    EXPECT_TRUE(p.frames(1).empty());
-    EXPECT_TRUE(b.wait_received(1, 30000));  // heard, not answered
+    EXPECT_TRUE(b.wait_received(1, 30000));  // heard
     b.set_silent(false);
 
     b.damage_next(1);
     p.send(poll_frame(2));
-    EXPECT_TRUE(p.frames(1).empty());
-    EXPECT_EQ(p.bad(), 1u);
+    std::vector<sim_frame> whole;
+    EXPECT_TRUE(p.read_until([&p] { return p.bad() == 1; }, &whole)) << "the damaged reply";
 
     b.split_next(1, 30);
     p.send(poll_frame(3));
-    EXPECT_EQ(p.frames(1).size(), 1u);
+    ASSERT_TRUE(p.read_until([&whole] { return !whole.empty(); }, &whole));
+    EXPECT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].cmd_no, 3)
+        << "the first whole reply answers the third poll: the first was not answered";
 
     ASSERT_TRUE(b.send_error(0x23));
     std::vector<sim_frame> e = p.frames(1);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/common/test_root.h"
 #include "tool/qv_bsp/qv_lcd.h"
 #include "tool/qv_update2/qv_progress.h"
 
@@ -50,11 +51,10 @@ std::vector<std::string> step_lines(float seconds)
     pthread_t tid;
     EXPECT_EQ(pthread_create(&tid, nullptr, thread_ui_update, nullptr), 0);
     start_step("Step", seconds, 100, 160);
-    while (!drawn("Step... 99%     "))
-        usleep(1000);
+    EXPECT_TRUE(qv_test::eventually([] { return drawn("Step... 99%     "); }));
     finish_step();
-    while (!drawn("Step... 100%     "))  // the thread's own last draw
-        usleep(1000);
+    EXPECT_TRUE(qv_test::eventually([] { return drawn("Step... 100%     "); }))  // the thread's own last draw
+        << "the thread drew the end";
     g_ui_running = false;
     pthread_join(tid, nullptr);
     lcd_set_text_hook(nullptr);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "tests/common/test_root.h"
 #include "uilt/CThread.h"
 
 namespace
@@ -12,6 +13,7 @@ namespace
 std::atomic<bool> s_go{false};
 std::atomic<CThread*> s_self{nullptr};
 std::atomic<int> s_steps{0};
+std::atomic<bool> s_returned{false};
 
 void* gated_body(void*)
 {
@@ -25,9 +27,7 @@ void* gated_body(void*)
 void* stepping_body(void*)
 {
     CThread* self = nullptr;
-    for (int i = 0; i < 200 && !(self = s_self.load()); i++)
-        usleep(1000);
-    if (!self)
+    if (!qv_test::eventually([&self] { return (self = s_self.load()) != nullptr; }))
         return nullptr;
     self->set_state(state_do);
     while (self->get_state() != state_exit) {
@@ -35,6 +35,7 @@ void* stepping_body(void*)
         usleep(1000);
     }
     self->set_state(state_exit_ok);
+    s_returned = true;
     return nullptr;
 }
 
@@ -57,18 +58,15 @@ TEST(CThread, OwnerAsksToStopAndSeesFinished)
 {
     s_steps = 0;
     s_self = nullptr;
+    s_returned = false;
     CThread* t = new CThread(stepping_body, nullptr);
     s_self = t;
-    while (s_steps.load() < 3)
-        usleep(1000);
-    ASSERT_EQ(t->get_state(), state_do);
+    EXPECT_TRUE(qv_test::eventually([] { return s_steps.load() >= 3; })) << "the body works";
+    EXPECT_EQ(t->get_state(), state_do);
     t->set_state(state_exit);
-    while (t->get_state() != state_exit_ok)
-        usleep(1000);
+    EXPECT_TRUE(qv_test::eventually([t] { return t->get_state() == state_exit_ok; })) << "the body saw it";
     t->exit();
-    int after = s_steps.load();
-    usleep(5000);
-    EXPECT_EQ(s_steps.load(), after);
+    EXPECT_TRUE(s_returned.load()) << "exit waits for the body to end";
     delete t;
     s_self = nullptr;
 }

@@ -329,14 +329,15 @@ TEST(FsTemporaries, NoListingShowsOneAndTheSweepRemovesThem)
     file_at(dir + "ROSE.DST", "design", 1000);
     file_at(dir + "ROSE.DST.tmp", "half a design", 1001);
     file_at(dir + "ROSE.DST.inf.tmp", "half a sidecar", 1002);
-    bool killed = false;
-    for (int tries = 0; tries < 40 && !killed; tries++) {
-        // the kill lands in a write of a large file, or between two of them
-        qv_test::kill_while_running(
-            [&](int) { return durable_replace(dir + "BIG.DST", std::string(1 << 20, 'x')); },
-            200 + tries * 50);
-        killed = access(qv_path(dir + "BIG.DST.tmp").c_str(), F_OK) == 0;
-    }
+    // the kill lands in a write of a large file, or between two of them
+    int tries = 0;
+    const bool killed = qv_test::eventually(
+        [&] { return access(qv_path(dir + "BIG.DST.tmp").c_str(), F_OK) == 0; },
+        [&] {
+            qv_test::kill_while_running(
+                [&](int) { return durable_replace(dir + "BIG.DST", std::string(1 << 20, 'x')); },
+                200 + (tries++ % 40) * 50);
+        });
     EXPECT_TRUE(killed) << "no kill left a temporary";
 
     std::vector<std::string> listed;

@@ -123,12 +123,7 @@ int scripted_read(char* buf, int n)
 
 bool wait_for(const std::string& text)
 {
-    for (int i = 0; i < 3000; i++) {  // at most 30 s
-        if (qv_test::log_has(text))
-            return true;
-        usleep(10 * 1000);
-    }
-    return false;
+    return qv_test::eventually([&text] { return qv_test::log_has(text); }, [] { usleep(10 * 1000); });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -242,8 +243,12 @@ TEST(Log, ElapsedMillisecondsAcrossTheWrap)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ms_elapsed_at(c.now, c.since), c.elapsed) << c.since << " -> " << c.now;
-    unsigned t0 = ms();
-    EXPECT_LT(ms_elapsed(t0), 1000u);
+    // on the clock itself: never more than the time that really went by
+    const auto before = std::chrono::steady_clock::now();
+    const unsigned t0 = ms();
+    const unsigned elapsed = ms_elapsed(t0);
+    const auto went_by = std::chrono::steady_clock::now() - before;
+    EXPECT_LE(elapsed, std::chrono::duration_cast<std::chrono::milliseconds>(went_by).count() + 1);
 }
 
 // ---- crash handler: a child of this program raises SIGSEGV -------------

@@ -128,8 +128,8 @@ TEST(ShellStart, ChildrenRunBesideTheLockAndAreStoppedWhenLate)
     const std::string started = qv_path("/tmp/busy_started"), go = qv_path("/tmp/busy_go");
     std::thread busy(
         [&] { shell::cmd("touch '" + started + "'; while [ ! -e '" + go + "' ]; do sleep 0.01; done"); });
-    while (access(started.c_str(), F_OK) != 0)
-        usleep(1000);
+    EXPECT_TRUE(qv_test::eventually([&] { return access(started.c_str(), F_OK) == 0; }))
+        << "the busy command runs";
     pid_t quick = shell::start({"sh", "-c", "exit 3"});
     const int quick_status = quick > 0 ? shell::wait_child(quick, 30000) : -1;
     qv_test::write_file("/tmp/busy_go", "");
@@ -161,9 +161,9 @@ TEST(ShellStartDetached, TheProgramRunsOnItsOwn)
     ASSERT_TRUE(shell::start_detached({"sh", "-c", script, "sh", "a b", "$(reboot)"}, out));
     close(held[0]);
     close(held[1]);
-    for (int i = 0; i < 30000 && qv_test::read_file("/tmp/detached.txt").find("end\n") == std::string::npos;
-         i++)
-        usleep(1000);
+    EXPECT_TRUE(qv_test::eventually([] {
+        return qv_test::read_file("/tmp/detached.txt").find("end\n") != std::string::npos;
+    })) << "the program ran to its end";
     const std::string text = qv_test::read_file("/tmp/detached.txt");
     EXPECT_EQ(text.substr(0, 7), "before\n") << "appended";
     EXPECT_NE(text.find("args: a b|$(reboot)\n"), std::string::npos) << text;

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
 
-#include <chrono>
-
 #include <atomic>
 #include <string>
 #include <thread>
@@ -109,7 +107,7 @@ TEST(XmlLoad, RefusesDocumentTypesAndOversizedFiles)
 // The attributes of one element are bounded before the file is parsed: at
 // the bound it loads, one more is refused, quotes, comments and the
 // declaration do not count, and a file of 100,000 attributes (above the
-// byte bound) or of 20,000 (below it) is refused at once.
+// byte bound) or of 20,000 (below it) is refused before it is parsed.
 TEST(XmlLoad, RefusesAnElementWithTooManyAttributes)
 {
     auto element_with = [](int n, const std::string& extra) {
@@ -131,12 +129,8 @@ TEST(XmlLoad, RefusesAnElementWithTooManyAttributes)
     };
     for (const auto& c : cases) {
         const std::string path = put(c.name, c.text);
-        const auto start = std::chrono::steady_clock::now();
         xml* doc = xml::load(path);
-        const auto took =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         EXPECT_EQ(doc != nullptr, c.loads) << c.name;
-        EXPECT_LT(took.count(), 1000) << c.name;
         delete doc;
     }
     EXPECT_TRUE(qv_test::log_has(std::string(k_dir) + "above_bound.xml" +

@@ -68,7 +68,10 @@ printf 'resource\n' > "$pkg/QV3KA90N/res/a.txt"
 printf 'Chinese name\n' > "$pkg/QV3KA90N/res/说明.txt"
 printf 'driver\n' > "$pkg/Driver/readme.txt"
 printf 'deep\n' > "$pkg/${deep}file.txt"
+# files whose names only contain the installer's are the package's
 printf 'old installer\n' > "$pkg/OldSetup.exe.bak"
+mkdir -p "$pkg/docs"
+printf 'notes\n' > "$pkg/docs/NewSetup.exe.txt"
 [ ${#deep} -gt 250 ] || fail "the deep folder is too short to need long paths"
 
 window_named() {  # waits for a window whose whole name is $1; prints its id
@@ -98,7 +101,7 @@ box=$(window_named "Setup")
 [ -n "$box" ] || fail "no final box after Install"
 
 # the drive now holds the package, the installer left out, and the manifests
-(cd "$pkg" && find . -type f ! -name Setup.exe ! -name OldSetup.exe.bak -printf '%P\n' | LC_ALL=C sort) > "$work/want"
+(cd "$pkg" && find . -type f ! -path ./Setup.exe -printf '%P\n' | LC_ALL=C sort) > "$work/want"
 (cd "$work/usb" && find . -type f ! -name qv_manifest.txt -printf '%P\n' | LC_ALL=C sort) > "$work/got"
 diff "$work/want" "$work/got" > "$work/diff" || fail "copied files differ: $(cat "$work/diff")"
 while read -r f; do
@@ -115,7 +118,7 @@ manifest_of() {  # the manifest expected for folder $1 of the drive
     cat "$work/lines"
     echo "end $(wc -l < "$work/lines")")
 }
-for folder in . QV3KA90N Driver; do
+for folder in . QV3KA90N Driver docs; do
     manifest_of "$folder" > "$work/manifest.want"
     cmp -s "$work/manifest.want" "$work/usb/$folder/qv_manifest.txt" ||
         fail "manifest of $folder: $(diff "$work/manifest.want" "$work/usb/$folder/qv_manifest.txt")"

@@ -12,7 +12,8 @@ using namespace setup;
 class CopyEngine : public setup_fixture
 {
 protected:
-    // C:\pkg holds the installer, a package folder and a few files.
+    // C:\pkg holds the installer (the running program), a package folder
+    // and a few files.
     void SetUp() override
     {
         setup_fixture::SetUp();
@@ -34,9 +35,10 @@ protected:
 
 TEST_F(CopyEngine, CopiesTheTreeToTheSameRelativePlacesLeavingOutTheInstaller)
 {
-    EXPECT_EQ(item.total_files, 4);  // the installer and OldSetup.exe.bak are counted
+    EXPECT_EQ(item.total_files, 4);  // the installer is counted
     ASSERT_EQ(copy(), 1);
-    EXPECT_EQ(files.tree(u"E:\\"), (std::vector<ustring>{u"sub\\a.bin", u"sub\\setup.exe"}));
+    EXPECT_EQ(files.tree(u"E:\\"),
+              (std::vector<ustring>{u"sub\\a.bin", u"sub\\setup.exe", u"OldSetup.exe.bak"}));
     EXPECT_EQ(files.data(u"E:\\sub\\a.bin"), "aaaa");
     EXPECT_TRUE(files.exists(u"E:\\empty"));
     EXPECT_TRUE(ui.boxes.empty());
@@ -75,12 +77,20 @@ TEST_F(CopyEngine, SourceAndDestinationWithOrWithoutBackslashGiveTheSameCopy)
     }
 }
 
-TEST_F(CopyEngine, AFolderNamedAfterTheInstallerIsMadeButItsFilesAreLeftOut)
+// Only the installer's own file is left out: a package file whose path
+// merely holds its name, or one of its name in another folder, is copied.
+TEST_F(CopyEngine, FilesNamedLikeTheInstallerArePartOfThePackage)
 {
-    files.add_file(u"C:\\pkg\\Setup.exe.d\\inner.txt", "x");
+    const char16_t* const kept[] = {u"docs\\NewSetup.exe.txt", u"Setup.exe.d\\inner.txt", u"docs\\Setup.exe",
+                                    u"Setup.exe.bak"};
+    for (const char16_t* k : kept)
+        files.add_file(ustring(u"C:\\pkg\\") + k, "kept");
+    item.total_files = CInstallAssist().CountFiles(item.source);
     ASSERT_EQ(copy(), 1);
-    EXPECT_TRUE(files.exists(u"E:\\Setup.exe.d"));
-    EXPECT_TRUE(files.names(u"E:\\Setup.exe.d").empty());
+    for (const char16_t* k : kept)
+        EXPECT_EQ(files.data(ustring(u"E:\\") + k), "kept") << utf8(k);
+    EXPECT_FALSE(files.exists(u"E:\\Setup.exe"));
+    EXPECT_EQ(ui.percentages().back(), 100);
 }
 
 TEST_F(CopyEngine, TheInstallerIsRecognisedBelowTheSourceOnly)

@@ -20,7 +20,6 @@ namespace setup
 
 namespace
 {
-const ustring installer_mark = u"Setup.exe";
 const ustring temp_suffix = u".qv_part";
 constexpr unsigned entry_pause_ms = 10;
 constexpr uintptr_t code_percentage = 0xFFFF;
@@ -124,8 +123,9 @@ int copy_level(InstallItem& item, const copy_run& run)
 
 bool is_installer_file(const ustring& relative_path, const ustring& own_relative_path)
 {
-    return contains(relative_path, installer_mark) ||
-           (!own_relative_path.empty() && same_path(relative_path, own_relative_path));
+    // its own path exactly: a package file whose name only contains the
+    // installer's ("docs\NewSetup.exe.txt") is the package's
+    return !own_relative_path.empty() && same_path(relative_path, own_relative_path);
 }
 
 CInstallAssist::~CInstallAssist() = default;

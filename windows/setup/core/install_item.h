@@ -81,7 +81,9 @@ public:
 void ShowLastErrorBox(const ustring& text, uint32_t error);
 
 // True when a path below the package's top folder (its relative path, with
-// backslashes) is the installer itself and is left out of the copy.
+// backslashes) is the installer itself, the running program (its path
+// relative to the top, "" when it runs from elsewhere), and is left out of
+// the copy.
 bool is_installer_file(const ustring& relative_path, const ustring& own_relative_path);
 
 }  // namespace setup

@@ -19,10 +19,10 @@
 #include "machine/qv_uartlink.h"
 #include "platform/qv_root.h"
 #include "platform/qv_usb_standin.h"
+#include "qv_main/qv_startup.h"
 #include "qv_param_xml/param_repair.h"
 #include "qv_zpp/qv_headless_job.h"
 #include "qv_zpp/qv_sample_design.h"
-#include "qv_zpp/qv_startup.h"
 #include "uilt/emb_path.h"
 #include "uilt/log.h"
 #include "uilt/qv_gob.h"
@@ -72,6 +72,7 @@ int sample_design_main(char** argv)
     log::init();
     log::setConsoleOutput(false);
     g.get_process_dir(0, argv);
+    InitEmbParam(&g_emb_param);  // the thumbnail in the needles' default colours
     const std::string path = std::string(HEADLESS_SAMPLE_FOLDER) + HEADLESS_SAMPLE_NAME;
     if (!make_sample_design(HEADLESS_SAMPLE_FOLDER, HEADLESS_SAMPLE_NAME, HEADLESS_SAMPLE_COLUMNS) ||
         !set_emb_path(path)) {

@@ -13,10 +13,18 @@ mkdir -p "$root/opt/QV3KA90N" "$root/dev" "$root/tmp" "$root/mnt/emb"
 cp "$prog" "$root/opt/QV3KA90N/QV3KA90N"
 printf 'breakat 1500\nerrorat 3000 21\n' | "$sim" --root "$root" --speed 2000 > "$root/tmp/sim.out" 2>&1 &
 simpid=$!
-for _ in $(seq 400); do [ -e "$root/dev/ttyO1" ] && break; sleep 0.05; done
+# Runs the command until it holds, at most 30 s.
+within_30s() {
+    local end=$((SECONDS + 30))
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.05
+    done
+}
+within_30s test -e "$root/dev/ttyO1"
 QV_ROOT="$root" QV_RUN_SECONDS=60 "$root/opt/QV3KA90N/QV3KA90N" --headless-job > "$root/tmp/job.out" 2>&1
 rc=$?
-for _ in $(seq 200); do grep -q '^sewn:' "$root/tmp/sim.out" && break; sleep 0.05; done
+within_30s grep -q '^sewn:' "$root/tmp/sim.out"
 fail() { echo "$1"; cat "$root/tmp/job.out"; cat "$root/tmp/sim.out"; exit 1; }
 [ $rc -eq 0 ] || fail "program exit status $rc"
 grep -q '(thread break); the operator starts it again' "$root/tmp/job.out" || fail "no thread break seen"

@@ -18,10 +18,10 @@
 #include "machine/qv_embparam.h"
 #include "machine/qv_embstream.h"
 #include "machine/qv_syserror.h"
-#include "qv_win/win.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_msg.h"
+#include "qv_zpp/win.h"
 #include "uilt/log.h"
 #include "uilt/qv_gob.h"
 #include "uilt/tstr.h"
@@ -227,6 +227,8 @@ void qv_app::handler_msg()
 
 void qv_app::handler_paint()
 {
+    if (paint_title_clock)
+        paint_title_clock();
     if (!m_pop_stack.empty() && m_pop_stack.back()) {
         m_pop_stack.back()->p_call->OnPaint();
     } else if (m_p_inf_pop) {
