@@ -14,39 +14,9 @@
 namespace
 {
 
-// ---- DST record bits ---------------------------------------------------------------------------
-
-struct xy8 {
-    int8_t x;
-    int8_t y;
-};
-
-// b1 and b2 share one bit pattern: b2 weighs three times b1.
-constexpr xy8 low_weights(int b)
-{
-    int x = (b & 1) - (b >> 1 & 1) + 9 * ((b >> 2 & 1) - (b >> 3 & 1));
-    int y = (b >> 7 & 1) - (b >> 6 & 1) + 9 * ((b >> 5 & 1) - (b >> 4 & 1));
-    return xy8{(int8_t)x, (int8_t)y};
-}
-
-struct weight_table {
-    xy8 v[256];
-    constexpr weight_table() : v()
-    {
-        for (int b = 0; b < 256; b++)
-            v[b] = low_weights(b);
-    }
-};
-
-constexpr weight_table s_weights;
-
 inline void dst_xy(const uint8_t* r, int& x, int& y)
 {
-    const xy8 a = s_weights.v[r[0]];
-    const xy8 b = s_weights.v[r[1]];
-    const int b3 = r[2];
-    x = a.x + 3 * b.x + 81 * ((b3 >> 2 & 1) - (b3 >> 3 & 1));
-    y = a.y + 3 * b.y + 81 * ((b3 >> 5 & 1) - (b3 >> 4 & 1));
+    dst_bits::decode(r, x, y);
 }
 
 // ---- decoder state between the blocks of one file ----------------------------------------------
@@ -226,14 +196,6 @@ int copy_block(int file_type, uint16_t** cursor, const uint16_t* limit, uint8_t*
 }
 
 }  // namespace
-
-void DstDecode(const uint8_t* record, int16_t* x, int16_t* y)
-{
-    int ix, iy;
-    dst_xy(record, ix, iy);
-    *x = (int16_t)ix;
-    *y = (int16_t)iy;
-}
 
 void DsbDecode(const uint8_t* record, int16_t* x, int16_t* y)
 {

@@ -85,8 +85,54 @@ int JudgeDstDsbHead(const uint8_t* header, _FLOWER_INFO* info);
 // as the field's largest number.
 void SetDstDsbHeader(const _FLOWER_INFO* info, uint8_t* header);
 
+// ---- DST record bits ---------------------------------------------------------------------------
+
+namespace dst_bits
+{
+
+struct xy8 {
+    int8_t x;
+    int8_t y;
+};
+
+// b1 and b2 share one bit pattern: b2 weighs three times b1.
+constexpr xy8 low_weights(int b)
+{
+    int x = (b & 1) - (b >> 1 & 1) + 9 * ((b >> 2 & 1) - (b >> 3 & 1));
+    int y = (b >> 7 & 1) - (b >> 6 & 1) + 9 * ((b >> 5 & 1) - (b >> 4 & 1));
+    return xy8{(int8_t)x, (int8_t)y};
+}
+
+struct weight_table {
+    xy8 v[256];
+    constexpr weight_table() : v()
+    {
+        for (int b = 0; b < 256; b++)
+            v[b] = low_weights(b);
+    }
+};
+
+inline constexpr weight_table weights;
+
+inline void decode(const uint8_t* r, int& x, int& y)
+{
+    const xy8 a = weights.v[r[0]];
+    const xy8 b = weights.v[r[1]];
+    const int b3 = r[2];
+    x = a.x + 3 * b.x + 81 * ((b3 >> 2 & 1) - (b3 >> 3 & 1));
+    y = a.y + 3 * b.y + 81 * ((b3 >> 5 & 1) - (b3 >> 4 & 1));
+}
+
+}  // namespace dst_bits
+
 // x and y of one DST or maker-format record (kind bits not looked at).
-void DstDecode(const uint8_t* record, int16_t* x, int16_t* y);
+inline void DstDecode(const uint8_t* record, int16_t* x, int16_t* y)
+{
+    int ix, iy;
+    dst_bits::decode(record, ix, iy);
+    *x = (int16_t)ix;
+    *y = (int16_t)iy;
+}
 
 // x and y of one DSB record; a control byte whose high nibble is not 8, A,
 // C or E gives (0, 0).

@@ -116,6 +116,57 @@ bool line_walk(const walk_terms& t0, POINT s, POINT e, const clip& c, Plot plot,
     return reached;
 }
 
+// The position of the walk of t from s after k steps, the end not met on
+// the way. The major axis (x when dx > dy) moves every step; the error
+// term stays within [0, major) counted from the minor axis's side, so the
+// minor axis has moved ceil((k * minor - start error) / major) times.
+inline POINT walk_after(const walk_terms& t, POINT s, int64_t k)
+{
+    auto minor_steps = [k](int64_t minor, int64_t major, int64_t err0) {
+        const int64_t n = k * minor - err0;
+        return n > 0 ? (n + major - 1) / major : 0;
+    };
+    if (t.dx > t.dy)
+        return POINT{(int32_t)(s.x + t.sx * k), (int32_t)(s.y + t.sy * minor_steps(t.dy, t.dx, t.err))};
+    return POINT{(int32_t)(s.x + t.sx * minor_steps(t.dx, t.dy, -t.err)), (int32_t)(s.y + t.sy * k)};
+}
+
+// line_walk of a 1-pixel line between pulled-in ends. From a start inside
+// the area each axis moves one way only, so the walk is inside until an
+// axis passes its far end (the one it moves to) and stays out from then
+// on: it draws nothing more and cannot reach the end, and is taken
+// straight to where the guard stops it.
+template <class T, class Put>
+bool thin_walk(const walk_terms& t0, POINT s, POINT e, const clip& c, T* buf, T v, Put put, POINT* at)
+{
+    if (!c.inside(s.x, s.y) || !c.inside(e.x, e.y))  // an area with no inside
+        return line_walk(
+            t0, s, e, c, [&](int64_t x, int64_t y, int64_t) { put_inside(buf, c, x, y, v, put); }, at);
+    const int64_t x_out = t0.sx > 0 ? (int64_t)c.r.right + 1 : (int64_t)c.r.left - 1;
+    const int64_t y_out = t0.sy > 0 ? (int64_t)c.r.bottom + 1 : (int64_t)c.r.top - 1;
+    const int64_t guard = c.guard(), row = t0.sy * c.stride;
+    int64_t x = s.x, y = s.y, err = t0.err, i = c.index(x, y);
+    put(buf + i, v);
+    for (int64_t k = 1; x != e.x || y != e.y; k++) {
+        if (k > guard)
+            break;
+        const int64_t e2 = err;
+        const bool mx = e2 > -t0.dx, my = e2 < t0.dy;
+        err += (my ? t0.dx : 0) - (mx ? t0.dy : 0);
+        x += mx ? t0.sx : 0;
+        y += my ? t0.sy : 0;
+        if (x == x_out || y == y_out) {
+            *at = walk_after(t0, s, guard);
+            return false;
+        }
+        i += (mx ? t0.sx : 0) + (my ? row : 0);
+        put(buf + i, v);
+    }
+    at->x = (int32_t)x;
+    at->y = (int32_t)y;
+    return x == e.x && y == e.y;
+}
+
 // The walk of a segment that needs no pulling in and no clipping, through a
 // moving pointer into the canvas; the same steps as line_walk. The minor
 // axis steps without branches: in no pattern a predictor could follow.
@@ -150,8 +201,15 @@ struct pointer_walk {
 template <class T, class Put>
 bool thin_line(POINT s, POINT e, const RECT& area, T* buf, T v, POINT* at, bool open_end, Put put)
 {
-    const walk_terms t = terms_of(s, e);
     const clip c(area);
+    if (s.x == e.x && s.y == e.y && !open_end) {  // one point (a stitch within a pixel): the walk's start
+        pull_in(&s, area);
+        if (c.inside(s.x, s.y))
+            put(buf + c.index(s.x, s.y), v);
+        *at = s;
+        return true;
+    }
+    const walk_terms t = terms_of(s, e);
     if (strictly_inside(s, area) && strictly_inside(e, area)) {
         pointer_walk<T> w(buf, c.stride, t, s);
         for (int64_t k = w.points() - (open_end ? 1 : 0); k > 0; k--, w.advance())
@@ -161,8 +219,7 @@ bool thin_line(POINT s, POINT e, const RECT& area, T* buf, T v, POINT* at, bool 
     }
     pull_in(&s, area);
     pull_in(&e, area);
-    return line_walk(
-        t, s, e, c, [&](int64_t x, int64_t y, int64_t) { put_inside(buf, c, x, y, v, put); }, at);
+    return thin_walk(t, s, e, c, buf, v, put, at);
 }
 
 // The brush values of one colour for every ramp length n (0 to 5): row n

@@ -46,6 +46,7 @@ void lv_deinit(void)
     _lv_img_cache_deinit();
     _lv_draw_shadow_cache_clear();
     _lv_aa_cache_clear();
+    _lv_draw_arc_cache_clear();
     _lv_theme_set_disp_init_cb(nullptr);
     _lv_theme_default_deinit();
     _lv_font_builtin_deinit();

@@ -82,7 +82,11 @@ uint16_t upload_block(net_link* ptcp, uint8_t* buf)
     _head h;
     get_head(buf, &h);
     switch (NetFileRecProc(ptcp->session(), buf, &h)) {
-    case ERR_NOTHING: return reply_header(ptcp, buf, _ACTRECIBLOCK);
+    case ERR_NOTHING: {
+        const uint16_t sent = reply_header(ptcp, buf, _ACTRECIBLOCK);
+        NetFileAfterReply(ptcp->session());
+        return sent;
+    }
     case ERR_ILLEGAL_FILE: return reply_header(ptcp, buf, _FILETYPEERROR);
     case ERR_NO_SPACE_IN_MEMORY: return reply_header(ptcp, buf, _MEMORYFULLFAIL);
     default: return 0;

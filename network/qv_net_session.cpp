@@ -69,7 +69,15 @@ void net_session::abandon_upload()
             log::d("NetFileRecProc: cannot remove %s: %s", m_temp.c_str(), strerror(errno));
         log::d("NetFileRecProc: unfinished upload of %s abandoned", m_up->file_name);
     }
+    m_up->later_due = false;
     m_up->state = UPLOAD_IDLE;
+}
+
+char* net_session::temp_buffer()
+{
+    if (m_temp_buffer.empty())
+        m_temp_buffer.resize(NET_TEMP_BUFFER);
+    return m_temp_buffer.data();
 }
 
 uint32_t* net_session::canvas(size_t pixels)

@@ -29,6 +29,9 @@ constexpr const char* NET_DESIGN_FOLDER = "/mnt/emb/";
 constexpr size_t NET_UPLOAD_NAME = 20;  // bytes of an upload name with its terminator
 constexpr uint16_t NET_ORDER_NONE = 0xFFFF;
 constexpr unsigned NET_SILENCE_MS = 10000;
+// The temporary file of an upload is written through a buffer of this
+// size, not a write a block; what it holds is synced once, at the end.
+constexpr size_t NET_TEMP_BUFFER = 64 * 1024;
 
 // The listing of one session.
 struct workorders {
@@ -65,6 +68,14 @@ struct _RecProc {
     net_upload_state state;
     NET_PROTOCOL_STATUS refusal;  // what later blocks of a refused upload get
     uint64_t written;             // payload bytes stored so far
+    uint64_t handed_on;           // of them, handed on towards the disk
+
+    // The block stored last, drawn into the thumbnail once its reply is
+    // out (NetFileAfterReply) or before the next block is stored.
+    bool later_due;
+    uint32_t later_index;
+    uint32_t later_len;
+    uint8_t later[NET_BLOCK_SIZE_MAX];
 };
 typedef _RecProc RecProc;
 
@@ -104,6 +115,9 @@ public:
     // The thumbnail canvas of at least that many pixels, made on first use
     // and kept for later uploads (its user clears it).
     uint32_t* canvas(size_t pixels);
+    // The buffer of the temporary file (NET_TEMP_BUFFER bytes), made on
+    // first use and kept; it must outlive the file's handle.
+    char* temp_buffer();
 
     uint16_t m_send_order = 0;                   // order number of the next reply
     uint16_t m_get_order = NET_ORDER_NONE;       // order number of the last request taken
@@ -117,6 +131,7 @@ private:
     std::string m_temp;
     std::unique_ptr<_RecProc> m_up;
     std::vector<uint32_t> m_canvas;
+    std::vector<char> m_temp_buffer;
 };
 
 // Resets the session after its connection ended or its state was lost:

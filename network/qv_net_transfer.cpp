@@ -195,8 +195,32 @@ bool sync_path(const std::string& sys_path, int flags)
 
 bool close_synced(FILE* f)
 {
-    bool ok = fflush(f) == 0 && fdatasync(fileno(f)) == 0 && fsync(fileno(f)) == 0;
+    bool ok = fflush(f) == 0 && fsync(fileno(f)) == 0;
     return fclose(f) == 0 && ok;
+}
+
+// The temporary file's data is handed on towards the disk this much at a
+// time while the upload runs.
+constexpr uint64_t k_hand_on_bytes = 256 * 1024;
+
+// Starts writing what the file's buffer and the page cache hold of the
+// upload, without waiting for it, so that the sync at the end has little
+// left to write: a hint, whose failure the sync reports.
+void hand_on(_RecProc& rp)
+{
+    if (rp.written - rp.handed_on < k_hand_on_bytes || fflush(rp.pf) != 0)
+        return;
+    sync_file_range(fileno(rp.pf), static_cast<off_t>(rp.handed_on),
+                    static_cast<off_t>(rp.written - rp.handed_on), SYNC_FILE_RANGE_WRITE);
+    rp.handed_on = rp.written;
+}
+
+void draw_later(_RecProc& rp)
+{
+    if (!rp.later_due)
+        return;
+    rp.later_due = false;
+    feed_thumbnail(rp, rp.later_index, rp.later, rp.later_len);
 }
 
 // The arrived design put in place by place() only after its sidecar: the
@@ -246,14 +270,23 @@ NET_PROTOCOL_STATUS store_middle(net_session& s, _RecProc& rp, uint32_t index, c
             rp.state = UPLOAD_IDLE;
             return ERR_OPEN_FILE;
         }
+        setvbuf(rp.pf, s.temp_buffer(), _IOFBF, NET_TEMP_BUFFER);
     }
-    if (fwrite(payload, 1, len, rp.pf) != len || fflush(rp.pf) != 0) {
+    if (fwrite(payload, 1, len, rp.pf) != len || ferror(rp.pf)) {
         log::d("NetFileRecProc: cannot write %s", s.temp_name().c_str());
         s.abandon_upload();
         return ERR_OPEN_FILE;
     }
     rp.written += len;
-    feed_thumbnail(rp, index, payload, len);
+    hand_on(rp);
+    if (len <= sizeof(rp.later)) {
+        rp.later_due = true;
+        rp.later_index = index;
+        rp.later_len = len;
+        memcpy(rp.later, payload, len);
+    } else {
+        feed_thumbnail(rp, index, payload, len);
+    }
     net_post_app(NET_MSG_RECEIVE_DST_DATA_DO);
     return ERR_NOTHING;
 }
@@ -303,8 +336,9 @@ NET_PROTOCOL_STATUS size_mismatch(net_session& s, _RecProc& rp, uint64_t total)
 NET_PROTOCOL_STATUS NetFileRecProc(net_session& s, const uint8_t* buf, const _head* ph)
 {
     const char* name = reinterpret_cast<const char*>(ph->m_file_name);
-    log::d("NetFileRecProc => %s,%d,%d,%d,%d", name, ph->m_data_size, ph->m_trans_mark, ph->m_block_lvl,
-           ph->m_block_size);
+    if (net_logs_packet(buf))
+        log::d("NetFileRecProc => %s,%d,%d,%d,%d", name, ph->m_data_size, ph->m_trans_mark, ph->m_block_lvl,
+               ph->m_block_size);
     _RecProc& rp = s.upload();
     if (ph->m_block_lvl == 1) {
         const NET_PROTOCOL_STATUS r = start_upload(s, rp, ph);
@@ -332,6 +366,7 @@ NET_PROTOCOL_STATUS NetFileRecProc(net_session& s, const uint8_t* buf, const _he
     const bool last = index + 1 == rp.block_tol;
     if (total > rp.file_size || (last && total != rp.file_size))
         return size_mismatch(s, rp, total);
+    draw_later(rp);
     rp.block = index;
     rp.block_size = len;
     if (index == 0 && rp.file_size <= NET_FILE_BLOCK)
@@ -339,6 +374,12 @@ NET_PROTOCOL_STATUS NetFileRecProc(net_session& s, const uint8_t* buf, const _he
     if (!last)
         return store_middle(s, rp, index, payload, len);
     return store_last(s, rp, index, payload, len);
+}
+
+void NetFileAfterReply(net_session& s)
+{
+    if (s.has_upload())
+        draw_later(s.upload());
 }
 
 // ---- download -------------------------------------------------------------------------

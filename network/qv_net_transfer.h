@@ -27,6 +27,12 @@ constexpr uint64_t NET_SPACE_RESERVE = 10 * 1024 * 1024;
 // ERR_BAO_ID_OVER, ERR_OPEN_FILE, ERR_NO_SPACE_IN_MEMORY or ERR_ILLEGAL_FILE.
 NET_PROTOCOL_STATUS NetFileRecProc(net_session& s, const uint8_t* buf, const _head* ph);
 
+// What the block stored last leaves for after its reply, so that the PC
+// need not wait for it: its part of the thumbnail, drawn while the reply
+// travels and the PC sends its next block. The dispatcher calls it once the
+// reply is out; the next block does it first when nobody did.
+void NetFileAfterReply(net_session& s);
+
 // Puts one download block at byte 50 of buf (room for 1,024 bytes) and sets
 // the data size, block size and finish mark; returns the data length. A
 // failure leaves its code in s.m_status (the block then gets no reply).

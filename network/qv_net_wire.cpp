@@ -137,6 +137,19 @@ bool design_extension(const uint8_t* ext)
 
 }  // namespace
 
+bool net_logs_packet(const uint8_t* buf)
+{
+    const uint16_t type = GetNetProtocolType(buf);
+    if (type != _DATAFILETYPE && type != _GETSOMEFILE)
+        return true;
+    const uint32_t block = GetNetDataBlockNo(buf);
+    if (block <= 1 || block % NET_LOG_BLOCK_EVERY == 0)
+        return true;
+    // an upload's blocks carry the size of the whole file
+    const uint64_t blocks = (uint64_t{GetNetDataSize(buf)} + NET_FILE_BLOCK - 1) / NET_FILE_BLOCK;
+    return type == _DATAFILETYPE && block >= blocks;
+}
+
 void get_head(const uint8_t* buf, _head* ph)
 {
     memset(ph, 0, sizeof(*ph));
@@ -148,7 +161,8 @@ void get_head(const uint8_t* buf, _head* ph)
 
     uint8_t gbk[NET_NAME_WIRE];
     GetNetFileName(buf, gbk);
-    if (!design_extension(gbk + 8))
+    const bool logged = net_logs_packet(buf);
+    if (logged && !design_extension(gbk + 8))
         log::d("get_head: unsupported file format in header, gbk[8-10]=%c%c%c", shown(gbk[8]), shown(gbk[9]),
                shown(gbk[10]));
     char full[NET_NAME_WIRE + 2] = {0};
@@ -165,7 +179,8 @@ void get_head(const uint8_t* buf, _head* ph)
     UnicodeToUTF8(unicode, static_cast<unsigned>(units), utf8, &bytes);
     const size_t keep = strnlen(utf8, sizeof(ph->m_file_name) - 1);
     memcpy(ph->m_file_name, utf8, keep);
-    log::d("m_file_name=%s", reinterpret_cast<const char*>(ph->m_file_name));
+    if (logged)
+        log::d("m_file_name=%s", reinterpret_cast<const char*>(ph->m_file_name));
 
     ph->m_file_num = net_get16(buf + NET_AT_LIST_COUNT);
     ph->m_block_size = net_get16(buf + NET_AT_BLOCK_SIZE);

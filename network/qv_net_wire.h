@@ -176,6 +176,14 @@ void SetNetMacState(uint8_t* buf, uint8_t state);
 void SetNetWorkNeedle(uint8_t* buf, uint32_t stitch);  // low 24 bits
 void SetNetErrorCode(uint8_t* buf, uint8_t code);
 
+// The lines logged for each packet (its cutting, its header, the upload's
+// block) are written for every packet but the steady run of a transfer's
+// blocks, of which only the first, the last of an upload and every
+// NET_LOG_BLOCK_EVERY-th are logged: a design of a few megabytes would
+// otherwise write thousands of lines and empty the 2 MiB log of all else.
+constexpr uint32_t NET_LOG_BLOCK_EVERY = 1024;
+bool net_logs_packet(const uint8_t* buf);
+
 // Decodes a received header into *ph; the 8.3 name is rebuilt as
 // "name.ext" (name bytes up to the first NUL) and turned from GBK into UTF-8.
 void get_head(const uint8_t* buf, _head* ph);

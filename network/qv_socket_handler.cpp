@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/tcp.h>
+#include <sys/epoll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -55,18 +56,65 @@ qv_sock::~qv_sock()
 
 // ---- the handler ------------------------------------------------------------------
 
-qv_socket_handler::qv_socket_handler(int wake_fd) : m_wake(wake_fd) {}
+namespace
+{
+
+uint32_t epoll_events_of(short poll_events)
+{
+    return ((poll_events & POLLIN) ? EPOLLIN : 0u) | ((poll_events & POLLOUT) ? EPOLLOUT : 0u);
+}
+
+}  // namespace
+
+qv_socket_handler::qv_socket_handler(int wake_fd) : m_wake(wake_fd), m_epoll(epoll_create1(EPOLL_CLOEXEC))
+{
+    if (m_epoll < 0)
+        log::d("qv_socket_handler: no epoll set: %s", strerror(errno));
+    if (m_epoll >= 0 && m_wake >= 0) {
+        epoll_event ev = {};
+        ev.events = EPOLLIN;
+        ev.data.ptr = nullptr;
+        if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &ev) != 0)
+            log::d("qv_socket_handler: wake descriptor not watched: %s", strerror(errno));
+    }
+}
 
 qv_socket_handler::~qv_socket_handler()
 {
     for (qv_sock* s : m_socks)
         s->SetCloseAndDelete();
     sweep();
+    if (m_epoll >= 0)
+        close(m_epoll);
 }
 
 void qv_socket_handler::Add(qv_sock* s)
 {
     m_socks.push_back(s);
+    s->m_waited_for = 0;
+    if (s->GetSocket() < 0 || m_epoll < 0)
+        return;
+    epoll_event ev = {};
+    ev.events = epoll_events_of(s->poll_events());
+    ev.data.ptr = s;
+    if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, s->GetSocket(), &ev) == 0)
+        s->m_waited_for = s->poll_events();
+    else
+        log::d("qv_socket_handler: socket %d not watched: %s", s->GetSocket(), strerror(errno));
+}
+
+void qv_socket_handler::update_interest()
+{
+    for (qv_sock* s : m_socks) {
+        const short want = s->poll_events();
+        if (s->GetSocket() < 0 || s->CloseAndDelete() || want == s->m_waited_for)
+            continue;
+        epoll_event ev = {};
+        ev.events = epoll_events_of(want);
+        ev.data.ptr = s;
+        if (epoll_ctl(m_epoll, EPOLL_CTL_MOD, s->GetSocket(), &ev) == 0)
+            s->m_waited_for = want;
+    }
 }
 
 size_t qv_socket_handler::connections() const
@@ -107,37 +155,28 @@ bool qv_socket_handler::make_room(size_t cap, const sockaddr_in& newcomer)
 
 int qv_socket_handler::Select(long sec, long usec)
 {
-    std::vector<pollfd> fds;
-    std::vector<qv_sock*> polled;
-    if (m_wake >= 0)
-        fds.push_back(pollfd{m_wake, POLLIN, 0});
-    for (qv_sock* s : m_socks) {
-        if (s->GetSocket() < 0 || s->CloseAndDelete())
-            continue;
-        fds.push_back(pollfd{s->GetSocket(), s->poll_events(), 0});
-        polled.push_back(s);
-    }
+    if (m_epoll < 0)
+        return -1;
+    update_interest();
+    epoll_event ready[16];
     const int timeout_ms = static_cast<int>(sec * 1000 + (usec + 999) / 1000);
-    const int n = poll(fds.data(), fds.size(), timeout_ms);
+    const int n = epoll_wait(m_epoll, ready, 16, timeout_ms);
     if (n < 0)
         return errno == EINTR ? 0 : -1;
-    size_t at = 0;
-    if (m_wake >= 0) {
-        if (fds[0].revents & POLLIN) {
+    for (int i = 0; i < n; i++) {
+        qv_sock* s = static_cast<qv_sock*>(ready[i].data.ptr);
+        const uint32_t ev = ready[i].events;
+        if (!s) {
             uint64_t v;
             if (read(m_wake, &v, sizeof(v)) < 0 && errno != EAGAIN)
                 log::d("qv_socket_handler: wake descriptor: %s", strerror(errno));
+            continue;
         }
-        at = 1;
-    }
-    for (size_t i = 0; i < polled.size(); i++) {
-        const short ev = fds[at + i].revents;
-        qv_sock* s = polled[i];
         if (s->CloseAndDelete())  // let go earlier in this pass
             continue;
-        if (ev & (POLLIN | POLLHUP | POLLERR))
+        if (ev & (EPOLLIN | EPOLLHUP | EPOLLERR))
             s->OnRead();
-        if ((ev & POLLOUT) && !s->CloseAndDelete())
+        if ((ev & EPOLLOUT) && !s->CloseAndDelete())
             s->OnWrite();
     }
     sweep();
@@ -156,6 +195,10 @@ void qv_socket_handler::sweep()
         std::remove_if(m_socks.begin(), m_socks.end(), [](qv_sock* s) { return s->CloseAndDelete(); }),
         m_socks.end());
     for (qv_sock* s : gone) {
+        // out of the set before its descriptor closes: a copy of the
+        // descriptor elsewhere (a child not yet started) would keep it in
+        if (s->GetSocket() >= 0 && m_epoll >= 0)
+            epoll_ctl(m_epoll, EPOLL_CTL_DEL, s->GetSocket(), nullptr);
         s->OnDelete();
         delete s;
     }
@@ -164,8 +207,12 @@ void qv_socket_handler::sweep()
 // ---- TCP ---------------------------------------------------------------------------
 
 TcpSocket::TcpSocket(qv_socket_handler& h, int fd, const sockaddr_in& remote)
-    : qv_sock(h, fd), m_remote(remote), m_last_input(std::chrono::steady_clock::now())
+    : qv_sock(h, fd), m_remote(remote), m_local_port(net_local_port(fd)),
+      m_last_input(std::chrono::steady_clock::now())
 {
+    const int on = 1;
+    if (m_local_port != 0 && setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on)) != 0)
+        log::d("TcpSocket: TCP_NODELAY refused: %s", strerror(errno));
 }
 
 int TcpSocket::SendBuf(const uint8_t* data, size_t len, int)
@@ -202,11 +249,6 @@ std::string TcpSocket::GetRemoteAddress() const
 int TcpSocket::GetRemotePort() const
 {
     return ntohs(m_remote.sin_port);
-}
-
-int TcpSocket::GetSockPort() const
-{
-    return net_local_port(m_fd);
 }
 
 short TcpSocket::poll_events() const

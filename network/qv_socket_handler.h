@@ -1,5 +1,7 @@
 // The socket layer of the PC link server: a handler that waits on its
-// sockets with poll and calls their handlers on the calling thread, a
+// sockets (an epoll set, level-triggered: a select loop that does not hand
+// the kernel every descriptor again each wait) and calls their handlers on
+// the calling thread, a
 // listening socket that makes one connection object per accepted PC, and
 // the TCP connection with its output queue.
 //
@@ -64,8 +66,10 @@ protected:
     int m_fd;
 
 private:
+    friend class qv_socket_handler;
     int m_uid;
     bool m_close = false;
+    short m_waited_for = 0;  // the events the handler waits for on it
 };
 
 class qv_socket_handler
@@ -97,12 +101,16 @@ public:
 
 private:
     void sweep();
+    // Waits for what each socket wants now.
+    void update_interest();
 
     std::vector<qv_sock*> m_socks;
     int m_wake;
+    int m_epoll;
 };
 
-// A TCP connection.
+// A TCP connection. Replies go out as they are sent (no coalescing delay):
+// a PC waits for each before its next request.
 class TcpSocket : public qv_sock
 {
 public:
@@ -117,7 +125,7 @@ public:
     int SendBuf(const uint8_t* data, size_t len, int flags);
     std::string GetRemoteAddress() const;
     int GetRemotePort() const;
-    int GetSockPort() const;  // the local port
+    int GetSockPort() const { return m_local_port; }
     // When the PC last sent something (or connected).
     std::chrono::steady_clock::time_point last_input() const { return m_last_input; }
 
@@ -135,6 +143,7 @@ public:
 
 private:
     sockaddr_in m_remote;
+    int m_local_port;
     std::vector<uint8_t> m_out;
     std::chrono::steady_clock::time_point m_last_input;
 };

@@ -61,14 +61,17 @@ int net_cut_packet(socket_pack_circular_buffer& ring, uint8_t* packet)
         log::d("Invalid packet length: %d", static_cast<int>(need));
         return -1;
     }
+    const bool logged = net_logs_packet(packet);
     if (ring.readable_size() < need) {
-        log::d("Waiting for complete packet: need=%d, have=%d", static_cast<int>(need),
-               static_cast<int>(ring.readable_size()));
+        if (logged)
+            log::d("Waiting for complete packet: need=%d, have=%d", static_cast<int>(need),
+                   static_cast<int>(ring.readable_size()));
         return 0;
     }
     ring.peek(packet, need);
     ring.retrieve(need);
-    log::d("Processing complete packet: len=%d, type=%d, data_size=%d", static_cast<int>(need), type,
-           static_cast<int>(data));
+    if (logged)
+        log::d("Processing complete packet: len=%d, type=%d, data_size=%d", static_cast<int>(need), type,
+               static_cast<int>(data));
     return static_cast<int>(need);
 }

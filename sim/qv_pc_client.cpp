@@ -6,6 +6,8 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,6 +58,7 @@ bool client::connect(const std::string& host, int port)
     }
     const int on = 1;
     setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    apply_timeout();
     m_in.clear();
     m_order = 0;
     packet reset;
@@ -67,6 +70,21 @@ bool client::connect(const std::string& host, int port)
     }
     m_order = 0;  // the panel starts again from here
     return true;
+}
+
+void client::set_timeout_ms(int ms)
+{
+    m_timeout_ms = ms;
+    apply_timeout();
+}
+
+void client::apply_timeout()
+{
+    if (m_fd < 0)
+        return;
+    const int ms = m_timeout_ms > 0 ? m_timeout_ms : 1;
+    timeval tv = {ms / 1000, (ms % 1000) * 1000};
+    setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
 }
 
 void client::close()
@@ -93,9 +111,23 @@ bool client::send_raw(const uint8_t* data, size_t len)
 bool client::send_packet(packet& p)
 {
     p.put16(29, static_cast<uint16_t>(p.data.size()));
-    std::vector<uint8_t> bytes(p.head, p.head + HEAD);
-    bytes.insert(bytes.end(), p.data.begin(), p.data.end());
-    return send_raw(bytes.data(), bytes.size());
+    // header and payload in one call, as one segment
+    iovec parts[2] = {{p.head, HEAD}, {p.data.data(), p.data.size()}};
+    msghdr m = {};
+    m.msg_iov = parts;
+    m.msg_iovlen = p.data.empty() ? 1 : 2;
+    const ssize_t n = sendmsg(m_fd, &m, MSG_NOSIGNAL);
+    const size_t total = HEAD + p.data.size();
+    if (n == static_cast<ssize_t>(total))
+        return true;
+    if (n < 0 && errno != EINTR)
+        return false;
+    // the rest as it goes
+    const size_t sent = n > 0 ? static_cast<size_t>(n) : 0;
+    if (sent < HEAD && !send_raw(p.head + sent, HEAD - sent))
+        return false;
+    const size_t in_data = sent > HEAD ? sent - HEAD : 0;
+    return send_raw(p.data.data() + in_data, p.data.size() - in_data);
 }
 
 bool client::recv_packet(packet* p)
@@ -110,11 +142,10 @@ bool client::recv_packet(packet* p)
                 return true;
             }
         }
-        pollfd w{m_fd, POLLIN, 0};
-        if (poll(&w, 1, m_timeout_ms) <= 0)
-            return false;
         uint8_t buf[4096];
-        const ssize_t n = recv(m_fd, buf, sizeof(buf), 0);
+        const ssize_t n = recv(m_fd, buf, sizeof(buf), 0);  // at most the timeout
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             return false;
         m_in.insert(m_in.end(), buf, buf + n);

@@ -84,7 +84,7 @@ public:
     void close();
     int fd() const { return m_fd; }
     // Replies are waited for at most this long.
-    void set_timeout_ms(int ms) { m_timeout_ms = ms; }
+    void set_timeout_ms(int ms);
 
     // The order number of the next request.
     uint16_t next_order() { return m_order++; }
@@ -110,6 +110,10 @@ public:
                                const uint8_t* data, size_t len);
 
 private:
+    // The reply timeout as the socket's own receive timeout: a reply is
+    // waited for in the receive itself, one call a reply.
+    void apply_timeout();
+
     int m_fd = -1;
     int m_timeout_ms = 10000;
     uint16_t m_order = 0;

@@ -142,6 +142,8 @@ void lv_draw_line(lv_draw_ctx_t* draw_ctx, const lv_draw_line_dsc_t* dsc, const 
 // Angles in degrees, 0 at 3 o'clock, clockwise.
 void lv_draw_arc(lv_draw_ctx_t* draw_ctx, const lv_draw_arc_dsc_t* dsc, const lv_point_t* center,
                  uint16_t radius, uint16_t start_angle, uint16_t end_angle);
+// Drops the coverage kept of the arcs drawn lately (lv_deinit() does it).
+void _lv_draw_arc_cache_clear(void);
 
 // Blending primitives shared by the drawing functions.
 void _lv_draw_fill(lv_draw_ctx_t* ctx, const lv_area_t* area, lv_color_t color, lv_opa_t opa);
@@ -152,4 +154,8 @@ void _lv_draw_blend_px(lv_color_t* dst, lv_color_t src, uint32_t a);
 // The part of area inside both the clip area and the buffer; false if none.
 bool _lv_draw_clip_to_buf(const lv_draw_ctx_t* ctx, const lv_area_t* area, lv_area_t* res);
 // Row y of the buffer, indexed by absolute x.
-lv_color_t* _lv_draw_buf_row(const lv_draw_ctx_t* ctx, int32_t y);
+static inline lv_color_t* _lv_draw_buf_row(const lv_draw_ctx_t* ctx, int32_t y)
+{
+    int32_t stride = lv_area_get_width(ctx->buf_area);
+    return (lv_color_t*)ctx->buf + (y - ctx->buf_area->y1) * stride - ctx->buf_area->x1;
+}

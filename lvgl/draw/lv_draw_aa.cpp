@@ -6,7 +6,8 @@
 // triangle (u < b), then a trapezoid (b <= u <= a), then the whole less a
 // triangle, u being the distance from the pixel's outermost corner.
 //
-// Threads: any (no state).
+// Threads: the toolkit's thread for what keeps a cache (rounded rectangles'
+// corners, rings); any for the rest.
 #include "lv_draw_aa.h"
 
 #include <algorithm>
@@ -54,6 +55,26 @@ uint8_t _lv_aa_circle_edge(float dx, float dy, float r, float d2)
     if (dist < 1e-4f)  // a circle smaller than the pixel, around its centre
         return (uint8_t)std::min(255.0f, 3.14159265f * r * r * 255.0f + 0.5f);
     return _lv_aa_arc_edge(r - dist, dx / dist, dy / dist, r);
+}
+
+uint8_t _lv_aa_ring(float x, float y, float r_out, float r_in)
+{
+    const float in = r_in + LV_AA_HALF_DIAG, out = r_out - LV_AA_HALF_DIAG;
+    const float in2 = in * in, out2 = out > 0 ? out * out : -1.0f;
+    const float d2 = x * x + y * y;
+    if (d2 >= in2 && d2 <= out2)
+        return 255;
+    const float reach = r_out + LV_AA_HALF_DIAG, hole = r_in - LV_AA_HALF_DIAG;
+    if (d2 >= reach * reach || (hole > 0 && d2 <= hole * hole))
+        return 0;
+    const float dist = std::sqrt(d2);
+    if (dist < 1e-4f)
+        return r_in > 0 ? 0 : _lv_aa_circle(x, y, r_out);
+    const float nx = x / dist, ny = y / dist;
+    int c = dist > r_out - LV_AA_HALF_DIAG ? _lv_aa_arc_edge(r_out - dist, nx, ny, r_out) : 255;
+    if (r_in > 0 && dist < r_in + LV_AA_HALF_DIAG)
+        c -= _lv_aa_arc_edge(r_in - dist, nx, ny, r_in);
+    return (uint8_t)(c > 0 ? c : 0);
 }
 
 void _lv_aa_rrect_init(lv_aa_rrect_t* r, const lv_area_t* area, float radius)
@@ -107,11 +128,12 @@ struct corner_table {
     float radius;  // 0: unused
     uint32_t used;
     uint8_t cov[kMaxTableCorner * kMaxTableCorner];
+    uint8_t mirrored[kMaxTableCorner * kMaxTableCorner];  // each row of cov reversed
 };
 corner_table s_corners[8];
 uint32_t s_corner_clock;
 
-const uint8_t* corner_table_of(const lv_aa_rrect_t* r)
+corner_table* corner_table_of(const lv_aa_rrect_t* r)
 {
     if (r->corner > kMaxTableCorner || r->corner < 1)
         return nullptr;
@@ -119,25 +141,71 @@ const uint8_t* corner_table_of(const lv_aa_rrect_t* r)
     for (corner_table& t : s_corners) {
         if (t.radius == r->radius) {
             t.used = ++s_corner_clock;
-            return t.cov;
+            return &t;
         }
         if (t.used < oldest->used)
             oldest = &t;
     }
     oldest->radius = r->radius;
     oldest->used = ++s_corner_clock;
-    for (int32_t j = 0; j < r->corner; j++)
-        corner_row(r, j, &oldest->cov[j * r->corner]);
-    return oldest->cov;
+    const int32_t c = r->corner;
+    for (int32_t j = 0; j < c; j++) {
+        corner_row(r, j, &oldest->cov[j * c]);
+        for (int32_t k = 0; k < c; k++)
+            oldest->mirrored[j * c + k] = oldest->cov[j * c + c - 1 - k];
+    }
+    return oldest;
 }
 
+// The quadrants of the rings drawn lately, in a fixed pool (no heap): a
+// ring whose quadrant does not fit is worked out pixel by pixel.
+const int32_t kMaxRingSide = 128;
+struct ring_table {
+    float r_out, r_in;  // r_out 0: unused
+    int32_t n;
+    uint32_t used;
+    uint8_t cov[kMaxRingSide * kMaxRingSide];
+};
+ring_table s_rings[4];
+uint32_t s_ring_clock;
+
 }  // namespace
+
+const uint8_t* _lv_aa_ring_table(float r_out, float r_in, int32_t* n)
+{
+    // offsets from ceil(r_out + half a diagonal) on are outside
+    const int32_t side = (int32_t)std::ceil(r_out + LV_AA_HALF_DIAG) + 1;
+    if (r_out <= 0 || side > kMaxRingSide)
+        return nullptr;
+    ring_table* oldest = &s_rings[0];
+    for (ring_table& t : s_rings) {
+        if (t.r_out == r_out && t.r_in == r_in) {
+            t.used = ++s_ring_clock;
+            *n = t.n;
+            return t.cov;
+        }
+        if (t.used < oldest->used)
+            oldest = &t;
+    }
+    oldest->r_out = r_out;
+    oldest->r_in = r_in;
+    oldest->n = side;
+    oldest->used = ++s_ring_clock;
+    for (int32_t y = 0; y < side; y++)
+        for (int32_t x = 0; x < side; x++)
+            oldest->cov[y * side + x] = _lv_aa_ring((float)x, (float)y, r_out, r_in);
+    *n = side;
+    return oldest->cov;
+}
 
 void _lv_aa_cache_clear(void)
 {
     for (corner_table& t : s_corners)
         t.radius = 0, t.used = 0;
     s_corner_clock = 0;
+    for (ring_table& t : s_rings)
+        t.r_out = 0, t.used = 0;
+    s_ring_clock = 0;
 }
 
 void _lv_aa_rrect_row(const lv_aa_rrect_t* r, int32_t y, int32_t x1, int32_t x2, uint8_t* out)
@@ -155,7 +223,8 @@ void _lv_aa_rrect_row(const lv_aa_rrect_t* r, int32_t y, int32_t x1, int32_t x2,
     if (j >= r->corner)
         return;
     lv_aa_row_buf buf(r->corner);
-    const uint8_t* table = corner_table_of(r);
+    const corner_table* t = corner_table_of(r);
+    const uint8_t* table = t ? t->cov : nullptr;
     const uint8_t* cov = table ? table + (size_t)j * r->corner : buf.data();
     if (!table)
         corner_row(r, j, buf.data());
@@ -176,6 +245,21 @@ void _lv_aa_rrect_row(const lv_aa_rrect_t* r, int32_t y, int32_t x1, int32_t x2,
         if (xr >= lo && xr <= hi)
             out[xr - x1] = std::min(out[xr - x1], cov[k]);
     }
+}
+
+const uint8_t* _lv_aa_rrect_corner_row(const lv_aa_rrect_t* r, int32_t y, bool right)
+{
+    const int32_t j = from_side(y, r->area.y1, r->area.y2);
+    const corner_table* t = j >= 0 && j < r->corner ? corner_table_of(r) : nullptr;
+    if (!t)
+        return nullptr;
+    return (right ? t->mirrored : t->cov) + (size_t)j * r->corner;
+}
+
+const uint8_t* _lv_aa_rrect_corner_rows(const lv_aa_rrect_t* r, bool right)
+{
+    const corner_table* t = corner_table_of(r);
+    return t ? (right ? t->mirrored : t->cov) : nullptr;
 }
 
 bool _lv_aa_rrect_covers(const lv_aa_rrect_t* r, const lv_area_t* a)

@@ -6,8 +6,8 @@
 // Coordinates are pixel offsets: pixel (x, y) is the unit square whose
 // centre is (x + 0.5, y + 0.5).
 //
-// Threads: the toolkit's thread only (rounded rectangles keep a cache of
-// their corners' coverage); the rest any.
+// Threads: the toolkit's thread only (rounded rectangles and rings keep a
+// cache of their coverage); the rest any.
 #pragma once
 
 #include "lv_draw.h"
@@ -44,6 +44,18 @@ static inline uint8_t _lv_aa_circle(float dx, float dy, float r)
     return _lv_aa_circle_edge(dx, dy, r, d2);
 }
 
+// The area of a pixel inside the ring between the circles of radius r_out
+// and r_in (less than r_out; 0 for a disc), the pixel's centre at (x, y)
+// from theirs: the outer circle's share less the inner one's, each taken
+// only where the pixel reaches across that circle's edge.
+uint8_t _lv_aa_ring(float x, float y, float r_out, float r_in);
+
+// The same for whole offsets, from a quadrant of the ring kept for the
+// rings drawn lately (it depends only on |x| and |y|); null when the ring
+// is too big to keep, and then _lv_aa_ring gives it. Row |y| of *n values,
+// |x| from 0; offsets of n and more are outside. Valid until the next call.
+const uint8_t* _lv_aa_ring_table(float r_out, float r_in, int32_t* n);
+
 // A rounded rectangle: area (absolute, inclusive) with corners of radius
 // `radius`, as a path through the pixel edges: the corner circles' centres
 // lie `radius` in from the area's outer edges.
@@ -59,9 +71,18 @@ void _lv_aa_rrect_init(lv_aa_rrect_t* r, const lv_area_t* area, float radius);
 bool _lv_aa_rrect_row_is_full(const lv_aa_rrect_t* r, int32_t y);
 // Coverage of pixels x1..x2 of row y into out[0 .. x2 - x1] (0 outside r).
 void _lv_aa_rrect_row(const lv_aa_rrect_t* r, int32_t y, int32_t x1, int32_t x2, uint8_t* out);
+// The coverage of the corner columns of row y of r (a row that crosses a
+// corner): r->corner values, from the left edge inward, or (right) of the
+// right corner's columns from left to right; null when corners of r's size
+// are not kept (_lv_aa_rrect_row gives them then). Valid until another
+// radius is asked for.
+const uint8_t* _lv_aa_rrect_corner_row(const lv_aa_rrect_t* r, int32_t y, bool right);
+// All the corner rows at once: row j from the outer edge at j * r->corner;
+// null as above. Valid until another radius is asked for.
+const uint8_t* _lv_aa_rrect_corner_rows(const lv_aa_rrect_t* r, bool right);
 // True when the pixel square of every pixel of a lies wholly inside r.
 bool _lv_aa_rrect_covers(const lv_aa_rrect_t* r, const lv_area_t* a);
-// Drops the cached corners (lv_deinit() does it).
+// Drops the cached corners and rings (lv_deinit() does it).
 void _lv_aa_cache_clear(void);
 
 // A row of coverage values that lives on the stack when short.

@@ -12,6 +12,7 @@
 // Threads: the toolkit's thread only.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "lv_draw.h"
 #include "lv_draw_aa.h"
@@ -52,29 +53,22 @@ struct arc_shape {
     float cap_r;               // their radius
     float cap_x[2], cap_y[2];  // their centres
 
-    // The outer circle's share less the inner one's, each taken only where
-    // the pixel reaches across that circle's edge.
-    uint8_t ring(float x, float y) const
+    lv_area_t cap_box[2];     // whole offsets around each cap, a pixel wider than it reaches
+    const uint8_t* ring_tab;  // the ring's quadrant (_lv_aa_ring_table), or null
+    int32_t ring_n;
+
+    uint8_t ring(int32_t x, int32_t y) const
     {
-        float d2 = x * x + y * y;
-        if (d2 >= in2 && d2 <= out2)
-            return 255;
-        float reach = r_out + LV_AA_HALF_DIAG, hole = r_in - LV_AA_HALF_DIAG;
-        if (d2 >= reach * reach || (hole > 0 && d2 <= hole * hole))
-            return 0;
-        float dist = std::sqrt(d2);
-        if (dist < 1e-4f)
-            return r_in > 0 ? 0 : _lv_aa_circle(x, y, r_out);
-        float nx = x / dist, ny = y / dist;
-        int c = dist > r_out - LV_AA_HALF_DIAG ? _lv_aa_arc_edge(r_out - dist, nx, ny, r_out) : 255;
-        if (r_in > 0 && dist < r_in + LV_AA_HALF_DIAG)
-            c -= _lv_aa_arc_edge(r_in - dist, nx, ny, r_in);
-        return (uint8_t)(c > 0 ? c : 0);
+        if (!ring_tab)
+            return _lv_aa_ring((float)x, (float)y, r_out, r_in);
+        const int32_t ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
+        return ax < ring_n && ay < ring_n ? ring_tab[ay * ring_n + ax] : 0;
     }
 
-    uint8_t cov(float x, float y) const
+    uint8_t cov(int32_t ix, int32_t iy) const
     {
-        uint32_t c = ring(x, y);
+        uint32_t c = ring(ix, iy);
+        const float x = (float)ix, y = (float)iy;
         if (c && cut) {
             uint32_t a = start.cov(x, y), b = end.cov(x, y);
             uint32_t w = wide ? std::max(a, b) : std::min(a, b);
@@ -82,6 +76,8 @@ struct arc_shape {
         }
         if (caps && c < 255) {
             for (int i = 0; i < 2; i++) {
+                if (ix < cap_box[i].x1 || ix > cap_box[i].x2 || iy < cap_box[i].y1 || iy > cap_box[i].y2)
+                    continue;
                 float dx = cap_x[i] - x, dy = cap_y[i] - y;
                 if (std::fabs(dx) <= cap_r + 1 && std::fabs(dy) <= cap_r + 1)
                     c = std::max<uint32_t>(c, _lv_aa_circle(dx, dy, cap_r));
@@ -100,6 +96,7 @@ arc_shape make_shape(const lv_draw_arc_dsc_t* dsc, uint16_t radius, uint16_t sta
     float in = s.r_in + LV_AA_HALF_DIAG, out = s.r_out - LV_AA_HALF_DIAG;
     s.in2 = in * in;
     s.out2 = out > 0 ? out * out : -1.0f;
+    s.ring_tab = _lv_aa_ring_table(s.r_out, s.r_in, &s.ring_n);
     s.cut = (end_angle - start_angle) % 360 != 0;
     if (!s.cut)
         return s;
@@ -117,14 +114,55 @@ arc_shape make_shape(const lv_draw_arc_dsc_t* dsc, uint16_t radius, uint16_t sta
     float mid = radius - width / 2;
     s.cap_x[0] = mid * c1, s.cap_y[0] = mid * s1;
     s.cap_x[1] = mid * c2, s.cap_y[1] = mid * s2;
+    for (int i = 0; i < 2; i++) {
+        const float reach = s.cap_r + 1;
+        s.cap_box[i] = {(lv_coord_t)(std::floor(s.cap_x[i] - reach) - 1),
+                        (lv_coord_t)(std::floor(s.cap_y[i] - reach) - 1),
+                        (lv_coord_t)(std::ceil(s.cap_x[i] + reach) + 1),
+                        (lv_coord_t)(std::ceil(s.cap_y[i] + reach) + 1)};
+    }
     return s;
 }
 
-// Blends the shape's coverage over the columns [x1, x2] of row y, both
-// given as offsets from the centre c; the columns [f1, f2] among them are
-// known to be covered wholly.
-void blend_span(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c, int32_t y, int32_t x1,
-                int32_t x2, int32_t f1, int32_t f2, const lv_draw_arc_dsc_t* dsc, uint8_t* cov)
+// Where an arc's coverage goes: blended into the draw buffer, or written
+// into a mask of the arc's box (its row's covered columns noted).
+struct arc_target {
+    lv_draw_ctx_t* ctx;
+    const lv_point_t* c;
+    const lv_draw_arc_dsc_t* dsc;
+    struct arc_mask* mask;  // non-null: the coverage goes here
+};
+
+// The coverage of the arcs drawn lately, whole: the box around the circle
+// (offsets -radius to radius), each row's covered columns, in a fixed pool.
+// An arc drawn again as it was is blended from its mask.
+const int32_t kMaxMaskRadius = 80;
+const int32_t kMaxMaskSide = 2 * kMaxMaskRadius + 1;
+struct arc_key {
+    uint16_t radius, width, start, end;
+    bool rounded;
+    bool operator==(const arc_key& o) const
+    {
+        return radius == o.radius && width == o.width && start == o.start && end == o.end &&
+               rounded == o.rounded;
+    }
+};
+struct arc_mask {
+    arc_key key;
+    uint32_t used;
+    int32_t side;              // 0: unused
+    int16_t lo[kMaxMaskSide];  // first and last column with coverage in each row
+    int16_t hi[kMaxMaskSide];  // (lo > hi: none)
+    uint8_t cov[kMaxMaskSide * kMaxMaskSide];
+};
+arc_mask s_masks[6];
+uint32_t s_mask_clock;
+
+// Blends (or writes) the shape's coverage over the columns [x1, x2] of row
+// y, both given as offsets from the centre; the columns [f1, f2] among them
+// are known to be covered wholly.
+void blend_span(const arc_target& t, const arc_shape& s, int32_t y, int32_t x1, int32_t x2, int32_t f1,
+                int32_t f2, uint8_t* cov)
 {
     if (x1 > x2)
         return;
@@ -132,16 +170,31 @@ void blend_span(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c, int
     f2 = LV_MIN(f2, x2);
     if (f1 > f2)
         f1 = x2 + 1, f2 = x2;
-    lv_color_t* row = _lv_draw_buf_row(ctx, c->y + y) + c->x;
-    float fy = (float)y;
+    if (t.mask) {
+        arc_mask& m = *t.mask;
+        const int32_t r = m.key.radius, row = y + r;
+        uint8_t* out = m.cov + (size_t)row * m.side + r;
+        for (int32_t x = x1; x < f1; x++)
+            out[x] = s.cov(x, y);
+        if (f1 <= f2)
+            memset(out + f1, 255, (size_t)(f2 - f1 + 1));
+        for (int32_t x = f2 + 1; x <= x2; x++)
+            out[x] = s.cov(x, y);
+        m.lo[row] = (int16_t)LV_MIN(m.lo[row], x1 + r);
+        m.hi[row] = (int16_t)LV_MAX(m.hi[row], x2 + r);
+        return;
+    }
+    lv_draw_ctx_t* ctx = t.ctx;
+    const lv_draw_arc_dsc_t* dsc = t.dsc;
+    lv_color_t* row = _lv_draw_buf_row(ctx, t.c->y + y) + t.c->x;
     for (int32_t x = x1; x < f1; x++)
-        cov[x - x1] = s.cov((float)x, fy);
+        cov[x - x1] = s.cov(x, y);
     if (f1 > x1)
         _lv_blend_mask_span(row + x1, cov, f1 - x1, dsc->color, dsc->opa, ctx->dst_opaque);
     if (f1 <= f2)
         _lv_blend_fill_span(row + f1, f2 - f1 + 1, dsc->color, dsc->opa, ctx->dst_opaque);
     for (int32_t x = f2 + 1; x <= x2; x++)
-        cov[x - f2 - 1] = s.cov((float)x, fy);
+        cov[x - f2 - 1] = s.cov(x, y);
     if (f2 < x2)
         _lv_blend_mask_span(row + f2 + 1, cov, x2 - f2, dsc->color, dsc->opa, ctx->dst_opaque);
 }
@@ -193,10 +246,28 @@ bool ring_full(const arc_shape& s, int32_t y, int32_t side, int32_t* lo, int32_t
     return true;
 }
 
+// The columns of a row where the segment's rays matter: wholly inside each
+// half-plane (whole, w to v), and within reach of it (r, a to b).
+struct row_cut {
+    bool whole1, whole2, r1, r2;
+    int32_t w1, v1, w2, v2, a1, b1, a2, b2;
+};
+
+row_cut cut_of_row(const arc_shape& s, int32_t y)
+{
+    row_cut rc;
+    rc.whole1 = half_plane_range(s.start, (float)y, -LV_AA_HALF_DIAG, true, &rc.w1, &rc.v1);
+    rc.whole2 = half_plane_range(s.end, (float)y, -LV_AA_HALF_DIAG, true, &rc.w2, &rc.v2);
+    float m = LV_AA_HALF_DIAG + (s.caps ? s.cap_r : 0);
+    rc.r1 = half_plane_range(s.start, (float)y, m, !s.wide, &rc.a1, &rc.b1);
+    rc.r2 = half_plane_range(s.end, (float)y, m, !s.wide, &rc.a2, &rc.b2);
+    return rc;
+}
+
 // Blends the part of the ring's columns [x1, x2] of row y (offsets) the
-// segment may touch.
-void blend_ring_part(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c, int32_t y, int32_t x1,
-                     int32_t x2, const lv_draw_arc_dsc_t* dsc, uint8_t* cov)
+// segment may touch; rc is the row's cut when the ring is cut.
+void blend_ring_part(const arc_target& t, const arc_shape& s, int32_t y, int32_t x1, int32_t x2,
+                     const row_cut& rc, uint8_t* cov)
 {
     if (x1 > x2)
         return;
@@ -204,12 +275,12 @@ void blend_ring_part(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c
     if (!ring_full(s, y, x1 >= 0 ? 1 : (x2 <= 0 ? -1 : 0), &f1, &f2))
         f1 = 1, f2 = 0;
     if (!s.cut) {
-        blend_span(ctx, s, c, y, x1, x2, f1, f2, dsc, cov);
+        blend_span(t, s, y, x1, x2, f1, f2, cov);
         return;
     }
-    int32_t w1, v1, w2, v2;  // wholly inside the start and the end half-plane
-    bool whole1 = half_plane_range(s.start, (float)y, -LV_AA_HALF_DIAG, true, &w1, &v1);
-    bool whole2 = half_plane_range(s.end, (float)y, -LV_AA_HALF_DIAG, true, &w2, &v2);
+    // wholly inside the start and the end half-plane
+    const int32_t w1 = rc.w1, v1 = rc.v1, w2 = rc.w2, v2 = rc.v2;
+    const bool whole1 = rc.whole1, whole2 = rc.whole2;
     if (!s.wide) {
         f1 = LV_MAX(f1, LV_MAX(w1, w2));
         f2 = whole1 && whole2 ? LV_MIN(f2, LV_MIN(v1, v2)) : f1 - 1;
@@ -223,39 +294,27 @@ void blend_ring_part(lv_draw_ctx_t* ctx, const arc_shape& s, const lv_point_t* c
             f2 = LV_MIN(f2, l1 >= l2 ? v1 : v2);
         }
     }
-    float m = LV_AA_HALF_DIAG + (s.caps ? s.cap_r : 0);
-    int32_t a1, b1, a2, b2;
-    bool r1 = half_plane_range(s.start, (float)y, m, !s.wide, &a1, &b1);
-    bool r2 = half_plane_range(s.end, (float)y, m, !s.wide, &a2, &b2);
+    const int32_t a1 = rc.a1, b1 = rc.b1, a2 = rc.a2, b2 = rc.b2;
+    const bool r1 = rc.r1, r2 = rc.r2;
     if (!s.wide) {  // inside both
         if (r1 && r2)
-            blend_span(ctx, s, c, y, LV_MAX(x1, LV_MAX(a1, a2)), LV_MIN(x2, LV_MIN(b1, b2)), f1, f2, dsc,
-                       cov);
+            blend_span(t, s, y, LV_MAX(x1, LV_MAX(a1, a2)), LV_MIN(x2, LV_MIN(b1, b2)), f1, f2, cov);
         return;
     }
     // Outside both lies nothing of the segment: the columns on either side of that.
     int32_t lo = LV_MAX(a1, a2), hi = LV_MIN(b1, b2);
     if (!r1 || !r2 || lo > hi) {
-        blend_span(ctx, s, c, y, x1, x2, f1, f2, dsc, cov);
+        blend_span(t, s, y, x1, x2, f1, f2, cov);
         return;
     }
-    blend_span(ctx, s, c, y, x1, LV_MIN(x2, lo - 1), f1, f2, dsc, cov);
-    blend_span(ctx, s, c, y, LV_MAX(x1, hi + 1), x2, f1, f2, dsc, cov);
+    blend_span(t, s, y, x1, LV_MIN(x2, lo - 1), f1, f2, cov);
+    blend_span(t, s, y, LV_MAX(x1, hi + 1), x2, f1, f2, cov);
 }
 
-}  // namespace
-
-void lv_draw_arc(lv_draw_ctx_t* draw_ctx, const lv_draw_arc_dsc_t* dsc, const lv_point_t* center,
-                 uint16_t radius, uint16_t start_angle, uint16_t end_angle)
+// The rows of the shape within the absolute area vis, to t.
+void draw_rows(const arc_target& t, const arc_shape& s, const lv_area_t& vis)
 {
-    if (dsc->opa <= LV_OPA_MIN || dsc->width == 0 || radius == 0 || start_angle == end_angle)
-        return;
-    lv_area_t box = {(lv_coord_t)(center->x - radius), (lv_coord_t)(center->y - radius),
-                     (lv_coord_t)(center->x + radius), (lv_coord_t)(center->y + radius)};
-    lv_area_t vis;
-    if (!_lv_draw_clip_to_buf(draw_ctx, &box, &vis))
-        return;
-    arc_shape s = make_shape(dsc, radius, start_angle, end_angle);
+    const lv_point_t* center = t.c;
     lv_aa_row_buf cov(lv_area_get_width(&vis));
     float reach = s.r_out + LV_AA_HALF_DIAG, hole = s.r_in - LV_AA_HALF_DIAG;
     for (int32_t y = vis.y1; y <= vis.y2; y++) {
@@ -268,11 +327,86 @@ void lv_draw_arc(lv_draw_ctx_t* draw_ctx, const lv_draw_arc_dsc_t* dsc, const lv
         float hole2 = hole > 0 ? hole * hole - (float)(dy * dy) : 0;
         // Pixels closer to the centre than hole lie wholly inside the inner circle.
         int32_t in = hole2 > 0 ? (int32_t)std::ceil(std::sqrt(hole2)) - 1 : -1;
+        const row_cut rc = s.cut ? cut_of_row(s, dy) : row_cut{};
         if (in < 0) {
-            blend_ring_part(draw_ctx, s, center, dy, x1, x2, dsc, cov.data());
+            blend_ring_part(t, s, dy, x1, x2, rc, cov.data());
             continue;
         }
-        blend_ring_part(draw_ctx, s, center, dy, x1, LV_MIN(x2, -in - 1), dsc, cov.data());
-        blend_ring_part(draw_ctx, s, center, dy, LV_MAX(x1, in + 1), x2, dsc, cov.data());
+        blend_ring_part(t, s, dy, x1, LV_MIN(x2, -in - 1), rc, cov.data());
+        blend_ring_part(t, s, dy, LV_MAX(x1, in + 1), x2, rc, cov.data());
     }
+}
+
+// The mask of the arc k, kept or made now; null when it is too big to keep.
+const arc_mask* mask_of(const arc_key& k, const arc_shape& s)
+{
+    if (k.radius > kMaxMaskRadius)
+        return nullptr;
+    arc_mask* oldest = &s_masks[0];
+    for (arc_mask& m : s_masks) {
+        if (m.side && m.key == k) {
+            m.used = ++s_mask_clock;
+            return &m;
+        }
+        if (m.used < oldest->used)
+            oldest = &m;
+    }
+    arc_mask& m = *oldest;
+    m.key = k;
+    m.used = ++s_mask_clock;
+    m.side = 2 * k.radius + 1;
+    memset(m.cov, 0, (size_t)m.side * m.side);
+    for (int32_t i = 0; i < m.side; i++)
+        m.lo[i] = (int16_t)m.side, m.hi[i] = -1;
+    const lv_point_t origin = {0, 0};
+    const lv_area_t box = {(lv_coord_t)-k.radius, (lv_coord_t)-k.radius, (lv_coord_t)k.radius,
+                           (lv_coord_t)k.radius};
+    draw_rows({nullptr, &origin, nullptr, &m}, s, box);
+    return &m;
+}
+
+// Blends the part of the mask m (of the arc centred at c) within vis.
+void blend_mask(lv_draw_ctx_t* ctx, const arc_mask& m, const lv_point_t* c, const lv_area_t& vis,
+                const lv_draw_arc_dsc_t* dsc)
+{
+    const int32_t r = m.key.radius;
+    for (int32_t y = vis.y1; y <= vis.y2; y++) {
+        const int32_t row = y - (c->y - r);
+        const int32_t x1 = LV_MAX((int32_t)vis.x1, c->x - r + m.lo[row]);
+        const int32_t x2 = LV_MIN((int32_t)vis.x2, c->x - r + m.hi[row]);
+        if (x1 > x2)
+            continue;
+        const uint8_t* cov = m.cov + (size_t)row * m.side + (x1 - (c->x - r));
+        _lv_blend_mask_span(_lv_draw_buf_row(ctx, y) + x1, cov, x2 - x1 + 1, dsc->color, dsc->opa,
+                            ctx->dst_opaque);
+    }
+}
+
+}  // namespace
+
+void _lv_draw_arc_cache_clear(void)
+{
+    for (arc_mask& m : s_masks)
+        m.side = 0, m.used = 0;
+    s_mask_clock = 0;
+}
+
+void lv_draw_arc(lv_draw_ctx_t* draw_ctx, const lv_draw_arc_dsc_t* dsc, const lv_point_t* center,
+                 uint16_t radius, uint16_t start_angle, uint16_t end_angle)
+{
+    if (dsc->opa <= LV_OPA_MIN || dsc->width == 0 || radius == 0 || start_angle == end_angle)
+        return;
+    lv_area_t box = {(lv_coord_t)(center->x - radius), (lv_coord_t)(center->y - radius),
+                     (lv_coord_t)(center->x + radius), (lv_coord_t)(center->y + radius)};
+    lv_area_t vis;
+    if (!_lv_draw_clip_to_buf(draw_ctx, &box, &vis))
+        return;
+    arc_shape s = make_shape(dsc, radius, start_angle, end_angle);
+    const arc_key k = {radius, (uint16_t)LV_MIN(dsc->width, radius), start_angle, end_angle,
+                       dsc->rounded != 0};
+    if (const arc_mask* m = mask_of(k, s)) {
+        blend_mask(draw_ctx, *m, center, vis, dsc);
+        return;
+    }
+    draw_rows({draw_ctx, center, dsc, nullptr}, s, vis);
 }

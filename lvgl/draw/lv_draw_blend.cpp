@@ -42,40 +42,136 @@ inline uint32_t mix_opaque(uint32_t c, uint32_t d, uint32_t a)
     return kOpaque | rb | g;
 }
 
-// Two pixels at a time, in eight 16-bit lanes (a channel each): the
-// arithmetic of mix_opaque, lane by lane (c * a + d * (255 - a) + 128
-// stays below 65,536), so the results are the same.
+// Four pixels at a time, in two vectors of eight 16-bit lanes (a channel
+// each): the arithmetic of mix_opaque, lane by lane (c * a + d * (255 - a)
+// + 128 stays below 65,536), so the results are the same.
 typedef uint16_t lanes8 __attribute__((vector_size(16)));
-typedef uint8_t bytes8 __attribute__((vector_size(8)));
+typedef uint8_t bytes16 __attribute__((vector_size(16)));
 
-inline lanes8 widen2(const uint32_t* p)
+inline bytes16 load16(const void* p)
 {
-    bytes8 b;
-    memcpy(&b, p, sizeof(b));
-    return __builtin_convertvector(b, lanes8);
+    bytes16 v;
+    memcpy(&v, p, sizeof(v));
+    return v;
 }
 
-// The two alphas, each over its pixel's four channels.
-inline lanes8 alpha2(uint32_t a0, uint32_t a1)
+inline void store16(void* p, bytes16 v)
 {
-    return lanes8{(uint16_t)a0, (uint16_t)a0, (uint16_t)a0, (uint16_t)a0,
-                  (uint16_t)a1, (uint16_t)a1, (uint16_t)a1, (uint16_t)a1};
+    memcpy(p, &v, sizeof(v));
 }
 
-inline lanes8 colour2(uint32_t c)
+typedef uint32_t words4 __attribute__((vector_size(16)));
+
+// The shuffles below are interleaves and lane shifts, which every vector
+// unit has (no byte-table shuffle).
+
+// Bytes 0-7 (lo) or 8-15 (hi) as 16-bit lanes: interleaved with zeros.
+inline lanes8 lo_lanes(bytes16 b)
 {
-    const uint32_t two[2] = {c, c};
-    return widen2(two);
+    return (lanes8)__builtin_shufflevector(b, bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7,
+                                           23);
 }
 
-// The colours c at the alphas a over the two opaque pixels d.
-inline void mix_opaque2(uint32_t* d, lanes8 c, lanes8 a)
+inline lanes8 hi_lanes(bytes16 b)
 {
-    const bytes8 opaque = {0, 0, 0, 255, 0, 0, 0, 255};
-    lanes8 x = c * a + widen2(d) * (255 - a) + 128;
-    x = (x + (x >> 8)) >> 8;
-    bytes8 r = __builtin_convertvector(x, bytes8) | opaque;
-    memcpy(d, &r, sizeof(r));
+    return (lanes8)__builtin_shufflevector(b, bytes16{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30,
+                                           15, 31);
+}
+
+// Lanes of values up to 255 back to bytes, lo first.
+inline bytes16 to_bytes(lanes8 lo, lanes8 hi)
+{
+    return __builtin_shufflevector((bytes16)lo, (bytes16)hi, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24,
+                                   26, 28, 30);
+}
+
+// A byte of each 32-bit lane (in its low byte, the rest zero) over the
+// lane's four bytes.
+inline bytes16 spread_low_bytes(words4 w)
+{
+    w |= w << 8;
+    w |= w << 16;
+    return (bytes16)w;
+}
+
+// Each of the first four bytes of m over its pixel's four channels.
+inline bytes16 spread4(bytes16 m)
+{
+    const lanes8 w16 = lo_lanes(m);
+    const words4 w32 = (words4)__builtin_shufflevector(w16, lanes8{}, 0, 8, 1, 9, 2, 10, 3, 11);
+    return spread_low_bytes(w32);
+}
+
+// Byte 3 of each pixel (its alpha) over its four channels.
+inline bytes16 alphas4(bytes16 px)
+{
+    return spread_low_bytes((words4)px >> 24);
+}
+
+// x / 255 rounded, for x = c * a + d * (255 - a) + 128.
+inline lanes8 div255_round(lanes8 x)
+{
+    return (x + (x >> 8)) >> 8;
+}
+
+const bytes16 kOpaque4 = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+
+// The four pixels s at the alphas a (spread over the channels) over the
+// four opaque pixels at d.
+inline void mix4(uint32_t* d, bytes16 s, bytes16 a)
+{
+    const bytes16 dv = load16(d);
+    const lanes8 al = lo_lanes(a), ah = hi_lanes(a);
+    const lanes8 lo = lo_lanes(s) * al + lo_lanes(dv) * (255 - al) + 128;
+    const lanes8 hi = hi_lanes(s) * ah + hi_lanes(dv) * (255 - ah) + 128;
+    store16(d, to_bytes(div255_round(lo), div255_round(hi)) | kOpaque4);
+}
+
+// The same for the two pixels at d (s and a in their first eight bytes).
+inline void mix2(uint32_t* d, bytes16 s, bytes16 a)
+{
+    const bytes16 dv = (bytes16)words4{d[0], d[1], 0, 0};
+    const lanes8 al = lo_lanes(a);
+    const lanes8 lo = lo_lanes(s) * al + lo_lanes(dv) * (255 - al) + 128;
+    const words4 r = (words4)(to_bytes(div255_round(lo), lanes8{}) | kOpaque4);
+    d[0] = r[0];
+    d[1] = r[1];
+}
+
+// One colour at one alpha a over opaque pixels, its share c * a + 128 and
+// the pixels' weight 255 - a made once.
+struct const_mix {
+    lanes8 share, weight;
+    const_mix(uint32_t c, uint32_t a)
+    {
+        const uint32_t four[4] = {c, c, c, c};
+        share = lo_lanes(load16(four)) * (uint16_t)a + 128;
+        weight = lanes8{} + (uint16_t)(255 - a);
+    }
+    void mix4(uint32_t* d) const
+    {
+        const bytes16 dv = load16(d);
+        const lanes8 lo = lo_lanes(dv) * weight + share;
+        const lanes8 hi = hi_lanes(dv) * weight + share;
+        store16(d, to_bytes(div255_round(lo), div255_round(hi)) | kOpaque4);
+    }
+};
+
+// Coverage values m times opa (below 255), rounded down as scale_opa does.
+inline bytes16 scale16(bytes16 m, uint32_t opa)
+{
+    auto scale = [opa](lanes8 v) {
+        const lanes8 x = v * (uint16_t)opa;
+        return (x + 1 + (x >> 8)) >> 8;
+    };
+    return to_bytes(scale(lo_lanes(m)), scale(hi_lanes(m)));
+}
+
+inline uint32_t load4(const uint8_t* a)
+{
+    uint32_t w;
+    memcpy(&w, a, sizeof(w));
+    return w;
 }
 
 // ceil(2^32 / d): n / d == (n * m[d]) >> 32 for every n <= 255 * d.
@@ -121,32 +217,62 @@ bool span_opaque(const uint32_t* __restrict d, int32_t n)
     return acc == kOpaque;
 }
 
-// The blending loops. Each takes the branch-free path of two pixels at a
-// time when every destination pixel of its run is opaque, else goes pixel
-// by pixel.
+// The blending loops. Over opaque pixels (every pixel of the run, or the
+// caller says so) they go four pixels at a time in vectors, else pixel by
+// pixel.
 
-// c at the alpha mask[i] (times opa when opa < 255) over d[i].
-void mix_mask(lv_color_t* dst, const uint8_t* __restrict a, int32_t n, lv_color_t color, uint32_t opa,
-              bool opaque)
-{
-    uint32_t* __restrict d = &dst->full;
-    uint32_t c = color.full;
-    if (!opaque && !span_opaque(d, n)) {
-        for (int32_t i = 0; i < n; i++)
-            over_any(&dst[i], color, opa >= 255 ? a[i] : scale_opa(a[i], opa));
-    } else {
-        lanes8 cl = colour2(c);
+// c at the alphas of a coverage row (times opa when opa < 255) over opaque
+// pixels: made once for a colour, run over any number of rows. Four clear
+// values leave their pixels; four full ones at full opacity write c.
+struct mask_kernel {
+    const uint32_t c, solid, opa;
+    const bytes16 cv;
+    mask_kernel(lv_color_t color, uint32_t o)
+        : c(color.full), solid(color.full | kOpaque), opa(o), cv((bytes16)(words4{} + color.full))
+    {
+    }
+    void run(uint32_t* __restrict d, const uint8_t* __restrict a, int32_t n) const
+    {
         int32_t i = 0;
-        if (opa >= 255) {
-            for (; i + 2 <= n; i += 2)
-                mix_opaque2(d + i, cl, alpha2(a[i], a[i + 1]));
-        } else {
-            for (; i + 2 <= n; i += 2)
-                mix_opaque2(d + i, cl, alpha2(scale_opa(a[i], opa), scale_opa(a[i + 1], opa)));
+        for (; i + 4 <= n; i += 4) {
+            const uint32_t w = load4(a + i);
+            if (w == 0)
+                continue;
+            if (w == ~0u && opa >= 255) {
+                d[i] = d[i + 1] = d[i + 2] = d[i + 3] = solid;
+                continue;
+            }
+            bytes16 m = (bytes16)words4{w, 0, 0, 0};
+            if (opa < 255)
+                m = scale16(m, opa);
+            mix4(d + i, cv, spread4(m));
         }
-        for (; i < n; i++)
+        if (i + 2 <= n) {
+            const uint32_t w = a[i] | (uint32_t)a[i + 1] << 8;
+            if (w == 0xFFFFu && opa >= 255) {
+                d[i] = d[i + 1] = solid;
+            } else if (w != 0) {
+                bytes16 m = (bytes16)words4{w, 0, 0, 0};
+                if (opa < 255)
+                    m = scale16(m, opa);
+                mix2(d + i, cv, spread4(m));
+            }
+            i += 2;
+        }
+        if (i < n)
             d[i] = mix_opaque(c, d[i], opa >= 255 ? a[i] : scale_opa(a[i], opa));
     }
+};
+
+inline void mix_mask(lv_color_t* dst, const uint8_t* __restrict a, int32_t n, lv_color_t color, uint32_t opa,
+                     bool opaque)
+{
+    if (!opaque && !span_opaque(&dst->full, n)) {
+        for (int32_t i = 0; i < n; i++)
+            over_any(&dst[i], color, opa >= 255 ? a[i] : scale_opa(a[i], opa));
+        return;
+    }
+    mask_kernel(color, opa).run(&dst->full, a, n);
 }
 
 // c at the alpha a over every pixel.
@@ -155,21 +281,23 @@ void mix_const(lv_color_t* dst, int32_t n, lv_color_t color, uint32_t a, bool op
     uint32_t* __restrict d = &dst->full;
     if (a >= 255) {
         std::fill_n(d, n, color.full | kOpaque);
-    } else if (!opaque && !span_opaque(d, n)) {
+        return;
+    }
+    if (!opaque && !span_opaque(d, n)) {
         for (int32_t i = 0; i < n; i++)
             over_any(&dst[i], color, a);
-    } else {
-        uint32_t c = color.full;
-        lanes8 cl = colour2(c), al = alpha2(a, a);
-        int32_t i = 0;
-        for (; i + 2 <= n; i += 2)
-            mix_opaque2(d + i, cl, al);
-        for (; i < n; i++)
-            d[i] = mix_opaque(c, d[i], a);
+        return;
     }
+    const const_mix k(color.full, a);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        k.mix4(d + i);
+    for (; i < n; i++)
+        d[i] = mix_opaque(color.full, d[i], a);
 }
 
-// s[i] at its own alpha (or opaque) times opa over d[i].
+// s[i] at its own alpha (or opaque) times opa over d[i]. Four clear source
+// pixels leave theirs; four opaque ones at full opacity are copied.
 void mix_colours(lv_color_t* dst, const lv_color_t* src, int32_t n, uint32_t opa, bool own_alpha, bool opaque)
 {
     uint32_t* __restrict d = &dst->full;
@@ -179,34 +307,35 @@ void mix_colours(lv_color_t* dst, const lv_color_t* src, int32_t n, uint32_t opa
             uint32_t sa = own_alpha ? s[i] >> 24 : 255;
             over_any(&dst[i], src[i], opa >= 255 ? sa : scale_opa(sa, opa));
         }
-    } else if (!own_alpha) {
-        for (int32_t i = 0; i < n; i++)
-            d[i] = mix_opaque(s[i], d[i], opa);
-    } else if (opa >= 255) {
-        for (int32_t i = 0; i < n; i++)
-            d[i] = mix_opaque(s[i], d[i], s[i] >> 24);
-    } else {
-        for (int32_t i = 0; i < n; i++)
-            d[i] = mix_opaque(s[i], d[i], scale_opa(s[i] >> 24, opa));
+        return;
     }
-}
-
-// A short span (a glyph's row, the side of a shadow) is mixed whole,
-// without looking at its coverage a chunk at a time.
-const int32_t kShortSpan = 16;
-
-// Coverage is looked at 8 values at a time: runs of clear chunks are
-// skipped, runs of full chunks filled, the rest mixed.
-const int32_t kChunk = 8;
-enum chunk_kind { e_clear, e_full, e_mixed };
-
-chunk_kind kind_at(const uint8_t* a, int32_t left)
-{
-    if (left < kChunk)
-        return e_mixed;
-    uint64_t w;
-    memcpy(&w, a, sizeof(w));
-    return w == 0 ? e_clear : (w == ~0ull ? e_full : e_mixed);
+    if (!own_alpha) {
+        const bytes16 a = bytes16{} + (uint8_t)opa;
+        int32_t i = 0;
+        for (; i + 4 <= n; i += 4)
+            mix4(d + i, load16(s + i), a);
+        for (; i < n; i++)
+            d[i] = mix_opaque(s[i], d[i], opa);
+        return;
+    }
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const bytes16 sv = load16(s + i);
+        const uint32_t alphas =
+            (s[i] >> 24) | (s[i + 1] >> 24) << 8 | (s[i + 2] >> 24) << 16 | (s[i + 3] >> 24) << 24;
+        if (alphas == 0)
+            continue;
+        if (alphas == ~0u && opa >= 255) {
+            store16(d + i, sv | kOpaque4);
+            continue;
+        }
+        bytes16 a = alphas4(sv);
+        if (opa < 255)
+            a = scale16(a, opa);
+        mix4(d + i, sv, a);
+    }
+    for (; i < n; i++)
+        d[i] = mix_opaque(s[i], d[i], opa >= 255 ? s[i] >> 24 : scale_opa(s[i] >> 24, opa));
 }
 
 // Opacities of LV_OPA_MAX and more draw as cover.
@@ -230,23 +359,7 @@ void _lv_blend_fill_span(lv_color_t* dst, int32_t n, lv_color_t color, lv_opa_t 
 void _lv_blend_mask_span(lv_color_t* dst, const uint8_t* mask, int32_t n, lv_color_t color, lv_opa_t opa,
                          bool dst_opaque)
 {
-    uint32_t o = eff_opa(opa);
-    if (n <= kShortSpan) {
-        mix_mask(dst, mask, n, color, o, dst_opaque);
-        return;
-    }
-    int32_t i = 0;
-    while (i < n) {
-        chunk_kind k = kind_at(mask + i, n - i);
-        int32_t j = LV_MIN(n, i + kChunk);
-        while (j < n && kind_at(mask + j, n - j) == k)
-            j = LV_MIN(n, j + kChunk);
-        if (k == e_mixed)
-            mix_mask(dst + i, mask + i, j - i, color, o, dst_opaque);
-        else if (k == e_full)
-            mix_const(dst + i, j - i, color, o, dst_opaque);
-        i = j;
-    }
+    mix_mask(dst, mask, n, color, eff_opa(opa), dst_opaque);
 }
 
 void _lv_blend_cov_span(lv_color_t* dst, int32_t n, uint8_t cov, lv_color_t color, lv_opa_t opa,
@@ -277,12 +390,6 @@ bool _lv_draw_clip_to_buf(const lv_draw_ctx_t* ctx, const lv_area_t* area, lv_ar
     return _lv_area_intersect(res, &a, ctx->buf_area);
 }
 
-lv_color_t* _lv_draw_buf_row(const lv_draw_ctx_t* ctx, int32_t y)
-{
-    int32_t stride = lv_area_get_width(ctx->buf_area);
-    return (lv_color_t*)ctx->buf + (y - ctx->buf_area->y1) * stride - ctx->buf_area->x1;
-}
-
 void _lv_draw_fill(lv_draw_ctx_t* ctx, const lv_area_t* area, lv_color_t color, lv_opa_t opa)
 {
     lv_area_t a;
@@ -299,9 +406,15 @@ void _lv_draw_blend_mask(lv_draw_ctx_t* ctx, const lv_area_t* area, const uint8_
     lv_area_t a;
     if (opa <= LV_OPA_MIN || !_lv_draw_clip_to_buf(ctx, area, &a))
         return;
-    int32_t n = lv_area_get_width(&a);
+    const int32_t n = lv_area_get_width(&a);
+    const uint32_t o = eff_opa(opa);
+    const mask_kernel k(color, o);
     for (int32_t y = a.y1; y <= a.y2; y++) {
         const uint8_t* m = mask + (y - area->y1) * mask_stride + (a.x1 - area->x1);
-        _lv_blend_mask_span(_lv_draw_buf_row(ctx, y) + a.x1, m, n, color, opa, ctx->dst_opaque);
+        lv_color_t* d = _lv_draw_buf_row(ctx, y) + a.x1;
+        if (ctx->dst_opaque)
+            k.run(&d->full, m, n);
+        else
+            mix_mask(d, m, n, color, o, false);
     }
 }

@@ -113,6 +113,12 @@ static void draw_bg(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv_
     // colour is the same across the row.
     int32_t mid1 = coords->x1 + rr.corner, mid2 = coords->x2 - rr.corner;
     bool split = !b.hor && mid1 <= mid2;
+    // the kept corner rows, left and right (null: made a row at a time)
+    const uint8_t* corners[2] = {nullptr, nullptr};
+    if (split) {
+        corners[0] = _lv_aa_rrect_corner_rows(&rr, false);
+        corners[1] = _lv_aa_rrect_corner_rows(&rr, true);
+    }
     for (int32_t y = vis.y1; y <= vis.y2; y++) {
         lv_color_t c = grad && g->dir == LV_GRAD_DIR_VER ? grad_color(g, y - coords->y1, h) : dsc->bg_color;
         if (_lv_aa_rrect_row_is_full(&rr, y)) {
@@ -123,11 +129,17 @@ static void draw_bg(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv_
         } else {
             lv_color_t* row = _lv_draw_buf_row(ctx, y);
             int32_t ends[2][2] = {{vis.x1, LV_MIN(vis.x2, mid1 - 1)}, {LV_MAX(vis.x1, mid2 + 1), vis.x2}};
-            for (auto& e : ends) {
+            for (int side = 0; side < 2; side++) {
+                const int32_t* e = ends[side];
                 if (e[0] > e[1])
                     continue;
-                _lv_aa_rrect_row(&rr, y, e[0], e[1], cov.data());
-                _lv_blend_mask_span(row + e[0], cov.data(), e[1] - e[0] + 1, c, dsc->bg_opa, ctx->dst_opaque);
+                // the corner's columns start at the area's edge or after the middle
+                const int32_t j = LV_MIN(y - coords->y1, coords->y2 - y);
+                const uint8_t* kept = corners[side] ? corners[side] + (size_t)j * rr.corner : nullptr;
+                const uint8_t* m = kept ? kept + (e[0] - (side == 0 ? coords->x1 : mid2 + 1)) : cov.data();
+                if (!kept)
+                    _lv_aa_rrect_row(&rr, y, e[0], e[1], cov.data());
+                _lv_blend_mask_span(row + e[0], m, e[1] - e[0] + 1, c, dsc->bg_opa, ctx->dst_opaque);
             }
             int32_t f1 = LV_MAX(vis.x1, mid1), f2 = LV_MIN(vis.x2, mid2);
             if (f1 <= f2)

@@ -16,6 +16,7 @@
 #include <list>
 #include <vector>
 
+#include "lv_draw_aa.h"
 #include "lv_draw_blend.h"
 #include "lv_draw_mask_a8.h"
 
@@ -50,7 +51,32 @@ struct shadow_mask {
     shadow_key key;
     shadow_axis x, y;
     std::vector<uint8_t> px;  // x.stored * y.stored coverage values
+    // px times an opacity below LV_OPA_MAX (rounded down, as the blender
+    // would), made when the mask is first drawn at it: blended as they are
+    lv_opa_t scaled_opa = 0;
+    std::vector<uint8_t> scaled;
 };
+
+size_t bytes_of(const shadow_mask& sm)
+{
+    return sm.px.size() + sm.scaled.size();
+}
+
+// The coverage of sm to blend at full opacity for a shadow of opacity opa.
+const uint8_t* coverage_at(shadow_mask& sm, lv_opa_t opa, size_t* cache_bytes)
+{
+    if (opa >= LV_OPA_MAX)
+        return sm.px.data();
+    if (sm.scaled_opa != opa || sm.scaled.size() != sm.px.size()) {
+        if (cache_bytes)
+            *cache_bytes += sm.px.size() - sm.scaled.size();
+        sm.scaled.resize(sm.px.size());
+        for (size_t i = 0; i < sm.px.size(); i++)
+            sm.scaled[i] = (uint8_t)(sm.px[i] * opa / 255);
+        sm.scaled_opa = opa;
+    }
+    return sm.scaled.data();
+}
 
 struct shadow_cache {
     std::list<shadow_mask> masks;  // most recently used first
@@ -110,14 +136,14 @@ bool make_mask(const shadow_key& k, shadow_mask* sm)
 void trim_cache()
 {
     while (!s_cache.masks.empty() && (s_cache.masks.size() > kMaxEntries || s_cache.bytes > kMaxBytes)) {
-        s_cache.bytes -= s_cache.masks.back().px.size();
+        s_cache.bytes -= bytes_of(s_cache.masks.back());
         s_cache.masks.pop_back();
     }
 }
 
 // The mask of k from the cache, made (and kept when small enough) on a
 // miss; a mask too big to keep is made in *spare.
-const shadow_mask* get_mask(const shadow_key& k, shadow_mask* spare)
+shadow_mask* get_mask(const shadow_key& k, shadow_mask* spare)
 {
     for (auto it = s_cache.masks.begin(); it != s_cache.masks.end(); ++it) {
         if (it->key == k) {
@@ -138,8 +164,11 @@ const shadow_mask* get_mask(const shadow_key& k, shadow_mask* spare)
 }
 
 // Columns [*x1, *x2] of row y the opaque background of coords (radius r)
-// covers fully; *x1 > *x2 when none.
-void covered_cols(const lv_area_t* coords, lv_coord_t r, int32_t y, int32_t* x1, int32_t* x2)
+// covers fully; *x1 > *x2 when none. In a corner's rows the corner's own
+// fully covered columns count too when its coverage (corner_rows: row j
+// from the outer edge, r values each) is kept.
+void covered_cols(const lv_area_t* coords, lv_coord_t r, const uint8_t* corner_rows, int32_t y, int32_t* x1,
+                  int32_t* x2)
 {
     *x1 = 1;
     *x2 = 0;
@@ -148,13 +177,23 @@ void covered_cols(const lv_area_t* coords, lv_coord_t r, int32_t y, int32_t* x1,
     bool side = y >= coords->y1 + r && y <= coords->y2 - r;
     *x1 = side ? coords->x1 : coords->x1 + r;
     *x2 = side ? coords->x2 : coords->x2 - r;
+    if (side || !corner_rows)
+        return;
+    // coverage grows towards the middle: the columns from the first full one on
+    const uint8_t* row = corner_rows + (size_t)LV_MIN(y - coords->y1, coords->y2 - y) * r;
+    int32_t k = r;
+    while (k > 0 && row[k - 1] == 255)
+        k--;
+    *x1 = coords->x1 + k;
+    *x2 = coords->x2 - k;
 }
 
 struct shadow_paint {
     lv_color_t color;
-    lv_opa_t opa;
+    const uint8_t* cov;      // the mask's coverage, the shadow's opacity applied
     const lv_area_t* cover;  // the object when its background is opaque, else null
     lv_coord_t radius;
+    const uint8_t* cover_rows;  // the kept corner rows of cover, or null
 };
 
 // Blends the columns [a, b] (absolute) of row y, which is row sy of the
@@ -163,18 +202,19 @@ struct shadow_paint {
 void blend_cols(lv_draw_ctx_t* ctx, const shadow_mask& sm, const lv_area_t& full, int32_t y, int32_t sy,
                 int32_t a, int32_t b, const shadow_paint& p)
 {
-    const uint8_t* src = &sm.px[(size_t)sy * sm.x.stored];
+    const uint8_t* src = p.cov + (size_t)sy * sm.x.stored;
     const shadow_axis& ax = sm.x;
     lv_color_t* row = _lv_draw_buf_row(ctx, y) + full.x1;
     bool whole = ax.stored == ax.len;
     for (int32_t i = a - full.x1, last = b - full.x1; i <= last;) {
         if (whole || i < ax.edge || i >= ax.len - ax.edge) {
             int32_t end = LV_MIN(last, (whole || i >= ax.len - ax.edge) ? ax.len - 1 : ax.edge - 1);
-            _lv_blend_mask_span(row + i, src + ax.map(i), end - i + 1, p.color, p.opa, ctx->dst_opaque);
+            _lv_blend_mask_span(row + i, src + ax.map(i), end - i + 1, p.color, LV_OPA_COVER,
+                                ctx->dst_opaque);
             i = end + 1;
         } else {
             int32_t end = LV_MIN(last, ax.len - ax.edge - 1);
-            _lv_blend_cov_span(row + i, end - i + 1, src[ax.edge], p.color, p.opa, ctx->dst_opaque);
+            _lv_blend_cov_span(row + i, end - i + 1, src[ax.edge], p.color, LV_OPA_COVER, ctx->dst_opaque);
             i = end + 1;
         }
     }
@@ -187,7 +227,7 @@ void blend_mask(lv_draw_ctx_t* ctx, const shadow_mask& sm, const lv_area_t& full
         int32_t sy = sm.y.map(y - full.y1);
         int32_t cx1 = 1, cx2 = 0;
         if (p.cover)
-            covered_cols(p.cover, p.radius, y, &cx1, &cx2);
+            covered_cols(p.cover, p.radius, p.cover_rows, y, &cx1, &cx2);
         if (cx1 > cx2) {
             blend_cols(ctx, sm, full, y, sy, vis.x1, vis.x2, p);
             continue;
@@ -217,11 +257,19 @@ void _lv_draw_shadow(lv_draw_ctx_t* ctx, const lv_draw_rect_dsc_t* dsc, const lv
     if (!_lv_draw_clip_to_buf(ctx, &full, &vis))
         return;
     shadow_mask spare;
-    const shadow_mask* sm = get_mask(k, &spare);
+    shadow_mask* sm = get_mask(k, &spare);
     if (!sm)
         return;
+    const uint8_t* cov = coverage_at(*sm, dsc->shadow_opa, sm == &spare ? nullptr : &s_cache.bytes);
     bool opaque_bg = dsc->bg_opa >= LV_OPA_MAX;
-    blend_mask(ctx, *sm, full, vis, {dsc->shadow_color, dsc->shadow_opa, opaque_bg ? coords : nullptr, r});
+    const uint8_t* cover_rows = nullptr;
+    if (opaque_bg && r > 0) {
+        lv_aa_rrect_t rr;
+        _lv_aa_rrect_init(&rr, coords, r);
+        if (rr.corner == r)
+            cover_rows = _lv_aa_rrect_corner_rows(&rr, false);
+    }
+    blend_mask(ctx, *sm, full, vis, {dsc->shadow_color, cov, opaque_bg ? coords : nullptr, r, cover_rows});
 }
 
 lv_draw_shadow_cache_stats_t _lv_draw_shadow_cache_stats(void)

@@ -29,7 +29,8 @@ struct ft_font {
     FT_Face face = nullptr;
     uint16_t style = 0;
     hb_font_t* hb = nullptr;                     // made by the first shaping
-    std::unordered_map<uint32_t, glyph> glyphs;  // by letter, and by glyph index | k_by_index
+    std::unordered_map<uint32_t, glyph> glyphs;  // by letter, and by glyph index | k_by_index; stay put
+    const glyph* latin[256] = {};                // those of the first letters, found at once
 };
 
 // Glyphs asked for by index share the cache with the letters, which stay below 0x110000.
@@ -54,6 +55,8 @@ const glyph& load_index(ft_font* f, uint32_t key, FT_UInt idx)
     if (it != f->glyphs.end())
         return it->second;
     glyph& g = f->glyphs[key];
+    if (key < 256)
+        f->latin[key] = &g;
     g = glyph{};
     if (idx == 0 || !f->face || FT_Load_Glyph(f->face, idx, k_load_flags) != 0)
         return g;
@@ -78,6 +81,8 @@ const glyph& load_index(ft_font* f, uint32_t key, FT_UInt idx)
 
 const glyph& load_glyph(ft_font* f, uint32_t letter)
 {
+    if (letter < 256 && f->latin[letter])
+        return *f->latin[letter];
     auto it = f->glyphs.find(letter);
     if (it != f->glyphs.end())
         return it->second;

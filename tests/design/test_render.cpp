@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -282,6 +283,75 @@ TEST(Render, LinesMatchTheWalkAndBrushWrittenPlainly)
         ASSERT_EQ(m1, m2) << "segment " << i << " (" << a.x << "," << a.y << ")-(" << b.x << "," << b.y
                           << ")";
     }
+}
+
+namespace
+{
+
+// Where the plain walk of the segment stops: the pulled-in end, or the
+// point reached when the guard ends it (false).
+bool reference_stop(POINT s, POINT e, const RECT& a, POINT* at)
+{
+    const int dx = std::abs(e.x - s.x), sx = s.x < e.x ? 1 : -1;
+    const int dy = std::abs(e.y - s.y), sy = s.y < e.y ? 1 : -1;
+    int err = (dx > dy ? dx : -dy) / 2;
+    CutInScreen(&s.x, &s.y, &a);
+    CutInScreen(&e.x, &e.y, &a);
+    const int guard = (std::abs(a.right - a.left) + std::abs(a.bottom - a.top) + 8) * 8;
+    int x = s.x, y = s.y;
+    for (int k = 1; x != e.x || y != e.y; k++) {
+        if (k > guard) {
+            *at = {x, y};
+            return false;
+        }
+        const int e2 = err;
+        if (e2 > -dx) {
+            err -= dy;
+            x += sx;
+        }
+        if (e2 < dy) {
+            err += dx;
+            y += sy;
+        }
+    }
+    *at = {x, y};
+    return true;
+}
+
+}  // namespace
+
+TEST(Render, AWalkThatMissesItsEndIsLoggedWhereTheGuardStopsIt)
+{
+    const RECT area = {0, 0, 99, 59};
+    unsigned r = 777;
+    auto rnd = [&](int lo, int hi) {
+        r = r * 1103515245u + 12345u;
+        return lo + (int)((r >> 8) % (unsigned)(hi - lo + 1));
+    };
+    int missed = 0;
+    for (int i = 0; i < 400; i++) {
+        // ends beyond the border on every side, short and long, steep and flat
+        const int spread = i % 2 ? 40 : 400;
+        const POINT a = {rnd(-spread, 99 + spread), rnd(-spread, 59 + spread)};
+        const POINT b = {a.x + rnd(-spread, spread), a.y + rnd(-spread / 4, spread / 4)};
+        const POINT s = i % 3 ? a : POINT{a.y, a.x}, e = i % 3 ? b : POINT{b.y, b.x};
+        POINT at;
+        if (reference_stop(s, e, area, &at))
+            continue;
+        missed++;
+        POINT end = e;
+        CutInScreen(&end.x, &end.y, &area);
+        char line[160];
+        snprintf(line, sizeof(line),
+                 "MemLine warning: break by guard start=(%d,%d) end=(%d,%d) area=(0,0,99,59)", at.x, at.y,
+                 end.x, end.y);
+        const size_t before = qv_test::log_count(line);
+        std::vector<uint32_t> c(100 * 60, 0);
+        MemLine(s, e, &area, c.data(), 0xFF00FF00);
+        ASSERT_EQ(qv_test::log_count(line), before + 1)
+            << line << " for (" << s.x << "," << s.y << ")-(" << e.x << "," << e.y << ")";
+    }
+    EXPECT_GT(missed, 50) << "the table holds walks that miss their end";
 }
 
 TEST(Render, HoopCornerTest)

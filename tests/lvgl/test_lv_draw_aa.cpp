@@ -191,6 +191,57 @@ TEST(DrawAa, ArcsCoverTheirRingSegment)
     }
 }
 
+// An arc is drawn from coverage kept of it once drawn (a small one) or
+// worked out again (a big one): either way, drawn through a clip area it is
+// exactly that part of the whole arc, whether the clipped drawing or an
+// earlier one made what is kept.
+TEST(DrawAa, AnArcDrawnThroughAClipIsThatPartOfTheWholeArc)
+{
+    const lv_coord_t n = 200;
+    const lv_point_t c = {100, 100};
+    const lv_area_t clips[] = {
+        {0, 0, n - 1, 60},  {0, 61, 99, n - 1}, {100, 61, n - 1, 130}, {100, 131, n - 1, n - 1},
+        {37, 0, 37, n - 1}, {5, 90, 180, 90},   {150, 20, 400, 70},    {-40, -40, 12, 300},
+    };
+    for (uint16_t radius : {60, 95}) {
+        for (const arc_case& k : kArcs) {
+            SCOPED_TRACE(testing::Message() << k.name << ", radius " << radius);
+            lv_draw_arc_dsc_t d;
+            lv_draw_arc_dsc_init(&d);
+            d.color = lv_color_hex(0x3060C0);
+            d.opa = LV_OPA_80;
+            d.width = k.width;
+            d.rounded = k.rounded;
+            auto draw = [&](const lv_area_t& clip) {
+                lv_area_t area = {0, 0, n - 1, n - 1};
+                std::vector<lv_color_t> px((size_t)n * n, lv_color_hex(0xF0E8D0));
+                lv_draw_ctx_t ctx = {px.data(), &area, &clip, true};
+                lv_draw_arc(&ctx, &d, &c, radius, k.start, k.end);
+                return px;
+            };
+            _lv_draw_arc_cache_clear();
+            const std::vector<lv_color_t> whole = draw({0, 0, n - 1, n - 1});
+            const std::vector<lv_color_t> none =
+                std::vector<lv_color_t>((size_t)n * n, lv_color_hex(0xF0E8D0));
+            for (size_t i = 0; i < sizeof(clips) / sizeof(clips[0]); i++) {
+                if (i % 2)
+                    _lv_draw_arc_cache_clear();  // the clipped drawing makes what is kept
+                const lv_area_t& clip = clips[i];
+                const std::vector<lv_color_t> part = draw(clip);
+                size_t wrong = 0;
+                for (lv_coord_t y = 0; y < n; y++)
+                    for (lv_coord_t x = 0; x < n; x++) {
+                        const bool in = x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2;
+                        const size_t at = (size_t)y * n + x;
+                        wrong += part[at].full != (in ? whole[at] : none[at]).full;
+                    }
+                EXPECT_EQ(wrong, 0u) << "clip " << i;
+            }
+        }
+    }
+    _lv_draw_arc_cache_clear();
+}
+
 struct line_case {
     const char* name;
     lv_point_t p1, p2;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "lv_test_env.h"
+#include "lvgl/draw/lv_draw_blend.h"
 
 using namespace lv_test;
 
@@ -252,6 +253,64 @@ TEST_F(DrawBlend, SpanBlenderMatchesThePerPixelReference)
             bad += d > 1;
         }
         EXPECT_LE(worst, 1) << bad << " pixels differ by more than 1";
+    }
+}
+
+// Over opaque pixels every span blender gives exactly the rounded mix
+// (s * a + d * (255 - a) + 127) / 255 of each channel, a being the
+// coverage (times the opacity, rounded down, below LV_OPA_MAX): for every
+// length and start, masks of clear, full and mixed runs, and pictures.
+TEST_F(DrawBlend, SpanBlendersAreExactOverOpaquePixels)
+{
+    auto mix = [](lv_color_t d, lv_color_t s, int a) {
+        auto ch = [a](int x, int y) { return (uint8_t)((x * a + y * (255 - a) + 127) / 255); };
+        return lv_color_make(ch(s.ch.red, d.ch.red), ch(s.ch.green, d.ch.green), ch(s.ch.blue, d.ch.blue));
+    };
+    auto alpha = [](int cov, lv_opa_t opa) { return opa >= LV_OPA_MAX ? cov : cov * opa / 255; };
+    const lv_opa_t opas[] = {LV_OPA_COVER, LV_OPA_MAX, 254, 200, LV_OPA_50, 3};
+    s_seed = 77;
+    for (int n = 0; n <= 41; n++) {
+        for (int start = 0; start < 4; start++) {
+            for (lv_opa_t opa : opas) {
+                SCOPED_TRACE(testing::Message() << "n " << n << ", start " << start << ", opa " << (int)opa);
+                std::vector<lv_color_t> dst(64), src(64);
+                std::vector<uint8_t> mask(64);
+                for (int i = 0; i < 64; i++) {
+                    dst[i] = rnd_color();
+                    src[i] = rnd_color();
+                    src[i].ch.alpha = (uint8_t)(i % 7 == 0 ? 0 : (i % 5 == 0 ? 255 : rnd(0, 255)));
+                    // runs of clear and full coverage between mixed ones
+                    const int run = (i / 9) % 3;
+                    mask[i] = (uint8_t)(run == 0 ? 0 : (run == 1 ? 255 : rnd(0, 255)));
+                }
+                const lv_color_t c = rnd_color();
+                const uint8_t cov = (uint8_t)rnd(1, 255);
+                std::vector<lv_color_t> fill = dst, masked = dst, covered = dst, pic = dst, opaque_pic = dst;
+                _lv_blend_fill_span(fill.data() + start, n, c, opa, true);
+                _lv_blend_mask_span(masked.data() + start, mask.data() + start, n, c, opa, true);
+                _lv_blend_cov_span(covered.data() + start, n, cov, c, opa, true);
+                _lv_blend_img_span(pic.data() + start, src.data() + start, n, opa, true, true);
+                _lv_blend_img_span(opaque_pic.data() + start, src.data() + start, n, opa, false, true);
+                for (int i = 0; i < 64; i++) {
+                    const bool in = i >= start && i < start + n;
+                    const lv_color_t d = dst[i];
+                    const lv_color_t want[] = {
+                        in ? mix(d, c, alpha(255, opa)) : d,
+                        in ? mix(d, c, alpha(mask[i], opa)) : d,
+                        in ? mix(d, c, alpha(cov, opa)) : d,
+                        in ? mix(d, src[i], alpha(src[i].ch.alpha, opa)) : d,
+                        in ? mix(d, src[i], alpha(255, opa)) : d,
+                    };
+                    const lv_color_t got[] = {fill[i], masked[i], covered[i], pic[i], opaque_pic[i]};
+                    const char* what[] = {"fill", "mask", "coverage", "picture", "opaque picture"};
+                    for (int k = 0; k < 5; k++) {
+                        lv_color_t w = want[k];
+                        w.ch.alpha = 255;
+                        ASSERT_EQ(got[k].full, w.full) << what[k] << " at " << i;
+                    }
+                }
+            }
+        }
     }
 }
 

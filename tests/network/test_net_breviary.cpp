@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "design/qv_embdecode.h"
+#include "design/qv_render.h"
 #include "machine/qv_palette.h"
 #include "network/qv_net_breviary.h"
 #include "tests/design/dst_fixture.h"
@@ -56,7 +58,81 @@ size_t drawn(const std::vector<uint32_t>& px)
     return static_cast<size_t>(std::count_if(px.begin(), px.end(), [](uint32_t p) { return p != 0; }));
 }
 
+// The picture of a DST design drawn plainly: every stroke with MemLine, at
+// the scale and offsets the drawing set up for it.
+std::vector<uint32_t> drawn_stroke_by_stroke(const std::string& file, const uint8_t* colors)
+{
+    std::vector<uint32_t> px(W * H, 0);
+    net_breviary b;
+    memset(&b, 0, sizeof(b));
+    b.file_type = FILE_DST;
+    JudgeDstDsbHead(reinterpret_cast<const uint8_t*>(file.data()), &b.flw_info);
+    net_breviary_init_image(&b, W, H, px.data());
+    const net_breviary_image& im = b.usb_image;
+    auto pixel = [&](int64_t x, int64_t y) {
+        const int64_t px_ = (static_cast<int64_t>(im.rate) * (x + b.flw_info.xn + 2)) >> 20;
+        const int64_t py_ = (static_cast<int64_t>(im.rate) * (y + b.flw_info.yp + 2)) >> 20;
+        return POINT{static_cast<int32_t>(static_cast<float>(px_) + im.sx_float),
+                     static_cast<int32_t>(static_cast<float>(py_) + im.sy_float)};
+    };
+    int64_t x = 0, y = 0;
+    int colour = 0;
+    for (size_t at = 512; at + 3 <= file.size(); at += 3) {
+        const uint8_t* r = reinterpret_cast<const uint8_t*>(file.data()) + at;
+        if (dst_is_end(r[2]))
+            break;
+        int16_t dx = 0, dy = 0;
+        DstDecode(r, &dx, &dy);
+        if ((r[2] & DST_KIND_MASK) == DST_KIND_COLOR)
+            colour++;
+        if (dx == 0 && dy == 0)
+            continue;
+        const POINT from = pixel(x, y);
+        x += dx;
+        y -= dy;
+        MemLine(from, pixel(x, y), &im.scr_rect, px.data(), Get216Color(colors[colour % NET_THUMB_COLORS]));
+    }
+    return px;
+}
+
 }  // namespace
+
+TEST(NetBreviary, ThePictureIsTheDesignsStrokesDrawnOneByOne)
+{
+    uint8_t colors[NET_THUMB_COLORS] = {};
+    for (int i = 0; i < NET_THUMB_COLORS; i++)
+        colors[i] = static_cast<uint8_t>(7 + 13 * i);
+    using dst_fixture::kind;
+    struct design {
+        const char* what;
+        std::vector<dst_fixture::stitch> st;
+        bool fit;  // the header's extents those of the stitches
+    };
+    std::vector<design> designs;
+    // rows of zigzags along the rows, a colour now and then, mid-row too
+    std::vector<dst_fixture::stitch> rows;
+    for (int i = 0; i < 6000; i++)
+        rows.push_back({i % 777 == 0 && i ? kind::color : kind::stitch, i % 200 < 100 ? 40 : -40,
+                        i % 200 == 199 ? 30 : 0});
+    designs.push_back({"rows", rows, true});
+    // the same running far beyond the extents its header gives: strokes
+    // pulled onto the picture's border, walks that miss their ends
+    designs.push_back({"rows beyond the header's extents", rows, false});
+    // short strokes within a pixel or two, up, down and across
+    std::vector<dst_fixture::stitch> fine;
+    for (int i = 0; i < 5000; i++)
+        fine.push_back({kind::stitch, (i * 7) % 5 - 2, (i / 3) % 3 - 1});
+    designs.push_back({"fine", fine, true});
+    designs.push_back({"spiral", spiral(3000, 250), true});
+    for (const design& d : designs) {
+        std::string file = dst_fixture::dst_file(d.st);
+        if (!d.fit)
+            file.replace(0, 512,
+                         dst_fixture::header({static_cast<int>(d.st.size()), 1, 300, 0, 300, 0, 0, 0}));
+        EXPECT_TRUE(draw_in_blocks(file, 1024, FILE_DST, colors) == drawn_stroke_by_stroke(file, colors))
+            << d.what;
+    }
+}
 
 TEST(NetBreviary, ScaleFitsTheDesignAndCentresIt)
 {

@@ -101,7 +101,8 @@ TEST_F(NetTransfer, LongerDesignGoesThroughTmpDatAndIsMoved)
     const std::string file = dst_of_size(1025);
     recording_link l;
     ASSERT_EQ(upload_block(l, "LEAF.DST", file, 1, 0), qv_pc::T_BLOCK_ACK);
-    EXPECT_EQ(qv_test::read_file("/mnt/emb/tmp.dat"), file.substr(0, 1024));
+    // the temporary file is written through a buffer and synced at the end
+    EXPECT_TRUE(exists("/mnt/emb/tmp.dat"));
     EXPECT_FALSE(exists("/mnt/emb/LEAF.DST"));
     EXPECT_EQ(g_WorkOrder.IfOpen.load(), 1) << "the network popup holds the main loop";
     EXPECT_EQ(g_messages, (std::vector<uint32_t>{NET_MSG_RECEIVE_DST_DATA_DO}));
@@ -111,6 +112,24 @@ TEST_F(NetTransfer, LongerDesignGoesThroughTmpDatAndIsMoved)
     EXPECT_EQ(g_messages, (std::vector<uint32_t>{NET_MSG_RECEIVE_DST_DATA_DO, NET_MSG_RECEIVE_DST_DATA_END}));
     EXPECT_EQ(g_WorkOrder.IfOpen.load(), 0);
     EXPECT_EQ(dst_fixture::read_sidecar("/mnt/emb/LEAF.DST.inf").emb_base.filesize, 1025u);
+}
+
+// A design of a few megabytes does not fill the log: of its blocks' own
+// lines only those of the first, every 1,024th and the last are written.
+TEST_F(NetTransfer, AnUploadLogsItsFirstLastAndEveryThousandthBlock)
+{
+    const std::string file = dst_of_size(2100 * 1024 - 100);
+    const size_t lines_before = qv_test::log_count("NetFileRecProc => MANY.DST,");
+    const size_t names_before = qv_test::log_count("m_file_name=MANY.DST");
+    recording_link l;
+    uint16_t order = 0;
+    ASSERT_EQ(upload(l, "MANY.DST", file, &order), qv_pc::T_BLOCK_ACK);
+    EXPECT_EQ(qv_test::read_file("/mnt/emb/MANY.DST"), file);
+    EXPECT_EQ(qv_test::log_count("NetFileRecProc => MANY.DST,"), lines_before + 4);
+    EXPECT_EQ(qv_test::log_count("m_file_name=MANY.DST"), names_before + 4);
+    for (const char* block : {",1,1024\n", ",1024,1024\n", ",2048,1024\n", ",2100,924\n"})
+        EXPECT_TRUE(qv_test::log_has(std::string("MANY.DST,") + std::to_string(file.size()) + ",0" + block))
+            << block;
 }
 
 TEST_F(NetTransfer, SpaceMustLeaveTenMegabytes)

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <functional>
 #include <memory>
@@ -24,12 +25,14 @@
 #include <thread>
 #include <vector>
 
+#include "network/qv_net_breviary.h"
 #include "network/qv_net_panel.h"
 #include "network/qv_pc_link.h"
 #include "network/qv_socket_server.h"
 #include "network/qv_work_order.h"
 #include "platform/qv_root.h"
 #include "tests/common/test_root.h"
+#include "tests/design/dst_fixture.h"
 #include "tests/network/net_fixture.h"
 
 using namespace net_test;
@@ -222,6 +225,97 @@ TEST_F(PcServer, StoppingClosesEveryConnectionAndLetsTheMainLoopGo)
                             [](const std::string& n) { return n.find(".dat") != std::string::npos; }),
               0)
         << "the unfinished upload's temporary file is gone";
+}
+
+namespace
+{
+
+// A DST design of about that many 1,024-byte blocks, zigzags whose rows
+// differ by seed.
+std::string zigzag_design(int blocks, int seed)
+{
+    std::vector<dst_fixture::stitch> st;
+    for (int i = 0; i < blocks * 1024 / 3; i++)
+        st.push_back({i % 500 == 499 ? dst_fixture::kind::color : dst_fixture::kind::stitch,
+                      (i / (20 + seed)) % 2 ? -30 : 30, i % (20 + seed) == 0 ? 10 + seed : 0});
+    return dst_fixture::dst_file(st);
+}
+
+// The upload's thumbnail of file, drawn here block by block.
+std::vector<uint32_t> thumbnail_of(const std::string& file)
+{
+    uint32_t w, h;
+    net_thumb_size(&w, &h);
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h, 0);
+    net_breviary b;
+    memset(&b, 0, sizeof(b));
+    b.file_type = FILE_DST;
+    memcpy(b.colors, net_panel_get().thumb_colors, sizeof(b.colors));
+    const uint32_t blocks = static_cast<uint32_t>((file.size() + 1023) / 1024);
+    for (uint32_t i = 0; i < blocks; i++)
+        draw_net_breviary(&b, w, h, px.data(), file.size(), i, blocks,
+                          reinterpret_cast<const uint8_t*>(file.data()) + i * 1024,
+                          static_cast<uint32_t>(std::min<size_t>(1024, file.size() - i * 1024)));
+    return px;
+}
+
+std::vector<uint32_t> sidecar_thumbnail(const std::string& name)
+{
+    const _EMB_INFO rec = dst_fixture::read_sidecar("/mnt/emb/" + name + ".inf");
+    uint32_t w, h;
+    net_thumb_size(&w, &h);
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    memcpy(px.data(), rec.image, px.size() * 4);
+    return px;
+}
+
+std::vector<uint8_t> bytes_of(const std::string& s)
+{
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+}  // namespace
+
+// Two PCs upload at once, one of them starting again half-way: each design
+// arrives whole with the thumbnail its blocks draw, and nothing of the
+// abandoned upload is left.
+TEST_F(PcServer, TwoPCsUploadAtOnceEachWithItsThumbnail)
+{
+    start();
+    const std::string a = zigzag_design(90, 0), b = zigzag_design(70, 7), dropped = zigzag_design(60, 3);
+    bool a_ok = false, b_ok = false;
+    std::thread pc_a([&] {
+        qv_pc::client c;
+        a_ok = c.connect("127.0.0.1", port) && c.upload("ALPHA.DST", bytes_of(a));
+    });
+    std::thread pc_b([&] {
+        qv_pc::client c;
+        if (!c.connect("127.0.0.1", port))
+            return;
+        const std::vector<uint8_t> d = bytes_of(dropped);
+        for (uint32_t i = 0; i < 40; i++) {
+            qv_pc::packet p = qv_pc::client::upload_block("GONE.DST", static_cast<uint32_t>(d.size()), i + 1,
+                                                          d.data() + i * 1024, 1024);
+            p.put16(31, c.next_order());
+            qv_pc::packet r;
+            if (!c.send_packet(p) || !c.recv_packet(&r) || r.type() != qv_pc::T_BLOCK_ACK)
+                return;
+        }
+        b_ok = c.upload("BETA.DST", bytes_of(b));
+    });
+    pc_a.join();
+    pc_b.join();
+    ASSERT_TRUE(a_ok);
+    ASSERT_TRUE(b_ok);
+    EXPECT_EQ(qv_test::read_file("/mnt/emb/ALPHA.DST"), a);
+    EXPECT_EQ(qv_test::read_file("/mnt/emb/BETA.DST"), b);
+    EXPECT_TRUE(sidecar_thumbnail("ALPHA.DST") == thumbnail_of(a));
+    EXPECT_TRUE(sidecar_thumbnail("BETA.DST") == thumbnail_of(b));
+    const std::vector<std::string> left = design_folder();
+    EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                            [](const std::string& n) { return n.find("GONE") != std::string::npos; }),
+              0);
+    EXPECT_TRUE(wait_for([] { return g_WorkOrder.IfOpen.load() == 0; }));
 }
 
 TEST_F(PcServer, PCThatFallsSilentMidUploadIsLetGo)
@@ -486,4 +580,27 @@ TEST_F(PacketCutter, InvalidBlockSizeEndsTheConnection)
     EXPECT_EQ(conn->recv_buffer_.readable_size(), 0u);
     EXPECT_TRUE(qv_test::log_has("Invalid packet length: 3223"));
     EXPECT_TRUE(reply_types().empty());
+}
+
+// Replies a PC is slow to read wait in the connection's queue and go out in
+// order as it reads them.
+TEST_F(PacketCutter, RepliesThePCIsSlowToReadGoOutInOrder)
+{
+    const int small = 4096;
+    ASSERT_EQ(setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof(small)), 0);
+    std::vector<uint8_t> sent(200 * 1024);
+    for (size_t i = 0; i < sent.size(); i++)
+        sent[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    ASSERT_EQ(conn->SendBuf(sent.data(), sent.size(), 0), static_cast<int>(sent.size()));
+    std::vector<uint8_t> got;
+    EXPECT_TRUE(wait_for([&] {
+        handler.Select(0, 1000);
+        uint8_t buf[16384];
+        const ssize_t n = recv(fds[1], buf, sizeof(buf), MSG_DONTWAIT);
+        if (n > 0)
+            got.insert(got.end(), buf, buf + n);
+        return got.size() >= sent.size();
+    }));
+    EXPECT_TRUE(got == sent);
+    EXPECT_FALSE(conn->CloseAndDelete());
 }
