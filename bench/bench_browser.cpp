@@ -38,6 +38,7 @@
 #include "bench_app.h"
 #include "bench_clock.h"
 #include "bench_root.h"
+#include "design/qv_sidecar_check.h"
 #include "design/qv_stitch_writer.h"
 #include "drivers/qv_fbdev.h"
 #include "drivers/qv_usb.h"
@@ -116,18 +117,12 @@ bool lay_out_udisk(const std::vector<std::string>& files, int count, double* meg
 
 // Designs of the smaller sizes stored in the design memory with their
 // sidecars, as the import leaves them.
-bool lay_out_memory(win_pattern_udisk* b, const std::vector<std::string>& files)
+bool lay_out_memory(const std::vector<std::string>& files)
 {
-    for (int i = 0; i < k_memory_designs; i++) {
-        const std::string& f = files[i % 5];
-        FILINFO entry = {};
-        snprintf(reinterpret_cast<char*>(entry.fname), sizeof(entry.fname), "M%03d.DST", i);
-        entry.fsize = static_cast<uint32_t>(f.size());
-        if (!durable_replace(std::string(k_emb) + reinterpret_cast<const char*>(entry.fname), f) ||
-            !b->build_sidecar(entry))
+    for (int i = 0; i < k_memory_designs; i++)
+        if (!durable_replace(std::string(k_emb) + tprintf("M%03d.DST", i), files[i % 5]))
             return false;
-    }
-    return true;
+    return emb_sidecar_check(k_emb).rebuilt == k_memory_designs;
 }
 
 bool start_app(qv_sim::board& board)
@@ -358,7 +353,7 @@ int main(int argc, char** argv)
         return 1;
     }
     auto* b = dynamic_cast<win_pattern_udisk*>(app->get_win("win_pattern_udisk"));
-    if (!b || !lay_out_memory(b, files)) {
+    if (!b || !lay_out_memory(files)) {
         fprintf(stderr, "bench_browser: no browser or no design memory\n");
         return 1;
     }
