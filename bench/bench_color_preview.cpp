@@ -133,9 +133,11 @@ int main()
 
     printf("colour preview, %u stitches, %d colours\n", k_stitches, k_colours);
     printf("  pre-render after load:   %8.1f ms\n", pre);
-    printf("  first blink (swap):      %8.1f ms in %d steps, longest step %.2f ms (budget %u ms, a chunk more at most: %s)\n",
+    printf("  first blink (swap):      %8.1f ms in %d steps, longest step %.2f ms (budget %u ms, a chunk "
+           "more at most: %s)\n",
            swap.total_ms, swap.steps, swap.longest_ms, swap.budget_ms, judged(swap));
-    printf("  reopening (light):       %8.1f ms in %d steps, longest step %.2f ms (budget %u ms, a chunk more at most: %s)\n",
+    printf("  reopening (light):       %8.1f ms in %d steps, longest step %.2f ms (budget %u ms, a chunk "
+           "more at most: %s)\n",
            light.total_ms, light.steps, light.longest_ms, light.budget_ms, judged(light));
     printf("  build at once (cached):  %8.1f ms\n", sync);
     printf("  full build, new design:  %8.1f ms in %d steps, longest step %.2f ms (fast track %u ms: %s)\n",

@@ -16,11 +16,11 @@
 #include "machine/qv_embparam.h"
 #include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_zpp/ui_clock.h"
 #include "qv_win/win_main_format.h"
 #include "qv_win/win_main_parts.h"
 #include "qv_win/win_pattern_udisk.h"
 #include "qv_zpp/qv_app.h"
+#include "qv_zpp/ui_clock.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
 
