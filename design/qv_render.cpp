@@ -133,6 +133,14 @@ void MemLine(POINT start, POINT end, const RECT* area_rect, uint32_t* savedata, 
     }
 }
 
+bool mem_line_unlogged(POINT start, POINT end, const RECT* area_rect, uint32_t* savedata, uint32_t color)
+{
+    if (!savedata || !area_rect)
+        return true;
+    POINT at;
+    return thin_line(start, end, *area_rect, savedata, color, &at, false, store());
+}
+
 void MemLine2(POINT start, POINT end, const RECT* area_rect, uint16_t* savedata, uint16_t color_times)
 {
     if (!savedata || !area_rect)

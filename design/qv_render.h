@@ -57,6 +57,9 @@ void CutInScreen(int32_t* x, int32_t* y, const RECT* area_rect);
 // color_times & 0x0FFF). Nothing for a null canvas.
 void MemLine(POINT start, POINT end, const RECT* area_rect, uint32_t* savedata, uint32_t color);
 void MemLine2(POINT start, POINT end, const RECT* area_rect, uint16_t* savedata, uint16_t color_times);
+// MemLine's pixels without its log line: false when the walk's guard
+// stopped the line, for a caller that reports such lines itself.
+bool mem_line_unlogged(POINT start, POINT end, const RECT* area_rect, uint32_t* savedata, uint32_t color);
 
 // The step colours (ARGB) and the step shade codes along a shaded line of
 // step points with ramps of shadowstep at both ends.

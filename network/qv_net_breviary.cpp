@@ -6,6 +6,7 @@
 
 #include "design/qv_render.h"
 #include "machine/qv_palette.h"
+#include "uilt/log.h"
 
 net_breviary_ops g_net_breviary_ops = {net_breviary_init_image, net_breviary_draw};
 
@@ -88,8 +89,9 @@ private:
 class stroke_painter
 {
 public:
-    explicit stroke_painter(const net_breviary_image& im)
-        : m_im(im), m_proper(im.scr_rect.left <= im.scr_rect.right && im.scr_rect.top <= im.scr_rect.bottom)
+    stroke_painter(const net_breviary_image& im, uint32_t* guard_breaks)
+        : m_im(im), m_breaks(guard_breaks),
+          m_proper(im.scr_rect.left <= im.scr_rect.right && im.scr_rect.top <= im.scr_rect.bottom)
     {
     }
     ~stroke_painter() { flush(); }
@@ -113,7 +115,8 @@ public:
             return;
         }
         flush();
-        MemLine(from, to, &m_im.scr_rect, m_im.img_addr, colour);
+        if (!mem_line_unlogged(from, to, &m_im.scr_rect, m_im.img_addr, colour))
+            (*m_breaks)++;
     }
 
 private:
@@ -131,6 +134,7 @@ private:
     }
 
     const net_breviary_image& m_im;
+    uint32_t* const m_breaks;
     const bool m_proper;
     bool m_open = false;
     int32_t m_y = 0, m_x1 = 0, m_x2 = 0;
@@ -204,7 +208,7 @@ int16_t draw_records(net_breviary* p, uint32_t n)
     int32_t colour_of = -1;  // the colour change colour belongs to
     int16_t ended = 0;
     {
-        stroke_painter paint(im);
+        stroke_painter paint(im, &p->guard_breaks);
         for (uint32_t k = 0; k + k_record <= n; k += k_record) {
             const uint8_t* r = p->rd_buff + k;
             if (records<Type>::ends(r)) {
@@ -250,6 +254,7 @@ void draw_net_breviary(net_breviary* p, uint32_t img_w, uint32_t img_h, uint32_t
         p->rd_size = 0;
         p->win_fill = 0;
         p->fsize = fsize;
+        p->guard_breaks = 0;
         p->ended = data_nbyte < DST_HEADER_SIZE || !is_design(p->file_type);
         memset(&p->flw_info, 0, sizeof(p->flw_info));
         if (p->ended) {
@@ -267,5 +272,10 @@ void draw_net_breviary(net_breviary* p, uint32_t img_w, uint32_t img_h, uint32_t
     if (block_cur + 1 >= block_tol && !p->ended) {
         draw_window(p, p->win_fill);
         p->rd_size = p->fsize;
+    }
+    if (block_cur + 1 >= block_tol && p->guard_breaks > 0) {
+        log::d("net thumbnail: %u strokes stopped by the line guard (the design leaves its header's extents)",
+               p->guard_breaks);
+        p->guard_breaks = 0;
     }
 }

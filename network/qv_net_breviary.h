@@ -43,6 +43,7 @@ struct net_breviary {
     _FLOWER_INFO flw_info;                 // the header's summary
     net_breviary_image usb_image;
     uint8_t colors[NET_THUMB_COLORS];  // palette numbers of the colours
+    uint32_t guard_breaks;             // strokes the line walk's guard stopped, logged at the end
 };
 
 struct net_breviary_ops {
@@ -61,6 +62,7 @@ int16_t net_breviary_draw(net_breviary* p, uint32_t nbytes);
 // Feeds one block (block_cur of block_tol, from 0) of a design of fsize
 // bytes. Block 0 reads the 512-byte header (a shorter block 0 gives no
 // thumbnail) and sets up the drawing into img_addr (img_w x img_h); the
-// last block draws what is left.
+// last block draws what is left (and logs the strokes the guard stopped,
+// once for the design).
 void draw_net_breviary(net_breviary* p, uint32_t img_w, uint32_t img_h, uint32_t* img_addr, uint64_t fsize,
                        uint32_t block_cur, uint32_t block_tol, const uint8_t* data, uint32_t data_nbyte);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "machine/qv_palette.h"
 #include "network/qv_net_breviary.h"
 #include "tests/design/dst_fixture.h"
+#include "uilt/log.h"
 
 namespace
 {
@@ -95,6 +97,32 @@ std::vector<uint32_t> drawn_stroke_by_stroke(const std::string& file, const uint
     return px;
 }
 
+std::vector<dst_fixture::stitch> zigzag_rows(int n)
+{
+    std::vector<dst_fixture::stitch> rows;
+    for (int i = 0; i < n; i++)
+        rows.push_back({i % 777 == 0 && i ? dst_fixture::kind::color : dst_fixture::kind::stitch,
+                        i % 200 < 100 ? 40 : -40, i % 200 == 199 ? 30 : 0});
+    return rows;
+}
+
+std::mutex s_lines_lock;
+std::vector<std::string> s_lines;
+
+void keep_line(log::level, const std::string& text)
+{
+    std::lock_guard<std::mutex> g(s_lines_lock);
+    s_lines.push_back(text);
+}
+
+size_t lines_with(const std::string& part)
+{
+    std::lock_guard<std::mutex> g(s_lines_lock);
+    return static_cast<size_t>(std::count_if(s_lines.begin(), s_lines.end(), [&part](const std::string& l) {
+        return l.find(part) != std::string::npos;
+    }));
+}
+
 }  // namespace
 
 TEST(NetBreviary, ThePictureIsTheDesignsStrokesDrawnOneByOne)
@@ -110,10 +138,7 @@ TEST(NetBreviary, ThePictureIsTheDesignsStrokesDrawnOneByOne)
     };
     std::vector<design> designs;
     // rows of zigzags along the rows, a colour now and then, mid-row too
-    std::vector<dst_fixture::stitch> rows;
-    for (int i = 0; i < 6000; i++)
-        rows.push_back({i % 777 == 0 && i ? kind::color : kind::stitch, i % 200 < 100 ? 40 : -40,
-                        i % 200 == 199 ? 30 : 0});
+    const std::vector<dst_fixture::stitch> rows = zigzag_rows(6000);
     designs.push_back({"rows", rows, true});
     // the same running far beyond the extents its header gives: strokes
     // pulled onto the picture's border, walks that miss their ends
@@ -131,6 +156,35 @@ TEST(NetBreviary, ThePictureIsTheDesignsStrokesDrawnOneByOne)
                          dst_fixture::header({static_cast<int>(d.st.size()), 1, 300, 0, 300, 0, 0, 0}));
         EXPECT_TRUE(draw_in_blocks(file, 1024, FILE_DST, colors) == drawn_stroke_by_stroke(file, colors))
             << d.what;
+    }
+}
+
+// Strokes the line guard stops (a design beyond its header's extents) are
+// logged once for the design, not stroke by stroke.
+TEST(NetBreviary, StrokesStoppedByTheGuardAreLoggedOnce)
+{
+    const std::vector<dst_fixture::stitch> rows = zigzag_rows(6000);
+    const std::string fits = dst_fixture::dst_file(rows);
+    std::string beyond = fits;
+    beyond.replace(0, 512, dst_fixture::header({static_cast<int>(rows.size()), 1, 300, 0, 300, 0, 0, 0}));
+    const struct {
+        const char* what;
+        const std::string& file;
+        size_t summaries;
+    } cases[] = {
+        {"within its extents", fits, 0},
+        {"beyond its extents", beyond, 1},
+    };
+    for (const auto& c : cases) {
+        {
+            std::lock_guard<std::mutex> g(s_lines_lock);
+            s_lines.clear();
+        }
+        log::set_observer(keep_line);
+        draw_in_blocks(c.file, 1024);
+        log::set_observer(nullptr);
+        EXPECT_EQ(lines_with("MemLine warning"), 0u) << c.what;
+        EXPECT_EQ(lines_with("strokes stopped by the line guard"), c.summaries) << c.what;
     }
 }
 
