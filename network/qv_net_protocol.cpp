@@ -7,6 +7,7 @@
 
 #include "machine/qv_macstate.h"
 #include "network/qv_net_panel.h"
+#include "network/qv_net_space.h"
 #include "network/qv_net_transfer.h"
 #include "uilt/fs_opt.h"
 #include "uilt/log.h"
@@ -15,35 +16,8 @@
 namespace
 {
 
-constexpr uint64_t k_mib = 1024 * 1024;
 constexpr uint32_t k_thumb_margin = 10;  // the PC is told the thumbnail less this
-// The design volume's figures in a status block are at most this old: each
-// reading runs the disk report, and a download sends a status with every block.
-constexpr unsigned k_space_max_age_ms = 1000;
 const char* const k_design_exts[] = {"dst", "dsb", "DST", "DSB"};
-
-struct space_figures {
-    bool valid = false;
-    unsigned at_ms = 0;
-    uint32_t tol_mb = 0, spare_mb = 0;
-};
-space_figures s_space;  // data thread only
-
-void design_volume(uint64_t* total, uint64_t* spare)
-{
-    const unsigned now = ms();
-    if (!s_space.valid || ms_elapsed_at(now, s_space.at_ms) >= k_space_max_age_ms) {
-        uint32_t tol = 0, free_mb = 0;
-        fs_get_info(&tol, &free_mb);
-        s_space.tol_mb = tol;
-        s_space.spare_mb = free_mb;
-        s_space.at_ms = now;
-        s_space.valid = true;
-    }
-    *total = s_space.tol_mb * k_mib;
-    *spare = s_space.spare_mb * k_mib;
-}
-
 void stamp(net_session& s, uint8_t* buf, uint16_t type)
 {
     SetNetProtocolType(buf, type, s.m_send_order++);
@@ -148,11 +122,6 @@ void write_entry(uint8_t* at, const FILINFO& f, uint16_t index)
 
 }  // namespace
 
-void net_status_space_forget()
-{
-    s_space = space_figures();
-}
-
 void net_equip_name(char out[NET_EQUIP_NAME_LEN + 1])
 {
     char host[200] = {0};
@@ -165,7 +134,7 @@ void pmas_SetTheNetEquipStatus(uint8_t* buf)
 {
     const uint32_t designs = dir_file_tol_no_sub(NET_DESIGN_FOLDER, k_design_exts, 4);
     uint64_t total, spare;
-    design_volume(&total, &spare);
+    net_design_volume(&total, &spare);
     SetNetEquipStatus(buf, static_cast<uint16_t>(std::min<uint32_t>(designs, 0xFFFF)), net_panel_get().mem_no,
                       total, spare);
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "network/qv_net_session.h"
+#include "network/qv_net_space.h"
 #include "network/qv_net_wire.h"
 
 // What the dispatcher needs of a connection: a way to send, and its session.
@@ -44,10 +45,6 @@ void pmas_SetTheNetEquipStatus(uint8_t* buf);
 // One listing page of the session into buf (room for NET_LIST_REPLY_MAX
 // bytes); its payload length.
 int16_t pmas_GetMemroyFileInfo(net_session& s, uint8_t* buf, size_t buf_size);
-
-// The status block's volume figures are read at most once a second; this
-// forgets the last reading (tests that change the volume).
-void net_status_space_forget();
 
 // The panel's name as the replies carry it (the host name, at most 10 bytes).
 void net_equip_name(char out[NET_EQUIP_NAME_LEN + 1]);

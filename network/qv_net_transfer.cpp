@@ -16,6 +16,7 @@
 #include "machine/qv_macstate.h"
 #include "machine/qv_syserror.h"
 #include "network/qv_net_panel.h"
+#include "network/qv_net_space.h"
 #include "platform/qv_root.h"
 #include "uilt/durable_file.h"
 #include "uilt/fs_opt.h"
@@ -26,7 +27,6 @@ bool (*g_p_net_write_sidecar)(const char* path, const char* fname, _EMB_INFO* in
 namespace
 {
 
-constexpr uint64_t k_mib = 1024 * 1024;
 constexpr uint16_t k_sidecar_mem_no = 1;
 constexpr int32_t k_extent_max = 0xFFFF;
 
@@ -42,11 +42,13 @@ uint16_t extent16(int32_t v)
 
 // ---- block 1 ------------------------------------------------------------------
 
+// By the reading the status replies give the PC (at most a second old,
+// taken again after each stored design): the disk report takes longer than
+// many blocks.
 bool space_for(uint64_t size)
 {
-    uint32_t tol = 0, spare = 0;
-    fs_get_info(&tol, &spare);
-    const uint64_t free_bytes = spare * k_mib;
+    uint64_t total = 0, free_bytes = 0;
+    net_design_volume(&total, &free_bytes);
     return size < free_bytes && free_bytes - size > NET_SPACE_RESERVE;
 }
 
@@ -251,6 +253,7 @@ NET_PROTOCOL_STATUS store_single(_RecProc& rp, const uint8_t* payload, uint32_t 
                                std::string(reinterpret_cast<const char*>(payload), len));
     });
     rp.state = UPLOAD_IDLE;
+    net_status_space_forget();
     if (!stored)
         return ERR_OPEN_FILE;
     rp.written = len;
@@ -306,6 +309,7 @@ NET_PROTOCOL_STATUS store_last(net_session& s, _RecProc& rp, uint32_t index, con
     const bool stored = written && closed && store_with_sidecar(rp, [&temp, &final_path] {
                             return rename(qv_path(temp).c_str(), qv_path(final_path).c_str()) == 0;
                         });
+    net_status_space_forget();
     if (!stored) {
         log::d("NetFileRecProc: cannot store %s: %s", rp.file_name, strerror(errno));
         unlink(qv_path(temp).c_str());

@@ -78,12 +78,17 @@ int upload(recording_link& l, const std::string& name, const std::string& file, 
     return last;
 }
 
-void set_free_mb(unsigned free_mb, unsigned total_mb)
+void write_free_mb(unsigned free_mb, unsigned total_mb)
 {
     char line[200];
     snprintf(line, sizeof(line), "/dev/ubi2_0             %u.0M     20.1M    %u.0M  10%% /mnt/emb\n",
              total_mb, free_mb);
     qv_test::write_file("/.standin/df.out", line);
+}
+
+void set_free_mb(unsigned free_mb, unsigned total_mb)
+{
+    write_free_mb(free_mb, total_mb);
     net_status_space_forget();
 }
 

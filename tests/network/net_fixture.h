@@ -35,8 +35,12 @@ int upload_block(recording_link& l, const std::string& name, const std::string& 
 // The whole file block by block from order on; the last reply type (-1 none).
 int upload(recording_link& l, const std::string& name, const std::string& file, uint16_t* order);
 
-// The design volume's report with that much free space (MiB).
+// The design volume's report with that much free space (MiB), read afresh
+// by the next status or upload.
 void set_free_mb(unsigned free_mb, unsigned total_mb = 500);
+// The report changed behind the PC link's back: it keeps its last reading
+// until that is a second old or a design is stored.
+void write_free_mb(unsigned free_mb, unsigned total_mb = 500);
 // The names in the design folder, sorted.
 std::vector<std::string> design_folder();
 // A file of n bytes whose bytes tell their offsets apart.

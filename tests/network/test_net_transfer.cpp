@@ -165,6 +165,24 @@ TEST_F(NetTransfer, SpaceMustLeaveTenMegabytes)
     EXPECT_TRUE(design_folder().empty()) << "the accepted upload's tmp.dat went with its connection";
 }
 
+// The space rule takes the volume's last reading, but a stored design (in
+// one block or through the temporary file) has used space: the next
+// upload reads the volume again.
+TEST_F(NetTransfer, AStoredDesignMakesTheNextUploadReadTheVolumeAgain)
+{
+    for (size_t size : {size_t{1000}, size_t{3000}}) {
+        set_free_mb(30);
+        recording_link l;
+        uint16_t order = 0;
+        ASSERT_EQ(upload(l, "FIRST.DST", dst_of_size(size), &order), qv_pc::T_BLOCK_ACK) << size;
+        write_free_mb(12);
+        g_sys_error = 0;
+        EXPECT_EQ(upload_block(l, "NEXT.DST", dst_of_size(3u << 20), 1, order++), qv_pc::T_MEMORY_FULL)
+            << size;
+        EXPECT_EQ(g_sys_error.load(), ERROR_NO_SPACE_IN_MEMORY) << size;
+    }
+}
+
 TEST_F(NetTransfer, RefusedNamesEndTheWholeUploadAndNothingIsWritten)
 {
     const std::string file = dst_of_size(3000);
