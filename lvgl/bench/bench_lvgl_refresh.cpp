@@ -39,6 +39,9 @@ const int kMinFrames = 200;
 // and 38 to 58 memsets here, by how loaded the machine was).
 const double kFullTargetMemsets = 40;   // the composed screen
 const double kPanelTargetMemsets = 38;  // the panel
+// The composed screen's full redraw after the drawing work: at most this
+// share of LVGL 8.3's recorded figure.
+const double kFullTargetShare = 0.7;
 const char* const kLvglRecorded = "LVGL 8.3's full redraws of the same screens, recorded side by side "
                                   "on a machine of this kind on 2026-12-19 (not timed in this run)";
 const double kLabelTargetMs = 0.05;  // one-label update
@@ -268,6 +271,9 @@ int main(int argc, char** argv)
            full_ok ? "met" : "missed");
     printf("  panel full redraw, median <= %.0f memsets: %s\n", kPanelTargetMemsets,
            panel_ok ? "met" : "missed");
+    const double share = full.median / memset_ms / kFullTargetMemsets;
+    printf("  composed full redraw, median %.2f of LVGL 8.3's %.0f memsets (target <= %.2f): %s\n", share,
+           kFullTargetMemsets, kFullTargetShare, share <= kFullTargetShare ? "met" : "missed");
     printf("target: one-label update, median < %.2f ms: %s\n", kLabelTargetMs, label_ok ? "met" : "missed");
     printf("target: heap footprint <= its recorded figure before the drawing work (%ld kB, this machine, "
            "2026-12-19): %s\n",
