@@ -61,6 +61,7 @@ void net_session::abandon_upload()
 {
     if (!m_up)
         return;
+    m_writeback.finish();
     if (m_up->pf) {
         fclose(m_up->pf);
         m_up->pf = nullptr;

@@ -24,6 +24,7 @@
 #include "machine/qv_embinfo.h"
 #include "network/qv_net_breviary.h"
 #include "network/qv_net_wire.h"
+#include "network/qv_net_writeback.h"
 
 constexpr const char* NET_DESIGN_FOLDER = "/mnt/emb/";
 constexpr size_t NET_UPLOAD_NAME = 20;  // bytes of an upload name with its terminator
@@ -118,6 +119,9 @@ public:
     // The buffer of the temporary file (NET_TEMP_BUFFER bytes), made on
     // first use and kept; it must outlive the file's handle.
     char* temp_buffer();
+    // The write-out of the temporary file while an upload runs; finished
+    // when the upload ends.
+    net_writeback& writeback() { return m_writeback; }
 
     uint16_t m_send_order = 0;                   // order number of the next reply
     uint16_t m_get_order = NET_ORDER_NONE;       // order number of the last request taken
@@ -132,6 +136,7 @@ private:
     std::unique_ptr<_RecProc> m_up;
     std::vector<uint32_t> m_canvas;
     std::vector<char> m_temp_buffer;
+    net_writeback m_writeback;
 };
 
 // Resets the session after its connection ended or its state was lost:

@@ -206,14 +206,14 @@ bool close_synced(FILE* f)
 constexpr uint64_t k_hand_on_bytes = 256 * 1024;
 
 // Starts writing what the file's buffer and the page cache hold of the
-// upload, without waiting for it, so that the sync at the end has little
-// left to write: a hint, whose failure the sync reports.
-void hand_on(_RecProc& rp)
+// upload, on the session's write-out thread, so that the sync at the end
+// has little left to write: a hint, whose failure the sync reports.
+void hand_on(net_session& s, _RecProc& rp)
 {
     if (rp.written - rp.handed_on < k_hand_on_bytes || fflush(rp.pf) != 0)
         return;
-    sync_file_range(fileno(rp.pf), static_cast<off_t>(rp.handed_on),
-                    static_cast<off_t>(rp.written - rp.handed_on), SYNC_FILE_RANGE_WRITE);
+    s.writeback().hint(fileno(rp.pf), static_cast<off_t>(rp.handed_on),
+                       static_cast<off_t>(rp.written - rp.handed_on));
     rp.handed_on = rp.written;
 }
 
@@ -281,7 +281,7 @@ NET_PROTOCOL_STATUS store_middle(net_session& s, _RecProc& rp, uint32_t index, c
         return ERR_OPEN_FILE;
     }
     rp.written += len;
-    hand_on(rp);
+    hand_on(s, rp);
     if (len <= sizeof(rp.later)) {
         rp.later_due = true;
         rp.later_index = index;
@@ -302,6 +302,7 @@ NET_PROTOCOL_STATUS store_last(net_session& s, _RecProc& rp, uint32_t index, con
     const std::string temp = design_path(s.temp_name());
     const std::string final_path = design_path(rp.file_name);
     const bool written = fwrite(payload, 1, len, rp.pf) == len;
+    s.writeback().finish();
     const bool closed = close_synced(rp.pf);
     rp.pf = nullptr;
     if (written && closed)

@@ -3,6 +3,7 @@
 // and types refused, blocks in order, sizes that must add up, the work
 // design while the machine is busy, two PCs at once, a PC gone silent) with
 // their sidecars, and downloads block by block.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -62,6 +63,18 @@ uint32_t thumbnail_pixels(const _EMB_INFO& rec)
         uint32_t p;
         memcpy(&p, rec.image + 4 * i, 4);
         n += p != 0;
+    }
+    return n;
+}
+
+// The threads of this process.
+size_t thread_count()
+{
+    size_t n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(d))
+            n += e->d_name[0] != '.';
+        closedir(d);
     }
     return n;
 }
@@ -163,6 +176,37 @@ TEST_F(NetTransfer, SpaceMustLeaveTenMegabytes)
         }
     }
     EXPECT_TRUE(design_folder().empty()) << "the accepted upload's tmp.dat went with its connection";
+}
+
+// The temporary file's write-out runs on a thread of its own while the
+// upload does: none is left once the upload is stored or dropped.
+TEST_F(NetTransfer, NoWriteOutThreadOutlivesItsUpload)
+{
+    const std::string file = dst_of_size(600 * 1024);
+    const size_t threads = thread_count();
+    const struct {
+        const char* what;
+        uint32_t blocks;  // sent of the file's 600
+    } cases[] = {
+        {"stored", 600},
+        {"dropped after 400 blocks", 400},
+    };
+    for (const auto& c : cases) {
+        recording_link l;
+        uint16_t order = 0;
+        for (uint32_t b = 1; b <= c.blocks; b++)
+            ASSERT_EQ(upload_block(l, "WRITE.DST", file, b, order++), qv_pc::T_BLOCK_ACK) << c.what << b;
+        if (c.blocks < 600) {
+            EXPECT_GT(thread_count(), threads) << "the write-out runs beside the upload";
+            NetInitData(l.session());
+            EXPECT_FALSE(exists("/mnt/emb/WRITE.DST"));
+        } else {
+            EXPECT_EQ(qv_test::read_file("/mnt/emb/WRITE.DST"), file);
+        }
+        EXPECT_EQ(thread_count(), threads) << c.what;
+        qv_remove_tree(qv_path(NET_DESIGN_FOLDER));
+        qv_test::make_dirs(NET_DESIGN_FOLDER);
+    }
 }
 
 // The space rule takes the volume's last reading, but a stored design (in

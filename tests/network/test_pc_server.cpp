@@ -278,11 +278,12 @@ std::vector<uint8_t> bytes_of(const std::string& s)
 
 // Two PCs upload at once, one of them starting again half-way: each design
 // arrives whole with the thumbnail its blocks draw, and nothing of the
-// abandoned upload is left.
+// abandoned upload is left. The first and the abandoned one are long enough
+// for the temporary file's write-out to start beside them.
 TEST_F(PcServer, TwoPCsUploadAtOnceEachWithItsThumbnail)
 {
     start();
-    const std::string a = zigzag_design(90, 0), b = zigzag_design(70, 7), dropped = zigzag_design(60, 3);
+    const std::string a = zigzag_design(300, 0), b = zigzag_design(70, 7), dropped = zigzag_design(400, 3);
     bool a_ok = false, b_ok = false;
     std::thread pc_a([&] {
         qv_pc::client c;
@@ -293,7 +294,7 @@ TEST_F(PcServer, TwoPCsUploadAtOnceEachWithItsThumbnail)
         if (!c.connect("127.0.0.1", port))
             return;
         const std::vector<uint8_t> d = bytes_of(dropped);
-        for (uint32_t i = 0; i < 40; i++) {
+        for (uint32_t i = 0; i < 300; i++) {
             qv_pc::packet p = qv_pc::client::upload_block("GONE.DST", static_cast<uint32_t>(d.size()), i + 1,
                                                           d.data() + i * 1024, 1024);
             p.put16(31, c.next_order());
