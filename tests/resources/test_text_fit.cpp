@@ -9,7 +9,8 @@
 // blanks between its words), nor be wider than the label as drawn, nor be
 // more than the label's visible height holds. Texts the code puts into
 // widgets of a layout (the clock's words, the hoop's name, the machine
-// states) are tried in their widgets too.
+// states) are tried in their widgets too. The words on a key keep a margin
+// off its edges, as drawn.
 //
 // A failure names the layout, the widget, the text id and the language.
 #include <gtest/gtest.h>
@@ -234,6 +235,65 @@ std::map<std::string, std::string> kit_layouts()
     return roots;
 }
 
+// The margin a key keeps round its words, each side.
+constexpr int k_key_margin = 6;
+
+// The left and right ends of each line of a label as it is drawn: wrapped
+// at its width, aligned as its style and the text's direction say (its
+// blanks at the end of a line not counted).
+std::vector<std::pair<lv_coord_t, lv_coord_t>> drawn_lines(lv_obj_t* label)
+{
+    std::vector<std::pair<lv_coord_t, lv_coord_t>> out;
+    lv_draw_label_dsc_t d;
+    lv_draw_label_dsc_init(&d);
+    lv_obj_init_draw_label_dsc(label, LV_PART_MAIN, &d);
+    lv_area_t a;
+    lv_obj_get_content_coords(label, &a);
+    const char* txt = lv_label_get_text(label);
+    if (!txt || !d.font)
+        return out;
+    lv_text_align_t align = d.align;
+    lv_base_dir_t dir = d.bidi_dir;
+    lv_bidi_calculate_align(&align, &dir, txt);
+    const lv_coord_t width = lv_area_get_width(&a);
+    for (uint32_t at = 0; txt[at];) {
+        const uint32_t n = _lv_txt_get_next_line(txt + at, d.font, d.letter_space, width, nullptr, d.flag);
+        if (n == 0)
+            break;
+        uint32_t len = n;
+        while (len > 0 && (txt[at + len - 1] == ' ' || txt[at + len - 1] == '\n'))
+            len--;
+        const lv_coord_t lw = lv_txt_get_width(txt + at, len, d.font, d.letter_space, d.flag);
+        lv_coord_t x = a.x1;
+        if (align == LV_TEXT_ALIGN_CENTER)
+            x = (lv_coord_t)(a.x1 + (width - lw) / 2);
+        else if (align == LV_TEXT_ALIGN_RIGHT)
+            x = (lv_coord_t)(a.x2 - lw + 1);
+        if (lw > 0)
+            out.push_back({x, (lv_coord_t)(x + lw - 1)});
+        at += n;
+    }
+    return out;
+}
+
+// The key a text widget lies on: the key whose caption it is, or a key
+// whose rectangle holds the widget's; null for a text on no key.
+const qvbtn2* key_under(const xobj* w, const std::vector<qvbtn2*>& keys)
+{
+    for (const xobj* p = w; p; p = p->parent())
+        if (auto* k = dynamic_cast<const qvbtn2*>(p))
+            return k;
+    lv_area_t t;
+    lv_obj_get_coords(w->lv_obj(), &t);
+    for (const qvbtn2* k : keys) {
+        lv_area_t a;
+        lv_obj_get_coords(k->lv_obj(), &a);
+        if (t.x1 >= a.x1 && t.x2 <= a.x2 && t.y1 >= a.y1 && t.y2 <= a.y2)
+            return k;
+    }
+    return nullptr;
+}
+
 class TextFit : public layout_env
 {
 protected:
@@ -324,6 +384,56 @@ protected:
         }
     }
 
+    // Every layout of the kit built once (the sub-layouts through the
+    // layouts that include them), and fn called on it in each of the 17
+    // languages of the database; a language without a column of its own
+    // shows the fallback's texts. The number of layouts built.
+    int each_layout_in_every_language(
+        const std::function<void(const std::string&, xwin*, const text_table::column&)>& fn)
+    {
+        const std::map<std::string, std::string> layouts = kit_layouts();
+        std::set<std::string> included;
+        const std::string ref = "path_xml=\"";
+        for (const auto& l : layouts) {
+            const std::string text = read_file(QV_STAGE_PROGRAM "/" + l.first);
+            for (size_t at = text.find(ref); at != std::string::npos; at = text.find(ref, at + 1)) {
+                const size_t from = at + ref.size();
+                included.insert(text.substr(from, text.find('"', from) - from));
+            }
+        }
+        EXPECT_EQ(m_table.languages, 17) << "the language window's languages";
+        std::vector<text_table::column> languages;
+        for (int lang = 0; lang < m_table.languages; lang++) {
+            text_table::column c;
+            c.code = "#" + std::to_string(lang);
+            c.lang = lang;
+            for (const text_table::column& own : m_table.columns)
+                if (own.lang == lang)
+                    c = own;
+            languages.push_back(c);
+        }
+        const int8_t lang_before = xtxt::s_lang_id;
+        int built = 0;
+        for (const auto& l : layouts) {
+            if (l.second == "xcont" && included.count(l.first))
+                continue;
+            xwin* root = build(l.first, l.second);
+            EXPECT_NE(root, nullptr) << l.first << " does not load";
+            if (!root)
+                continue;
+            built++;
+            for (const text_table::column& c : languages) {
+                xtxt::s_lang_id = (int8_t)c.lang;
+                root->update_language((uint8_t)c.lang);
+                lv_obj_update_layout(lv_obj_get_screen(root->lv_obj()));
+                fn(l.first, root, c);
+            }
+            drop_window(root);
+        }
+        xtxt::s_lang_id = lang_before;
+        return built;
+    }
+
     text_table::table m_table;
     int m_checked = 0;
 };
@@ -332,45 +442,48 @@ protected:
 
 TEST_F(TextFit, EveryTextOfEveryLayoutFitsItsWidgetInEveryLanguage)
 {
-    const std::map<std::string, std::string> layouts = kit_layouts();
-    std::set<std::string> included;  // sub-layouts reached through the layouts that include them
-    const std::string ref = "path_xml=\"";
-    for (const auto& l : layouts) {
-        const std::string text = read_file(QV_STAGE_PROGRAM "/" + l.first);
-        for (size_t at = text.find(ref); at != std::string::npos; at = text.find(ref, at + 1)) {
-            const size_t from = at + ref.size();
-            included.insert(text.substr(from, text.find('"', from) - from));
-        }
-    }
-    // every language of the database; one without a column of its own shows the fallback's texts
-    ASSERT_EQ(m_table.languages, 17) << "the language window's languages";
-    std::vector<text_table::column> languages;
-    for (int lang = 0; lang < m_table.languages; lang++) {
-        text_table::column c;
-        c.code = "#" + std::to_string(lang);
-        c.lang = lang;
-        for (const text_table::column& own : m_table.columns)
-            if (own.lang == lang)
-                c = own;
-        languages.push_back(c);
-    }
-    const int8_t lang_before = xtxt::s_lang_id;
-    int built = 0;
-    for (const auto& l : layouts) {
-        if (l.second == "xcont" && included.count(l.first))
-            continue;
-        xwin* root = build(l.first, l.second);
-        ASSERT_NE(root, nullptr) << l.first << " does not load";
-        built++;
-        for (const text_table::column& c : languages) {
-            xtxt::s_lang_id = (int8_t)c.lang;
-            root->update_language((uint8_t)c.lang);
-            check_tree(l.first, root, c);
-            check_code_texts(l.first, root, c);
-        }
-        drop_window(root);
-    }
-    xtxt::s_lang_id = lang_before;
+    const int built = each_layout_in_every_language(
+        [this](const std::string& layout, xwin* root, const text_table::column& c) {
+            check_tree(layout, root, c);
+            check_code_texts(layout, root, c);
+        });
     EXPECT_GE(built, 30) << "every window, popup and overlay";
     EXPECT_GT(m_checked, 400) << "texts measured";
+}
+
+// Every key keeps a margin round its words in every language: each line of
+// a table text on a key (its caption, or a text laid over it) is drawn at
+// least k_key_margin pixels inside the key's left and right edges.
+TEST_F(TextFit, EveryKeyKeepsAMarginRoundItsWordsInEveryLanguage)
+{
+    int measured = 0;
+    each_layout_in_every_language([&measured](const std::string& layout, xwin* root,
+                                              const text_table::column& c) {
+        std::vector<qvbtn2*> keys;
+        each_widget(root, [&keys](xobj* w) {
+            if (auto* k = dynamic_cast<qvbtn2*>(w))
+                keys.push_back(k);
+        });
+        each_widget(root, [&](xobj* w) {
+            int id = 0;
+            lv_obj_t* label = text_label(w, &id);
+            label_view v;
+            if (id == 0 || !view_of(label, &v))
+                return;
+            const qvbtn2* key = key_under(w, keys);
+            if (!key)
+                return;
+            lv_area_t k;
+            lv_obj_get_coords(key->lv_obj(), &k);
+            for (const auto& line : drawn_lines(label)) {
+                const int left = line.first - k.x1, right = k.x2 - line.second;
+                if (left < k_key_margin || right < k_key_margin)
+                    ADD_FAILURE() << layout << ": key " << key->name() << ", text " << id << ", language "
+                                  << c.code << ": \"" << v.text << "\" " << left << " px from the left edge, "
+                                  << right << " px from the right (" << lv_area_get_width(&k) << " px key)";
+            }
+            measured++;
+        });
+    });
+    EXPECT_GT(measured, 17 * 100) << "key texts measured";
 }
