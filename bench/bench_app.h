@@ -8,9 +8,9 @@
 #include "drivers/qv_fbdev.h"
 #include "machine/qv_oprationcmd.h"
 #include "platform/qv_root.h"
+#include "qv_main/qv_startup.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_handover.h"
-#include "qv_zpp/qv_startup.h"
 #include "uilt/qv_gob.h"
 #include "uilt/shell.h"
 

@@ -46,16 +46,20 @@ find_package(PkgConfig REQUIRED)
 # The stand-ins of the panel-only tools live in the source tree.
 set(QV_STANDIN_DIR ${CMAKE_SOURCE_DIR}/platform/tools)
 
-# qv_add_gtest(NAME <name> SOURCES <files...> LIBS <libs...> [LABELS <labels...>])
+# qv_add_gtest(NAME <name> SOURCES <files...> LIBS <libs...> [LABELS <labels...>] [TIMEOUT <s>])
 # One GoogleTest program registered with ctest; each test runs in its own temporary root.
+# Each test may take 300 s unless TIMEOUT says otherwise.
 function(qv_add_gtest)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qv_test_main)
     if("tsan" IN_LIST T_LABELS)
         add_dependencies(tsan_tests ${T_NAME})
     endif()
-    set(props TIMEOUT 300)
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    set(props TIMEOUT ${T_TIMEOUT})
     if(T_LABELS)
         list(APPEND props LABELS "${T_LABELS}")
     endif()

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "qv_pop/e_pop_type.h"
+#include "qv_zpp/e_pop_type.h"
 
 class QvKeyboardManager
 {

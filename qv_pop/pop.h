@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "lv_ctl/xfind.h"
-#include "qv_pop/e_pop_type.h"
-#include "qv_win/win.h"
+#include "qv_zpp/e_pop_type.h"
+#include "qv_zpp/win.h"
 
 class qvbtn2;
 

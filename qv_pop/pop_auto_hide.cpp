@@ -3,8 +3,8 @@
 #include "lv_ctl/ximg_mult.h"
 #include "lv_ctl/xtxt.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_pop/ui_clock.h"
-#include "qv_win/win_set_user_system.h"
+#include "qv_zpp/ui_clock.h"
+#include "qv_zpp/win_state_hook.h"
 
 QV_REGISTER_WIN(pop_auto_hide);
 
@@ -44,7 +44,7 @@ void pop_auto_hide::OnShow()
 
 void pop_auto_hide::OnPaint()
 {
-    if (!b_exit_pop && !win_set_user_system::update_start && ui_elapsed(m_ms) > TOAST_MS)
+    if (!b_exit_pop && !win_state_flag(g_win_state.update_start) && ui_elapsed(m_ms) > TOAST_MS)
         close(false);
 }
 

@@ -1,7 +1,7 @@
 #include "qv_pop/pop_bar.h"
 
 #include "lv_ctl/xtxt.h"
-#include "qv_win/win_set_user_system.h"
+#include "qv_zpp/win_state_hook.h"
 #include "uilt/log.h"
 
 QV_REGISTER_WIN(pop_bar);
@@ -35,7 +35,7 @@ void pop_bar::OnShow()
 {
     pop::OnShow();
     if (txt_tip)
-        txt_tip->set_db_id(win_set_user_system::update_start ? TEXT_UPDATING : TEXT_LOADING);
+        txt_tip->set_db_id(win_state_flag(g_win_state.update_start) ? TEXT_UPDATING : TEXT_LOADING);
 }
 
 void pop_bar::OnPaint()

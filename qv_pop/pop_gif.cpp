@@ -1,7 +1,7 @@
 #include "qv_pop/pop_gif.h"
 
 #include "lv_ctl/xgif.h"
-#include "qv_pop/ui_clock.h"
+#include "qv_zpp/ui_clock.h"
 #include "uilt/busy_hook.h"
 
 QV_REGISTER_WIN(pop_gif);

@@ -3,7 +3,7 @@
 #include "lv_ctl/xcont.h"
 #include "lv_ctl/xtxt.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_win/win_pattern_zmk.h"
+#include "qv_zpp/win_state_hook.h"
 
 QV_REGISTER_WIN(pop_kb);
 
@@ -14,7 +14,7 @@ pop_kb* pop_kb::CreateSlef(void*)
 
 bool pop_kb::zmk()
 {
-    return win_pattern_zmk::g_zmk_status;
+    return win_state_flag(g_win_state.zmk_status);
 }
 
 void pop_kb::OnInit()

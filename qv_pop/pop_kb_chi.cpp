@@ -5,7 +5,7 @@
 #include "lv_ctl/xtxt.h"
 #include "platform/qv_root.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_win/win_pattern_udisk.h"
+#include "qv_zpp/win_state_hook.h"
 #include "uilt/log.h"
 #include "uilt/qv_gob.h"
 
@@ -61,19 +61,19 @@ void pop_kb_chi::OnShow()
         kb_show(btn_en_lang, true);
     }
     m_prompt.clear();
-    if (win_pattern_udisk::b_add_floder) {
+    if (win_state_flag(g_win_state.add_floder)) {
         kb_set_state(btn_en_lang, QV_STATE_DEFAULT);
         kb_set_state(btn_zh_lang, QV_STATE_DEFAULT);
         if (const DB_ID* e = qv_find_db_id(TEXT_KB_NEW_FOLDER))
             m_prompt = e->txt((unsigned char)xtxt::lang_id());
-        win_pattern_udisk::b_add_floder = false;
+        *g_win_state.add_floder = false;
     }
     updateDisplay();
     show_ui(e_small);
     showCandidates();
     show_candidate_area(false);
     kb_set_state(btn_num_abc, m_input_mode == e_chinese ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
-    if (win_pattern_udisk::win_pattern_view == WIN_PATTERN_ZMK) {
+    if (g_win_state.lettering_view && g_win_state.lettering_view()) {
         for (qvbtn2* k : {btn_en_lang, btn_zh_lang})
             if (k)
                 k->set_txt_color(lv_color_hex(k_red));
@@ -83,7 +83,8 @@ void pop_kb_chi::OnShow()
 void pop_kb_chi::OnHide()
 {
     pop_kb_base::OnHide();
-    win_pattern_udisk::b_add_floder = false;
+    if (g_win_state.add_floder)
+        *g_win_state.add_floder = false;
     m_prompt.clear();
 }
 

@@ -5,8 +5,8 @@
 
 #include "lv_ctl/xtxt.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_pop/ui_clock.h"
 #include "qv_zpp/qv_app.h"
+#include "qv_zpp/ui_clock.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
 

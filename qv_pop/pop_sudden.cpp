@@ -10,8 +10,8 @@
 #include "machine/qv_macstate.h"
 #include "machine/qv_oprationcmd.h"
 #include "qv_ctl/qvcircle.h"
-#include "qv_pop/ui_clock.h"
 #include "qv_zpp/qv_app.h"
+#include "qv_zpp/ui_clock.h"
 #include "uilt/log.h"
 
 QV_REGISTER_WIN(pop_sudden);

@@ -5,11 +5,8 @@
 // Threads: main-loop thread.
 #pragma once
 
-#include "qv_win/win.h"
-
-enum e_top_type : uint32_t {
-    e_trace = 0,  // "top_trace"
-};
+#include "qv_zpp/e_top_type.h"
+#include "qv_zpp/win.h"
 
 class top : public win
 {

@@ -7,8 +7,8 @@
 #include "machine/qv_boardcmd.h"
 #include "machine/qv_embparam.h"
 #include "machine/qv_macstate.h"
-#include "qv_win/win_main_base.h"
 #include "qv_zpp/qv_app.h"
+#include "qv_zpp/win_state_hook.h"
 #include "uilt/log.h"
 
 QV_REGISTER_WIN(top_trace);
@@ -98,6 +98,6 @@ void top_trace::store_start_and_close(bool to_origin)
     if (to_origin)
         SendSingleToBoardCmd(CMD1_OPERATE, OP_TO_ORIGIN, 0, 0, true);
     top::OnClicked(nullptr, k_close_yes);
-    if (win_main_base::mp_img_work)
-        win_main_base::mp_img_work->invalidate();
+    if (g_win_state.img_work && *g_win_state.img_work)
+        (*g_win_state.img_work)->invalidate();
 }

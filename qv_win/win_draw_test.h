@@ -29,7 +29,7 @@
 
 #include "design/qv_paint_data.h"
 #include "design/qv_satin_stitch.h"
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 class qvbtn2;
 class xcanvas;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "qv_pop/kb_text.h"
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 #include "uilt/qv_factory.h"
 
 class qvbtn2;

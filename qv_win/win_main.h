@@ -21,7 +21,6 @@
 #include <string>
 
 #include "machine/qv_macstate.h"
-#include "qv_win/win.h"
 #include "qv_win/win_main_base.h"
 #include "qv_win/win_main_chg_needle.h"
 #include "qv_win/win_main_emb_colors.h"
@@ -34,6 +33,7 @@
 #include "qv_win/win_main_preview.h"
 #include "qv_win/win_main_status.h"
 #include "qv_win/win_main_title.h"
+#include "qv_zpp/win.h"
 
 class xinclude;
 

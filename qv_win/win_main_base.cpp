@@ -2,10 +2,13 @@
 
 #include "lv_ctl/xsub.h"
 #include "qv_zpp/qv_app.h"
+#include "qv_zpp/win_state_hook.h"
 
 ENUM_SUB_VIEW win_main_base::sub_view = VIEW_EMB_MAIN;
 ENUM_SUB_VIEW win_main_base::old_sub_view = VIEW_EMB_MAIN;
 ximg* win_main_base::mp_img_work = nullptr;
+// the trace overlay redraws it when it stores the design's start
+static win_state_bind s_img_work_hook([] { g_win_state.img_work = &win_main_base::mp_img_work; });
 lv_obj_t* win_main_base::mp_img_color_active_overlay = nullptr;
 lv_obj_t* win_main_base::mp_img_color_active_overlay_clip = nullptr;
 lv_draw_rect_dsc_t* win_main_base::mp_img_dsc = nullptr;

@@ -17,11 +17,11 @@
 #include "machine/qv_boardcmd.h"
 #include "machine/qv_embparam.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_pop/ui_clock.h"
-#include "qv_win/win.h"
 #include "qv_win/win_main.h"
 #include "qv_win/win_main_parts.h"
 #include "qv_win/win_set.h"
+#include "qv_zpp/ui_clock.h"
+#include "qv_zpp/win.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
 

@@ -11,8 +11,8 @@
 #include "drivers/qv_mouse.h"
 #include "drivers/qv_touch.h"
 #include "machine/qv_embinfo.h"
-#include "qv_pop/ui_clock.h"
 #include "qv_win/win_main.h"
+#include "qv_zpp/ui_clock.h"
 #include "uilt/log.h"
 
 namespace

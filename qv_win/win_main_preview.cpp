@@ -16,10 +16,10 @@
 #include "lv_ctl/xwin.h"
 #include "machine/qv_embinfo.h"
 #include "machine/qv_embparam.h"
-#include "qv_pop/ui_clock.h"
 #include "qv_win/win_main_emb_main.h"
 #include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_app.h"
+#include "qv_zpp/ui_clock.h"
 #include "uilt/log.h"
 
 namespace

@@ -7,9 +7,9 @@
 #include "lv_ctl/xinclude.h"
 #include "lv_ctl/xtxt.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_pop/ui_clock.h"
 #include "qv_win/win_main_format.h"
 #include "qv_win/win_main_parts.h"
+#include "qv_zpp/ui_clock.h"
 #include "uilt/log.h"
 #include "uilt/tstr.h"
 

@@ -20,12 +20,13 @@
 #include "lv_ctl/xtxt.h"
 #include "network/qv_net_panel.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_pop/ui_clock.h"
 #include "qv_win/upgrade_strategy_kernel_logo.h"
 #include "qv_win/upgrade_strategy_nose_board.h"
 #include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"
+#include "qv_zpp/ui_clock.h"
+#include "qv_zpp/win_state_hook.h"
 #include "uilt/log.h"
 #include "uilt/qv_gob.h"
 #include "uilt/tstr.h"
@@ -34,6 +35,11 @@ QV_REGISTER_WIN(win_pattern_udisk);
 
 WIN_PATTERN_VIEW win_pattern_udisk::win_pattern_view = WIN_PATTERN_FLASH;
 bool win_pattern_udisk::b_add_floder = false;
+// the Chinese keyboard shows the new-folder prompt and its red language keys by them
+static win_state_bind s_keyboard_hooks([] {
+    g_win_state.add_floder = &win_pattern_udisk::b_add_floder;
+    g_win_state.lettering_view = [] { return win_pattern_udisk::win_pattern_view == WIN_PATTERN_ZMK; };
+});
 bool win_pattern_udisk::b_xml_legal = false;
 std::string win_pattern_udisk::g_import_file;
 uint32_t win_pattern_udisk::s_total_stitches = 0;

@@ -34,7 +34,7 @@
 #include "design/qv_usb_thumb.h"
 #include "qv_bsp/qv_file_searcher.h"
 #include "qv_ctl/qv_list.h"
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 #include "uilt/fs_opt.h"
 
 class IUpgradeStrategy;

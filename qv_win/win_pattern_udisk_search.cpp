@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "qv_bsp/qv_keyboard_manager.h"
-#include "qv_pop/e_pop_type.h"
 #include "qv_win/win_pattern_udisk.h"
+#include "qv_zpp/e_pop_type.h"
 #include "uilt/e_param_type.h"
 #include "uilt/log.h"
 #include "uilt/user_xml.h"

@@ -34,6 +34,7 @@
 #include "qv_win/win_pattern_udisk.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"
+#include "qv_zpp/win_state_hook.h"
 #include "uilt/log.h"
 #include "uilt/qv_gob.h"
 #include "uilt/tstr.h"
@@ -41,6 +42,8 @@
 QV_REGISTER_WIN(win_pattern_zmk);
 
 bool win_pattern_zmk::g_zmk_status = false;
+// the Latin keyboard chooses its layout by it
+static win_state_bind s_zmk_status_hook([] { g_win_state.zmk_status = &win_pattern_zmk::g_zmk_status; });
 uint8_t win_pattern_zmk::zmk_mem[ZMK_MEM_SIZE];
 uint8_t win_pattern_zmk::load_zmk_mem[ZMK_LOAD_MEM_SIZE];
 xtxt* win_pattern_zmk::txt_zmk_title = nullptr;

@@ -20,7 +20,7 @@
 
 #include "design/qv_zmkfont.h"
 #include "design/qv_zmkoutput.h"
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 class qvbtn2;
 class ximg;

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "qv_win/engineer_access.h"
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 class qvbtn2;
 

@@ -15,7 +15,7 @@
 
 #include "qv_win/param_edit.h"
 #include "qv_win/param_pager.h"
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 class qvbtn2;
 class xbtn_img;

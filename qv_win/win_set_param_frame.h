@@ -15,7 +15,7 @@
 #include <string>
 
 #include "machine/qv_devparam.h"
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 class qvbtn2;
 class xbtn_img;

@@ -16,7 +16,7 @@
 #include "lvgl/lvgl.h"
 #include "machine/qv_statistic.h"
 #include "qv_ctl/qv_list.h"
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 class xbtn;
 class xtxt;

@@ -5,9 +5,9 @@
 #include "machine/qv_boardcmd.h"
 #include "machine/qv_macstate.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_pop/e_pop_type.h"
 #include "qv_win/win_set_kit.h"
 #include "qv_win/win_set_test_input.h"
+#include "qv_zpp/e_pop_type.h"
 #include "qv_zpp/qv_app.h"
 #include "uilt/log.h"
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 class qvbtn2;
 class xtxt;

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 class qvbtn2;
 class xtxt;

@@ -8,7 +8,7 @@
 // Threads: main-loop thread only.
 #pragma once
 
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 class qvbtn2;
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "lvgl/lvgl.h"
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 class qvbtn2;
 class xbtn;

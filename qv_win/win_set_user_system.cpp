@@ -22,12 +22,17 @@
 #include "qv_win/win_set_kit.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_ver.h"
+#include "qv_zpp/win_state_hook.h"
 #include "uilt/log.h"
 #include "uilt/shell.h"
 
 QV_REGISTER_WIN(win_set_user_system);
 
 bool win_set_user_system::update_start = false;
+// the progress bar's caption and the toast's closing read it
+static win_state_bind s_update_start_hook([] {
+    g_win_state.update_start = &win_set_user_system::update_start;
+});
 
 namespace
 {

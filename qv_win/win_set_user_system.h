@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 #include "uilt/e_param_type.h"
 #include "uilt/param_sync.h"
 #include "uilt/qv_factory.h"

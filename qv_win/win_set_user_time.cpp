@@ -7,10 +7,10 @@
 #include "lv_ctl/xcont.h"
 #include "lv_ctl/xtxt.h"
 #include "qv_ctl/qvbtn2.h"
-#include "qv_pop/e_pop_type.h"
-#include "qv_pop/ui_clock.h"
 #include "qv_win/win_set_kit.h"
+#include "qv_zpp/e_pop_type.h"
 #include "qv_zpp/qv_app.h"
+#include "qv_zpp/ui_clock.h"
 #include "uilt/log.h"
 #include "uilt/shell.h"
 

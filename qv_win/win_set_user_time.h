@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "lvgl/lvgl.h"
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 class qvbtn2;
 class xbtn;

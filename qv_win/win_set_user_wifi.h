@@ -27,7 +27,7 @@
 
 #include "libs/wifi/iwlist.h"
 #include "qv_bsp/CWifi.h"
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 class CThread;
 class pc_link_thread;

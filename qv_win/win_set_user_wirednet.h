@@ -18,7 +18,7 @@
 
 #include "qv_bsp/CEthernet.h"
 #include "qv_bsp/ethernet_conf.h"
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 class pc_link_thread;
 class qvbtn2;

@@ -21,8 +21,9 @@
 
 #include "lv_ctl/xlayer.h"
 #include "machine/qv_macstate.h"
-#include "qv_pop/e_pop_type.h"
-#include "qv_top/top.h"
+#include "qv_zpp/e_pop_type.h"
+#include "qv_zpp/e_top_type.h"
+#include "qv_zpp/win.h"
 #include "uilt/xml_node.h"
 
 class DB_ID;

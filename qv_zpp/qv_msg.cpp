@@ -4,8 +4,8 @@
 
 #include <deque>
 
-#include "qv_win/win.h"
 #include "qv_zpp/qv_app.h"
+#include "qv_zpp/win.h"
 #include "uilt/log.h"
 
 namespace

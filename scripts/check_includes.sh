@@ -2,10 +2,13 @@
 # Checks that every #include "..." of the tree points downwards: from a file
 # of one layer only into the layers that layer may include (and its own).
 # Prints each include that breaks the graph and fails; also fails when a
-# source file lies in no layer, when the graph itself has a cycle, or when
-# the graph allows an edge that no include of the tree uses (the graph lists
-# what the code does, not what it might; --allow-unused skips that check,
-# for trees that hold only a few files).
+# source file lies in no layer, when the graph itself has a cycle, when the
+# includes of the tree make a circle between any two folders (a folder's
+# files reach another folder whose files reach back, directly or through
+# others, even inside one layer), or when the graph allows an edge that no
+# include of the tree uses (the graph lists what the code does, not what it
+# might; --allow-unused skips that check, for trees that hold only a few
+# files).
 #
 #   scripts/check_includes.sh [--allow-unused] [top of the tree]
 #
@@ -18,11 +21,18 @@
 #   GPIO access of drivers/, so drivers/ sits below machine/ and knows
 #   nothing of the machine; design/ is above machine/ (it uses the design
 #   records and board commands), machine/ never includes design/.
-# - The application shell, overlays, popups and windows (qv_zpp/, qv_top/,
-#   qv_pop/, qv_win/) are one layer on top: windows -> widgets (qv_ctl/,
-#   lv_ctl/) -> toolkit (lvgl/). Nothing below it knows a window; where a
-#   lower layer must reach a window or popup it does so through a hook set
-#   from above (as uilt/busy_hook.h does for the busy animation).
+# - The application is cut into floors, each including only those below:
+#   the application object's interface with its messages, the window base
+#   and the hooks (qv_zpp/); overlays (qv_top/) and popups with keyboards
+#   (qv_pop/) beside each other; the network interfaces, keyboard choice and
+#   file search (qv_bsp/); the windows (qv_win/); on top the program's
+#   entry, start-up, main loop and the application object's definition
+#   (qv_main/), which reaches each window by class name through the class
+#   factory. Widgets (qv_ctl/, lv_ctl/) and the toolkit (lvgl/) lie below.
+#   Nothing below a floor knows it; where a lower floor must reach up it
+#   does so through a hook set from above (qv_zpp/win_state_hook.h for the
+#   windows' state that popups read, uilt/busy_hook.h for the busy
+#   animation).
 # - The panel sees the toolkit through lvgl/lvgl.h alone; inside lvgl/ the
 #   graph is one-way: the text and file helpers with the fonts (misc/,
 #   font/) at the bottom, then drawing, the objects' core (core/), the
@@ -56,7 +66,12 @@ design        | design/                                 | machine drivers uilt p
 network       | network/                                | design machine uilt platform
 lv_ctl        | lv_ctl/                                 | drivers lvgl uilt platform
 qv_ctl        | qv_ctl/                                 | lv_ctl machine uilt
-app           | qv_zpp/ qv_top/ qv_pop/ qv_win/ qv_bsp/ | qv_ctl lv_ctl libs/wifi network design machine drivers lvgl qv_param_xml uilt platform
+qv_zpp        | qv_zpp/                                 | lv_ctl design machine drivers lvgl qv_param_xml uilt platform
+qv_top        | qv_top/                                 | qv_zpp lv_ctl design machine uilt
+qv_pop        | qv_pop/                                 | qv_zpp qv_ctl lv_ctl network design machine drivers lvgl uilt platform
+qv_bsp        | qv_bsp/                                 | qv_pop qv_zpp libs/wifi uilt platform
+qv_win        | qv_win/                                 | qv_bsp qv_pop qv_zpp qv_ctl lv_ctl libs/wifi network design machine drivers lvgl qv_param_xml uilt platform
+qv_main       | qv_main/                                | qv_win qv_bsp qv_pop qv_top qv_zpp lv_ctl network design machine drivers qv_param_xml uilt platform
 tool          | tool/                                   | uilt platform
 kernel/core   | kernel/core/                            |
 kernel/standin | kernel/standin/                        |
@@ -65,6 +80,12 @@ windows       | windows/                                |
 resources     | resources/                              |
 tests         | tests/                                  | *
 bench         | bench/                                  | *
+'
+# Folders that need each other and so count as one folder for the circle
+# check, one group a line: the toolkit's text layout measures with the
+# fonts, and the fonts' shaping decodes UTF-8 with the text helpers.
+JOINED='
+lvgl/misc lvgl/font
 '
 set -euo pipefail
 allow_unused=0
@@ -78,6 +99,7 @@ sources=$(grep -E '\.(c|cc|cpp|h|hpp)$' <<< "$files" || true)
 
 {
     printf '%s\n' "$GRAPH" | sed 's/^/G\t/'
+    printf '%s\n' "$JOINED" | sed 's/^/J\t/'
     printf '%s\n' "$files" | sed 's/^/F\t/'
     # S <file> <line> <included name>
     if [ -n "$sources" ]; then
@@ -119,6 +141,28 @@ function resolve(from, name,    d, p) {
     return normalize((d == "" ? "" : d "/") name)
 }
 function allowed(a, b) { return a == b || (a SUBSEP "*") in edge || (a SUBSEP b) in edge }
+# depth-first search for a circle among the folders the includes join
+function folder_visit(d, depth,    n, next_dirs, i, t, j, path) {
+    fstate[d] = 1
+    fstack[depth] = d
+    n = split(fadj[d], next_dirs, " ")
+    for (i = 1; i <= n; i++) {
+        t = next_dirs[i]
+        if (fstate[t] == 1) {
+            for (j = 0; fstack[j] != t; j++) {}
+            path = ""
+            for (; j <= depth; j++) path = path fstack[j] "/ -> "
+            print "folder circle: " path t "/"
+            for (j = depth; fstack[j] != t; j--) {}
+            for (; j < depth; j++) print "    " fedge[fstack[j] SUBSEP fstack[j + 1]]
+            print "    " fedge[d SUBSEP t]
+            circles++
+        } else if (fstate[t] == 0) {
+            folder_visit(t, depth + 1)
+        }
+    }
+    fstate[d] = 2
+}
 # depth-first search for a cycle among the allowed edges
 function visit(l,    k, parts, n) {
     state[l] = 1
@@ -146,6 +190,13 @@ $1 == "G" {
     }
     next
 }
+$1 == "J" {
+    n = split($2, m, /[ \t]+/)
+    group = ""
+    for (i = 1; i <= n; i++) if (m[i] != "") group = group (group == "" ? "" : "+") m[i]
+    for (i = 1; i <= n; i++) if (m[i] != "") joined[m[i]] = group
+    next
+}
 $1 == "F" { exists[$2] = 1; next }
 $1 == "S" {
     from = layer_of($2)
@@ -156,8 +207,18 @@ $1 == "S" {
     if (!allowed(from, to)) {
         printf "%s:%s: includes \"%s\": %s may not include %s\n", $2, $3, $4, from, to
         bad++
-    } else if (from != to) {
-        hit[from SUBSEP to] = 1
+        next
+    }
+    if (from != to) hit[from SUBSEP to] = 1
+    # the folders an allowed include joins (an upward one is reported above)
+    fd = dirname($2); td = dirname(target)
+    if (fd in joined) fd = joined[fd]
+    if (td in joined) td = joined[td]
+    if (fd != td && !((fd SUBSEP td) in fedge)) {
+        fedge[fd SUBSEP td] = sprintf("%s:%s: includes \"%s\"", $2, $3, $4)
+        fadj[fd] = fadj[fd] " " td
+        if (!(fd in folders)) { folders[fd] = 1; folder_at[++nfolders] = fd }
+        if (!(td in folders)) { folders[td] = 1; folder_at[++nfolders] = td }
     }
     next
 }
@@ -170,6 +231,10 @@ END {
     for (l in layers) state[l] = 0
     for (l in layers) if (state[l] == 0) visit(l)
     if (cycle) bad++
+    # in the order the sorted files first name them, so the report is stable
+    for (i = 1; i <= nfolders; i++) fstate[folder_at[i]] = 0
+    for (i = 1; i <= nfolders; i++) if (fstate[folder_at[i]] == 0) folder_visit(folder_at[i], 0)
+    bad += circles
     if (!allow_unused)
         for (k in edge) {
             split(k, parts, SUBSEP)

@@ -1,15 +1,22 @@
 #!/bin/bash
-# Installs the Debian packages listed in scripts/debian-packages.txt that are
-# not installed yet (apt-get install -y; nothing to do when all are there).
+# Installs the Debian packages a command needs that are not installed yet
+# (apt-get install -y; nothing to do when all are there): those of
+# scripts/debian-packages.txt, which the main command needs, and with
+# --tests also those of scripts/debian-packages-tests.txt, which only the
+# test command needs.
+#
+#   scripts/deps.sh [--tests]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+lists=("$here/debian-packages.txt")
+[ "${1:-}" = "--tests" ] && lists+=("$here/debian-packages-tests.txt")
 missing=()
 while read -r pkg; do
     case "$pkg" in ''|'#'*) continue ;; esac
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$pkg")
     fi
-done < "$here/debian-packages.txt"
+done < <(cat "${lists[@]}")
 if [ ${#missing[@]} -gt 0 ]; then
     echo "installing: ${missing[*]}"
     sudo=""

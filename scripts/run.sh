@@ -89,10 +89,10 @@ rc=0
 export QV_PCLINK_PORT=${QV_PCLINK_PORT:-2222}
 echo "PC link: 127.0.0.1:$QV_PCLINK_PORT; the PC client: $build/sim/qv_pc_client --port $QV_PCLINK_PORT status"
 if [ -n "${DISPLAY:-}" ]; then
-    "$top/scripts/panel_tour.sh" --view "${tour_opts[@]}" "$build/qv_zpp/QV3KA90N" "$build/sim/qv_board_sim" "$build/sim/qv_panel_viewer" \
+    "$top/scripts/panel_tour.sh" --view "${tour_opts[@]}" "$build/qv_main/QV3KA90N" "$build/sim/qv_board_sim" "$build/sim/qv_panel_viewer" \
         "$build/stage" "$root" || rc=$?
 else
-    "$top/scripts/panel_tour.sh" "${tour_opts[@]}" "$build/qv_zpp/QV3KA90N" "$build/sim/qv_board_sim" "$build/sim/qv_panel_viewer" \
+    "$top/scripts/panel_tour.sh" "${tour_opts[@]}" "$build/qv_main/QV3KA90N" "$build/sim/qv_board_sim" "$build/sim/qv_panel_viewer" \
         "$build/stage" "$root" || rc=$?
 fi
 echo "exit status: $rc"

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Every test, in this order (the first failure ends the run):
-#   1. the Debian packages the build needs (scripts/deps.sh);
+#   1. the Debian packages of both lists (scripts/deps.sh --tests);
 #   2. the include graph of the folders (scripts/check_includes.sh);
 #   3. everything built with AddressSanitizer and UndefinedBehaviorSanitizer
 #      in build/asan (warnings are errors), the format check, and the whole
@@ -14,7 +14,7 @@
 # QV_JOBS sets the number of parallel jobs (all processors by default).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/deps.sh"
+"$top/scripts/deps.sh" --tests
 "$top/scripts/check_includes.sh" "$top"
 jobs=${QV_JOBS:-$(nproc)}
 
@@ -32,5 +32,5 @@ cmake --build "$tsan" -j"$jobs" --target tsan_tests
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 ctest --test-dir "$tsan" --output-on-failure -j"$jobs" --timeout 300 -L tsan
 
-QV_JOBS=$jobs "$top/scripts/release_build.sh"
+QV_JOBS=$jobs "$top/scripts/release_build.sh" --tests
 ctest --test-dir "$top/build/release" --output-on-failure -j"$jobs" --timeout 300

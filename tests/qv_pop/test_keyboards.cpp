@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "lv_ctl/xcont.h"
+#include "lv_ctl/xlab.h"
 #include "lv_ctl/xtxt.h"
 #include "qv_bsp/qv_keyboard_manager.h"
 #include "qv_ctl/qvbtn2.h"
@@ -16,6 +17,7 @@
 #include "qv_pop/pop_kb_ara.h"
 #include "qv_pop/pop_kb_chi.h"
 #include "qv_pop/pop_kb_rus.h"
+#include "qv_win/win_pattern_udisk.h"
 #include "qv_win/win_pattern_zmk.h"
 #include "tests/common/test_root.h"
 #include "tests/qv_zpp/app_env.h"
@@ -486,4 +488,47 @@ TEST_F(Keyboards, TheChooserOpensTheKeyboardOfTheLanguage)
     EXPECT_EQ(QvKeyboardManager::get_input_text(), "да");
     EXPECT_FALSE(QvKeyboardManager::show_appropriate_keyboard_by_type(e_no));
     EXPECT_EQ(QvKeyboardManager::get_input_text(), "");
+}
+
+// What the browser asks of the Chinese keyboard reaches it from the window
+// floor above: its add-folder flag gives the prompt and is taken once, and
+// its lettering view colours the language keys.
+TEST_F(Keyboards, PinyinFollowsTheBrowsersFolderNamingAndLetteringView)
+{
+    pop_kb_chi* kb = static_cast<pop_kb_chi*>(m_app->get_win("pop_kb_chi"));
+    const WIN_PATTERN_VIEW view = win_pattern_udisk::win_pattern_view;
+    const auto colour = [](qvbtn2* k) {
+        return lv_color_to32(lv_obj_get_style_text_color(k->get_xlab()->lv_obj(), LV_PART_MAIN)) & 0xFFFFFF;
+    };
+    struct {
+        const char* what;
+        bool add_folder;
+        WIN_PATTERN_VIEW view;
+        const char* field;  // shown before a key is tapped
+        bool red;           // the language keys' text
+    } cases[] = {
+        {"neither", false, WIN_PATTERN_USB, "", false},
+        {"naming a new folder: the prompt", true, WIN_PATTERN_FLASH, "Please name a new folder!", false},
+        {"the lettering view: red language keys", false, WIN_PATTERN_ZMK, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        win_pattern_udisk::b_add_floder = c.add_folder;
+        win_pattern_udisk::win_pattern_view = c.view;
+        queue("pop_kb_chi", {std::string("=") + c.field});
+        const bool red = c.red;
+        act([kb, colour, red] {
+            EXPECT_FALSE(win_pattern_udisk::b_add_floder) << "the flag is taken when the keyboard shows";
+            if (red) {
+                EXPECT_EQ(colour(kb->btn_en_lang), 0xFF0000u);
+                EXPECT_EQ(colour(kb->btn_zh_lang), 0xFF0000u);
+            } else {
+                EXPECT_NE(colour(kb->btn_zh_lang), 0xFF0000u);
+            }
+        });
+        queue("pop_kb_chi", {"#btn_cancel"});
+        EXPECT_FALSE(m_app->show_pop(e_kb_chi));
+        settle();
+    }
+    win_pattern_udisk::win_pattern_view = view;
 }

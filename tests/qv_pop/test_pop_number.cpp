@@ -8,7 +8,7 @@
 #include "lv_ctl/xtxt.h"
 #include "qv_ctl/qvbtn2.h"
 #include "qv_pop/pop_number.h"
-#include "qv_pop/ui_clock.h"
+#include "qv_zpp/ui_clock.h"
 #include "tests/qv_zpp/app_env.h"
 
 namespace

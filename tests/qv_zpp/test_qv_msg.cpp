@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "lv_ctl/xtxt.h"
-#include "qv_win/win.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"
+#include "qv_zpp/win.h"
 #include "tests/common/test_root.h"
 
 namespace

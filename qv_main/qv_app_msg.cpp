@@ -20,10 +20,10 @@
 #include "machine/qv_macstate.h"
 #include "machine/qv_oprationcmd.h"
 #include "machine/qv_syserror.h"
-#include "qv_pop/ui_clock.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_cursor.h"
 #include "qv_zpp/qv_msg.h"
+#include "qv_zpp/ui_clock.h"
 #include "uilt/log.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "qv_win/win.h"
+#include "qv_zpp/win.h"
 
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"

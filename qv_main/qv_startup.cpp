@@ -3,7 +3,7 @@
 // Threads: the main thread runs qv_startup_main; the three start-up
 // threads run proc1, proc2 and proc3 and end; the LVGL tick thread runs for
 // the whole run.
-#include "qv_zpp/qv_startup.h"
+#include "qv_main/qv_startup.h"
 
 #include <malloc.h>
 #include <pthread.h>
@@ -36,13 +36,13 @@
 #include "machine/qv_paramdownload.h"
 #include "platform/qv_panel_standin.h"
 #include "platform/qv_root.h"
+#include "qv_main/qv_shipped_files.h"
 #include "qv_param_xml/param_repair.h"
 #include "qv_pop/pop_bar.h"
 #include "qv_win/param_backup.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_handover.h"
 #include "qv_zpp/qv_msg.h"
-#include "qv_zpp/qv_shipped_files.h"
 #include "qv_zpp/qv_ver.h"
 #include "qv_zpp/qv_xml_prepare.h"
 #include "uilt/CSql.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "lv_ctl/xwin.h"
-#include "qv_win/win.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/qv_msg.h"
+#include "qv_zpp/win.h"
 #include "tests/lv_ctl/layout_env.h"
 
 namespace

@@ -16,7 +16,7 @@
 #include "sim/qv_panel_frame.h"
 #include "sim/qv_panel_run.h"
 #include "tests/common/test_root.h"
-#include "tests/qv_zpp/volume_calls.h"
+#include "tests/qv_main/volume_calls.h"
 
 namespace
 {

@@ -13,8 +13,8 @@
 
 #include "platform/qv_root.h"
 #include "qv_bsp/ethernet_conf.h"
+#include "qv_main/qv_shipped_files.h"
 #include "qv_param_xml/param_repair.h"
-#include "qv_zpp/qv_shipped_files.h"
 #include "tests/common/test_root.h"
 #include "tests/uilt/param_file_fixture.h"
 #include "uilt/popup_hook.h"

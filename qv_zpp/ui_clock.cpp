@@ -1,4 +1,4 @@
-#include "qv_pop/ui_clock.h"
+#include "qv_zpp/ui_clock.h"
 
 namespace
 {

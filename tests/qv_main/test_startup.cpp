@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/qv_root.h"
-#include "qv_zpp/qv_startup.h"
+#include "qv_main/qv_startup.h"
 #include "sim/qv_panel_run.h"
 #include "tests/common/test_root.h"
-#include "tests/qv_zpp/volume_calls.h"
+#include "tests/qv_main/volume_calls.h"
 #include "uilt/log.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "qv_zpp/qv_shipped_files.h"
+#include "qv_main/qv_shipped_files.h"
 
 #include <unistd.h>
 
