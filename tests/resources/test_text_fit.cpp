@@ -276,8 +276,34 @@ std::vector<std::pair<lv_coord_t, lv_coord_t>> drawn_lines(lv_obj_t* label)
     return out;
 }
 
+// Whether obj or one of its ancestors below top is hidden.
+bool hidden_below(lv_obj_t* obj, lv_obj_t* top)
+{
+    for (lv_obj_t* p = obj; p && p != top; p = lv_obj_get_parent(p))
+        if (lv_obj_has_flag(p, LV_OBJ_FLAG_HIDDEN))
+            return true;
+    return false;
+}
+
+// Whether the two are shown at the same time: neither is hidden below the
+// object holding both (a text of one page and a key of another page or
+// overlay in the same place are not).
+bool shown_together(lv_obj_t* a, lv_obj_t* b)
+{
+    lv_obj_t* common = a;
+    for (; common; common = lv_obj_get_parent(common)) {
+        lv_obj_t* p = b;
+        while (p && p != common)
+            p = lv_obj_get_parent(p);
+        if (p)
+            break;
+    }
+    return !hidden_below(a, common) && !hidden_below(b, common);
+}
+
 // The key a text widget lies on: the key whose caption it is, or a key
-// whose rectangle holds the widget's; null for a text on no key.
+// shown with it whose rectangle holds the widget's; null for a text on no
+// key.
 const qvbtn2* key_under(const xobj* w, const std::vector<qvbtn2*>& keys)
 {
     for (const xobj* p = w; p; p = p->parent())
@@ -288,7 +314,8 @@ const qvbtn2* key_under(const xobj* w, const std::vector<qvbtn2*>& keys)
     for (const qvbtn2* k : keys) {
         lv_area_t a;
         lv_obj_get_coords(k->lv_obj(), &a);
-        if (t.x1 >= a.x1 && t.x2 <= a.x2 && t.y1 >= a.y1 && t.y2 <= a.y2)
+        if (t.x1 >= a.x1 && t.x2 <= a.x2 && t.y1 >= a.y1 && t.y2 <= a.y2 &&
+            shown_together(w->lv_obj(), k->lv_obj()))
             return k;
     }
     return nullptr;
