@@ -49,7 +49,8 @@ namespace
 {
 
 // A text the code puts into a widget of a layout: the ids it takes, "%s"
-// filled with sample ("#" and a text id: that text of the same language);
+// filled with sample ("#" and a text id at its start: that text of the same
+// language);
 // without ids (0) the sample itself, in the widget's own font.
 struct code_text {
     const char* layout;
@@ -69,7 +70,7 @@ const code_text k_code_texts[] = {
     {"win_main/win_main.xml",  "txt_emb_rect",   0,     0,      "3000.0 x 3000.0 (mm)"},
     {"win_main/win_main.xml",  "txt_emb_rect",   0,     0,      "118.11 x 118.11 (in)"},
     {"win_main/win_main.xml",  "txt_mac_state",  50932, 50938,  ""},
-    {"win_main/win_main.xml",  "btn_frame11",    63032, 63032,  "Other 3000x3000"},  // the hoop page
+    {"win_main/win_main.xml",  "btn_frame11",    63032, 63032,  "#63031 3000x3000"},  // the hoop page
     {"win_main/win_main.xml",  "btn_add_frame0", 63033, 63033,  ""},
     {"win_main/win_main.xml",  "txt_set_color_colors", 63034, 63034, "1000"},  // the colours page
     {"win_set/win_set_test/win_set_test_input.xml", "txt_grating", 80069, 80070, ""},  // an input's state
@@ -371,6 +372,35 @@ protected:
         });
     }
 
+    // Puts the code's text t with text id id (0: its sample) into w as the
+    // code does, in language c; the text in *s. False when w takes no such text.
+    static bool put_code_text(const code_text& t, int id, xobj* w, const text_table::column& c,
+                              std::string* s)
+    {
+        auto* txt = dynamic_cast<xtxt*>(w);
+        auto* btn = dynamic_cast<qvbtn2*>(w);
+        *s = t.sample;
+        if (id != 0) {
+            if (!(txt ? txt->set_db_id(id) : btn && btn->set_db_id(id)))
+                return false;
+            *s = txt ? txt->txt() : btn->txt();
+            std::string fill = t.sample;
+            if (!fill.empty() && fill[0] == '#') {
+                char* rest = nullptr;
+                const long word = strtol(fill.c_str() + 1, &rest, 10);
+                fill = qv_find_db_id((int)word)->txt((uint8_t)c.lang) + rest;
+            }
+            const size_t at = s->find("%s");
+            if (at != std::string::npos)
+                s->replace(at, 2, fill);
+        }
+        if (txt)
+            txt->set_txt(*s);
+        else if (btn)
+            btn->set_txt(*s);
+        return true;
+    }
+
     // The texts the code puts into widget w of the layout, each in language lang.
     void check_code_texts(const std::string& layout, xobj* root, const text_table::column& c)
     {
@@ -380,24 +410,9 @@ protected:
             xobj* w = root->ByName(t.widget);
             ASSERT_NE(w, nullptr) << layout << " has no widget " << t.widget;
             for (int id = t.first_id; id <= t.last_id; id++) {
-                auto* txt = dynamic_cast<xtxt*>(w);
-                auto* btn = dynamic_cast<qvbtn2*>(w);
-                std::string s = t.sample;
-                if (id != 0) {
-                    const bool set = txt ? txt->set_db_id(id) : btn && btn->set_db_id(id);
-                    ASSERT_TRUE(set) << layout << ": " << t.widget << " takes no text " << id;
-                    s = txt ? txt->txt() : btn->txt();
-                    std::string fill = t.sample;
-                    if (!fill.empty() && fill[0] == '#')
-                        fill = qv_find_db_id(atoi(fill.c_str() + 1))->txt((uint8_t)c.lang);
-                    const size_t at = s.find("%s");
-                    if (at != std::string::npos)
-                        s.replace(at, 2, fill);
-                }
-                if (txt)
-                    txt->set_txt(s);
-                else if (btn)
-                    btn->set_txt(s);
+                std::string s;
+                ASSERT_TRUE(put_code_text(t, id, w, c, &s))
+                    << layout << ": " << t.widget << " takes no text " << id;
                 lv_obj_update_layout(lv_obj_get_screen(root->lv_obj()));
                 int shown = 0;
                 label_view v;
@@ -479,38 +494,53 @@ TEST_F(TextFit, EveryTextOfEveryLayoutFitsItsWidgetInEveryLanguage)
 }
 
 // Every key keeps a margin round its words in every language: each line of
-// a table text on a key (its caption, or a text laid over it) is drawn at
-// least k_key_margin pixels inside the key's left and right edges.
+// a table text on a key (its caption, or a text laid over it), and of a
+// text the code puts on a key, is drawn at least k_key_margin pixels inside
+// the key's left and right edges.
 TEST_F(TextFit, EveryKeyKeepsAMarginRoundItsWordsInEveryLanguage)
 {
     int measured = 0;
-    each_layout_in_every_language([&measured](const std::string& layout, xwin* root,
-                                              const text_table::column& c) {
-        std::vector<qvbtn2*> keys;
-        each_widget(root, [&keys](xobj* w) {
-            if (auto* k = dynamic_cast<qvbtn2*>(w))
-                keys.push_back(k);
-        });
-        each_widget(root, [&](xobj* w) {
-            int id = 0;
-            lv_obj_t* label = text_label(w, &id);
-            label_view v;
-            if (id == 0 || !view_of(label, &v))
-                return;
-            const qvbtn2* key = key_under(w, keys);
-            if (!key)
-                return;
-            lv_area_t k;
-            lv_obj_get_coords(key->lv_obj(), &k);
-            for (const auto& line : drawn_lines(label)) {
-                const int left = line.first - k.x1, right = k.x2 - line.second;
-                if (left < k_key_margin || right < k_key_margin)
-                    ADD_FAILURE() << layout << ": key " << key->name() << ", text " << id << ", language "
-                                  << c.code << ": \"" << v.text << "\" " << left << " px from the left edge, "
-                                  << right << " px from the right (" << lv_area_get_width(&k) << " px key)";
+    each_layout_in_every_language(
+        [&measured](const std::string& layout, xwin* root, const text_table::column& c) {
+            const auto keep_margin = [&](const qvbtn2* key, lv_obj_t* label, const std::string& what) {
+                lv_area_t k;
+                lv_obj_get_coords(key->lv_obj(), &k);
+                for (const auto& line : drawn_lines(label)) {
+                    const int left = line.first - k.x1, right = k.x2 - line.second;
+                    if (left < k_key_margin || right < k_key_margin)
+                        ADD_FAILURE() << layout << ": key " << key->name() << ", text " << what
+                                      << ", language " << c.code << ": \"" << lv_label_get_text(label)
+                                      << "\" " << left << " px from the left edge, " << right
+                                      << " px from the right (" << lv_area_get_width(&k) << " px key)";
+                }
+                measured++;
+            };
+            std::vector<qvbtn2*> keys;
+            each_widget(root, [&keys](xobj* w) {
+                if (auto* k = dynamic_cast<qvbtn2*>(w))
+                    keys.push_back(k);
+            });
+            each_widget(root, [&](xobj* w) {
+                int id = 0;
+                lv_obj_t* label = text_label(w, &id);
+                label_view v;
+                if (id == 0 || !view_of(label, &v))
+                    return;
+                if (const qvbtn2* key = key_under(w, keys))
+                    keep_margin(key, label, std::to_string(id));
+            });
+            for (const code_text& t : k_code_texts) {
+                auto* key = layout == t.layout ? dynamic_cast<qvbtn2*>(root->ByName(t.widget)) : nullptr;
+                if (!key)
+                    continue;
+                for (int id = t.first_id; id <= t.last_id; id++) {
+                    std::string s;
+                    ASSERT_TRUE(put_code_text(t, id, key, c, &s)) << t.widget << " takes no text " << id;
+                    lv_obj_update_layout(lv_obj_get_screen(root->lv_obj()));
+                    int shown = 0;
+                    keep_margin(key, text_label(key, &shown), id ? std::to_string(id) : "\"" + s + "\"");
+                }
             }
-            measured++;
         });
-    });
     EXPECT_GT(measured, 17 * 100) << "key texts measured";
 }
