@@ -65,7 +65,7 @@ bool xlab::load(xml_node node, void*)
     int32_t offset = (area.h() - lv_font_get_line_height(m_p_style_inf->lv_font())) / 2;
     area.translate(0, offset - 1);
     set_rect(area);
-    set_txt(m_txt);
+    put_text(m_txt);
     set_state(QV_STATE_DEFAULT);
     return true;
 }
@@ -82,10 +82,16 @@ void xlab::update_language(uint8_t lang)
     if (!m_p_db_id || !m_p_style_inf || lang >= m_p_db_id->langs())
         return;
     m_p_style_inf = txt_follow_record(p_lv_self, m_p_style_inf, m_p_db_id->at(lang));
-    set_txt(m_p_db_id->at(lang)->txt);
+    put_text(m_p_db_id->at(lang)->txt);
 }
 
 void xlab::set_txt(const std::string& t)
+{
+    m_p_db_id = nullptr;
+    put_text(t);
+}
+
+void xlab::put_text(const std::string& t)
 {
     m_txt = t;
     if (p_lv_self)
@@ -103,7 +109,7 @@ bool xlab::set_db_id(int id)
     m_p_db_id = e;
     if (rec->p_lv_ft_inf)
         m_p_style_inf = txt_follow_record(p_lv_self, m_p_style_inf, rec);
-    set_txt(rec->txt);
+    put_text(rec->txt);
     return true;
 }
 

@@ -31,10 +31,11 @@ public:
     // "dis_txt_color"). The label's toolkit state is not changed.
     void set_state(_QV_STATE s) override;
     // The entry's text and font of that language; nothing without an entry
-    // or for a language the entry lacks.
+    // (a text of the caller's own stays) or for a language the entry lacks.
     void update_language(uint8_t lang) override;
 
-    // Shows t, also when unchanged.
+    // Shows t, a text of the caller's own, also when unchanged: the text id
+    // shown before is dropped, so a language change leaves t as it is.
     void set_txt(const std::string& t);
     // The entry of the text id in the current language (language 0 when
     // the entry lacks it): its font and text. False, logged, for a missing id.
@@ -47,6 +48,8 @@ public:
     void set_style_text_font(const lv_font_t* f);
 
 private:
+    void put_text(const std::string& t);
+
     uint32_t m_txt_color[4] = {};
     bool m_b_txt_color[4] = {};
     std::string m_txt;

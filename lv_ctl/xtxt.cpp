@@ -87,6 +87,8 @@ void xtxt::exit()
 {
     m_txt.clear();
     m_p_db_id = nullptr;
+    m_b_pattern = false;
+    m_fill.clear();
     m_p_style_inf = nullptr;
     if (m_p_lv_lable && p_lv_self)
         lv_obj_del(m_p_lv_lable);
@@ -100,7 +102,7 @@ void xtxt::update_language(uint8_t lang)
         return;
     const TXT_INF* rec = m_p_db_id->at(lang);
     m_p_style_inf = txt_follow_record(m_p_lv_lable, m_p_style_inf, rec);
-    set_txt(rec->txt);
+    show_entry_text(rec->txt);
 }
 
 void xtxt::update_language_ex(uint8_t, std::string text)
@@ -114,6 +116,24 @@ void xtxt::update_language_ex(uint8_t, std::string text)
 
 void xtxt::set_txt(const std::string& t)
 {
+    m_p_db_id = nullptr;
+    m_b_pattern = false;
+    put_text(t);
+}
+
+void xtxt::show_entry_text(const std::string& t)
+{
+    if (!m_b_pattern)
+        return put_text(t);
+    std::string s = t;
+    const size_t at = s.find("%s");
+    if (at != std::string::npos)
+        s.replace(at, 2, m_fill);
+    put_text(s);
+}
+
+void xtxt::put_text(const std::string& t)
+{
     if (t == m_txt)
         return;
     m_txt = t;
@@ -124,6 +144,8 @@ void xtxt::set_txt(const std::string& t)
 
 void xtxt::set_txt_static(const std::string& t)
 {
+    m_p_db_id = nullptr;
+    m_b_pattern = false;
     if (t == m_txt)
         return;
     m_txt = t;
@@ -143,17 +165,34 @@ bool xtxt::set_db_id(int id)
     return set_p_db_id(e);
 }
 
+bool xtxt::set_db_pattern(int id, const std::string& fill)
+{
+    DB_ID* e = qv_find_db_id(id);
+    if (!e) {
+        log::d("xtxt::set_db_id db_id=%d,fail ", id);
+        return false;
+    }
+    m_fill = fill;
+    return take_entry(e, true);
+}
+
 bool xtxt::set_p_db_id(DB_ID* e)
+{
+    return take_entry(e, false);
+}
+
+bool xtxt::take_entry(DB_ID* e, bool pattern)
 {
     if (!e)
         return false;
     m_p_db_id = e;
+    m_b_pattern = pattern;
     const TXT_INF* rec = txt_record_or_first(e, "set_p_db_id: lang_id=%d invalid, fallback to 0");
     if (!rec)
         return false;
     if (rec->p_lv_ft_inf)
         m_p_style_inf = txt_follow_record(m_p_lv_lable, m_p_style_inf, rec);
-    set_txt(rec->txt);
+    show_entry_text(rec->txt);
     return true;
 }
 

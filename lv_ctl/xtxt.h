@@ -35,20 +35,27 @@ public:
     void exit() override;
     void lv_event_call(win_call*, uint32_t, uint32_t, void*) override {}
     void set_state(_QV_STATE) override {}
-    // The entry's text and font of that language (style kept); nothing
-    // without an entry or for a language the entry lacks. The vertical
-    // offset of the load stays.
+    // The entry's text and font of that language (style kept), its "%s"
+    // filled again when it was set as a pattern; nothing without an entry
+    // (a text of the caller's own stays) or for a language the entry
+    // lacks. The vertical offset of the load stays.
     void update_language(uint8_t lang) override;
     // Keeps text without showing it.
     virtual void update_language_ex(uint8_t lang, std::string text);
 
-    // Shows t (the label copies it); nothing when t is the text shown.
+    // Shows t, a text of the caller's own (the label copies it): the text
+    // id shown before is dropped, so a language change leaves t as it is.
+    // No toolkit work when t is the text shown.
     void set_txt(const std::string& t);
-    // Shows t from the widget's own copy, without a toolkit copy.
+    // The same from the widget's own copy, without a toolkit copy.
     void set_txt_static(const std::string& t);
     // The entry of the text id, shown in the current language; false,
     // logged, when the id is missing.
     bool set_db_id(int id);
+    // The entry of the text id with its "%s" replaced by fill, in the
+    // current language and after each language change; false, logged,
+    // when the id is missing.
+    bool set_db_pattern(int id, const std::string& fill);
     // False for null or an entry without languages.
     bool set_p_db_id(DB_ID* e);
     // Local text colour; nothing when c is the colour last set.
@@ -90,10 +97,17 @@ public:
 
 private:
     void apply_source(const txt_source& src, lv_text_align_t align, uint32_t colour);
-    void show_record(const TXT_INF* rec);
+    // The entry shown (a pattern filled with m_fill); false for null or an
+    // entry without languages.
+    bool take_entry(DB_ID* e, bool pattern);
+    // Shows a text of the entry (kept), filled when a pattern.
+    void show_entry_text(const std::string& t);
+    void put_text(const std::string& t);
 
     std::string m_txt;
     DB_ID* m_p_db_id = nullptr;
+    bool m_b_pattern = false;  // the entry's "%s" is filled with m_fill
+    std::string m_fill;
     txt_style_inf* m_p_style_inf = nullptr;
     lv_obj_t* m_p_lv_lable = nullptr;
     lv_color_t m_txt_color{};

@@ -13,6 +13,7 @@
 #include "machine/qv_oprationcmd.h"
 #include "machine/qv_paramblock.h"
 #include "qv_ctl/qvbtn2.h"
+#include "qv_win/param_words.h"
 #include "qv_win/win_main_parts.h"
 #include "qv_zpp/qv_app.h"
 #include "qv_zpp/win.h"
@@ -59,21 +60,24 @@ std::string mm_number(const std::string& text)
     return number.find_first_not_of("0123456789.") == std::string::npos ? number : "";
 }
 
-// A text id shown from the database, else the text itself (a value in
-// millimetres with the table's unit).
+// A text id shown from the database, else the text itself: an option word
+// of the file as its text id, a value in millimetres with the table's unit.
 void show_text(const param_row& r, int id, const std::string& text)
 {
+    const int word = id > 0 ? 0 : param_word_id(text);
     if (r.txt) {
-        const std::string mm = id > 0 ? "" : mm_number(text);
-        if (id > 0)
+        if (id > 0) {
             r.txt->set_db_id(id);
-        else if (mm.empty() || !show_db_pattern(r.txt, TEXT_VALUE_MM, mm))
-            r.txt->set_txt(text);
+        } else if (word == 0 || !r.txt->set_db_id(word)) {
+            const std::string mm = mm_number(text);
+            if (mm.empty() || !show_db_pattern(r.txt, TEXT_VALUE_MM, mm))
+                r.txt->set_txt(text);
+        }
     }
     if (r.button) {
         if (id > 0)
             r.button->set_db_id(id);
-        else
+        else if (word == 0 || !r.button->set_db_id(word))
             r.button->set_txt(text);
     }
 }

@@ -72,17 +72,12 @@ inline std::string db_text(int id, const std::string& fallback)
 }
 
 // The text of the text id in the operator's language and in its font, its
-// "%s" replaced by value; false, nothing changed, when the table lacks it.
+// "%s" replaced by value, also after a language change; false, nothing
+// changed, when the table lacks it.
 inline bool show_db_pattern(xtxt* t, int id, const std::string& value)
 {
-    if (!t || g_map_db_id.find(static_cast<uint32_t>(id)) == g_map_db_id.end() || !t->set_db_id(id))
-        return false;
-    std::string s = t->txt();
-    const size_t at = s.find("%s");
-    if (at != std::string::npos)
-        s.replace(at, 2, value);
-    t->set_txt(s);
-    return true;
+    return t && g_map_db_id.find(static_cast<uint32_t>(id)) != g_map_db_id.end() &&
+           t->set_db_pattern(id, value);
 }
 
 // The hoop's name the operator reads: its letter ("A" for frame type 0 ..

@@ -4,6 +4,7 @@
 // without its font keeps its place and is drawn in the built-in font),
 // shared styles, the language read from the configuration, and the fast
 // text's buffer.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace
 {
 
 const int k_id = 100;
+const int k_pattern_id = 101;  // "%s" and a word
 
 class TextWidgets : public layout_env
 {
@@ -31,7 +33,9 @@ protected:
     {
         layout_env::SetUp();
         // four languages; font 40 is in no font table
-        use_texts({{k_id, {"零 zero", "one", "two", "three"}, {20, 30, 22, 26}, {0, 1, 40, 2}}});
+        use_texts(
+            {{k_id, {"零 zero", "one", "two", "three"}, {20, 30, 22, 26}, {0, 1, 40, 2}},
+             {k_pattern_id, {"%s 零", "%s one", "%s two", "%s three"}, {20, 30, 22, 26}, {0, 1, 40, 2}}});
     }
 
     static const lv_font_t* font_of_key(long size, long id)
@@ -206,6 +210,68 @@ TEST_F(TextWidgets, SetByTextId)
     root->update_language(3);  // a text set by id follows the language too
     EXPECT_EQ(t->txt(), "three");
     EXPECT_EQ(label_font(t->lv_lable()), font_of_key(26, 2));
+}
+
+// A text the code sets (a number, a file's word) is its own: a language
+// change leaves it, whether the widget showed a text id before or not; a
+// text id set again follows the language again, and a pattern keeps its
+// filling through the change.
+TEST_F(TextWidgets, ATextOfTheCodesOwnStaysThroughALanguageChange)
+{
+    xtxt::s_lang_id = 1;
+    xwin* root = load_body(R"(
+  <xtxt   name="t" rect="0,0,300,40"   db_id="100"/>
+  <xlab   name="l" rect="0,50,300,40"  db_id="100"/>
+  <qvbtn2 name="q" rect="0,100,200,60"><xlab db_id="100"/></qvbtn2>)");
+    ASSERT_TRUE(root);
+    auto* t = static_cast<xtxt*>(root->ByName("t"));
+    auto* l = static_cast<xlab*>(root->ByName("l"));
+    auto* q = static_cast<qvbtn2*>(root->ByName("q"));
+    const auto shown = [&] { return std::vector<std::string>{t->txt(), l->txt(), q->txt()}; };
+    const auto all = [](const std::string& s) { return std::vector<std::string>{s, s, s}; };
+    struct {
+        const char* step;
+        std::function<void()> set;
+        uint8_t lang;
+        std::vector<std::string> after;
+    } steps[] = {
+        {"a literal over the layout's id",
+         [&] {
+             t->set_txt("12.5");
+             l->set_txt("12.5");
+             q->set_txt("12.5");
+         },
+         3, all("12.5")},
+        {"a literal static text", [&] { t->set_txt_static("7"); }, 2, {"7", "12.5", "12.5"}},
+        {"an id set again",
+         [&] {
+             t->set_db_id(k_id);
+             l->set_db_id(k_id);
+             q->set_db_id(k_id);
+         },
+         3, all("three")},
+        {"a literal over an id set by the code",
+         [&] {
+             t->set_txt("x");
+             l->set_txt("x");
+             q->set_txt("x");
+         },
+         1, all("x")},
+        {"a pattern", [&] { t->set_db_pattern(k_pattern_id, "42"); }, 3, {"42 three", "x", "x"}},
+        {"the pattern in another language", [] {}, 0, {"42 零", "x", "x"}},
+        {"a literal over the pattern", [&] { t->set_txt("y"); }, 1, {"y", "x", "x"}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.set();
+        xtxt::s_lang_id = (int8_t)s.lang;
+        root->update_language(s.lang);
+        EXPECT_EQ(shown(), s.after);
+        EXPECT_EQ(label_text(t->lv_lable()), s.after[0]);
+    }
+    EXPECT_EQ(t->db_id(), nullptr);
+    EXPECT_FALSE(t->set_db_pattern(555, "1"));
+    EXPECT_EQ(t->txt(), "y");
 }
 
 TEST_F(TextWidgets, SharedStylesByFontAlignmentAndColour)

@@ -225,7 +225,7 @@ TEST_F(ParamKit, OptionCycleWrapsOnlyFromAnEnd)
         {1, 12, false, 11, "11"},
         {1, 9, true, 0, "0"},
         {1, 0, false, 9, "9"},
-        {2, 1, true, 0, "毫米"},
+        {2, 1, true, 0, "Millimetres"},
     };
     for (const auto& c : cases) {
         const param_row& r = row(c.row);

@@ -173,6 +173,89 @@ TEST_F(ParamLayouts, EveryOptionValueIsDrawnInOneSize)
     EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
 }
 
+// A value a file gives as it stands: a number or a code of capitals,
+// digits and signs ("3", "1.5", "60%", "NPN", "X+Y-", "A->F", "70-330").
+bool number_or_code(const std::string& s)
+{
+    return !s.empty() &&
+           s.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ+-.%>") == std::string::npos;
+}
+
+// Why an option row's value is not in language lang, or "" when it is: a
+// text of the table in that language (its "%s" filled), or a number or code.
+std::string foreign(const xtxt* t, uint8_t lang)
+{
+    const std::string shown = t->txt();
+    if (!t->db_id())
+        return number_or_code(shown) ? "" : "\"" + shown + "\" is no text of the table";
+    const std::string own = t->db_id()->txt(lang);
+    const size_t at = own.find("%s");
+    const bool same = at == std::string::npos
+                          ? shown == own
+                          : shown.size() >= own.size() - 2 && shown.compare(0, at, own, 0, at) == 0 &&
+                                shown.compare(shown.size() - (own.size() - at - 2), std::string::npos, own,
+                                              at + 2, std::string::npos) == 0;
+    return same ? "" : "\"" + shown + "\" is not the language's \"" + own + "\"";
+}
+
+// Every value an option row of a parameter page shows, in every language,
+// is a word of that language or a number or code of the parameter file;
+// the words a file stores as its own text ("毫米") included, while the file
+// keeps them as they are.
+TEST_F(ParamLayouts, EveryOptionValueIsShownInTheOperatorsLanguage)
+{
+    auto* emb = static_cast<win_set_param_emb*>(m_app->get_win("win_set_param_emb"));
+    auto* eng = static_cast<win_set_engineer_machine*>(m_app->get_win("win_set_engineer_machine"));
+    auto* sp = static_cast<win_set_special_emb_param*>(m_app->get_win("win_set_special_emb_param"));
+    struct rows {
+        e_param_type file;
+        const param_row* first;
+        size_t n;
+    };
+    std::vector<rows> pages = {
+        {e_param_emb, emb->m_rows, sizeof(emb->m_rows) / sizeof(emb->m_rows[0])},
+        {e_param_mac, eng->m_mac_rows, sizeof(eng->m_mac_rows) / sizeof(eng->m_mac_rows[0])},
+    };
+    for (const win_set_engineer_machine::motor* m : {&eng->m_main, &eng->m_x, &eng->m_y})
+        for (const win_set_engineer_machine::motor_rows& k : m->kinds)
+            pages.push_back({m->block.file, k.options.data(), k.options.size()});
+    const int counts[SPECIAL_BLOCKS] = {FOOT_ROWS, GOLD_ROWS, BEAD_ROWS, CORD_ROWS, LASER_ROWS};
+    for (int b = 0, first = 0; b < SPECIAL_BLOCKS; first += counts[b++])
+        pages.push_back({sp->m_blocks[b].file, sp->m_rows + first, (size_t)counts[b]});
+    std::vector<std::string> bad;
+    int shown = 0;
+    for (uint8_t lang : k_languages) {
+        m_app->OnMsg(MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE, lang, nullptr);
+        for (const rows& p : pages) {
+            user_xml* file = user_xml::Inst(p.file);
+            ASSERT_NE(file, nullptr);
+            for (size_t i = 0; i < p.n; i++) {
+                const param_row& r = p.first[i];
+                if (!r.meta || !r.txt)
+                    continue;
+                for (int v = r.meta->min; v <= r.meta->max; v++) {
+                    param_show_row(file, r, v);
+                    shown++;
+                    const std::string why = foreign(r.txt, lang);
+                    if (!why.empty())
+                        bad.push_back(r.txt->name() + " = " + std::to_string(v) + " (" +
+                                      std::to_string(lang) + "): " + why);
+                }
+            }
+            user_xml::Release();
+        }
+    }
+    EXPECT_GT(shown, 17 * 100) << "option values shown";
+    EXPECT_TRUE(bad.empty()) << lines_of(bad);
+    // the file keeps the table's word
+    user_xml* file = user_xml::Inst(e_param_emb);
+    ASSERT_NE(file, nullptr);
+    int id = 0;
+    EXPECT_EQ(file->get_ui("毫米英寸转换", &id, 1), "英寸");
+    EXPECT_EQ(id, 0);
+    user_xml::Release();
+}
+
 // In English and Russian the settings hub's engineer key and the engineer
 // window's machine tabs (of both tab bars) keep their words off their
 // edges, as drawn on the screen.

@@ -26,6 +26,7 @@
 #include "tests/qv_win/param_env.h"
 #include "uilt/qv_gob.h"
 
+using app_test::english;
 using param_test::line_of;
 
 namespace
@@ -128,10 +129,14 @@ TEST_F(EmbParamWindow, TheHubOpensItOnTheTrimTabWhileTheMachineIsIdle)
         const char* stem;
         const char* shown;
     } const rows[] = {
-        {"cut_needle", "3"},      {"use_cut", "On"},
-        {"bot_check", "High"},    {"axis_speed", "100"},
-        {"max_speed", "1000"},    {"red_mode", "Flashing"},
-        {"unit_convert", "毫米"}, {"head_emb_way", "Automatic"},
+        {"cut_needle", "3"},
+        {"use_cut", "On"},
+        {"bot_check", "High"},
+        {"axis_speed", "100"},
+        {"max_speed", "1000"},
+        {"red_mode", "Flashing"},
+        {"unit_convert", "Millimetres"},
+        {"head_emb_way", "Automatic"},
         {"open_screen", "Off"},
     };
     for (const auto& r : rows)
@@ -139,7 +144,7 @@ TEST_F(EmbParamWindow, TheHubOpensItOnTheTrimTabWhileTheMachineIsIdle)
     // the last option wraps to the first
     tap(w->btn_other);
     tap(w->btn_page_left);
-    for (const char* shown : {"英寸", "毫米"}) {
+    for (const char* shown : {"Inches", "Millimetres"}) {
         tap(arrow("unit_convert", true));
         run();
         EXPECT_EQ(value("unit_convert")->txt(), shown);
@@ -176,6 +181,35 @@ TEST_F(EmbParamWindow, TheTrimTabsValuesShareOneSizeAndTheirUnitComesFromTheText
             EXPECT_EQ(shown, "0.8mm");
         }
     }
+    m_app->OnMsg(MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE, 1, nullptr);
+}
+
+// A language change while the window is up: a number the row shows after
+// a word of the texts stays that number, the words and a value in
+// millimetres follow the new language.
+TEST_F(EmbParamWindow, ALanguageChangeKeepsEachRowsValue)
+{
+    open();
+    for (int i = 0; i < 3; i++)  // 3 -> 0, the word "No trim"
+        tap(arrow("cut_needle", false));
+    run();
+    ASSERT_EQ(value("cut_needle")->txt(), english(3001));
+    tap(arrow("cut_needle", true));  // -> 1, a number of the file
+    run();
+    ASSERT_EQ(value("cut_needle")->txt(), "1");
+    const uint8_t lang = 8;
+    m_app->OnMsg(MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE, lang, nullptr);
+    const auto in_lang = [lang](int id, const std::string& fill = "") {
+        std::string s = qv_find_db_id(id)->txt(lang);
+        if (s.find("%s") != std::string::npos)
+            s.replace(s.find("%s"), 2, fill);
+        return s;
+    };
+    EXPECT_EQ(value("cut_needle")->txt(), "1");
+    EXPECT_EQ(value("use_cut")->txt(), in_lang(49000));
+    EXPECT_EQ(value("lock_length")->txt(), in_lang(63126, "0.8"));
+    EXPECT_EQ(value("unit_convert")->txt(), in_lang(49011));
+    EXPECT_EQ(g_ui_emb_param.jumptrimstNum, 1);
     m_app->OnMsg(MSG_PARAM1_TO_APP_APP_UPDATE_LANGUAGE, 1, nullptr);
 }
 

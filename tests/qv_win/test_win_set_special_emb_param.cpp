@@ -219,7 +219,7 @@ TEST_F(SpecialWindow, OpensOnTheFootParametersWithEveryBlockShown)
         {"btn_cut_time", "1"},
         {"txt_cord_shelf_type", "JY"},
         {"txt_amp_adj", "1"},
-        {"txt_laser_needle", "关闭"},
+        {"txt_laser_needle", english(2011)},
         {"btn_laser_xoff", "0.0"},
         {"btn_laser_freq", "50"},
         {"btn_laser_maxlight", "200"},
@@ -382,8 +382,8 @@ TEST_F(SpecialWindow, OptionRowsStepThroughTheFilesRanges)
         {SPECIAL_BEAD, 1, "emd_spd", "珠子刺绣限速", true, 3, 4, "700"},
         {SPECIAL_CORD, 1, "cord_lift_way", "绳绣升降方式", true, 0, 1, english(49005)},
         {SPECIAL_CORD, 1, "cord_loop_rate", "绳绣打环倍率", true, 0, 1, "2.5"},
-        {SPECIAL_LASER, 1, "laser_needle", "激光使用针杆", false, 0, 2, "右"},
-        {SPECIAL_LASER, 1, "laser_type", "激光管的类型", true, 1, 0, "固态"},
+        {SPECIAL_LASER, 1, "laser_needle", "激光使用针杆", false, 0, 2, english(49007)},
+        {SPECIAL_LASER, 1, "laser_type", "激光管的类型", true, 1, 0, english(49017)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);

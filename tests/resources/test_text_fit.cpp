@@ -9,7 +9,8 @@
 // blanks between its words), nor be wider than the label as drawn, nor be
 // more than the label's visible height holds. Texts the code puts into
 // widgets of a layout (the clock's words, the hoop's name, the machine
-// states) are tried in their widgets too.
+// states) are tried in their widgets too. The words on a key keep a margin
+// off its edges, as drawn.
 //
 // A failure names the layout, the widget, the text id and the language.
 #include <gtest/gtest.h>
@@ -48,7 +49,8 @@ namespace
 {
 
 // A text the code puts into a widget of a layout: the ids it takes, "%s"
-// filled with sample ("#" and a text id: that text of the same language);
+// filled with sample ("#" and a text id at its start: that text of the same
+// language);
 // without ids (0) the sample itself, in the widget's own font.
 struct code_text {
     const char* layout;
@@ -68,7 +70,7 @@ const code_text k_code_texts[] = {
     {"win_main/win_main.xml",  "txt_emb_rect",   0,     0,      "3000.0 x 3000.0 (mm)"},
     {"win_main/win_main.xml",  "txt_emb_rect",   0,     0,      "118.11 x 118.11 (in)"},
     {"win_main/win_main.xml",  "txt_mac_state",  50932, 50938,  ""},
-    {"win_main/win_main.xml",  "btn_frame11",    63032, 63032,  "Other 3000x3000"},  // the hoop page
+    {"win_main/win_main.xml",  "btn_frame11",    63032, 63032,  "#63031 3000x3000"},  // the hoop page
     {"win_main/win_main.xml",  "btn_add_frame0", 63033, 63033,  ""},
     {"win_main/win_main.xml",  "txt_set_color_colors", 63034, 63034, "1000"},  // the colours page
     {"win_set/win_set_test/win_set_test_input.xml", "txt_grating", 80069, 80070, ""},  // an input's state
@@ -234,6 +236,92 @@ std::map<std::string, std::string> kit_layouts()
     return roots;
 }
 
+// The margin a key keeps round its words, each side.
+constexpr int k_key_margin = 6;
+
+// The left and right ends of each line of a label as it is drawn: wrapped
+// at its width, aligned as its style and the text's direction say (its
+// blanks at the end of a line not counted).
+std::vector<std::pair<lv_coord_t, lv_coord_t>> drawn_lines(lv_obj_t* label)
+{
+    std::vector<std::pair<lv_coord_t, lv_coord_t>> out;
+    lv_draw_label_dsc_t d;
+    lv_draw_label_dsc_init(&d);
+    lv_obj_init_draw_label_dsc(label, LV_PART_MAIN, &d);
+    lv_area_t a;
+    lv_obj_get_content_coords(label, &a);
+    const char* txt = lv_label_get_text(label);
+    if (!txt || !d.font)
+        return out;
+    lv_text_align_t align = d.align;
+    lv_base_dir_t dir = d.bidi_dir;
+    lv_bidi_calculate_align(&align, &dir, txt);
+    const lv_coord_t width = lv_area_get_width(&a);
+    for (uint32_t at = 0; txt[at];) {
+        const uint32_t n = _lv_txt_get_next_line(txt + at, d.font, d.letter_space, width, nullptr, d.flag);
+        if (n == 0)
+            break;
+        uint32_t len = n;
+        while (len > 0 && (txt[at + len - 1] == ' ' || txt[at + len - 1] == '\n'))
+            len--;
+        const lv_coord_t lw = lv_txt_get_width(txt + at, len, d.font, d.letter_space, d.flag);
+        lv_coord_t x = a.x1;
+        if (align == LV_TEXT_ALIGN_CENTER)
+            x = (lv_coord_t)(a.x1 + (width - lw) / 2);
+        else if (align == LV_TEXT_ALIGN_RIGHT)
+            x = (lv_coord_t)(a.x2 - lw + 1);
+        if (lw > 0)
+            out.push_back({x, (lv_coord_t)(x + lw - 1)});
+        at += n;
+    }
+    return out;
+}
+
+// Whether obj or one of its ancestors below top is hidden.
+bool hidden_below(lv_obj_t* obj, lv_obj_t* top)
+{
+    for (lv_obj_t* p = obj; p && p != top; p = lv_obj_get_parent(p))
+        if (lv_obj_has_flag(p, LV_OBJ_FLAG_HIDDEN))
+            return true;
+    return false;
+}
+
+// Whether the two are shown at the same time: neither is hidden below the
+// object holding both (a text of one page and a key of another page or
+// overlay in the same place are not).
+bool shown_together(lv_obj_t* a, lv_obj_t* b)
+{
+    lv_obj_t* common = a;
+    for (; common; common = lv_obj_get_parent(common)) {
+        lv_obj_t* p = b;
+        while (p && p != common)
+            p = lv_obj_get_parent(p);
+        if (p)
+            break;
+    }
+    return !hidden_below(a, common) && !hidden_below(b, common);
+}
+
+// The key a text widget lies on: the key whose caption it is, or a key
+// shown with it whose rectangle holds the widget's; null for a text on no
+// key.
+const qvbtn2* key_under(const xobj* w, const std::vector<qvbtn2*>& keys)
+{
+    for (const xobj* p = w; p; p = p->parent())
+        if (auto* k = dynamic_cast<const qvbtn2*>(p))
+            return k;
+    lv_area_t t;
+    lv_obj_get_coords(w->lv_obj(), &t);
+    for (const qvbtn2* k : keys) {
+        lv_area_t a;
+        lv_obj_get_coords(k->lv_obj(), &a);
+        if (t.x1 >= a.x1 && t.x2 <= a.x2 && t.y1 >= a.y1 && t.y2 <= a.y2 &&
+            shown_together(w->lv_obj(), k->lv_obj()))
+            return k;
+    }
+    return nullptr;
+}
+
 class TextFit : public layout_env
 {
 protected:
@@ -284,6 +372,35 @@ protected:
         });
     }
 
+    // Puts the code's text t with text id id (0: its sample) into w as the
+    // code does, in language c; the text in *s. False when w takes no such text.
+    static bool put_code_text(const code_text& t, int id, xobj* w, const text_table::column& c,
+                              std::string* s)
+    {
+        auto* txt = dynamic_cast<xtxt*>(w);
+        auto* btn = dynamic_cast<qvbtn2*>(w);
+        *s = t.sample;
+        if (id != 0) {
+            if (!(txt ? txt->set_db_id(id) : btn && btn->set_db_id(id)))
+                return false;
+            *s = txt ? txt->txt() : btn->txt();
+            std::string fill = t.sample;
+            if (!fill.empty() && fill[0] == '#') {
+                char* rest = nullptr;
+                const long word = strtol(fill.c_str() + 1, &rest, 10);
+                fill = qv_find_db_id((int)word)->txt((uint8_t)c.lang) + rest;
+            }
+            const size_t at = s->find("%s");
+            if (at != std::string::npos)
+                s->replace(at, 2, fill);
+        }
+        if (txt)
+            txt->set_txt(*s);
+        else if (btn)
+            btn->set_txt(*s);
+        return true;
+    }
+
     // The texts the code puts into widget w of the layout, each in language lang.
     void check_code_texts(const std::string& layout, xobj* root, const text_table::column& c)
     {
@@ -293,24 +410,9 @@ protected:
             xobj* w = root->ByName(t.widget);
             ASSERT_NE(w, nullptr) << layout << " has no widget " << t.widget;
             for (int id = t.first_id; id <= t.last_id; id++) {
-                auto* txt = dynamic_cast<xtxt*>(w);
-                auto* btn = dynamic_cast<qvbtn2*>(w);
-                std::string s = t.sample;
-                if (id != 0) {
-                    const bool set = txt ? txt->set_db_id(id) : btn && btn->set_db_id(id);
-                    ASSERT_TRUE(set) << layout << ": " << t.widget << " takes no text " << id;
-                    s = txt ? txt->txt() : btn->txt();
-                    std::string fill = t.sample;
-                    if (!fill.empty() && fill[0] == '#')
-                        fill = qv_find_db_id(atoi(fill.c_str() + 1))->txt((uint8_t)c.lang);
-                    const size_t at = s.find("%s");
-                    if (at != std::string::npos)
-                        s.replace(at, 2, fill);
-                }
-                if (txt)
-                    txt->set_txt(s);
-                else if (btn)
-                    btn->set_txt(s);
+                std::string s;
+                ASSERT_TRUE(put_code_text(t, id, w, c, &s))
+                    << layout << ": " << t.widget << " takes no text " << id;
                 lv_obj_update_layout(lv_obj_get_screen(root->lv_obj()));
                 int shown = 0;
                 label_view v;
@@ -324,6 +426,56 @@ protected:
         }
     }
 
+    // Every layout of the kit built once (the sub-layouts through the
+    // layouts that include them), and fn called on it in each of the 17
+    // languages of the database; a language without a column of its own
+    // shows the fallback's texts. The number of layouts built.
+    int each_layout_in_every_language(
+        const std::function<void(const std::string&, xwin*, const text_table::column&)>& fn)
+    {
+        const std::map<std::string, std::string> layouts = kit_layouts();
+        std::set<std::string> included;
+        const std::string ref = "path_xml=\"";
+        for (const auto& l : layouts) {
+            const std::string text = read_file(QV_STAGE_PROGRAM "/" + l.first);
+            for (size_t at = text.find(ref); at != std::string::npos; at = text.find(ref, at + 1)) {
+                const size_t from = at + ref.size();
+                included.insert(text.substr(from, text.find('"', from) - from));
+            }
+        }
+        EXPECT_EQ(m_table.languages, 17) << "the language window's languages";
+        std::vector<text_table::column> languages;
+        for (int lang = 0; lang < m_table.languages; lang++) {
+            text_table::column c;
+            c.code = "#" + std::to_string(lang);
+            c.lang = lang;
+            for (const text_table::column& own : m_table.columns)
+                if (own.lang == lang)
+                    c = own;
+            languages.push_back(c);
+        }
+        const int8_t lang_before = xtxt::s_lang_id;
+        int built = 0;
+        for (const auto& l : layouts) {
+            if (l.second == "xcont" && included.count(l.first))
+                continue;
+            xwin* root = build(l.first, l.second);
+            EXPECT_NE(root, nullptr) << l.first << " does not load";
+            if (!root)
+                continue;
+            built++;
+            for (const text_table::column& c : languages) {
+                xtxt::s_lang_id = (int8_t)c.lang;
+                root->update_language((uint8_t)c.lang);
+                lv_obj_update_layout(lv_obj_get_screen(root->lv_obj()));
+                fn(l.first, root, c);
+            }
+            drop_window(root);
+        }
+        xtxt::s_lang_id = lang_before;
+        return built;
+    }
+
     text_table::table m_table;
     int m_checked = 0;
 };
@@ -332,45 +484,63 @@ protected:
 
 TEST_F(TextFit, EveryTextOfEveryLayoutFitsItsWidgetInEveryLanguage)
 {
-    const std::map<std::string, std::string> layouts = kit_layouts();
-    std::set<std::string> included;  // sub-layouts reached through the layouts that include them
-    const std::string ref = "path_xml=\"";
-    for (const auto& l : layouts) {
-        const std::string text = read_file(QV_STAGE_PROGRAM "/" + l.first);
-        for (size_t at = text.find(ref); at != std::string::npos; at = text.find(ref, at + 1)) {
-            const size_t from = at + ref.size();
-            included.insert(text.substr(from, text.find('"', from) - from));
-        }
-    }
-    // every language of the database; one without a column of its own shows the fallback's texts
-    ASSERT_EQ(m_table.languages, 17) << "the language window's languages";
-    std::vector<text_table::column> languages;
-    for (int lang = 0; lang < m_table.languages; lang++) {
-        text_table::column c;
-        c.code = "#" + std::to_string(lang);
-        c.lang = lang;
-        for (const text_table::column& own : m_table.columns)
-            if (own.lang == lang)
-                c = own;
-        languages.push_back(c);
-    }
-    const int8_t lang_before = xtxt::s_lang_id;
-    int built = 0;
-    for (const auto& l : layouts) {
-        if (l.second == "xcont" && included.count(l.first))
-            continue;
-        xwin* root = build(l.first, l.second);
-        ASSERT_NE(root, nullptr) << l.first << " does not load";
-        built++;
-        for (const text_table::column& c : languages) {
-            xtxt::s_lang_id = (int8_t)c.lang;
-            root->update_language((uint8_t)c.lang);
-            check_tree(l.first, root, c);
-            check_code_texts(l.first, root, c);
-        }
-        drop_window(root);
-    }
-    xtxt::s_lang_id = lang_before;
+    const int built = each_layout_in_every_language(
+        [this](const std::string& layout, xwin* root, const text_table::column& c) {
+            check_tree(layout, root, c);
+            check_code_texts(layout, root, c);
+        });
     EXPECT_GE(built, 30) << "every window, popup and overlay";
     EXPECT_GT(m_checked, 400) << "texts measured";
+}
+
+// Every key keeps a margin round its words in every language: each line of
+// a table text on a key (its caption, or a text laid over it), and of a
+// text the code puts on a key, is drawn at least k_key_margin pixels inside
+// the key's left and right edges.
+TEST_F(TextFit, EveryKeyKeepsAMarginRoundItsWordsInEveryLanguage)
+{
+    int measured = 0;
+    each_layout_in_every_language(
+        [&measured](const std::string& layout, xwin* root, const text_table::column& c) {
+            const auto keep_margin = [&](const qvbtn2* key, lv_obj_t* label, const std::string& what) {
+                lv_area_t k;
+                lv_obj_get_coords(key->lv_obj(), &k);
+                for (const auto& line : drawn_lines(label)) {
+                    const int left = line.first - k.x1, right = k.x2 - line.second;
+                    if (left < k_key_margin || right < k_key_margin)
+                        ADD_FAILURE() << layout << ": key " << key->name() << ", text " << what
+                                      << ", language " << c.code << ": \"" << lv_label_get_text(label)
+                                      << "\" " << left << " px from the left edge, " << right
+                                      << " px from the right (" << lv_area_get_width(&k) << " px key)";
+                }
+                measured++;
+            };
+            std::vector<qvbtn2*> keys;
+            each_widget(root, [&keys](xobj* w) {
+                if (auto* k = dynamic_cast<qvbtn2*>(w))
+                    keys.push_back(k);
+            });
+            each_widget(root, [&](xobj* w) {
+                int id = 0;
+                lv_obj_t* label = text_label(w, &id);
+                label_view v;
+                if (id == 0 || !view_of(label, &v))
+                    return;
+                if (const qvbtn2* key = key_under(w, keys))
+                    keep_margin(key, label, std::to_string(id));
+            });
+            for (const code_text& t : k_code_texts) {
+                auto* key = layout == t.layout ? dynamic_cast<qvbtn2*>(root->ByName(t.widget)) : nullptr;
+                if (!key)
+                    continue;
+                for (int id = t.first_id; id <= t.last_id; id++) {
+                    std::string s;
+                    ASSERT_TRUE(put_code_text(t, id, key, c, &s)) << t.widget << " takes no text " << id;
+                    lv_obj_update_layout(lv_obj_get_screen(root->lv_obj()));
+                    int shown = 0;
+                    keep_margin(key, text_label(key, &shown), id ? std::to_string(id) : "\"" + s + "\"");
+                }
+            }
+        });
+    EXPECT_GT(measured, 17 * 100) << "key texts measured";
 }
