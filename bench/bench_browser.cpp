@@ -137,9 +137,24 @@ bool start_app(qv_sim::board& board)
 
 unsigned s_flushes = 0;  // refresh cycles flushed to the shown page
 
+// The delete: when the question's yes was given, and when the refreshed page
+// with the notice over it was first flushed (negative: not yet).
+clk::time_point s_yes;
+bool s_answered = false;
+double s_shown_ms = -1;
+
+// The notice (the toast) on screen, however it was opened.
+bool toast_shown()
+{
+    const xwin_inf* t = app->get_win_inf("pop_auto_hide");
+    return t && t->p_xwin && t->p_xwin->is_show();
+}
+
 void on_last_flush()
 {
     s_flushes++;
+    if (s_answered && s_shown_ms < 0 && toast_shown())
+        s_shown_ms = ms_since(s_yes);
 }
 
 struct passes {
@@ -277,9 +292,6 @@ void page_through(win_pattern_udisk* b)
 }
 
 // The question's yes given as soon as it is up, and when.
-clk::time_point s_yes;
-bool s_answered = false;
-
 void answer_yes(lv_timer_t*)
 {
     if (!app->has_blocking_pop() || s_answered)
@@ -292,11 +304,17 @@ void answer_yes(lv_timer_t*)
     top->p_call->OnClicked(nullptr, POP_CLOSE_YES);
 }
 
-// The notice (the toast) on screen, however it was opened.
-bool toast_shown()
+// The popups' own loops run the main loop's work and the toolkit's timers:
+// the time between two timer runs is a pass of whichever loop runs.
+passes* s_inner = nullptr;
+clk::time_point s_inner_last;
+
+void pass_clock(lv_timer_t*)
 {
-    const xwin_inf* t = app->get_win_inf("pop_auto_hide");
-    return t && t->p_xwin && t->p_xwin->is_show();
+    const clk::time_point now = clk::now();
+    if (s_inner)
+        s_inner->ms.push_back(std::chrono::duration<double, std::milli>(now - s_inner_last).count());
+    s_inner_last = now;
 }
 
 // The design memory shown, its first design selected and deleted.
@@ -313,26 +331,31 @@ bool delete_one(win_pattern_udisk* b)
     click_until_shown(&p, b, b->btn_pattern_emb[cell]);
     const std::string name = b->btn_pattern_emb[cell]->txt();
     lv_timer_t* answer = lv_timer_create(answer_yes, 0, nullptr);
+    passes inner;
+    s_inner = &inner;
+    s_inner_last = clk::now();
+    lv_timer_t* clock = lv_timer_create(pass_clock, 0, nullptr);
     s_answered = false;
+    s_shown_ms = -1;
     p.ms.clear();
     pass(&p, b, b->btn_delete);  // the question, the work and the notice are inside this pass
     lv_timer_del(answer);
-    const unsigned before = s_flushes;
-    while (s_flushes == before && ms_since(s_yes) < k_wait_ms)
+    while (s_answered && s_shown_ms < 0 && ms_since(s_yes) < k_wait_ms)
         pass(&p);
-    const double shown = ms_since(s_yes);
+    lv_timer_del(clock);
+    s_inner = nullptr;
+    const double shown = s_shown_ms < 0 ? ms_since(s_yes) : s_shown_ms;
     const bool gone = access(qv_path(k_emb + name).c_str(), F_OK) != 0;
-    const bool toast = toast_shown();
+    const bool toast = s_shown_ms >= 0;
     printf("one design (%s) deleted from the design memory of %d: the question's yes to the refreshed page "
-           "shown "
-           "with the notice over it: %.0f ms (target <= %.0f ms: %s)%s\n",
+           "shown with the notice over it: %.0f ms (target <= %.0f ms: %s)%s\n",
            name.c_str(), k_memory_designs, shown, k_target_delete_ms,
            judged(s_answered && gone && toast && shown <= k_target_delete_ms),
            !s_answered ? " (no question came)"
            : !gone     ? " (the design is still there)"
-           : !toast    ? " (the notice was no longer shown)"
+           : !toast    ? " (the notice never showed)"
                        : "");
-    print_passes("of the delete (the question's loop included)", p);
+    print_passes("of the delete, in the question's and the notice's own loops too", inner);
     return s_answered && gone;
 }
 
