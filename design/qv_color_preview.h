@@ -112,6 +112,9 @@ extern unsigned (*g_color_preview_clock)();
 // Front layers zeroed, both base views (front and back) the empty
 // background, both active views zeroed.
 void clear_color_view_front_buffers();
+// Every page of the colours page's buffers written with what it holds: the
+// system maps them now, not at the page's first showing.
+void map_color_view_buffers();
 // The back views rebuilt from the back layers for the loaded design, then
 // every back buffer copied to its front twin.
 void commit_color_back_to_front();

@@ -1,6 +1,8 @@
 // The colour preview's buffers, caches and build steps: geometry, stitch
 // replay, segment palette, expansion, view mapping, commit, and the two
 // builds that run at once (the synchronous build and the pre-render).
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -357,6 +359,35 @@ void clear_color_view_front_buffers()
     std::fill_n(MEM_COLOR_IMAGE_VIEW_BASE_BACK, COLOR_VIEW_PIXELS, COLOR_VIEW_EMPTY);
     memset(MEM_COLOR_IMAGE_VIEW_ACTIVE, 0, sizeof(MEM_COLOR_IMAGE_VIEW_ACTIVE));
     memset(MEM_COLOR_IMAGE_VIEW_ACTIVE_BACK, 0, sizeof(MEM_COLOR_IMAGE_VIEW_ACTIVE_BACK));
+}
+
+void map_color_view_buffers()
+{
+    struct span {
+        void* p;
+        size_t n;
+    };
+    const span spans[] = {
+        {MEM_COLOR_REPLAY_BASE_RAW, sizeof(MEM_COLOR_REPLAY_BASE_RAW)},
+        {MEM_COLOR_REPLAY_ACTIVE_RAW, sizeof(MEM_COLOR_REPLAY_ACTIVE_RAW)},
+        {MEM_COLOR_REPLAY_BASE_RAW_BACK, sizeof(MEM_COLOR_REPLAY_BASE_RAW_BACK)},
+        {MEM_COLOR_REPLAY_ACTIVE_RAW_BACK, sizeof(MEM_COLOR_REPLAY_ACTIVE_RAW_BACK)},
+        {MEM_COLOR_IMAGE_BASE_LAYER_BASE, sizeof(MEM_COLOR_IMAGE_BASE_LAYER_BASE)},
+        {MEM_COLOR_IMAGE_BASE_LAYER_ACTIVE, sizeof(MEM_COLOR_IMAGE_BASE_LAYER_ACTIVE)},
+        {MEM_COLOR_IMAGE_BASE_LAYER_BASE_BACK, sizeof(MEM_COLOR_IMAGE_BASE_LAYER_BASE_BACK)},
+        {MEM_COLOR_IMAGE_BASE_LAYER_ACTIVE_BACK, sizeof(MEM_COLOR_IMAGE_BASE_LAYER_ACTIVE_BACK)},
+        {MEM_COLOR_IMAGE_VIEW_BASE, sizeof(MEM_COLOR_IMAGE_VIEW_BASE)},
+        {MEM_COLOR_IMAGE_VIEW_ACTIVE, sizeof(MEM_COLOR_IMAGE_VIEW_ACTIVE)},
+        {MEM_COLOR_IMAGE_VIEW_BASE_BACK, sizeof(MEM_COLOR_IMAGE_VIEW_BASE_BACK)},
+        {MEM_COLOR_IMAGE_VIEW_ACTIVE_BACK, sizeof(MEM_COLOR_IMAGE_VIEW_ACTIVE_BACK)},
+    };
+    const long page = sysconf(_SC_PAGESIZE);
+    const size_t step = page > 0 ? (size_t)page : 4096;
+    for (const span& s : spans) {
+        volatile uint8_t* b = static_cast<uint8_t*>(s.p);
+        for (size_t o = 0; o < s.n; o += step)
+            b[o] = b[o];
+    }
 }
 
 void commit_color_back_to_front()

@@ -123,6 +123,7 @@ private:
     bool m_st_fresh = false;     // m_st was read by the title bar's paint of this pass
     uint8_t old_emb_status = 0;  // the state the layer was last chosen for
     bool m_outline_seen = false;
+    bool m_layout_walked = false;  // the start-up's layout walk done
     unsigned m_outline_try_ms = 0;
     bool m_outline_tried = false;
 };

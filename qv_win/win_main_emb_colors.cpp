@@ -84,6 +84,7 @@ void win_main_emb_colors::OnInit(win* p_win, xsub* p_ui)
     g_laser_send_ui.blink_pause = win_main_emb_colors_blink_pause;
     g_laser_send_ui.blink_resume = win_main_emb_colors_blink_resume;
     set_color_view = old_set_color_view = MAIN_SET_COLOR_SELECT;
+    map_color_view_buffers();
     m_set_color_in = m_set_color;
     m_needle_color_in = m_needle_color;
     sub_set_colors = find_widget<xsub>(p_ui, "sub_set_colors");

@@ -1,7 +1,8 @@
 // The main window's paint pass, every main-loop pass while it is current:
 // the outline recovery, the pending page switch, the colours page's layout,
 // the layer choice for the machine state, the status column, the shown
-// page's own paint, and the trace of slow passes while a mouse moves.
+// page's own paint, and the trace of slow passes while a mouse moves; the
+// first pass walks the layout of the windows loaded at start-up.
 //
 // The machine state is read once at the start of the pass, as one record,
 // and every step of the pass works on that snapshot.
@@ -10,6 +11,7 @@
 #include "design/qv_outline_mode.h"
 #include "drivers/qv_mouse.h"
 #include "drivers/qv_touch.h"
+#include "lv_ctl/xwin.h"
 #include "machine/qv_embinfo.h"
 #include "qv_win/win_main.h"
 #include "qv_zpp/ui_clock.h"
@@ -31,6 +33,12 @@ void win_main::OnPaint()
 {
     const bool mouse_trace = sub_view == VIEW_EMB_MAIN && b_have_usb_mouse();
     const unsigned started = mouse_trace ? ui_ms() : 0;
+    if (!m_layout_walked) {
+        // the windows loaded at start-up walked once now, not by the first page that asks
+        m_layout_walked = true;
+        if (p_xwin)
+            lv_obj_update_layout(p_xwin->lv_obj());
+    }
     if (!m_st_fresh)
         m_st = g_mac_state.get();
     m_st_fresh = false;  // the next pass reads the state again

@@ -83,7 +83,7 @@ static lv_coord_t height_def(const lv_obj_class_t* c)
 
 void lv_obj_class_init_obj(lv_obj_t* obj)
 {
-    obj->layout_busy = 1;
+    obj->layout_busy = LV_OBJ_LAYOUT_BUILDING;
     if (obj->parent) {
         obj->w_set = width_def(obj->class_p);
         obj->h_set = height_def(obj->class_p);
@@ -332,8 +332,16 @@ void lv_obj_move_background(lv_obj_t* obj)
 
 // Flags and states
 
+// The flags that move an object out of its parent's content and scrolling.
+static bool moves_in_layout(lv_obj_flag_t f)
+{
+    return (f & (LV_OBJ_FLAG_FLOATING | LV_OBJ_FLAG_IGNORE_LAYOUT)) != 0;
+}
+
 void lv_obj_add_flag(lv_obj_t* obj, lv_obj_flag_t f)
 {
+    if (moves_in_layout(f))
+        _lv_obj_layout_stale();
     bool was_on = lv_obj_is_visible(obj);
     if (f & LV_OBJ_FLAG_HIDDEN)
         lv_obj_invalidate(obj);
@@ -344,6 +352,8 @@ void lv_obj_add_flag(lv_obj_t* obj, lv_obj_flag_t f)
 
 void lv_obj_clear_flag(lv_obj_t* obj, lv_obj_flag_t f)
 {
+    if (moves_in_layout(f))
+        _lv_obj_layout_stale();
     bool hidden = obj->flags & LV_OBJ_FLAG_HIDDEN;
     obj->flags &= ~f;
     if ((f & LV_OBJ_FLAG_HIDDEN) && hidden) {

@@ -95,10 +95,15 @@ struct lv_obj_t {
     lv_coord_t ext_draw_size = 0;
     lv_scrollbar_mode_t scrollbar_mode = LV_SCROLLBAR_MODE_AUTO;
     uint8_t being_deleted = 0;
-    uint8_t layout_busy = 0;
+    uint8_t layout_busy = 0;            // one of the values below
+    uint32_t layout_stamp = 0;          // screens: the changes their last whole walk saw
     struct _lv_disp_t* disp = nullptr;  // screens and layers only
 };
 typedef struct lv_obj_t lv_obj_t;
+
+// layout_busy: its subtree being walked, or the object being built (its
+// geometry is computed once it is built).
+enum { LV_OBJ_LAYOUT_WALKING = 1, LV_OBJ_LAYOUT_BUILDING = 2 };
 
 extern const lv_obj_class_t lv_obj_class;
 

@@ -104,11 +104,30 @@ static lv_coord_t clamp_size(int32_t size, lv_coord_t min_v, lv_coord_t max_v, i
     return (lv_coord_t)LV_MAX(lo, LV_MIN(size, hi));
 }
 
-static lv_coord_t resolve_w(const lv_obj_t* obj)
+// A parent's content box as its children's geometry reads it.
+struct parent_box {
+    int32_t cw, ch;     // content width and height
+    int32_t left, top;  // border and padding before the content
+};
+
+static parent_box box_of(const lv_obj_t* p)
 {
-    if (!obj->parent)
-        return lv_disp_get_hor_res(obj->disp);
-    int32_t pc = lv_obj_get_content_width(obj->parent);
+    lv_coord_t bw = lv_obj_get_style_border_width(p, LV_PART_MAIN);
+    lv_coord_t pl = lv_obj_get_style_pad_left(p, LV_PART_MAIN),
+               pr = lv_obj_get_style_pad_right(p, LV_PART_MAIN);
+    lv_coord_t pt = lv_obj_get_style_pad_top(p, LV_PART_MAIN),
+               pb = lv_obj_get_style_pad_bottom(p, LV_PART_MAIN);
+    parent_box b;
+    b.cw = (lv_coord_t)(lv_obj_get_width(p) - pl - pr - 2 * bw);
+    b.ch = (lv_coord_t)(lv_obj_get_height(p) - pt - pb - 2 * bw);
+    b.left = (lv_coord_t)(pl + bw);
+    b.top = (lv_coord_t)(pt + bw);
+    return b;
+}
+
+static lv_coord_t resolve_w_in(const lv_obj_t* obj, const parent_box& b)
+{
+    int32_t pc = b.cw;
     int32_t w = obj->w_set;
     if (LV_COORD_IS_PCT(obj->w_set))
         w = pc * LV_COORD_GET_PCT(obj->w_set) / 100;
@@ -118,11 +137,9 @@ static lv_coord_t resolve_w(const lv_obj_t* obj)
                       lv_obj_get_style_max_width(obj, LV_PART_MAIN), pc);
 }
 
-static lv_coord_t resolve_h(const lv_obj_t* obj)
+static lv_coord_t resolve_h_in(const lv_obj_t* obj, const parent_box& b)
 {
-    if (!obj->parent)
-        return lv_disp_get_ver_res(obj->disp);
-    int32_t pc = lv_obj_get_content_height(obj->parent);
+    int32_t pc = b.ch;
     int32_t h = obj->h_set;
     if (LV_COORD_IS_PCT(obj->h_set))
         h = pc * LV_COORD_GET_PCT(obj->h_set) / 100;
@@ -130,6 +147,20 @@ static lv_coord_t resolve_h(const lv_obj_t* obj)
         h = content_h(obj);
     return clamp_size(h, lv_obj_get_style_min_height(obj, LV_PART_MAIN),
                       lv_obj_get_style_max_height(obj, LV_PART_MAIN), pc);
+}
+
+static lv_coord_t resolve_w(const lv_obj_t* obj)
+{
+    if (!obj->parent)
+        return lv_disp_get_hor_res(obj->disp);
+    return resolve_w_in(obj, box_of(obj->parent));
+}
+
+static lv_coord_t resolve_h(const lv_obj_t* obj)
+{
+    if (!obj->parent)
+        return lv_disp_get_ver_res(obj->disp);
+    return resolve_h_in(obj, box_of(obj->parent));
 }
 
 // Where a w x h object sits in a content area of cw x ch for an alignment
@@ -164,7 +195,7 @@ static lv_point_t inner_align_ofs(lv_align_t align, int32_t cw, int32_t ch, int3
     return {(lv_coord_t)x, (lv_coord_t)y};
 }
 
-static void place(lv_obj_t* obj)
+static void place(lv_obj_t* obj, const parent_box* b)
 {
     lv_obj_t* p = obj->parent;
     lv_coord_t w = lv_area_get_width(&obj->coords), h = lv_area_get_height(&obj->coords);
@@ -173,10 +204,9 @@ static void place(lv_obj_t* obj)
         obj->coords.x1 = 0;
         obj->coords.y1 = 0;
     } else {
-        lv_point_t ofs =
-            inner_align_ofs(obj->align, lv_obj_get_content_width(p), lv_obj_get_content_height(p), w, h);
-        x += ofs.x + p->coords.x1 + border_pad_left(p);
-        y += ofs.y + p->coords.y1 + border_pad_top(p);
+        lv_point_t ofs = inner_align_ofs(obj->align, b->cw, b->ch, w, h);
+        x += ofs.x + p->coords.x1 + b->left;
+        y += ofs.y + p->coords.y1 + b->top;
         if (!lv_obj_has_flag(obj, LV_OBJ_FLAG_FLOATING)) {
             x -= p->scroll_x;
             y -= p->scroll_y;
@@ -188,15 +218,20 @@ static void place(lv_obj_t* obj)
     obj->coords.y2 = (lv_coord_t)(obj->coords.y1 + h - 1);
 }
 
+// The parent's content box is read once an object: nothing between its
+// size and its place changes the parent.
 static void refr_tree(lv_obj_t* obj)
 {
     lv_area_t old = obj->coords;
-    lv_coord_t w = resolve_w(obj);
+    parent_box b = {};
+    if (obj->parent)
+        b = box_of(obj->parent);
+    lv_coord_t w = obj->parent ? resolve_w_in(obj, b) : lv_disp_get_hor_res(obj->disp);
     // The width is known before the height: wrapped text needs it.
     obj->coords.x2 = (lv_coord_t)(obj->coords.x1 + w - 1);
-    lv_coord_t h = resolve_h(obj);
+    lv_coord_t h = obj->parent ? resolve_h_in(obj, b) : lv_disp_get_ver_res(obj->disp);
     obj->coords.y2 = (lv_coord_t)(obj->coords.y1 + h - 1);
-    place(obj);
+    place(obj, &b);
     bool moved = !_lv_area_is_equal(&old, &obj->coords);
     if (moved) {
         lv_area_t now = obj->coords;
@@ -211,15 +246,38 @@ static void refr_tree(lv_obj_t* obj)
         refr_tree(obj->children[i]);
 }
 
+static uint32_t s_stale = 1;
+
+void _lv_obj_layout_stale(void)
+{
+    s_stale++;
+}
+
+// Both counts only grow: an unchanged sum is no change of either.
+static uint32_t layout_stamp(void)
+{
+    return s_stale + _lv_style_change_count();
+}
+
 void lv_obj_refr_geom(lv_obj_t* obj)
 {
-    if (!obj || obj->layout_busy || obj->being_deleted)
+    if (!obj || obj->being_deleted)
         return;
+    if (obj->layout_busy) {
+        if (obj->layout_busy == LV_OBJ_LAYOUT_WALKING)
+            _lv_obj_layout_stale();
+        return;
+    }
     lv_obj_t* top = obj;
-    while (top->parent && (is_content(top->parent->w_set) || is_content(top->parent->h_set)) &&
-           !top->parent->layout_busy)
+    while (top->parent && (is_content(top->parent->w_set) || is_content(top->parent->h_set))) {
+        if (top->parent->layout_busy) {
+            if (top->parent->layout_busy == LV_OBJ_LAYOUT_WALKING)
+                _lv_obj_layout_stale();
+            break;
+        }
         top = top->parent;
-    top->layout_busy = 1;
+    }
+    top->layout_busy = LV_OBJ_LAYOUT_WALKING;
     refr_tree(top);
     top->layout_busy = 0;
 }
@@ -245,7 +303,15 @@ void lv_obj_mark_layout_as_dirty(lv_obj_t* obj)
 
 void lv_obj_update_layout(const lv_obj_t* obj)
 {
-    lv_obj_refr_geom(lv_obj_get_screen(obj));
+    lv_obj_t* scr = lv_obj_get_screen(obj);
+    if (!scr || scr->layout_busy)
+        return;
+    const uint32_t before = layout_stamp();
+    if (scr->layout_stamp == before)
+        return;
+    lv_obj_refr_geom(scr);
+    // a change made during the walk leaves the screen to be walked again
+    scr->layout_stamp = layout_stamp() == before ? before : 0;
 }
 
 void lv_obj_set_pos(lv_obj_t* obj, lv_coord_t x, lv_coord_t y)

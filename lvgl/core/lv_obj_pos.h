@@ -40,8 +40,13 @@ void lv_obj_get_content_coords(const struct lv_obj_t* obj, lv_area_t* area);
 lv_coord_t lv_obj_get_self_width(const struct lv_obj_t* obj);
 lv_coord_t lv_obj_get_self_height(const struct lv_obj_t* obj);
 
-// Recomputes the geometry of the screen of obj.
+// Recomputes the geometry of the screen of obj. Geometry follows each change
+// at once, so the walk is left out while nothing changed that it does not
+// follow (a shared style edited, the floating flags, a change made during a
+// walk) since the screen's last walk.
 void lv_obj_update_layout(const struct lv_obj_t* obj);
+// Something changed that the geometry does not follow at once.
+void _lv_obj_layout_stale(void);
 // Recomputes the geometry of obj and its subtree (and of the ancestors that
 // size themselves to their content).
 void lv_obj_refr_geom(struct lv_obj_t* obj);

@@ -113,7 +113,7 @@ void lv_obj_set_local_style_prop(lv_obj_t* obj, lv_style_prop_t prop, lv_style_v
         s.is_local = 1;
         obj->styles.insert(obj->styles.begin() + (long)i, s);
     }
-    lv_style_set_prop(style, prop, value);
+    _lv_style_set_prop_applied(style, prop, value);
     lv_obj_refresh_style(obj, selector, prop);
 }
 
@@ -121,7 +121,7 @@ bool lv_obj_remove_local_style_prop(lv_obj_t* obj, lv_style_prop_t prop, lv_styl
 {
     for (const _lv_obj_style_t& s : obj->styles) {
         if (s.is_local && s.selector == (selector & 0xFFFFFF)) {
-            bool r = lv_style_remove_prop(s.style, prop);
+            bool r = _lv_style_remove_prop_applied(s.style, prop);
             if (r)
                 lv_obj_refresh_style(obj, selector, prop);
             return r;

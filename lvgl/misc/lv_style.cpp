@@ -7,6 +7,13 @@
 
 #include "../font/lv_font.h"
 
+static uint32_t s_changes = 0;
+
+uint32_t _lv_style_change_count(void)
+{
+    return s_changes;
+}
+
 void lv_style_init(lv_style_t* style)
 {
     style->props = nullptr;
@@ -17,12 +24,20 @@ void lv_style_init(lv_style_t* style)
 
 void lv_style_reset(lv_style_t* style)
 {
+    if (style->prop_cnt)
+        s_changes++;
     free(style->props);
     free(style->values);
     lv_style_init(style);
 }
 
 void lv_style_set_prop(lv_style_t* style, lv_style_prop_t prop, lv_style_value_t value)
+{
+    s_changes++;
+    _lv_style_set_prop_applied(style, prop, value);
+}
+
+void _lv_style_set_prop_applied(lv_style_t* style, lv_style_prop_t prop, lv_style_value_t value)
 {
     for (uint16_t i = 0; i < style->prop_cnt; i++) {
         if (style->props[i] == prop) {
@@ -59,6 +74,12 @@ lv_style_res_t lv_style_get_prop(const lv_style_t* style, lv_style_prop_t prop, 
 }
 
 bool lv_style_remove_prop(lv_style_t* style, lv_style_prop_t prop)
+{
+    s_changes++;
+    return _lv_style_remove_prop_applied(style, prop);
+}
+
+bool _lv_style_remove_prop_applied(lv_style_t* style, lv_style_prop_t prop)
 {
     for (uint16_t i = 0; i < style->prop_cnt; i++) {
         if (style->props[i] == prop) {

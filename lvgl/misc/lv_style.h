@@ -156,6 +156,13 @@ void lv_style_reset(lv_style_t* style);
 void lv_style_set_prop(lv_style_t* style, lv_style_prop_t prop, lv_style_value_t value);
 lv_style_res_t lv_style_get_prop(const lv_style_t* style, lv_style_prop_t prop, lv_style_value_t* value);
 bool lv_style_remove_prop(lv_style_t* style, lv_style_prop_t prop);
+// The count of changes made to styles through the calls above: a style may
+// be shared, so its objects learn of a change only when it is reported.
+uint32_t _lv_style_change_count(void);
+// The same changes for a caller that refreshes the style's one object itself
+// (local styles): not counted.
+void _lv_style_set_prop_applied(lv_style_t* style, lv_style_prop_t prop, lv_style_value_t value);
+bool _lv_style_remove_prop_applied(lv_style_t* style, lv_style_prop_t prop);
 bool lv_style_is_empty(const lv_style_t* style);
 lv_style_value_t lv_style_prop_get_default(lv_style_prop_t prop);
 // True for the text properties, which children take from their parents.

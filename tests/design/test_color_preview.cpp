@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "design/qv_color_preview.h"
 #include "design/qv_embmemory.h"
@@ -418,4 +419,23 @@ TEST_F(ColorPreview, StepsEndAtTheirBudgetAcrossTheClockWrap)
     EXPECT_FALSE(p.m_initmem_job_active);
     EXPECT_GT(steps, 3) << "the build is sliced";
     EXPECT_LT(s_fake_ms, 1000u) << "the clock wrapped during the build";
+}
+
+TEST_F(ColorPreview, MappingTheBuffersKeepsWhatTheyHold)
+{
+    load(blocks(4));
+    prebuild_color_replay_raw();
+    p.m_blink_target_index = 1;
+    p.schedule_initmem_refresh("start_color_blink");
+    run_to_end();
+    const std::vector<uint32_t> view(MEM_COLOR_IMAGE_VIEW_BASE,
+                                     MEM_COLOR_IMAGE_VIEW_BASE + COLOR_VIEW_PIXELS);
+    const std::vector<uint32_t> active(MEM_COLOR_IMAGE_VIEW_ACTIVE_BACK,
+                                       MEM_COLOR_IMAGE_VIEW_ACTIVE_BACK + COLOR_VIEW_PIXELS);
+    const std::vector<uint16_t> raw(MEM_COLOR_REPLAY_BASE_RAW, MEM_COLOR_REPLAY_BASE_RAW + CANVAS_PIXELS);
+    ASSERT_TRUE(std::any_of(raw.begin(), raw.end(), [](uint16_t v) { return v != 0; }));
+    map_color_view_buffers();
+    EXPECT_TRUE(std::equal(view.begin(), view.end(), MEM_COLOR_IMAGE_VIEW_BASE));
+    EXPECT_TRUE(std::equal(active.begin(), active.end(), MEM_COLOR_IMAGE_VIEW_ACTIVE_BACK));
+    EXPECT_TRUE(std::equal(raw.begin(), raw.end(), MEM_COLOR_REPLAY_BASE_RAW));
 }
