@@ -244,12 +244,7 @@ void sidecar_record(const std::string& dstPath, const uint16_t* stbuff, size_t s
     draw_thumbnail(records, fi, colorPalette, thumb.data());
     InitEmbInfo(SIDECAR_MEM_NO, info);
     _EMB_BASE& b = info->emb_base;
-    b.cur_xplusa = b.src_xplusa = (uint16_t)fi.xp;
-    b.cur_xnegative = b.src_xnegative = (uint16_t)fi.xn;
-    b.cur_yplusa = b.src_yplusa = (uint16_t)fi.yp;
-    b.cur_ynegative = b.src_ynegative = (uint16_t)fi.yn;
-    b.cur_colors = b.src_colors = (uint16_t)fi.co;
-    b.cur_stitches = b.src_stitches = (uint32_t)fi.st;
+    set_emb_base_figures(fi, &b);
     b.filesize = (uint32_t)(DST_HEADER_SIZE + records.size() + 1);  // the DST file's bytes
     memcpy(info->image, thumb.data(), thumb.size() * sizeof(uint32_t));
     const size_t slash = dstPath.rfind('/');

@@ -92,3 +92,13 @@ bool copy_emb_with_sidecar(const std::string& from_sys, const char* path, const 
         return g.add_copy(from_sys, to);
     });
 }
+
+void set_emb_base_figures(const _FLOWER_INFO& f, _EMB_BASE* b)
+{
+    b->src_colors = b->cur_colors = (uint16_t)f.co;
+    b->src_stitches = b->cur_stitches = (uint32_t)f.st;
+    b->src_xplusa = b->cur_xplusa = (uint16_t)f.xp;
+    b->src_xnegative = b->cur_xnegative = (uint16_t)f.xn;
+    b->src_yplusa = b->cur_yplusa = (uint16_t)f.yp;
+    b->src_ynegative = b->cur_ynegative = (uint16_t)f.yn;
+}

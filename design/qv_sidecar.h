@@ -7,7 +7,12 @@
 #include <cstddef>
 #include <string>
 
+#include "design/qv_embdecode.h"
 #include "machine/qv_embinfo.h"
+
+// The record's colours, stitches and extents, as found and as current, from
+// a design's header figures.
+void set_emb_base_figures(const _FLOWER_INFO& f, _EMB_BASE* b);
 
 // Reads the sidecar of fname in folder path into info: at most one record,
 // a shorter file overwriting only the leading part. False, with the record

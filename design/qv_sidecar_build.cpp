@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "design/qv_sidecar.h"
 #include "design/qv_usb_thumb.h"
 #include "uilt/busy_hook.h"
 
@@ -19,12 +20,7 @@ void emb_sidecar_build(const char* path, const FILINFO& entry, uint16_t w, uint1
     usb_thumb_close(&file);
     _EMB_BASE& b = rec->emb_base;
     const Flower_Info& f = load->flw_info;
-    b.src_colors = b.cur_colors = (uint16_t)f.co;
-    b.src_stitches = b.cur_stitches = (uint32_t)f.st;
-    b.src_xplusa = b.cur_xplusa = (uint16_t)f.xp;
-    b.src_xnegative = b.cur_xnegative = (uint16_t)f.xn;
-    b.src_yplusa = b.cur_yplusa = (uint16_t)f.yp;
-    b.src_ynegative = b.cur_ynegative = (uint16_t)f.yn;
+    set_emb_base_figures(f, &b);
     b.mem_No = 1;
     b.filesize = entry.fsize;
 }

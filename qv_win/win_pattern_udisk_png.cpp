@@ -337,12 +337,7 @@ uint8_t win_pattern_udisk::savabmpdstfile(uint16_t* words, uint32_t qv_stitch_si
     InitEmbInfo(1, rec.get());
     copy_cell_thumbnail(rec.get());
     _EMB_BASE& b = rec->emb_base;
-    b.cur_colors = b.src_colors = (uint16_t)info.co;
-    b.cur_stitches = b.src_stitches = (uint32_t)info.st;
-    b.cur_xplusa = b.src_xplusa = (uint16_t)info.xp;
-    b.cur_xnegative = b.src_xnegative = (uint16_t)info.xn;
-    b.cur_yplusa = b.src_yplusa = (uint16_t)info.yp;
-    b.cur_ynegative = b.src_ynegative = (uint16_t)info.yn;
+    set_emb_base_figures(info, &b);
     b.filesize = (uint32_t)file_size;
     if (!write_emb_with_sidecar(k_emb_root, name.c_str(), savadst, file_size, rec.get())) {
         log::d("savabmpdstfile: %s or its sidecar cannot be written", path.c_str());
