@@ -337,7 +337,6 @@ bool delete_one(win_pattern_udisk* b)
     lv_timer_t* clock = lv_timer_create(pass_clock, 0, nullptr);
     s_answered = false;
     s_shown_ms = -1;
-    p.ms.clear();
     pass(&p, b, b->btn_delete);  // the question, the work and the notice are inside this pass
     lv_timer_del(answer);
     while (s_answered && s_shown_ms < 0 && ms_since(s_yes) < k_wait_ms)
