@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +133,13 @@ bool kill_while_running(const std::function<bool(int)>& step, long delay_us, boo
     int fds[2];
     if (pipe(fds) != 0)
         return false;
+    // the programs the child runs come to this process when it dies, so
+    // that they can be waited for too
+    int was_reaper = 0;
+    if (whole_group) {
+        prctl(PR_GET_CHILD_SUBREAPER, &was_reaper);
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+    }
     pid_t pid = fork();
     if (pid == 0) {
         if (whole_group)
@@ -146,6 +155,8 @@ bool kill_while_running(const std::function<bool(int)>& step, long delay_us, boo
     bool started = pid > 0 && read(fds[0], &c, 1) == 1;
     if (pid < 0) {
         close(fds[0]);
+        if (whole_group)
+            prctl(PR_SET_CHILD_SUBREAPER, was_reaper);
         return false;
     }
     // a busy wait: the moment of the kill is what varies between rounds
@@ -157,6 +168,14 @@ bool kill_while_running(const std::function<bool(int)>& step, long delay_us, boo
     kill(whole_group ? -pid : pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
+    if (whole_group) {
+        // a program killed inside a call may still finish that call: the
+        // cut is over when the last of the group is gone
+        int other = 0;
+        while (waitpid(-pid, &other, 0) > 0 || errno == EINTR) {
+        }
+        prctl(PR_SET_CHILD_SUBREAPER, was_reaper);
+    }
     close(fds[0]);  // only now: a closed pipe would end the child by SIGPIPE
     return started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }

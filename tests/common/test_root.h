@@ -54,7 +54,8 @@ int run_self(const std::string& gtest_filter, const std::vector<std::string>& en
 // kill ended it, false when it ended by itself (a failing step) or could
 // not start. The child must not log (it may hold no lock at the fork).
 // With whole_group the child leads a process group of its own and the kill
-// ends the programs it runs too, as a power cut would.
+// ends the programs it runs too, as a power cut would; it returns once the
+// last of them is gone.
 bool kill_while_running(const std::function<bool(int)>& step, long delay_us, bool whole_group = false);
 
 // fn's result, run while this process may not grow any file past limit bytes
