@@ -10,9 +10,13 @@
 // keys) has each key its layout shows tapped (the taps option, 3 by
 // default; a key that leaves its view once), and each popup a key opens has
 // its keys tapped once and is closed by its own close key. A key's figure is
-// the time from its release to its action on screen: the last change of the
-// shown page before it stays unchanged for the quiet time. Target: the 95th
-// percentile of each key at most one refresh period + 2 ms. Then every
+// the time from its release to its action on screen: the first picture that
+// shows neither the pressed look nor the screen as it was before the press
+// (for a key whose look coming back is all it shows, that look). Target: the
+// 95th percentile of each key at most one refresh period + 2 ms. Beside it
+// is printed the time to the last change before the screen stays unchanged
+// for the quiet time: what the action goes on drawing (a page bar's slide,
+// the board's moves as they come) without a target of its own. Then every
 // window is entered and left again by its keys (the switches option, 5 by
 // default); target for every window: median at most 10 ms and longest at
 // most 30 ms.
@@ -361,8 +365,10 @@ tally report_keys(const taps::walker& w)
 {
     tally t;
     printf(
-        "\nkeys: release to the action on screen, the last change before the screen is at rest (target: 95th "
-        "percentile <= %.0f ms, one refresh period + 2 ms); beside it the first change after the release:\n",
+        "\nkeys: release to the action on screen, the first picture showing what the key did (target: 95th "
+        "percentile <= %.0f ms, one refresh period + 2 ms); beside it the last change before the screen is "
+        "at "
+        "rest:\n",
         k_target_key_ms);
     for (const auto& v : w.keys()) {
         printf("  %s\n", v.first.c_str());
@@ -376,11 +382,11 @@ tally report_keys(const taps::walker& w)
             }
             const bool met = at(f.ms, 0.95) <= k_target_key_ms && f.unsettled == 0;
             (met ? t.met : t.missed)++;
-            printf(
-                "    %-30s %2zu tap%s: median %6.1f ms, 95th %6.1f ms, longest %6.1f ms: %-6s (first change: "
-                "median %5.1f ms)",
-                k.first.c_str(), f.ms.size(), f.ms.size() == 1 ? " " : "s", at(f.ms, 0.5), at(f.ms, 0.95),
-                at(f.ms, 1.0), judged(met), at(f.first, 0.5));
+            printf("    %-30s %2zu tap%s: median %6.1f ms, 95th %6.1f ms, longest %6.1f ms: %-6s (at rest "
+                   "after: "
+                   "median %5.1f ms, longest %6.1f ms)",
+                   k.first.c_str(), f.ms.size(), f.ms.size() == 1 ? " " : "s", at(f.ms, 0.5), at(f.ms, 0.95),
+                   at(f.ms, 1.0), judged(met), at(f.rest, 0.5), at(f.rest, 1.0));
             print_notes(f);
             printf("\n");
         }

@@ -120,6 +120,7 @@ walker::tap_result walker::tap(const rect& r, const tiles& area)
         usleep(k_poll_us);
     }
     m_screen.sync();
+    const std::vector<uint32_t> pressed = m_screen.picture();
     const int page = m_screen.shown_page();
     m_panel.touch(r.cx(), r.cy(), false);
     const clk::time_point release = clk::now();
@@ -130,6 +131,9 @@ walker::tap_result walker::tap(const rect& r, const tiles& area)
             last = now;
             if (out.first_ms < 0)
                 out.first_ms = ms_between(release, now);
+            // neither the pressed look still shown nor the look before the press back alone
+            if (out.action_ms < 0 && m_screen.differs(before).any() && m_screen.differs(pressed).any())
+                out.action_ms = ms_between(release, now);
             if (out.switch_ms < 0 && (m_screen.shown_page() != page || left(before, others)))
                 out.switch_ms = ms_between(release, now);
         }
@@ -142,7 +146,9 @@ walker::tap_result walker::tap(const rect& r, const tiles& area)
         usleep(k_poll_us);
     }
     out.reached = look || out.first_ms >= 0;
-    out.action_ms = out.first_ms >= 0 ? ms_between(release, last) : -1;
+    out.rest_ms = out.first_ms >= 0 ? ms_between(release, last) : -1;
+    if (out.action_ms < 0)
+        out.action_ms = out.first_ms;  // its look coming back is all a key shows
     return out;
 }
 
@@ -169,7 +175,7 @@ void walker::record(figures* f, const tap_result& t)
         return;
     }
     f->ms.push_back(t.action_ms);
-    f->first.push_back(t.first_ms);
+    f->rest.push_back(t.rest_ms);
 }
 
 // A switch's figure: from the release to the new window shown (what it

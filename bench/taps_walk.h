@@ -1,11 +1,13 @@
 // The operator's taps on the real program, timed from outside: each key of
 // a view (a window, or a page of one, reached from the main window by
 // taps) pressed at its centre, held until its pressed look shows, and let
-// go; the time from the release to the last change of the shown page before
-// the screen comes to rest is the key's figure. A popup a key opens is seen
-// by its border, its keys are tapped once, and it is closed by its own
-// close key; a key that leaves the view (another window or page) is tapped
-// once and the view is reached again from the main window. Window switches
+// go; the time from the release to the first picture that shows what the
+// key did (neither its pressed look nor the screen before the press) is the
+// key's figure, and the time to the last change before the screen comes to
+// rest is kept beside it. A popup a key opens is seen by its border, its
+// keys are tapped once, and it is closed by its own close key; a key that
+// leaves the view (another window or page) is tapped once and the view is
+// reached again from the main window. Window switches
 // are timed the same way, each window entered and left again by its keys.
 //
 // Threads: one owner.
@@ -36,10 +38,10 @@ struct walk_options {
 // One key or window: its figures in milliseconds.
 struct figures {
     std::vector<double> ms;
-    std::vector<double> first;  // release to the first change (for a key)
-    int unsettled = 0;          // the screen did not come to rest within the limit
-    int silent = 0;             // nothing changed after the release
-    bool left = false;          // the key left its view
+    std::vector<double> rest;  // release to the last change before the rest (for a key)
+    int unsettled = 0;         // the screen did not come to rest within the limit
+    int silent = 0;            // nothing changed after the release
+    bool left = false;         // the key left its view
 };
 
 // A tap of a route: a key of a window's layout, or the first of several
@@ -118,7 +120,8 @@ private:
         bool reached = false;  // the key's look or the screen changed
         bool settled = true;
         double first_ms = -1;   // release to the first change; -1 when none
-        double action_ms = -1;  // release to the last change before the rest
+        double action_ms = -1;  // release to the first picture showing what the key did
+        double rest_ms = -1;    // release to the last change before the rest
         double switch_ms = -1;  // release to the pages flipped or the view left
         std::string stamp;      // the log's time of the press
     };

@@ -10,6 +10,7 @@
 #include "qv_win/win_set_kit.h"
 #include "qv_win/win_set_test_input.h"
 #include "qv_zpp/qv_app.h"
+#include "qv_zpp/qv_msg.h"
 #include "uilt/log.h"
 
 QV_REGISTER_WIN(win_set_test_nose);
@@ -30,6 +31,9 @@ void needle_test_mode(bool on)
 {
     SendSingleToBoardCmd(CMD1_TEST, TEST_NEEDLE_MODE, on ? 1 : 0, 1, true);
 }
+
+// The window's own message: the mode follows a hide once the next window is drawn.
+constexpr uint32_t k_follow_mode = MSG_PARAM1_SELF_MIN;
 
 }  // namespace
 
@@ -96,7 +100,7 @@ void win_set_test_nose::OnShow()
         m_cur_needle = 0;  // no key for it
     if (m_cur_needle != 0)
         show_marker(m_cur_needle, true);
-    needle_test_mode(true);
+    m_mode_wanted = true;  // the first paint, once the window is drawn
 }
 
 void win_set_test_nose::OnHide()
@@ -104,11 +108,28 @@ void win_set_test_nose::OnHide()
     for (lv_obj_t* l : led)
         if (l)
             lv_obj_add_flag(l, LV_OBJ_FLAG_HIDDEN);
-    needle_test_mode(false);
+    m_mode_wanted = false;
+    if (m_mode_on)
+        qv_post_to_win(this, k_follow_mode, 0, nullptr);
+}
+
+void win_set_test_nose::OnMsg(uint32_t param1, uint32_t, void*)
+{
+    if (param1 == k_follow_mode)
+        follow_mode();
+}
+
+void win_set_test_nose::follow_mode()
+{
+    if (m_mode_on == m_mode_wanted)
+        return;
+    m_mode_on = m_mode_wanted;
+    needle_test_mode(m_mode_on);
 }
 
 void win_set_test_nose::OnExit()
 {
+    m_mode_wanted = m_mode_on = false;
     needle_test_mode(false);
     SendArrayToBoardCmd(CMD1_PARAM, BLOCK_EMB, reinterpret_cast<const uint8_t*>(&g_emb_param),
                         sizeof(g_emb_param), true);
@@ -116,6 +137,7 @@ void win_set_test_nose::OnExit()
 
 void win_set_test_nose::OnPaint()
 {
+    follow_mode();
     const _MAC_STATE st = g_mac_state.get();
     const int c = st.cur_needle;
     if (c > m_shown)
@@ -150,6 +172,7 @@ void win_set_test_nose::OnClicked(xobj* btn, uint32_t)
     if (!btn)
         return;
     log::d("win_set_test_nose::OnClicked() ->name=%s", btn->name().c_str());
+    follow_mode();
     for (int i = 0; i < m_shown; i++)
         if (btn == btn_nose_test[i])
             SendSingleToBoardCmd(CMD1_OPERATE, OP_CHANGE_NEEDLE, static_cast<uint32_t>(i + 1), 1, true);

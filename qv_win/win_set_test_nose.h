@@ -1,12 +1,13 @@
 // win_set_test_nose: the needle test. Shown, it puts the board into its
-// needle test mode (and takes it out when hidden); one key a needle of the
-// head changes to that needle, the marker follows the needle the board
-// reports, and a light under each needle tells the thread-break check of
-// the current needle: green while the board's check flag is set, red while
-// it is clear, grey otherwise. The lights are made once, for the needles
-// counted at start-up; a needle the board reports beyond the needles shown
-// or beyond the lights is ignored. Reached through the test windows' tabs;
-// it goes back to the settings hub.
+// needle test mode (and takes it out when hidden), each time once the
+// window switch is drawn, since the command waits for the board; one key a
+// needle of the head changes to that needle, the marker follows the needle
+// the board reports, and a light under each needle tells the thread-break
+// check of the current needle: green while the board's check flag is set,
+// red while it is clear, grey otherwise. The lights are made once, for the
+// needles counted at start-up; a needle the board reports beyond the
+// needles shown or beyond the lights is ignored. Reached through the test
+// windows' tabs; it goes back to the settings hub.
 //
 // Threads: main-loop thread only.
 #pragma once
@@ -39,6 +40,7 @@ public:
     void OnPaint() override;
     void OnHide() override;
     void OnExit() override;
+    void OnMsg(uint32_t param1, uint32_t param2, void* p_void) override;
     void OnClicked(xobj* btn, uint32_t param2) override;
 
     int led_count() const { return m_led_count; }
@@ -54,7 +56,11 @@ private:
     // The needle's light in that colour; nothing for a needle without one.
     void set_led(int needle, uint32_t colour);
     void show_marker(int needle, bool show);
+    // The board's needle test mode set as the window wants it.
+    void follow_mode();
 
-    int m_led_count = 0;  // lights made at start-up
-    int m_shown = 0;      // needle keys shown
+    int m_led_count = 0;         // lights made at start-up
+    int m_shown = 0;             // needle keys shown
+    bool m_mode_wanted = false;  // shown: the board in its needle test mode
+    bool m_mode_on = false;      // what the board was told last
 };

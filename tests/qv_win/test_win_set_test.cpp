@@ -500,6 +500,35 @@ TEST_F(TestWindows, TwelveNeedlesShowTwelveKeysAndLightsInTheirPlaces)
     EXPECT_EQ(current(), "win_set");
 }
 
+// The mode command waits for the board: a switch into the needle test or
+// out of it is drawn (within show_win) before the command goes out.
+TEST_F(TestWindows, TheNeedleTestModeGoesOutOnceTheSwitchIsDrawn)
+{
+    open("win_set_test_input");
+    size_t m = mark();
+    m_app->show_win("win_set_test_nose");
+    EXPECT_TRUE(cmds_since(m).empty()) << "nothing yet when the window is drawn";
+    run();
+    EXPECT_EQ(cmds_since(m), texts{"10/22=1"});
+    m = mark();
+    m_app->show_win("win_set_test_input");
+    EXPECT_TRUE(cmds_since(m).empty()) << "nothing yet when the input test is drawn";
+    run();
+    EXPECT_EQ(cmds_since(m), texts{"10/22=0"});
+    // in and out before a pass ran: the board is told nothing
+    m = mark();
+    m_app->show_win("win_set_test_nose");
+    m_app->show_win("win_set_test_input");
+    run();
+    EXPECT_TRUE(cmds_since(m).empty());
+    // a needle key clicked before the first paint still finds the board in the mode
+    m = mark();
+    m_app->show_win("win_set_test_nose");
+    nose->OnClicked(nose->btn_nose_test[1], 0);
+    run();
+    EXPECT_EQ(cmds_since(m), (texts{"10/22=1", "4/8=2"}));
+}
+
 TEST_F(TestWindows, TheLightsFollowTheCheckFlagOfTheCurrentNeedle)
 {
     auto needle = [this](uint8_t n, uint8_t check) {
