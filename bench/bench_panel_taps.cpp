@@ -267,11 +267,10 @@ std::vector<taps::switch_row> switch_rows()
         switches_by("win_set_engineer_machine", plus(k_to_settings, {{"win_set", "btn_enter_engineer"}}),
                     {"win_set_engineer_machine", "btn_return"}, "win_set"),
     };
-    // the hoop parameters come from the hoop page's edit key and go back to the work page
-    taps::switch_row frame = switches_by("win_set_param_frame", {hoop, {"win_main", "btn_emb_frame_edit"}},
-                                         {"win_set_param_frame", "btn_return"}, "win_main");
-    frame.again = {hoop};
-    rows.push_back(frame);
+    // the hoop parameters come from the hoop page's edit key; their return shows the main window on
+    // the page it was left on, the hoop page
+    rows.push_back(switches_by("win_set_param_frame", {hoop, {"win_main", "btn_emb_frame_edit"}},
+                               {"win_set_param_frame", "btn_return"}, "win_main"));
     return rows;
 }
 

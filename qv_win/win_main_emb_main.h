@@ -203,7 +203,8 @@ private:
     void on_back_origin();
     void on_beep();
     void on_wifi();
-    void label_change_type();
+    void label_change_type();  // the board's type
+    void label_change_type(uint8_t type);
     void on_screen_adjust();
     bool hold_full(uint8_t* val);
 

@@ -406,8 +406,13 @@ void win_main_emb_main::click_win_main_chg_set(win*, xobj* btn)
         g_light_state = !g_light_state;
         cmd(CMD1_OPERATE, OP_LIGHT, g_light_state ? 1 : 0, 1);
     } else if (btn == btn_aa) {
-        cmd(CMD1_OPERATE, OP_COLOUR_CHANGE_TYPE, (g_mac_state.get().chg_col_type + 1u) % 3u, 1);
-        label_change_type();
+        // the type asked for is drawn before the command waits for the board;
+        // one the board did not take leaves the board's type on the key
+        const uint8_t want = static_cast<uint8_t>((g_mac_state.get().chg_col_type + 1u) % 3u);
+        label_change_type(want);
+        lv_refr_now(nullptr);
+        if (!SendArrayToBoardCmdAcked(CMD1_OPERATE, OP_COLOUR_CHANGE_TYPE, &want, 1))
+            label_change_type();
     } else if (btn == btn_break_recover) {
         if (ask(TEXT_BREAK_RECOVER)) {
             ResetEmbPos(MEM_FILE_START, &g_dsp_yuekuang);

@@ -35,7 +35,11 @@ void show_pair(ximg* open, ximg* close, bool on)
 
 void win_main_emb_main::label_change_type()
 {
-    const uint8_t t = g_mac_state.get().chg_col_type;
+    label_change_type(g_mac_state.get().chg_col_type);
+}
+
+void win_main_emb_main::label_change_type(uint8_t t)
+{
     if (btn_aa)
         btn_aa->set_txt(k_change_types[t < 3 ? t : 0]);
 }

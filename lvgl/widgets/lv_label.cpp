@@ -80,9 +80,11 @@ static void refr_scroll(lv_obj_t* obj)
     lv_anim_del(obj, set_ofs_x);
     l->offset = {0, 0};
     bool scroll = l->long_mode == LV_LABEL_LONG_SCROLL || l->long_mode == LV_LABEL_LONG_SCROLL_CIRCULAR;
+    if (!scroll || l->w_set == LV_SIZE_CONTENT)
+        return;  // measured only where it may scroll
     lv_coord_t box = lv_obj_get_content_width(obj);
     lv_coord_t tw = text_width(l);
-    if (!scroll || l->w_set == LV_SIZE_CONTENT || tw <= box)
+    if (tw <= box)
         return;
     uint32_t speed = lv_obj_get_style_anim_speed(obj, LV_PART_MAIN);
     if (speed == 0)

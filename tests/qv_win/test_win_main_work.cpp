@@ -276,6 +276,39 @@ TEST_F(WorkPage, AReleasedJogKeyIsDrawnUpBeforeItsStopGoesOut)
     EXPECT_EQ(w.dir_factkey, FACT_KEY_NULL);
 }
 
+// The colour change type's command waits for the board too: the type asked
+// for is on the key when it goes out.
+TEST_F(WorkPage, TheChangeTypeAskedForIsDrawnBeforeItsCommandGoesOut)
+{
+    ready();
+    win_main_emb_main& w = work();
+    press_key(w.btn_other);
+    ASSERT_EQ(win_main_emb_main::emb_view, EMB_WIN_CHG_SET);
+    pass(3);
+    const uint8_t type = g_mac_state.get().chg_col_type;
+    const std::string before = w.btn_aa->txt();
+    const std::vector<uint32_t> old_look = screen_area(w.btn_aa);
+    const size_t mark = board_mark();
+    // at the first flush after the key took its new words: the commands the board had
+    static std::function<void()> s_on_flush;
+    int commands_when_drawn = -1;
+    s_on_flush = [&] {
+        if (commands_when_drawn < 0 && w.btn_aa->txt() != before &&
+            shown_area(w.btn_aa->x(), w.btn_aa->y(), w.btn_aa->w(), w.btn_aa->h()) != old_look)
+            commands_when_drawn = (int)commands_since(mark).size();
+    };
+    qv_fbdev_set_last_flush_hook([] { s_on_flush(); });
+    press_key(w.btn_aa);
+    ASSERT_TRUE(until([&] { return commands_when_drawn >= 0 && commands_since(mark).size() == 1; }));
+    qv_fbdev_set_last_flush_hook(qv_app::last_flush_marks);
+    s_on_flush = nullptr;
+    EXPECT_EQ(commands_when_drawn, 0);
+    EXPECT_EQ(commands_since(mark), texts{"4/10 " + std::to_string((type + 1) % 3)});
+    ASSERT_TRUE(until([&] { return g_mac_state.get().chg_col_type == (type + 1) % 3; }));
+    pass(3);
+    EXPECT_NE(w.btn_aa->txt(), before) << "the board's new type stays on the key";
+}
+
 TEST_F(WorkPage, TheFrameFieldsFollowTheBoardWhileAJogRuns)
 {
     ready();
