@@ -17,15 +17,15 @@ namespace taps
 namespace
 {
 
-const int k_hold_ms = 80;                     // a tap's shortest hold
-const int k_press_wait_ms = 250;              // the longest wait for a pressed look
-const int k_look_done_ms = 20;                // after the pressed look, before the release
-const int k_poll_us = 1000;                   // the screen looked at every millisecond
-const int k_mask_watch_ms = 700;              // a view watched idle for what changes by itself
-const int k_popup_wait_ms = 5000;             // a popup that closes by itself
-const int k_log_tries = 3;                    // flushes of the log waited for
-const double k_left_share = 0.25;             // of the tiles: a view left
-const double k_home_share = 0.25;             // of the page area's tiles: another page
+const int k_hold_ms = 80;          // a tap's shortest hold
+const int k_press_wait_ms = 250;   // the longest wait for a pressed look
+const int k_look_done_ms = 20;     // after the pressed look, before the release
+const int k_poll_us = 1000;        // the screen looked at every millisecond
+const int k_mask_watch_ms = 1600;  // a view watched idle for what changes by itself (a blink: 1.5 s)
+const int k_popup_wait_ms = 5000;  // a popup that closes by itself
+const int k_log_tries = 3;         // flushes of the log waited for
+const double k_left_share = 0.25;  // of the tiles: a view left
+const double k_home_share = 0.25;  // of the page area's tiles: another page
 const rect k_page_area = {0, 680, 800, 600};  // the main window's pages
 const rect k_menu_key = {0, 0, 96, 64};       // the title bar's menu key, on every window but one
 const char* const k_clock[] = {"txt_year", "txt_month", "txt_week", "txt_time"};

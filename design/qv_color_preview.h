@@ -203,6 +203,9 @@ public:
     bool m_initmem_job_fast_track = false;
     int m_initmem_job_swap_old_idx = -1;
     uint32_t m_last_initmem_step_ms = 0;
+    // a job begun waits one step gap before its first step, on the fast
+    // track too, so that what started it is drawn first
+    bool m_initmem_job_first_step_due = false;
 
     // Chunks run per stage since the last reset_stage_counts (diagnostics).
     uint32_t m_stage_chunks[INITMEM_STAGES] = {};

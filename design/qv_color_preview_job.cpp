@@ -43,14 +43,20 @@ void color_preview::flush_pending_initmem_if_needed()
 {
     if (m_pending_initmem || m_initmem_job_active)
         start_initmem_timer_if_needed();
-    if (!m_initmem_job_active && m_pending_initmem && !initmem_job_begin()) {
-        if (!m_pending_initmem)
-            stop_initmem_timer();
-        return;
+    if (!m_initmem_job_active && m_pending_initmem) {
+        if (!initmem_job_begin()) {
+            if (!m_pending_initmem)
+                stop_initmem_timer();
+            return;
+        }
+        m_initmem_job_first_step_due = true;
+        m_last_initmem_step_ms = g_color_preview_clock();
     }
     if (m_initmem_job_active) {
         const uint32_t now = g_color_preview_clock();
-        if (m_initmem_job_fast_track || ms_elapsed_at(now, m_last_initmem_step_ms) > INITMEM_STEP_GAP_MS) {
+        const bool fast = m_initmem_job_fast_track && !m_initmem_job_first_step_due;
+        if (fast || ms_elapsed_at(now, m_last_initmem_step_ms) > INITMEM_STEP_GAP_MS) {
+            m_initmem_job_first_step_due = false;
             initmem_job_step(now, m_initmem_job_fast_track ? INITMEM_FAST_BUDGET_MS : INITMEM_BUDGET_MS);
             m_last_initmem_step_ms = g_color_preview_clock();
         }

@@ -232,6 +232,7 @@ void win_main_emb_colors::on_back()
 
 void win_main_emb_colors::on_save()
 {
+    lv_refr_now(nullptr);  // the key drawn up before the files are written and synced
     if (set_color_view == MAIN_SET_COLOR_ATTRIBUTE) {
         memcpy(g_emb_param.change_color, m_needle_color, sizeof(m_needle_color));
         SetEmbParam(&g_emb_param);
