@@ -400,6 +400,41 @@ TEST_F(ColorPreview, TimerStepsAndTheirSpacing)
     EXPECT_GT(chunks(), done);
 }
 
+// A job begun waits one step gap before its first step, on the fast track
+// too, so that what asked for it is drawn first; then the fast track steps
+// at every flush.
+TEST_F(ColorPreview, AJobsFirstStepWaitsOneGapOnTheFastTrackToo)
+{
+    load(blocks(3));
+    p.m_blink_target_index = 0;
+    p.reset_stage_counts();
+    p.schedule_initmem_refresh("needle_assign_or_replace");
+    p.flush_pending_initmem_if_needed();
+    ASSERT_TRUE(p.m_initmem_job_active);
+    ASSERT_TRUE(p.m_initmem_job_fast_track) << "nothing cached: the fast track";
+    auto chunks = [&] {
+        uint32_t n = 0;
+        for (uint32_t c : p.m_stage_chunks)
+            n += c;
+        return n;
+    };
+    EXPECT_EQ(chunks(), 0u);
+    const uint32_t begun = p.m_last_initmem_step_ms;
+    s_fake_ms = (begun + 15) % MS_WRAP, s_reads = 1;
+    p.flush_pending_initmem_if_needed();
+    EXPECT_EQ(chunks(), 0u);
+    s_fake_ms = (begun + 16) % MS_WRAP, s_reads = 1;
+    p.flush_pending_initmem_if_needed();
+    EXPECT_GT(chunks(), 0u);
+    const uint32_t first = chunks();
+    if (p.m_initmem_job_active && p.m_initmem_job_fast_track) {
+        p.flush_pending_initmem_if_needed();
+        EXPECT_GT(chunks(), first) << "no gap after the first step";
+    }
+    run_to_end();
+    EXPECT_FALSE(p.m_initmem_job_active);
+}
+
 // The step ends at its first deadline check after the budget, also when the
 // millisecond clock wraps in the middle of the step.
 TEST_F(ColorPreview, StepsEndAtTheirBudgetAcrossTheClockWrap)
