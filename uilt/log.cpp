@@ -2,6 +2,7 @@
 
 #include <easylogging++.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -317,6 +318,23 @@ int run_cp(const std::string& src, const std::string& dir)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The copy of src in dir and the folder made durable (not the whole system).
+void sync_copy(const std::string& dir, const std::string& src)
+{
+    const size_t slash = src.rfind('/');
+    const std::string copy = dir + (slash == std::string::npos ? src : src.substr(slash + 1));
+    const int fd = open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    const int d = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d >= 0) {
+        fsync(d);
+        close(d);
+    }
+}
+
 }  // namespace
 
 bool log::exportTo(const char* target_dir)
@@ -337,7 +355,7 @@ bool log::exportTo(const char* target_dir)
         LOG(ERROR) << "Log export command failed, ret=" << ret;
         return false;
     }
-    sync();
+    sync_copy(dir, src);
     LOG(INFO) << "Log exported successfully to " << (target_dir ? target_dir : "");
     return true;
 }
