@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/qv_root.h"
+#include "uilt/durable_file.h"
 #include "uilt/klog.h"
 #include "uilt/log_threads.h"
 #include "uilt/qv_factory.h"
@@ -328,11 +329,7 @@ void sync_copy(const std::string& dir, const std::string& src)
         fsync(fd);
         close(fd);
     }
-    const int d = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d >= 0) {
-        fsync(d);
-        close(d);
-    }
+    durable_sync_folder(dir);
 }
 
 }  // namespace
