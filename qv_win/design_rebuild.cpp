@@ -77,12 +77,14 @@ bool design_edit_apply(const _EMB_BASE& edited, const design_rebuild_ui& ui)
     get_allsti_time();
     if (ui.update_total_time)
         ui.update_total_time(g_pattern_all_time);
+    // on screen before the sidecar's sync and the board's waits
+    call(ui.refresh_frame);
+    InitMemMainImageBase();
+    call(ui.show);
     writeembinfo(g_emb_info.filepath, g_emb_info.filename, &g_emb_info);
     send_base();
     SendEmbColorParamToBoard(g_emb_info.color, true);
     SendInFrontFile(MEM_FILE_START, MEM_FILE_START_WORDS, 0);
-    call(ui.refresh_frame);
-    InitMemMainImageBase();
     call(ui.beep);
     return rc == 0;
 }

@@ -15,15 +15,16 @@
 // What a rebuild asks of the main window; each may be null.
 struct design_rebuild_ui {
     void (*refresh_frame)();                  // design preview and hoop outline again
+    void (*show)();                           // what was drawn put on screen now
     void (*main_reset)();                     // the main window back to its work page
     void (*update_total_time)(uint32_t sec);  // the design's time shown
     void (*beep)();                           // the confirmation beep
 };
 
-// The design edit page's save: the design rebuilt with edited. When that
-// build fails, the settings of the sidecar are rebuilt; when that fails
-// too, the design is unloaded. g_sys_error keeps the first failure's code.
-// True when the edited settings are in force.
+// The design edit page's save: the design rebuilt with edited and shown,
+// then its sidecar written and the board told. When that build fails, the settings of the sidecar are
+// rebuilt; when that fails too, the design is unloaded. g_sys_error keeps the first failure's code. True when
+// the edited settings are in force.
 bool design_edit_apply(const _EMB_BASE& edited, const design_rebuild_ui& ui);
 
 // The frame page's rebuild for the machine's current hoop: turned half way

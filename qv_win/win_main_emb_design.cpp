@@ -38,6 +38,11 @@ void refresh_frame()
     win_main_base::refreshcontframe(true);
 }
 
+void show_now()
+{
+    lv_refr_now(nullptr);
+}
+
 void main_reset()
 {
     if (s_main)
@@ -244,6 +249,7 @@ void win_main_emb_design::save(win*)
         return;
     const design_rebuild_ui ui = {
         .refresh_frame = refresh_frame,
+        .show = show_now,
         .main_reset = main_reset,
         .update_total_time = win_main::update_emb_total_time,
         .beep = beep,

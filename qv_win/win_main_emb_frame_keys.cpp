@@ -68,6 +68,7 @@ bool rebuild_design()
         return false;
     const design_rebuild_ui ui = {
         .refresh_frame = refresh_frame,
+        .show = nullptr,
         .main_reset = nullptr,
         .update_total_time = nullptr,
         .beep = nullptr,

@@ -281,8 +281,12 @@ void win_main_emb_main::paint_enable_states(const _MAC_STATE& st)
     if (st.mac_state == old_emb_status)
         return;
     old_emb_status = st.mac_state;
+    set_enable_states(mac_busy(st));
+}
+
+void win_main_emb_main::set_enable_states(bool busy)
+{
     if (emb_view == EMB_WIN_EMB) {
-        const bool busy = mac_busy(st);
         const _QV_STATE s = busy ? QV_STATE_DISABLE : QV_STATE_DEFAULT;
         for (xobj* b : {(xobj*)btn_conver, (xobj*)btn_emb_circle, (xobj*)btn_dir_up, (xobj*)btn_dir_left,
                         (xobj*)btn_dir_right, (xobj*)btn_dir_bottom, (xobj*)btn_back_offset,

@@ -175,8 +175,10 @@ private:
     void make_hold_indicators(win* p_win);
     void show_view(ENUM_EMB_VIEW v);
     void set_mode_images(bool outline);
+    void show_outline_mode(bool outline);  // the mode images and the keys outline mode locks
     // Paint-pass steps (win_main_emb_main.cpp).
     void paint_enable_states(const _MAC_STATE& st);
+    void set_enable_states(bool busy);  // the keys of the view for a machine busy or not
     void paint_view_change();
     void paint_prep_and_emb(const _MAC_STATE& st);
     void paint_run_keys(const _MAC_STATE& st);

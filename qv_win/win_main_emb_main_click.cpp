@@ -323,37 +323,47 @@ void win_main_emb_main::click_win_main_emb_work(win* p_win, xobj* btn)
     }
 }
 
-// Outline mode on or off.
+void win_main_emb_main::show_outline_mode(bool outline)
+{
+    set_mode_images(outline);
+    for (qvbtn2* b : {btn_enter_emb_color, btn_emb_quick})
+        if (b)
+            b->set_state(outline ? QV_STATE_DISABLE : QV_STATE_DEFAULT);
+}
+
+// Outline mode on or off. The mode asked for is drawn before the board's
+// waits; an outline that cannot be built takes the picture back.
 void win_main_emb_main::on_conver()
 {
     const _MAC_STATE st = g_mac_state.get();
     if (st.if_special) {
+        show_outline_mode(false);
+        lv_refr_now(nullptr);
         leave_outline();
         set_mode_images(Outline_IsEnabled());
-        for (qvbtn2* b : {btn_enter_emb_color, btn_emb_quick})
-            if (b)
-                b->set_state(QV_STATE_DEFAULT);
         return;
     }
     if (st.mac_state != MAC_STATE_FINISHED && st.mac_state != MAC_STATE_READY) {
         notice(TEXT_NO_OUTLINE);
         return;
     }
+    show_outline_mode(true);
+    lv_refr_now(nullptr);
     cmd(CMD1_OPERATE, OP_WORK_MODE, k_work_embroider, 1);
     cmd(CMD1_OPERATE, OP_OUTLINE_MODE, k_outline_on, 1);
     if (!Outline_RebuildFromCurrentDesign()) {
+        show_outline_mode(false);
         notice(TEXT_NO_OUTLINE);
         return;
     }
     Outline_SetMode(true);
     Outline_PublishCurrentModeToBoard();
     set_mode_images(Outline_IsEnabled());
-    for (qvbtn2* b : {btn_enter_emb_color, btn_emb_quick})
-        if (b)
-            b->set_state(QV_STATE_DISABLE);
 }
 
-// The trace overlay; in outline mode the frame travels the outline.
+// The trace overlay; in outline mode the frame travels the outline. The keys
+// a moving frame locks are drawn locked before the board's waits; a run the
+// board did not take leaves them as its state has them.
 void win_main_emb_main::on_circle()
 {
     if (!Outline_IsEnabled()) {
@@ -361,10 +371,14 @@ void win_main_emb_main::on_circle()
             app->show_top(e_trace);
         return;
     }
+    set_enable_states(true);
+    lv_refr_now(nullptr);
     SendEmbMethodToBoard(k_method_trace);
     SendStartUpFile(Outline_GetActiveFileData(), Outline_GetActiveStreamWords());
     cmd(CMD1_RUN, RUN_FORWARD);
     cmd(CMD1_RUN, RUN_KEY_END, 0, 0, false);
+    if (!busy())
+        set_enable_states(false);
 }
 
 // The frame position becomes the design's offset point.

@@ -22,8 +22,17 @@ namespace
 
 int s_refresh = 0, s_reset = 0, s_beep = 0;
 uint32_t s_time = 0;
+// at the moment the page was put on screen
+qv_sim::board* s_board = nullptr;
+int s_refresh_shown = -1;
+size_t s_sent_shown = 99;
 const design_rebuild_ui k_ui = {
     .refresh_frame = [] { s_refresh++; },
+    .show =
+        [] {
+            s_refresh_shown = s_refresh;
+            s_sent_shown = s_board->commands().size();
+        },
     .main_reset = [] { s_reset++; },
     .update_total_time = [](uint32_t t) { s_time = t; },
     .beep = [] { s_beep++; },
@@ -37,6 +46,9 @@ protected:
         LinkLive::SetUp();
         s_refresh = s_reset = s_beep = 0;
         s_time = 0;
+        s_board = &board;
+        s_refresh_shown = -1;
+        s_sent_shown = 99;
         Outline_InitContext();
         std::vector<stitch> s;
         for (int i = 0; i < 300; i++)
@@ -58,6 +70,11 @@ protected:
         ASSERT_TRUE(writeembinfo("/mnt/emb/", "WAVE.DST", &g_emb_info));
         connect();
         board.clear_records();
+    }
+    void TearDown() override
+    {
+        s_board = nullptr;
+        LinkLive::TearDown();
     }
     std::vector<std::string> sent()
     {
@@ -103,6 +120,8 @@ TEST_F(DesignRebuild, SaveSendsTheNewSettingsEverywhere)
     EXPECT_EQ(board.commands()[1].data[1], 2) << "the colour sequence";
     EXPECT_EQ(sidecar()->emb_base.xrate, 150);
     EXPECT_EQ(s_refresh, 1);
+    EXPECT_EQ(s_refresh_shown, 1) << "the rebuilt design is drawn before it is shown";
+    EXPECT_EQ(s_sent_shown, 0u) << "and shown before the board's waits";
     EXPECT_EQ(s_beep, 1);
     EXPECT_EQ(s_time, g_pattern_all_time);
     EXPECT_GT(s_time, 0u);

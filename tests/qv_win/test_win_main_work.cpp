@@ -602,6 +602,75 @@ TEST_F(WorkPage, TheOutlineKeyTogglesOutlineModeAndTheTraceTravelsItThenReturnsT
     EXPECT_EQ(w.btn_emb_quick->get_state(), QV_STATE_DEFAULT);
 }
 
+// The outline key's mode and the keys a moving frame locks are on screen
+// before the board's waits; a trace the board does not start frees the keys.
+TEST_F(WorkPage, OutlineModeAndTheTraceAreDrawnBeforeTheBoardIsAsked)
+{
+    ready();
+    win_main_emb_main& w = work();
+    // at the first flush that shows the watched area changed: the commands the board had
+    static std::function<void()> s_on_flush;
+    struct hook {
+        hook()
+        {
+            qv_fbdev_set_last_flush_hook([] {
+                if (s_on_flush)
+                    s_on_flush();
+            });
+        }
+        ~hook()
+        {
+            qv_fbdev_set_last_flush_hook(qv_app::last_flush_marks);
+            s_on_flush = nullptr;
+        }
+    } restored_at_the_end;
+    int commands_when_drawn = -1;
+    size_t mark = 0;
+    // o drawn anew once drawn(): not the key's pressed look
+    const auto watch = [&](const xobj* o, std::function<bool()> drawn) {
+        commands_when_drawn = -1;
+        mark = board_mark();
+        const std::vector<uint32_t> before = screen_area(o);
+        s_on_flush = [&, o, before, drawn] {
+            if (commands_when_drawn < 0 && drawn() && shown_area(o->x(), o->y(), o->w(), o->h()) != before)
+                commands_when_drawn = (int)commands_since(mark).size();
+        };
+    };
+
+    watch(w.img_mult_conver_special, [&] { return w.img_mult_conver_special->get_img_id() == 1; });
+    tap(w.btn_conver);
+    ASSERT_TRUE(until([&] { return commands_when_drawn >= 0 && g_mac_state.get().if_special != 0; }));
+    EXPECT_EQ(commands_when_drawn, 0) << "outline mode drawn first";
+    EXPECT_EQ(commands_since(mark).front(), "4/11 5");
+
+    board.set_sew_speed(2000);
+    watch(w.btn_dir_up, [&] { return w.btn_dir_up->get_state() == QV_STATE_DISABLE; });
+    tap(w.btn_emb_circle);
+    ASSERT_TRUE(until([&] { return commands_when_drawn >= 0 && !commands_since(mark).empty(); }));
+    EXPECT_EQ(commands_when_drawn, 0) << "the jog keys locked first";
+    ASSERT_TRUE(until(
+        [&] {
+            const texts c = commands_since(mark);
+            const _MAC_STATE st = g_mac_state.get();
+            return !c.empty() && c.back() == "4/0" && !mac_busy(st) && st.emb_method == 0;
+        },
+        20000));
+
+    // a finished design is not travelled: the run is taken but nothing moves
+    report_state(MAC_STATE_FINISHED);
+    pass(3);
+    mark = board_mark();
+    tap(w.btn_emb_circle);
+    ASSERT_TRUE(until([&] {
+        const texts c = commands_since(mark);
+        return std::find(c.begin(), c.end(), "9/0") != c.end();
+    }));
+    pass(3);
+    EXPECT_FALSE(mac_busy(g_mac_state.get()));
+    EXPECT_EQ(w.btn_dir_up->get_state(), QV_STATE_DEFAULT) << "the keys free again";
+    EXPECT_EQ(w.btn_conver->get_state(), QV_STATE_DEFAULT);
+}
+
 namespace
 {
 
