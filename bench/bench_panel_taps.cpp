@@ -12,7 +12,9 @@
 // its keys tapped once and is closed by its own close key. A key's figure is
 // the time from its release to its action on screen: the first picture that
 // shows neither the pressed look nor the screen as it was before the press
-// (for a key whose look coming back is all it shows, that look). Target: the
+// (for a key whose look coming back is all it shows, that look; a later
+// change only in tiles that go on changing untouched, a blink an earlier key
+// moved, is found by watching the view again and is not the key's). Target: the
 // 95th percentile of each key at most one refresh period + 2 ms. Beside it
 // is printed the time to the last change before the screen stays unchanged
 // for the quiet time: what the action goes on drawing (a page bar's slide,

@@ -132,8 +132,11 @@ walker::tap_result walker::tap(const rect& r, const tiles& area)
             if (out.first_ms < 0)
                 out.first_ms = ms_between(release, now);
             // neither the pressed look still shown nor the look before the press back alone
-            if (out.action_ms < 0 && m_screen.differs(before).any() && m_screen.differs(pressed).any())
+            const tiles changed = m_screen.differs(before);
+            if (out.action_ms < 0 && changed.any() && m_screen.differs(pressed).any()) {
                 out.action_ms = ms_between(release, now);
+                out.action_area = changed;
+            }
             if (out.switch_ms < 0 && (m_screen.shown_page() != page || left(before, others)))
                 out.switch_ms = ms_between(release, now);
         }
@@ -281,6 +284,19 @@ void walker::learn_mask()
         usleep(2 * k_poll_us);
     }
     m_screen.set_mask(noise);
+}
+
+// A picture that came after the key's look had come back, only in tiles that
+// go on changing without a touch (a blink an earlier key moved elsewhere), was
+// not the key's doing. Watching for it adds what changes by itself to the mask.
+bool walker::came_by_itself(const tap_result& t)
+{
+    if (t.first_ms < 0 || t.action_ms <= t.first_ms || t.action_area.none())
+        return false;
+    const tiles known = m_screen.mask();
+    learn_mask();
+    m_screen.set_mask(m_screen.mask() | known);
+    return (t.action_area & ~m_screen.mask()).none();
 }
 
 bool walker::begin()
@@ -486,7 +502,7 @@ bool walker::walk(const view& v)
         const tiles others = area & ~tiles_of(k.r);
         figures* f = nullptr;
         for (int n = 0; n < m_opt.taps; n++) {
-            const tap_result t = tap(k.r, area);
+            tap_result t = tap(k.r, area);
             if (stop_requested())
                 return true;
             if (!t.reached) {
@@ -494,6 +510,8 @@ bool walker::walk(const view& v)
                     note_not_reached(v.name, k.name);
                 break;
             }
+            if (came_by_itself(t))
+                t.action_ms = t.first_ms;  // its look coming back is all the key showed
             if (!f)
                 f = key_slot(v.name, k.name);
             record(f, t);

@@ -123,6 +123,7 @@ private:
         double action_ms = -1;  // release to the first picture showing what the key did
         double rest_ms = -1;    // release to the last change before the rest
         double switch_ms = -1;  // release to the pages flipped or the view left
+        tiles action_area;      // where that picture differed from the one before the press
         std::string stamp;      // the log's time of the press
     };
 
@@ -140,6 +141,7 @@ private:
     bool go_home(home_kind home);
     bool at_home(home_kind home);
     void learn_mask();
+    bool came_by_itself(const tap_result& t);
     void rest();
     void shot(const std::string& what);
 

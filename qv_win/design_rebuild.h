@@ -22,9 +22,10 @@ struct design_rebuild_ui {
 };
 
 // The design edit page's save: the design rebuilt with edited and shown,
-// then its sidecar written and the board told. When that build fails, the settings of the sidecar are
-// rebuilt; when that fails too, the design is unloaded. g_sys_error keeps the first failure's code. True when
-// the edited settings are in force.
+// then its sidecar written and the board told. When that build fails, the
+// settings of the sidecar are rebuilt; when that fails too, the design is
+// unloaded. g_sys_error keeps the first failure's code. True when the
+// edited settings are in force.
 bool design_edit_apply(const _EMB_BASE& edited, const design_rebuild_ui& ui);
 
 // The frame page's rebuild for the machine's current hoop: turned half way
