@@ -29,7 +29,7 @@
 //   bench_panel_taps [--taps N] [--switches N] [--load N] [--only TEXT] [--quiet MS]
 //
 // --only keeps the views and windows whose names hold TEXT. A full run
-// takes about twenty minutes.
+// takes about half an hour.
 //
 // Threads: one; the program, the board and the load are processes.
 #include <signal.h>

@@ -22,6 +22,7 @@ const int k_press_wait_ms = 250;   // the longest wait for a pressed look
 const int k_look_done_ms = 20;     // after the pressed look, before the release
 const int k_poll_us = 1000;        // the screen looked at every millisecond
 const int k_mask_watch_ms = 1600;  // a view watched idle for what changes by itself (a blink: 1.5 s)
+const int k_recur_ms = 500;        // a tile changing again this long after it first did goes on changing
 const int k_popup_wait_ms = 5000;  // a popup that closes by itself
 const int k_log_tries = 3;         // flushes of the log waited for
 const double k_left_share = 0.25;  // of the tiles: a view left
@@ -288,14 +289,30 @@ void walker::learn_mask()
 
 // A picture that came after the key's look had come back, only in tiles that
 // go on changing without a touch (a blink an earlier key moved elsewhere), was
-// not the key's doing. Watching for it adds what changes by itself to the mask.
+// not the key's doing. A tile goes on changing when it changes again a
+// while after it first did, watched over two blink periods: a notice that
+// closes by itself changes its tiles once. Those tiles join the mask.
 bool walker::came_by_itself(const tap_result& t)
 {
     if (t.first_ms < 0 || t.action_ms <= t.first_ms || t.action_area.none())
         return false;
-    const tiles known = m_screen.mask();
-    learn_mask();
-    m_screen.set_mask(m_screen.mask() | known);
+    std::vector<double> first_at(TILE_COUNT, -1);
+    tiles again;
+    m_screen.sync();
+    const clk::time_point t0 = clk::now();
+    for (double at = 0; at < 2 * k_mask_watch_ms; at = ms_between(t0, clk::now())) {
+        const tiles c = m_screen.changed();
+        for (int i = 0; i < TILE_COUNT; i++) {
+            if (!c[i])
+                continue;
+            if (first_at[i] < 0)
+                first_at[i] = at;
+            else if (at - first_at[i] >= k_recur_ms)
+                again.set(i);
+        }
+        usleep(2 * k_poll_us);
+    }
+    m_screen.set_mask(m_screen.mask() | again);
     return (t.action_area & ~m_screen.mask()).none();
 }
 
