@@ -108,6 +108,10 @@ bool initmem_probe_use_3d();
 // The clock the job measures its steps with (ms() by default; tests set
 // their own).
 extern unsigned (*g_color_preview_clock)();
+// True while the screen is touched (none by default): a step that begins or
+// goes on while it is ends after its first chunk, so a tap does not wait
+// for a fast-track step.
+extern bool (*g_color_preview_touched)();
 
 // Front layers zeroed, both base views (front and back) the empty
 // background, both active views zeroed.
@@ -227,6 +231,7 @@ private:
     bool begin_empty();
     void run_chunk(uint32_t start_ms, uint32_t budget_ms);
     bool deadline(uint32_t start_ms, uint32_t budget_ms) const;
+    static bool touched();
     void chunk_probe(uint32_t start_ms, uint32_t budget_ms);
     void chunk_replay(uint32_t start_ms, uint32_t budget_ms);
     void chunk_expand(uint32_t start_ms, uint32_t budget_ms);

@@ -26,6 +26,7 @@ uint32_t MEM_COLOR_IMAGE_VIEW_BASE_BACK[COLOR_VIEW_PIXELS];
 uint32_t MEM_COLOR_IMAGE_VIEW_ACTIVE_BACK[COLOR_VIEW_PIXELS];
 
 unsigned (*g_color_preview_clock)() = ms;
+bool (*g_color_preview_touched)() = nullptr;
 
 namespace color_preview_detail
 {

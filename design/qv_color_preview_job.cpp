@@ -193,13 +193,19 @@ bool color_preview::deadline(uint32_t start_ms, uint32_t budget_ms) const
 
 void color_preview::initmem_job_step(uint32_t start_ms, uint32_t budget_ms)
 {
-    while (m_initmem_job_active) {
+    const bool touched_at_start = touched();
+    for (bool first = true; m_initmem_job_active; first = false) {
         if (m_initmem_job_restart && !initmem_job_begin())
             return;
-        if (deadline(start_ms, budget_ms))
+        if (deadline(start_ms, budget_ms) || (!first && (touched_at_start || touched())))
             return;
         run_chunk(start_ms, budget_ms);
     }
+}
+
+bool color_preview::touched()
+{
+    return g_color_preview_touched && g_color_preview_touched();
 }
 
 void color_preview::run_chunk(uint32_t start_ms, uint32_t budget_ms)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "design/qv_color_preview.h"
+#include "drivers/qv_touch.h"
 #include "lv_ctl/xcont.h"
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/ximg_mult.h"
@@ -81,6 +82,7 @@ void win_main_emb_colors::OnInit(win* p_win, xsub* p_ui)
 {
     win_main_base::OnInit(p_win, p_ui);
     pthis = this;
+    g_color_preview_touched = touchpad_is_pressed;
     g_laser_send_ui.blink_pause = win_main_emb_colors_blink_pause;
     g_laser_send_ui.blink_resume = win_main_emb_colors_blink_resume;
     set_color_view = old_set_color_view = MAIN_SET_COLOR_SELECT;

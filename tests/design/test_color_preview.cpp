@@ -118,7 +118,11 @@ protected:
         for (int i = 0; i < 6; i++)
             p.needles[i] = (uint16_t)(i * 40 + 5);
     }
-    void TearDown() override { g_color_preview_clock = ms; }
+    void TearDown() override
+    {
+        g_color_preview_clock = ms;
+        g_color_preview_touched = nullptr;
+    }
 
     // Flushes as the timer would, 20 ms apart, until the job is done.
     int run_to_end(int max_flushes = 100000)
@@ -433,6 +437,49 @@ TEST_F(ColorPreview, AJobsFirstStepWaitsOneGapOnTheFastTrackToo)
     }
     run_to_end();
     EXPECT_FALSE(p.m_initmem_job_active);
+}
+
+// A touch ends a step after its first chunk, on the fast track too, and
+// so does one that ended during it: the tap's pass comes next.
+TEST_F(ColorPreview, ATouchEndsAStepAfterItsFirstChunk)
+{
+    load(blocks(3));
+    // what the screen reports when the step begins, then after each chunk
+    static bool s_at_start, s_later;
+    static int s_asked;
+    const auto screen = [] { return s_asked++ == 0 ? s_at_start : s_later; };
+    auto chunks = [&] {
+        uint32_t n = 0;
+        for (uint32_t c : p.m_stage_chunks)
+            n += c;
+        return n;
+    };
+    struct {
+        bool at_start, later;
+        bool one_chunk;
+    } cases[] = {{false, false, false}, {true, true, true}, {false, true, true}, {true, false, true}};
+    for (const auto& c : cases) {
+        initmem_invalidate_caches();
+        p.schedule_initmem_refresh("needle_assign_or_replace");
+        ASSERT_TRUE(p.initmem_job_begin());
+        ASSERT_TRUE(p.m_initmem_job_fast_track) << "nothing cached: the fast track";
+        p.reset_stage_counts();
+        s_at_start = c.at_start, s_later = c.later, s_asked = 0;
+        g_color_preview_touched = screen;
+        g_color_preview_clock = [] { return s_fake_ms; };  // the budget never runs out
+        p.initmem_job_step(s_fake_ms, INITMEM_FAST_BUDGET_MS);
+        if (c.one_chunk) {
+            EXPECT_EQ(chunks(), 1u) << c.at_start << c.later;
+            EXPECT_TRUE(p.m_initmem_job_active);
+        } else {
+            EXPECT_GT(chunks(), 1u);
+            EXPECT_FALSE(p.m_initmem_job_active) << "untouched, the fast step builds it all";
+        }
+        g_color_preview_touched = nullptr;
+        g_color_preview_clock = fake_clock;
+        run_to_end();
+        EXPECT_FALSE(p.m_initmem_job_active);
+    }
 }
 
 // The step ends at its first deadline check after the budget, also when the
