@@ -87,6 +87,14 @@ protected:
         report_state(MAC_STATE_READY);
         pass(3);
     }
+    // The outline trace begun after the mark is over: the frame sent to its
+    // origin last, the machine idle on method 0 again.
+    bool trace_over(size_t mark)
+    {
+        const texts c = commands_since(mark);
+        const _MAC_STATE st = g_mac_state.get();
+        return !c.empty() && c.back() == "4/0" && !mac_busy(st) && st.emb_method == 0;
+    }
     std::string config(const char* caption)
     {
         user_xml* x = user_xml::Inst(e_param_config);
@@ -570,13 +578,7 @@ TEST_F(WorkPage, TheOutlineKeyTogglesOutlineModeAndTheTraceTravelsItThenReturnsT
     const uint32_t travelled = board.sew_result().words_sewn;
     size_t mark = board_mark();
     tap(w.btn_emb_circle);
-    ASSERT_TRUE(until(
-        [&] {
-            const texts c = commands_since(mark);
-            const _MAC_STATE st = g_mac_state.get();
-            return !c.empty() && c.back() == "4/0" && !mac_busy(st) && st.emb_method == 0;
-        },
-        20000));
+    ASSERT_TRUE(until([&] { return trace_over(mark); }, 20000));
     texts sent = commands_since(mark);
     ASSERT_GE(sent.size(), 6u);
     EXPECT_EQ(texts(sent.begin(), sent.begin() + 2), (texts{"4/12", "4/12"})) << "the method stepped to 2";
@@ -648,13 +650,7 @@ TEST_F(WorkPage, OutlineModeAndTheTraceAreDrawnBeforeTheBoardIsAsked)
     tap(w.btn_emb_circle);
     ASSERT_TRUE(until([&] { return commands_when_drawn >= 0 && !commands_since(mark).empty(); }));
     EXPECT_EQ(commands_when_drawn, 0) << "the jog keys locked first";
-    ASSERT_TRUE(until(
-        [&] {
-            const texts c = commands_since(mark);
-            const _MAC_STATE st = g_mac_state.get();
-            return !c.empty() && c.back() == "4/0" && !mac_busy(st) && st.emb_method == 0;
-        },
-        20000));
+    ASSERT_TRUE(until([&] { return trace_over(mark); }, 20000));
 
     // a finished design is not travelled: the run is taken but nothing moves
     report_state(MAC_STATE_FINISHED);
