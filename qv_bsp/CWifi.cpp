@@ -22,7 +22,7 @@ pthread_mutex_t s_lock_connect = PTHREAD_MUTEX_INITIALIZER;
 const char* const WIFI_TMP_CONF = "/opt/qv_test/qv_tmp.txt";
 const char* const WIFI_CONF_DIR = "/opt/qv_test/";
 
-bool CWifi::b_power_on = false;
+std::atomic<bool> CWifi::b_power_on{false};
 unsigned CWifi::s_link_wait_ms = 500;
 unsigned CWifi::s_round_ms = 100;
 int CWifi::s_rounds = 200;

@@ -11,9 +11,10 @@
 // disconnection (it also serialises main_scan, which is not reentrant);
 // the shell lock is taken inside it, never the other way round.
 //
-// Threads: the main-loop thread (init, power_on, power_off, a manual
-// connet) and the Wi-Fi window's scan, connection and disconnection
-// threads; b_power_on is written on the main-loop thread only.
+// Threads: the main-loop thread (init, a manual connet) and the Wi-Fi
+// window's power, scan, connection and disconnection threads; b_power_on
+// is written by power_on and power_off only, which the window runs one at
+// a time on its power thread.
 #pragma once
 
 #include <pthread.h>
@@ -63,7 +64,7 @@ public:
     // (the Wi-Fi window's connection thread), read as connet begins.
     void watch_thread(const std::atomic<CThread*>* thr) { m_p_watch = thr; }
 
-    static bool b_power_on;
+    static std::atomic<bool> b_power_on;
 
     // The waits of a connection: after the link command, each round of the
     // address wait and the number of rounds (the panel's 500 ms, 100 ms and

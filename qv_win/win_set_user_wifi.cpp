@@ -41,6 +41,8 @@ qvbtn2* win_set_user_wifi::btn_wifi_nowired = nullptr;
 std::atomic<CThread*> win_set_user_wifi::thr_scanf{nullptr};
 std::atomic<CThread*> win_set_user_wifi::thr_connect{nullptr};
 std::atomic<CThread*> win_set_user_wifi::thr_disconnect{nullptr};
+std::atomic<CThread*> win_set_user_wifi::thr_power{nullptr};
+std::atomic<bool> win_set_user_wifi::s_power_want{false};
 pc_link_thread* win_set_user_wifi::thr_data = nullptr;
 lv_timer_t* win_set_user_wifi::m_p_lv_tmr_scanf = nullptr;
 lv_timer_t* win_set_user_wifi::m_p_lv_tmr_switch = nullptr;
@@ -148,10 +150,10 @@ win_set_user_wifi::~win_set_user_wifi()
             lv_timer_del(*t);
         *t = nullptr;
     }
-    for (std::atomic<CThread*>* t : {&thr_scanf, &thr_connect, &thr_disconnect})
+    for (std::atomic<CThread*>* t : {&thr_scanf, &thr_connect, &thr_disconnect, &thr_power})
         if (CThread* c = t->load())
             c->set_state(state_exit);
-    for (std::atomic<CThread*>* t : {&thr_scanf, &thr_connect, &thr_disconnect})
+    for (std::atomic<CThread*>* t : {&thr_scanf, &thr_connect, &thr_disconnect, &thr_power})
         join_delete(*t);
     delete thr_data;  // stops it and closes every connection
     thr_data = nullptr;
@@ -616,18 +618,18 @@ void win_set_user_wifi::OnMsg(uint32_t param1, uint32_t param2, void*)
         ui_hide_connect();
         ui_clear_scanf();
         ui_hide_scanf();
-        m_wifi_inst.power_off();
+        start_power(false);
         return;
     case MSG_PARAM1_TO_WIFI_POWER_ON_DO:
         if (!on)
             return;
         log::d(" --->MSG_PARAM1_TO_WIFI_POWER_ON_DO");
-        m_wifi_inst.power_on();
-        PostMsgToApp(MSG_PARAM1_WIFI_TO_APP_WIFI_PWOER_ON, 0, nullptr);
-        set_widget_state(switch_wifi, QV_STATE_PRESSED);
-        if (current())
-            scanf_start();
-        PostMsgToSelf(MSG_PARAM1_TO_WIFI_AUTO_CONNECT, 0, nullptr);
+        start_power(true);
+        return;
+    case MSG_PARAM1_WIFI_TO_WIFI_UI_POWER_DONE:
+        // switched off meanwhile: its 608 follows and powers off again
+        if (param2 == 1 && on)
+            on_powered_on();
         return;
     case MSG_PARAM1_WIFI_TO_WIFI_UI_SCANF_OK:
         if (on)
@@ -654,6 +656,22 @@ void win_set_user_wifi::OnMsg(uint32_t param1, uint32_t param2, void*)
         return;
     default: return;
     }
+}
+
+void win_set_user_wifi::start_power(bool on)
+{
+    join_delete(thr_power);  // one change at a time, in the order of the switches
+    s_power_want = on;
+    thr_power = new CThread(thr_power_cb, this);
+}
+
+void win_set_user_wifi::on_powered_on()
+{
+    PostMsgToApp(MSG_PARAM1_WIFI_TO_APP_WIFI_PWOER_ON, 0, nullptr);
+    set_widget_state(switch_wifi, QV_STATE_PRESSED);
+    if (current())
+        scanf_start();
+    PostMsgToSelf(MSG_PARAM1_TO_WIFI_AUTO_CONNECT, 0, nullptr);
 }
 
 void win_set_user_wifi::on_scan_result(uint32_t count_in)

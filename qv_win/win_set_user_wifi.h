@@ -4,10 +4,11 @@
 // server. The operator switches Wi-Fi on or off, sees up to eight networks
 // (strongest first, a lock for those that need a key, a five-step signal
 // icon), joins one (typing its key), sees the network joined with its
-// address, and leaves it. Four worker threads scan (every 4.5 s while the
-// window shows), join the stored network, leave it, and host the PC link
-// server while a connection stands. Switching Wi-Fi on switches the wired
-// network off.
+// address, and leaves it. Five worker threads power the adapter on or off
+// (its commands and its 200 ms settle stay out of the main loop), scan
+// (every 4.5 s while the window shows), join the stored network, leave it,
+// and host the PC link server while a connection stands. Switching Wi-Fi
+// on switches the wired network off.
 //
 // It also owns the tab bar the user-settings windows share (the shared
 // block "share/user_tab.xml": System, Date and time, Language, Wi-Fi and,
@@ -53,6 +54,7 @@ enum : uint32_t {
     MSG_PARAM1_TO_WIFI_AUTO_CONNECT = 613,                 // join the stored network
     MSG_PARAM1_TO_WIFI_AUTO_CONNECT_RETRY = 614,           // the one retry of the run
     MSG_PARAM1_WIFI_TO_WIFI_UI_DISCONNECT_FINISHED = 616,  // param2: 1 success
+    MSG_PARAM1_WIFI_TO_WIFI_UI_POWER_DONE = 617,           // param2: 1 powered on, 0 off
 };
 
 constexpr int WIFI_ROWS = 8;
@@ -97,6 +99,7 @@ public:
     static void* thr_scanf_cb(void* pthis);
     static void* thr_connect_cb(void* pthis);
     static void* thr_disconnect_cb(void* pthis);
+    static void* thr_power_cb(void* pthis);
     // Stops and joins the scan, connection and data threads (not the
     // disconnection thread).
     void clear_wifi_thr();
@@ -155,6 +158,8 @@ public:
     static std::atomic<CThread*> thr_scanf;
     static std::atomic<CThread*> thr_connect;
     static std::atomic<CThread*> thr_disconnect;
+    static std::atomic<CThread*> thr_power;
+    static std::atomic<bool> s_power_want;  // what the power thread does: true on
     // The data thread (the PC link server); null until the first connection.
     static pc_link_thread* thr_data;
     static _lv_timer_t* m_p_lv_tmr_scanf;
@@ -173,6 +178,10 @@ private:
     void connect_manual(const std::string& name, const std::string* key, uint8_t level);
     void on_scan_result(uint32_t count);
     void on_connected();
+    // The power thread for on or off, after the one before it has ended.
+    void start_power(bool on);
+    // What follows the adapter powered on: 403, the switch, the scan, 613.
+    void on_powered_on();
     void start_connect_thread();
     void restart_data_thread();
     // A finished thread joined and deleted (the pointer cleared); any other

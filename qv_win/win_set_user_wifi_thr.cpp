@@ -1,10 +1,11 @@
-// The Wi-Fi window's worker threads: the scan, the automatic connection and
-// the disconnection, and how the main loop stops and releases them. Each
-// body finds its own thread object through the window's static pointer
-// (stored by the main loop right after the thread started), reads its
-// state between steps (state_exit: the window asks it to stop) and marks
-// itself state_exit_ok whenever it ends. A new CThread starts in state_do,
-// so a stop request that comes before the body runs is not lost.
+// The Wi-Fi window's worker threads: the power change, the scan, the
+// automatic connection and the disconnection, and how the main loop stops
+// and releases them. Each body finds its own thread object through the
+// window's static pointer (stored by the main loop right after the thread
+// started), reads its state between steps (state_exit: the window asks it
+// to stop) and marks itself state_exit_ok whenever it ends. A new CThread
+// starts in state_do, so a stop request that comes before the body runs is
+// not lost. The power change is short and runs to its end.
 //
 // Threads: the bodies on their own threads; the rest on the main-loop thread.
 #include <unistd.h>
@@ -141,6 +142,20 @@ void* win_set_user_wifi::thr_disconnect_cb(void* pthis)
     w->PostMsgToSelf(MSG_PARAM1_WIFI_TO_WIFI_UI_DISCONNECT_FINISHED, ok ? 1 : 0, nullptr);
     w->PostMsgToApp(MSG_PARAM1_WIFI_TO_APP_WIFI_STRENGTH, 0, nullptr);
     log::d("win_set_user_wifi::thr_disconnect_cb exit");
+    finish(self);
+    return nullptr;
+}
+
+void* win_set_user_wifi::thr_power_cb(void* pthis)
+{
+    auto* w = static_cast<win_set_user_wifi*>(pthis);
+    CThread* self = own_thread(thr_power);
+    const bool on = s_power_want;
+    if (on)
+        w->m_wifi_inst.power_on();
+    else
+        w->m_wifi_inst.power_off();
+    w->PostMsgToSelf(MSG_PARAM1_WIFI_TO_WIFI_UI_POWER_DONE, on ? 1 : 0, nullptr);
     finish(self);
     return nullptr;
 }

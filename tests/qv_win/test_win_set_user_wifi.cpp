@@ -5,6 +5,7 @@
 // manual connection with a key, the disconnection, and the shared tab bar.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "lv_ctl/ximg.h"
 #include "lv_ctl/ximg_mult.h"
@@ -47,7 +48,8 @@ protected:
     {
         ASSERT_TRUE(passes_until([this, on] {
             return log_count(on ? "--->MSG_PARAM1_TO_WIFI_POWER_ON_DO"
-                                : "---> MSG_PARAM1_TO_WIFI_POWER_OFF_DO") > 0;
+                                : "---> MSG_PARAM1_TO_WIFI_POWER_OFF_DO") > 0 &&
+                   thread_done(win_set_user_wifi::thr_power) && CWifi::b_power_on == on;
         }));
     }
     static bool thread_done(const std::atomic<CThread*>& t)
@@ -177,11 +179,50 @@ TEST_F(WifiWindow, ThreeTogglesWithinTheSwitchTimePowerTheAdapterOnceByTheLast)
     run();
     EXPECT_EQ(config("wifi开关"), "on") << "every toggle is stored at once";
     ASSERT_TRUE(passes_until([this, ons] { return log_count("--->MSG_PARAM1_TO_WIFI_POWER_ON_DO") > ons; }));
+    ASSERT_TRUE(passes_until([] { return CWifi::b_power_on.load(); }));
     const unsigned later = app_test::env_clock() + 4000;
     ASSERT_TRUE(passes_until([later] { return app_test::env_clock() >= later; }));
     EXPECT_EQ(log_count("--->MSG_PARAM1_TO_WIFI_POWER_ON_DO"), ons + 1);
     EXPECT_EQ(log_count("---> MSG_PARAM1_TO_WIFI_POWER_OFF_DO"), offs);
     EXPECT_EQ(calls_of("insmod").size(), insmods + 1) << "one power call";
+}
+
+// The adapter's commands and its settle run beside the main loop: while
+// the driver's command is held, passes go on and nothing that follows the
+// power change has happened yet. On, then off again.
+TEST_F(WifiWindow, PoweringTheAdapterLeavesTheMainLoopFree)
+{
+    const struct {
+        bool on;  // the switch turned to
+        const char* tool;
+        QV_STATE shown_after;
+    } steps[] = {{true, "insmod", QV_STATE_PRESSED}, {false, "rmmod", QV_STATE_DEFAULT}};
+    open(false);
+    settle_power(false);
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.tool);
+        const size_t before = calls_of(s.tool).size();
+        const auto joins = log_count("thr_connect_cb start");
+        const std::string hold = std::string("/.standin/") + s.tool + ".hold";
+        qv_test::write_file(hold, "");
+        call([this, &s] {
+            w->PostMsgToSelf(s.on ? MSG_PARAM1_TO_WIFI_SWITCH_ON : MSG_PARAM1_TO_WIFI_SWITCH_OFF, 0, nullptr);
+        });
+        const bool held = passes_until([&] { return calls_of(s.tool).size() > before; });
+        const bool power_then = CWifi::b_power_on;
+        const QV_STATE shown_then = w->switch_wifi->get_state();
+        const auto joins_then = log_count("thr_connect_cb start");
+        ::unlink(qv_path(hold).c_str());
+        ASSERT_TRUE(held);
+        EXPECT_EQ(power_then, !s.on) << "the change is still under way";
+        EXPECT_EQ(shown_then, QV_STATE_DEFAULT) << "on once powered, off at once";
+        EXPECT_EQ(joins_then, joins) << "no join before the adapter is up";
+        ASSERT_TRUE(passes_until([&] {
+            return CWifi::b_power_on == s.on && thread_done(win_set_user_wifi::thr_power) &&
+                   w->switch_wifi->get_state() == s.shown_after &&
+                   (!s.on || log_count("thr_connect_cb start") > joins);  // then 613
+        }));
+    }
 }
 
 TEST_F(WifiWindow, TheSwitchTurnsWifiOnAndTheWiredNetworkOff)
@@ -196,7 +237,7 @@ TEST_F(WifiWindow, TheSwitchTurnsWifiOnAndTheWiredNetworkOff)
     EXPECT_EQ(config("wifi开关"), "on");
     EXPECT_FALSE(wired()->m_is_switch_wirednet_on) << "627 switched the wired network off";
     EXPECT_TRUE(qv_test::read_file("/opt/qv_Ethernet.conf").find("ENABLE=0") != std::string::npos);
-    EXPECT_TRUE(passes_until([] { return CWifi::b_power_on; })) << "powered 1.8 s later";
+    EXPECT_TRUE(passes_until([] { return CWifi::b_power_on.load(); })) << "powered 1.8 s later";
 }
 
 TEST_F(WifiWindow, AFirstAutomaticFailureIsRetriedOnce)
