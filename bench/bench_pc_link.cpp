@@ -13,9 +13,19 @@
 // board, the main-loop passes while an upload runs (the network popup
 // holding the loop): median, 99th percentile and the longest.
 //
+// Each transfer and each copy is taken at its best of the rounds (20 unless
+// given), run in turns, so that a moment of load on the machine weighs on
+// neither side of the ratio alone. The PC is another machine: where there
+// are three processors or more, the client runs on one and the panel's side
+// (the data thread and its helpers, the copies' receiving end) on two
+// others, for the transfers and the copies alike, so that neither side of
+// the ratio gains from the two ends sharing a processor.
+//
 //   bench_pc_link [rounds]
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -89,7 +99,46 @@ double mb_per_s(size_t bytes, double ms)
 // in one stream, or (lockstep) in the PC link's shape: each block of 1,024
 // bytes behind a header of 50, answered by a header of 50 before the next
 // goes.
-double plain_copy_ms(const std::vector<uint8_t>& data, bool lockstep = false)
+// Where the two ends of a transfer run.
+struct placement {
+    bool pinned = false;
+    cpu_set_t pc, panel, all;
+};
+
+placement place_ends()
+{
+    placement p;
+    CPU_ZERO(&p.all);
+    if (sched_getaffinity(0, sizeof(p.all), &p.all) != 0 || CPU_COUNT(&p.all) < 3)
+        return p;
+    CPU_ZERO(&p.pc);
+    CPU_ZERO(&p.panel);
+    int taken = 0;  // from the last: the first processors take most of the interrupts
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && taken < 3; cpu--) {
+        if (!CPU_ISSET(cpu, &p.all))
+            continue;
+        CPU_SET(cpu, taken == 0 ? &p.pc : &p.panel);
+        taken++;
+    }
+    p.pinned = true;
+    return p;
+}
+
+void run_on(const cpu_set_t& cpus)
+{
+    pthread_setaffinity_np(pthread_self(), sizeof(cpus), &cpus);
+}
+
+std::string cpus_of(const cpu_set_t& cpus)
+{
+    std::string text;
+    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+        if (CPU_ISSET(cpu, &cpus))
+            text += (text.empty() ? "" : ",") + std::to_string(cpu);
+    return text;
+}
+
+double plain_copy_ms(const std::vector<uint8_t>& data, const placement& where, bool lockstep = false)
 {
     const int ls = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a = {};
@@ -99,7 +148,9 @@ double plain_copy_ms(const std::vector<uint8_t>& data, bool lockstep = false)
     if (bind(ls, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || listen(ls, 1) != 0 ||
         getsockname(ls, reinterpret_cast<sockaddr*>(&a), &len) != 0)
         return 0;
-    std::thread sink([ls, &data, lockstep] {
+    std::thread sink([ls, &data, &where, lockstep] {
+        if (where.pinned)
+            run_on(where.panel);
         const int c = accept(ls, nullptr, nullptr);
         const int on = 1;
         setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
@@ -196,8 +247,14 @@ void write_volume_report()
 
 bool measure_transfers(const std::vector<uint8_t>& design, int rounds)
 {
+    const placement where = place_ends();
+    if (where.pinned)
+        run_on(where.panel);  // the data thread and its helpers start from here
     pc_link_thread server;
-    if (!server.start(loopback()) || !wait_listening(server))
+    const bool started = server.start(loopback());
+    if (where.pinned)
+        run_on(where.pc);
+    if (!started || !wait_listening(server))
         return false;
     double best_up = 1e12, best_down = 1e12, best_plain = 1e12, best_lockstep = 1e12;
     for (int r = 0; r < rounds; r++) {
@@ -213,14 +270,18 @@ bool measure_transfers(const std::vector<uint8_t>& design, int rounds)
         if (!c.download(1, &back) || back != design)
             return false;
         best_down = std::min(best_down, ms_since(t0));
-        best_plain = std::min(best_plain, plain_copy_ms(design));
-        best_lockstep = std::min(best_lockstep, plain_copy_ms(design, true));
+        best_plain = std::min(best_plain, plain_copy_ms(design, where));
+        best_lockstep = std::min(best_lockstep, plain_copy_ms(design, where, true));
     }
     const double plain = mb_per_s(design.size(), best_plain), lock = mb_per_s(design.size(), best_lockstep);
     const double up = mb_per_s(design.size(), best_up), down = mb_per_s(design.size(), best_down);
     const double up_lock = lock > 0 ? up / lock : 0;
-    printf("design of %d stitches, %zu bytes, best of %d rounds, with the repository's PC client:\n",
-           k_stitches, design.size(), rounds);
+    printf(
+        "design of %d stitches, %zu bytes, best of %d rounds, with the repository's PC client%s:\n",
+        k_stitches, design.size(), rounds,
+        where.pinned
+            ? (" on CPU " + cpus_of(where.pc) + ", the panel's side on CPUs " + cpus_of(where.panel)).c_str()
+            : " (fewer than 3 processors: the ends not placed)");
     printf("  plain TCP copy of the same bytes over the loopback interface in the PC link's lockstep shape "
            "(1,024-byte blocks behind 50-byte headers, each answered by 50 bytes before the next): %.1f ms, "
            "%.2f MB/s\n",
@@ -249,6 +310,8 @@ bool measure_transfers(const std::vector<uint8_t>& design, int rounds)
            "closed within %.0f ms: %s)\n",
            stop_ms, g_WorkOrder.IfOpen.load() == 0 ? "yes" : "no", k_target_stop_ms,
            stop_ms < k_target_stop_ms ? "met" : "missed");
+    if (where.pinned)
+        run_on(where.all);
     return true;
 }
 
@@ -327,7 +390,7 @@ bool measure_main_loop(const std::vector<uint8_t>& design)
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
     const std::string root = bench_root();
     if (root.empty())
         return 2;

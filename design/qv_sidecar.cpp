@@ -38,8 +38,8 @@ bool store_pair(const char* path, const char* fname, _EMB_INFO* info, AddDesign 
     const std::string sidecar = set_names(path, fname, info) ? sidecar_name(path, fname) : "";
     const std::string design = sidecar.empty() ? "" : design_file_join(path, fname);
     durable_group group;
-    const bool ok = !design.empty() && group.add(sidecar, info, sizeof(*info)) && add_design(group, design) &&
-                    group.commit();
+    const bool ok = !design.empty() && add_emb_sidecar(group, path, fname, info) &&
+                    add_design(group, design) && group.commit();
     if (!ok)
         log::d("emb store: %s%s and its sidecar not written", path ? path : "", fname ? fname : "");
     return ok;
@@ -76,6 +76,14 @@ bool write_emb_sidecar(const char* path, const char* fname, _EMB_INFO* info)
     const std::string name = sidecar_name(path, fname);
     return !name.empty() &&
            durable_replace(name, std::string(reinterpret_cast<const char*>(info), sizeof(*info)));
+}
+
+bool add_emb_sidecar(durable_group& group, const char* path, const char* fname, _EMB_INFO* info)
+{
+    if (!set_names(path, fname, info))
+        return false;
+    const std::string name = sidecar_name(path, fname);
+    return !name.empty() && group.add(name, info, sizeof(*info));
 }
 
 bool write_emb_with_sidecar(const char* path, const char* fname, const void* design, size_t size,

@@ -10,6 +10,8 @@
 #include "design/qv_embdecode.h"
 #include "machine/qv_embinfo.h"
 
+class durable_group;
+
 // The record's colours, stitches and extents, as found and as current, from
 // a design's header figures.
 void set_emb_base_figures(const _FLOWER_INFO& f, _EMB_BASE* b);
@@ -23,6 +25,9 @@ bool read_emb_sidecar(const char* path, const char* fname, _EMB_INFO* info);
 // the record as the sidecar, replaced whole and synced (a temporary file
 // renamed over it). False when any step fails.
 bool write_emb_sidecar(const char* path, const char* fname, _EMB_INFO* info);
+// The same record added to a group of files written together; false when
+// the names do not fit or it cannot be written.
+bool add_emb_sidecar(durable_group& group, const char* path, const char* fname, _EMB_INFO* info);
 
 // A design stored with its sidecar, new or replacing one of the same name:
 // both are written beside and synced, then the sidecar is renamed into

@@ -211,15 +211,25 @@ bool ReadLaserColorInfoFile(const char* path, const char* fname, _LASER_COLOR_IN
     return true;
 }
 
+bool LaserColorInfoFileImage(const char* path, const char* fname, const _LASER_COLOR_INFO* items, int count,
+                             bool with_crc, std::string* file, std::string* image)
+{
+    char name[LASER_COLOR_PATH_SIZE];
+    if (!items || count <= 0 || !build_laser_color_file_path(path, fname, s_suffix, name, sizeof(name)))
+        return false;
+    if (strlen(name) + strlen(".tmp") >= LASER_COLOR_TMP_PATH_MAX)
+        return false;
+    *file = name;
+    *image = file_image(items, count, with_crc);
+    return true;
+}
+
 bool WriteLaserColorInfoFile(const char* path, const char* fname, const _LASER_COLOR_INFO* items, int count,
                              bool with_crc)
 {
-    char file[LASER_COLOR_PATH_SIZE];
-    if (!items || count <= 0 || !build_laser_color_file_path(path, fname, s_suffix, file, sizeof(file)))
-        return false;
-    if (strlen(file) + strlen(".tmp") >= LASER_COLOR_TMP_PATH_MAX)
-        return false;
-    return durable_replace(file, file_image(items, count, with_crc));
+    std::string file, image;
+    return LaserColorInfoFileImage(path, fname, items, count, with_crc, &file, &image) &&
+           durable_replace(file, image);
 }
 
 void usleep_with_gif_refresh(uint32_t total_us)

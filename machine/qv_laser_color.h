@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct _LASER_COLOR_INFO {
     uint16_t lasermaxlight;
@@ -54,6 +55,10 @@ bool ReadLaserColorInfoFile(const char* path, const char* fname, _LASER_COLOR_IN
 // no partial file left, when anything fails.
 bool WriteLaserColorInfoFile(const char* path, const char* fname, const _LASER_COLOR_INFO* items, int count,
                              bool with_crc);
+// The name (a system path) and the bytes WriteLaserColorInfoFile writes;
+// false where it fails before writing.
+bool LaserColorInfoFileImage(const char* path, const char* fname, const _LASER_COLOR_INFO* items, int count,
+                             bool with_crc, std::string* file, std::string* image);
 
 // The four laser tables of g_laser_color_info to the board: (2, 15) maximum
 // light, (2, 16) minimum light, (2, 17) maximum speed, (2, 18) minimum speed,

@@ -48,6 +48,7 @@ _RecProc& net_session::upload()
     if (!m_up) {
         m_up.reset(new _RecProc);
         memset(m_up.get(), 0, sizeof(*m_up));
+        m_up->replaced_fd = -1;
     }
     return *m_up;
 }
@@ -57,10 +58,19 @@ bool net_session::holds_open() const
     return m_list.IfOpen || (m_up && m_up->state == UPLOAD_OPEN && m_up->pf);
 }
 
+void net_session::release_replaced()
+{
+    if (!m_up || m_up->replaced_fd < 0)
+        return;
+    close(m_up->replaced_fd);
+    m_up->replaced_fd = -1;
+}
+
 void net_session::abandon_upload()
 {
     if (!m_up)
         return;
+    release_replaced();
     m_writeback.finish();
     if (m_up->pf) {
         fclose(m_up->pf);

@@ -68,15 +68,21 @@ struct _RecProc {
 
     net_upload_state state;
     NET_PROTOCOL_STATUS refusal;  // what later blocks of a refused upload get
-    uint64_t written;             // payload bytes stored so far
+    uint64_t written;             // payload bytes taken so far (the last may wait in later)
     uint64_t handed_on;           // of them, handed on towards the disk
 
-    // The block stored last, drawn into the thumbnail once its reply is
-    // out (NetFileAfterReply) or before the next block is stored.
+    // The middle block taken last, written to the temporary file and drawn
+    // into the thumbnail once its reply is out (NetFileAfterReply) or
+    // before the next block is taken.
     bool later_due;
     uint32_t later_index;
     uint32_t later_len;
     uint8_t later[NET_BLOCK_SIZE_MAX];
+
+    // The design the upload replaced, held open from before the rename until
+    // the reply is out, so that freeing its storage (milliseconds for a
+    // large one) does not hold the reply; -1 for none.
+    int replaced_fd;
 };
 typedef _RecProc RecProc;
 
@@ -112,6 +118,8 @@ public:
     // Closes the temporary file of an open upload and removes it; the upload
     // is then over.
     void abandon_upload();
+    // Lets go of the design the last upload replaced (see replaced_fd).
+    void release_replaced();
 
     // The thumbnail canvas of at least that many pixels, made on first use
     // and kept for later uploads (its user clears it).

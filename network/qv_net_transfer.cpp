@@ -22,7 +22,8 @@
 #include "uilt/fs_opt.h"
 #include "uilt/log.h"
 
-bool (*g_p_net_write_sidecar)(const char* path, const char* fname, _EMB_INFO* info) = net_write_sidecar;
+bool (*g_p_net_write_sidecar)(durable_group& group, const char* path, const char* fname,
+                              _EMB_INFO* info) = net_write_sidecar;
 
 namespace
 {
@@ -119,6 +120,7 @@ NET_PROTOCOL_STATUS start_upload(net_session& s, _RecProc& rp, const _head* ph)
 {
     s.abandon_upload();
     memset(&rp, 0, sizeof(rp));
+    rp.replaced_fd = -1;
     const char* name = reinterpret_cast<const char*>(ph->m_file_name);
     memcpy(rp.file_name, name, strnlen(name, sizeof(rp.file_name) - 1));  // a longer one is refused below
     rp.file_size = ph->m_data_size;
@@ -165,8 +167,8 @@ void feed_thumbnail(_RecProc& rp, uint32_t index, const uint8_t* payload, uint32
 }
 
 // The summary and the thumbnail of the arrived design into its record, and
-// the record written as its sidecar; false when the sidecar was not written.
-bool write_summary_and_sidecar(_RecProc& rp)
+// the record added to the group as its sidecar; false when it was not.
+bool add_summary_and_sidecar(durable_group& group, _RecProc& rp)
 {
     _EMB_BASE& b = rp.emb_info.emb_base;
     const _FLOWER_INFO& f = rp.net_load.flw_info;
@@ -180,25 +182,10 @@ bool write_summary_and_sidecar(_RecProc& rp)
     b.cur_stitches = b.src_stitches = static_cast<uint32_t>(std::max(f.st, 0));
     const size_t bytes = std::min<size_t>(static_cast<size_t>(rp.img_w) * rp.img_h * 4, EMB_INFO_IMAGE_SIZE);
     memcpy(rp.emb_info.image, rp.img_data, bytes);
-    if (g_p_net_write_sidecar(NET_DESIGN_FOLDER, rp.file_name, &rp.emb_info))
+    if (g_p_net_write_sidecar(group, NET_DESIGN_FOLDER, rp.file_name, &rp.emb_info))
         return true;
     log::d("NetFileRecProc: the sidecar of %s was not written", rp.file_name);
     return false;
-}
-
-bool sync_path(const std::string& sys_path, int flags)
-{
-    const int fd = open(qv_path(sys_path).c_str(), flags);
-    if (fd < 0)
-        return false;
-    const bool ok = fsync(fd) == 0;
-    return close(fd) == 0 && ok;
-}
-
-bool close_synced(FILE* f)
-{
-    bool ok = fflush(f) == 0 && fsync(fileno(f)) == 0;
-    return fclose(f) == 0 && ok;
 }
 
 // The temporary file's data is handed on towards the disk this much at a
@@ -217,41 +204,47 @@ void hand_on(net_session& s, _RecProc& rp)
     rp.handed_on = rp.written;
 }
 
-void draw_later(_RecProc& rp)
+// A middle block's bytes into the temporary file, handed on and drawn;
+// false, with the upload abandoned, when they cannot be written.
+bool store_bytes(net_session& s, _RecProc& rp, uint32_t index, const uint8_t* payload, uint32_t len)
 {
-    if (!rp.later_due)
-        return;
-    rp.later_due = false;
-    feed_thumbnail(rp, rp.later_index, rp.later, rp.later_len);
+    if (fwrite(payload, 1, len, rp.pf) != len || ferror(rp.pf)) {
+        log::d("NetFileRecProc: cannot write %s", s.temp_name().c_str());
+        s.abandon_upload();
+        return false;
+    }
+    hand_on(s, rp);
+    feed_thumbnail(rp, index, payload, len);
+    return true;
 }
 
-// The arrived design put in place by place() only after its sidecar: the
-// design is never there without one. When the design cannot be put in
-// place, a sidecar that now describes nothing is removed. False when
-// either failed.
-template <class Place>
-bool store_with_sidecar(_RecProc& rp, Place place)
+// The block taken last, stored once its reply is out (NetFileAfterReply)
+// or before the next block is taken.
+bool store_later(net_session& s, _RecProc& rp)
 {
-    const std::string final_path = qv_path(design_path(rp.file_name));
-    struct stat st;
-    const bool existed = stat(final_path.c_str(), &st) == 0;
-    if (!write_summary_and_sidecar(rp))
-        return false;
-    if (place())
+    if (!rp.later_due)
         return true;
-    if (!existed && unlink((final_path + ".inf").c_str()) != 0 && errno != ENOENT)
-        log::d("NetFileRecProc: the sidecar of %s cannot be removed: %s", rp.file_name, strerror(errno));
-    return false;
+    rp.later_due = false;
+    return store_bytes(s, rp, rp.later_index, rp.later, rp.later_len);
+}
+
+// The arrived design stored with its sidecar in one group: all synced, the
+// sidecar renamed into place first and the design added by add_design
+// last, so that the design is never there without one. False when any
+// step failed; a file of the group that was not there before is then gone.
+template <class AddDesign>
+bool store_with_sidecar(_RecProc& rp, AddDesign add_design)
+{
+    durable_group group;
+    return add_summary_and_sidecar(group, rp) && add_design(group) && group.commit();
 }
 
 NET_PROTOCOL_STATUS store_single(_RecProc& rp, const uint8_t* payload, uint32_t len)
 {
     feed_thumbnail(rp, 0, payload, len);
     // replaced whole: a failed write leaves the design that was there
-    const bool stored = store_with_sidecar(rp, [&rp, payload, len] {
-        return durable_replace(design_path(rp.file_name),
-                               std::string(reinterpret_cast<const char*>(payload), len));
-    });
+    const bool stored = store_with_sidecar(
+        rp, [&rp, payload, len](durable_group& g) { return g.add(design_path(rp.file_name), payload, len); });
     rp.state = UPLOAD_IDLE;
     net_status_space_forget();
     if (!stored)
@@ -275,20 +268,14 @@ NET_PROTOCOL_STATUS store_middle(net_session& s, _RecProc& rp, uint32_t index, c
         }
         setvbuf(rp.pf, s.temp_buffer(), _IOFBF, NET_TEMP_BUFFER);
     }
-    if (fwrite(payload, 1, len, rp.pf) != len || ferror(rp.pf)) {
-        log::d("NetFileRecProc: cannot write %s", s.temp_name().c_str());
-        s.abandon_upload();
-        return ERR_OPEN_FILE;
-    }
     rp.written += len;
-    hand_on(s, rp);
     if (len <= sizeof(rp.later)) {
         rp.later_due = true;
         rp.later_index = index;
         rp.later_len = len;
         memcpy(rp.later, payload, len);
-    } else {
-        feed_thumbnail(rp, index, payload, len);
+    } else if (!store_bytes(s, rp, index, payload, len)) {
+        return ERR_OPEN_FILE;
     }
     net_post_app(NET_MSG_RECEIVE_DST_DATA_DO);
     return ERR_NOTHING;
@@ -300,25 +287,24 @@ NET_PROTOCOL_STATUS store_last(net_session& s, _RecProc& rp, uint32_t index, con
     if (!rp.pf)
         return ERR_OPEN_FILE;
     const std::string temp = design_path(s.temp_name());
-    const std::string final_path = design_path(rp.file_name);
     const bool written = fwrite(payload, 1, len, rp.pf) == len;
     s.writeback().finish();
-    const bool closed = close_synced(rp.pf);
+    const bool closed = fclose(rp.pf) == 0;  // synced with its sidecar
     rp.pf = nullptr;
     if (written && closed)
         feed_thumbnail(rp, index, payload, len);
-    const bool stored = written && closed && store_with_sidecar(rp, [&temp, &final_path] {
-                            return rename(qv_path(temp).c_str(), qv_path(final_path).c_str()) == 0;
+    rp.replaced_fd = open(qv_path(design_path(rp.file_name)).c_str(), O_RDONLY | O_CLOEXEC);
+    const bool stored = written && closed && store_with_sidecar(rp, [&temp, &rp](durable_group& g) {
+                            return g.add_written(temp, design_path(rp.file_name));
                         });
     net_status_space_forget();
     if (!stored) {
+        s.release_replaced();
         log::d("NetFileRecProc: cannot store %s: %s", rp.file_name, strerror(errno));
         unlink(qv_path(temp).c_str());
         rp.state = UPLOAD_IDLE;
         return ERR_OPEN_FILE;
     }
-    if (!sync_path(final_path, O_RDONLY) || !sync_path(NET_DESIGN_FOLDER, O_RDONLY | O_DIRECTORY))
-        log::d("NetFileRecProc: %s moved but not synced", rp.file_name);
     rp.written += len;
     rp.state = UPLOAD_IDLE;
     net_post_app(NET_MSG_RECEIVE_DST_DATA_END);
@@ -371,7 +357,8 @@ NET_PROTOCOL_STATUS NetFileRecProc(net_session& s, const uint8_t* buf, const _he
     const bool last = index + 1 == rp.block_tol;
     if (total > rp.file_size || (last && total != rp.file_size))
         return size_mismatch(s, rp, total);
-    draw_later(rp);
+    if (!store_later(s, rp))
+        return ERR_OPEN_FILE;
     rp.block = index;
     rp.block_size = len;
     if (index == 0 && rp.file_size <= NET_FILE_BLOCK)
@@ -383,8 +370,10 @@ NET_PROTOCOL_STATUS NetFileRecProc(net_session& s, const uint8_t* buf, const _he
 
 void NetFileAfterReply(net_session& s)
 {
-    if (s.has_upload())
-        draw_later(s.upload());
+    if (!s.has_upload())
+        return;
+    s.release_replaced();
+    store_later(s, s.upload());  // a failure abandons the upload; its next block is refused
 }
 
 // ---- download -------------------------------------------------------------------------
@@ -461,13 +450,15 @@ uint32_t NetFileSendProc(net_session& s, uint8_t* buf, const _head* ph)
 
 // ---- the sidecar -------------------------------------------------------------------
 
-bool net_write_sidecar(const char* path, const char* fname, _EMB_INFO* info)
+bool net_write_sidecar(durable_group& group, const char* path, const char* fname, _EMB_INFO* info)
 {
-    if (!write_emb_sidecar(path, fname, info))
+    if (!add_emb_sidecar(group, path, fname, info))
         return false;
     std::unique_ptr<_LASER_COLOR_INFO[]> defaults(new _LASER_COLOR_INFO[LASER_COLOR_ITEMS]);
     InitLaserColorInfoDefault(defaults.get(), LASER_COLOR_ITEMS);
-    if (!WriteLaserColorInfoFile(path, fname, defaults.get(), LASER_COLOR_ITEMS, true))
+    std::string file, image;
+    if (!LaserColorInfoFileImage(path, fname, defaults.get(), LASER_COLOR_ITEMS, true, &file, &image) ||
+        !group.add_if_written(file, image.data(), image.size()))
         log::d("writeembinfo: write default lci failed, file=%s%s", path, fname);
     return true;
 }

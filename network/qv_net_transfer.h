@@ -19,6 +19,8 @@
 #include "network/qv_net_session.h"
 #include "network/qv_net_wire.h"
 
+class durable_group;
+
 // Less free space than this is left after an upload: the upload is refused.
 constexpr uint64_t NET_SPACE_RESERVE = 10 * 1024 * 1024;
 
@@ -27,10 +29,14 @@ constexpr uint64_t NET_SPACE_RESERVE = 10 * 1024 * 1024;
 // ERR_BAO_ID_OVER, ERR_OPEN_FILE, ERR_NO_SPACE_IN_MEMORY or ERR_ILLEGAL_FILE.
 NET_PROTOCOL_STATUS NetFileRecProc(net_session& s, const uint8_t* buf, const _head* ph);
 
-// What the block stored last leaves for after its reply, so that the PC
-// need not wait for it: its part of the thumbnail, drawn while the reply
-// travels and the PC sends its next block. The dispatcher calls it once the
-// reply is out; the next block does it first when nobody did.
+// What the middle block taken last leaves for after its reply, so that the
+// PC need not wait for it: its bytes written to the temporary file and its
+// part of the thumbnail drawn while the reply travels and the PC sends its
+// next block (a write that fails abandons the upload, and that next block
+// is refused, as a failed flush of the file's buffer always was); after
+// the last block, the design it replaced let go, its storage freed. The
+// dispatcher calls it once the reply is out; the next block does it first
+// when nobody did.
 void NetFileAfterReply(net_session& s);
 
 // Puts one download block at byte 50 of buf (room for 1,024 bytes) and sets
@@ -38,8 +44,10 @@ void NetFileAfterReply(net_session& s);
 // failure leaves its code in s.m_status (the block then gets no reply).
 uint32_t NetFileSendProc(net_session& s, uint8_t* buf, const _head* ph);
 
-// Writes the sidecar of an uploaded design (and its laser colour file of
-// defaults), as the design browser writes the sidecar of an imported one.
-// The browser may point it at its own writer. True when written.
-extern bool (*g_p_net_write_sidecar)(const char* path, const char* fname, _EMB_INFO* info);
-bool net_write_sidecar(const char* path, const char* fname, _EMB_INFO* info);
+// Adds the sidecar of an uploaded design (and its laser colour file of
+// defaults, left out when it cannot be written) to the group that stores
+// the design, as the design browser writes the sidecar of an imported one.
+// The browser may point it at its own writer. True when added.
+extern bool (*g_p_net_write_sidecar)(durable_group& group, const char* path, const char* fname,
+                                     _EMB_INFO* info);
+bool net_write_sidecar(durable_group& group, const char* path, const char* fname, _EMB_INFO* info);

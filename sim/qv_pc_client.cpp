@@ -111,23 +111,27 @@ bool client::send_raw(const uint8_t* data, size_t len)
 bool client::send_packet(packet& p)
 {
     p.put16(29, static_cast<uint16_t>(p.data.size()));
+    return send_parts(p.head, p.data.data(), p.data.size());
+}
+
+bool client::send_parts(const uint8_t* head, const uint8_t* data, size_t len)
+{
     // header and payload in one call, as one segment
-    iovec parts[2] = {{p.head, HEAD}, {p.data.data(), p.data.size()}};
+    iovec parts[2] = {{const_cast<uint8_t*>(head), HEAD}, {const_cast<uint8_t*>(data), len}};
     msghdr m = {};
     m.msg_iov = parts;
-    m.msg_iovlen = p.data.empty() ? 1 : 2;
+    m.msg_iovlen = len == 0 ? 1 : 2;
     const ssize_t n = sendmsg(m_fd, &m, MSG_NOSIGNAL);
-    const size_t total = HEAD + p.data.size();
-    if (n == static_cast<ssize_t>(total))
+    if (n == static_cast<ssize_t>(HEAD + len))
         return true;
     if (n < 0 && errno != EINTR)
         return false;
     // the rest as it goes
     const size_t sent = n > 0 ? static_cast<size_t>(n) : 0;
-    if (sent < HEAD && !send_raw(p.head + sent, HEAD - sent))
+    if (sent < HEAD && !send_raw(head + sent, HEAD - sent))
         return false;
     const size_t in_data = sent > HEAD ? sent - HEAD : 0;
-    return send_raw(p.data.data() + in_data, p.data.size() - in_data);
+    return send_raw(data + in_data, len - in_data);
 }
 
 bool client::recv_packet(packet* p)
@@ -226,13 +230,15 @@ bool client::upload(const std::string& name, const std::vector<uint8_t>& data, u
         *reply = 0;
     const uint32_t total = static_cast<uint32_t>(data.size());
     const uint32_t blocks = std::max<uint32_t>(1, (total + FILE_BLOCK - 1) / FILE_BLOCK);
+    packet p = upload_block(name, total, 1, nullptr, 0);  // the header; each block sent from data itself
+    packet r;
     for (uint32_t b = 0; b < blocks; b++) {
         const size_t at = static_cast<size_t>(b) * FILE_BLOCK;
         const size_t len = std::min<size_t>(FILE_BLOCK, data.size() - at);
-        packet p = upload_block(name, total, b + 1, data.data() + at, len);
+        p.put32(8, b + 1);
+        p.put16(29, static_cast<uint16_t>(len));
         p.put16(31, next_order());
-        packet r;
-        if (!send_packet(p) || !recv_packet(&r))
+        if (!send_parts(p.head, data.data() + at, len) || !recv_packet(&r))
             return false;
         if (reply)
             *reply = r.type();

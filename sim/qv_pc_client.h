@@ -110,6 +110,8 @@ public:
                                const uint8_t* data, size_t len);
 
 private:
+    // A header and its payload of len bytes, in one call where it goes.
+    bool send_parts(const uint8_t* head, const uint8_t* data, size_t len);
     // The reply timeout as the socket's own receive timeout: a reply is
     // waited for in the receive itself, one call a reply.
     void apply_timeout();

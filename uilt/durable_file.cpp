@@ -55,6 +55,41 @@ bool write_synced(const std::string& tmp, const void* data, size_t size, mode_t 
     return true;
 }
 
+// The bytes to tmp (created with the bits mode when set_mode), left open
+// for the group's sync: its descriptor, or -1, logged.
+int write_unsynced(const std::string& tmp, const void* data, size_t size, mode_t mode, bool set_mode)
+{
+    const int fd =
+        open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, set_mode ? (mode & 0600) : 0666);
+    if (fd < 0) {
+        fail("open", tmp, errno);
+        return -1;
+    }
+    const char* at = static_cast<const char*>(data);
+    const char* step = nullptr;
+    int err = 0;
+    for (size_t left = size; left > 0 && !step;) {
+        const ssize_t n = write(fd, at, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            step = "write", err = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (!step && set_mode && fchmod(fd, mode) != 0)
+        step = "fchmod", err = errno;
+    if (step) {
+        close(fd);
+        unlink(tmp.c_str());
+        fail(step, tmp, err);
+        return -1;
+    }
+    return fd;
+}
+
 // Makes the rename itself durable. Folders that cannot be synchronised (some
 // file systems refuse fsync on a folder) are no failure.
 bool sync_folder(const std::string& path)
@@ -70,6 +105,12 @@ bool sync_folder(const std::string& path)
     if (rc != 0 && err != EINVAL && err != ENOTSUP)
         return fail("fsync folder", dir, err);
     return true;
+}
+
+bool same_folder(const std::string& a, const std::string& b)
+{
+    const size_t i = a.rfind('/'), j = b.rfind('/');
+    return i == j && a.compare(0, i == std::string::npos ? 0 : i, b, 0, j == std::string::npos ? 0 : j) == 0;
 }
 
 // The file a symbolic link points to (a few links deep; an absolute target
@@ -198,10 +239,20 @@ durable_group::~durable_group()
         remove_all();
 }
 
+void durable_group::close_all()
+{
+    for (member& m : m_members) {
+        if (m.fd >= 0)
+            close(m.fd);
+        m.fd = -1;
+    }
+}
+
 void durable_group::remove_all()
 {
+    close_all();
     for (const member& m : m_members) {
-        unlink((m.path + ".tmp").c_str());
+        unlink(m.temp.c_str());
         if (!m.existed)
             unlink(m.path.c_str());
     }
@@ -209,19 +260,24 @@ void durable_group::remove_all()
 }
 
 bool durable_group::add_bytes(const std::string& sys_path, const void* data, size_t size,
-                              const unsigned* mode)
+                              const unsigned* mode, bool needed)
 {
     if (m_failed || m_done)
         return false;
     const std::string path = qv_path(sys_path);
     struct stat st;
     const bool existed = lstat(path.c_str(), &st) == 0;
-    m_members.push_back({path, existed});
     // the bits of a regular file replaced (a link is replaced by the file)
     const bool keep = existed && S_ISREG(st.st_mode);
     const bool set_mode = mode || keep;
     const mode_t bits = mode ? static_cast<mode_t>(*mode) : (keep ? st.st_mode & 07777 : 0);
-    if (!write_synced(path + ".tmp", data, size, bits, set_mode)) {
+    const int fd = write_unsynced(path + ".tmp", data, size, bits, set_mode);
+    if (fd < 0 && !needed) {
+        log::d("durable_group: %s left out", path.c_str());
+        return false;
+    }
+    m_members.push_back({path, path + ".tmp", existed, fd});
+    if (fd < 0) {
         m_failed = true;
         remove_all();
         return false;
@@ -231,7 +287,12 @@ bool durable_group::add_bytes(const std::string& sys_path, const void* data, siz
 
 bool durable_group::add(const std::string& sys_path, const void* data, size_t size)
 {
-    return add_bytes(sys_path, data, size, nullptr);
+    return add_bytes(sys_path, data, size, nullptr, true);
+}
+
+bool durable_group::add_if_written(const std::string& sys_path, const void* data, size_t size)
+{
+    return add_bytes(sys_path, data, size, nullptr, false);
 }
 
 bool durable_group::add_copy(const std::string& from_sys, const std::string& to_sys)
@@ -246,7 +307,42 @@ bool durable_group::add_copy(const std::string& from_sys, const std::string& to_
         return false;
     }
     const unsigned bits = mode;
-    return add_bytes(to_sys, data.data(), data.size(), &bits);
+    return add_bytes(to_sys, data.data(), data.size(), &bits, true);
+}
+
+bool durable_group::add_written(const std::string& temp_sys, const std::string& to_sys)
+{
+    if (m_failed || m_done)
+        return false;
+    const std::string path = qv_path(to_sys), temp = qv_path(temp_sys);
+    struct stat st;
+    const bool existed = lstat(path.c_str(), &st) == 0;
+    const int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    m_members.push_back({path, temp, existed, fd});
+    if (fd < 0) {
+        fail("open", temp, errno);
+        m_failed = true;
+        remove_all();
+        return false;
+    }
+    return true;
+}
+
+// Every member's write-out started first, then each waited for: the first
+// wait commits what the others need as well.
+bool durable_group::sync_all()
+{
+    for (const member& m : m_members)
+        sync_file_range(m.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    bool ok = true;
+    for (member& m : m_members) {
+        if (ok && fsync(m.fd) != 0)
+            ok = fail("fsync", m.temp, errno);
+        if (close(m.fd) != 0 && ok)
+            ok = fail("close", m.temp, errno);
+        m.fd = -1;
+    }
+    return ok;
 }
 
 bool durable_group::commit()
@@ -255,15 +351,15 @@ bool durable_group::commit()
         remove_all();
         return false;
     }
-    bool ok = true;
-    for (const member& m : m_members) {
-        if (rename((m.path + ".tmp").c_str(), m.path.c_str()) != 0) {
+    bool ok = sync_all();
+    for (size_t i = 0; ok && i < m_members.size(); i++) {
+        const member& m = m_members[i];
+        if (rename(m.temp.c_str(), m.path.c_str()) != 0)
             ok = fail("rename", m.path, errno);
-            break;
-        }
     }
     for (size_t i = 0; ok && i < m_members.size(); i++)
-        ok = sync_folder(m_members[i].path);
+        ok = (i > 0 && same_folder(m_members[i - 1].path, m_members[i].path)) ||
+             sync_folder(m_members[i].path);
     if (!ok) {
         m_failed = true;
         remove_all();

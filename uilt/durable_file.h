@@ -36,15 +36,16 @@ bool durable_is_temporary(const char* name);
 // there, for every folder the program writes durably into.
 int durable_sweep(const std::string& sys_dir);
 
-// Files that are written together: each is written and synced under its
-// name followed by ".tmp"; commit() renames them into place in the order
-// they were added and synchronises their folders, so that a cut between two
-// renames leaves the files added first new and the later ones as they were.
-// When a step fails, or the group is dropped before commit(), every
-// temporary is removed, and so is every file of the group that did not
-// exist before it (a file it has already replaced cannot be brought back),
-// so that no new file is left half made. A replaced file keeps its
-// permission bits.
+// Files that are written together: each is written under its name followed
+// by ".tmp"; commit() synchronises them all (their write-out started
+// together, so that one journal commit takes most of them), renames them
+// into place in the order they were added and synchronises their folders,
+// so that a cut between two renames leaves the files added first new and
+// the later ones as they were. When a step fails, or the group is dropped
+// before commit(), every temporary is removed, and so is every file of the
+// group that did not exist before it (a file it has already replaced cannot
+// be brought back), so that no new file is left half made. A replaced file
+// keeps its permission bits.
 class durable_group
 {
 public:
@@ -54,21 +55,37 @@ public:
     ~durable_group();
 
     // sys_path is a system path. False, logged, when the bytes cannot be
-    // written and synced; the group is then spoilt and commits nothing.
+    // written; the group is then spoilt and commits nothing. A failed sync
+    // is commit()'s failure.
     bool add(const std::string& sys_path, const void* data, size_t size);
+    // The same for a file the group can do without: when its bytes cannot
+    // be written it is left out (logged, its temporary removed) and the
+    // group goes on. False then.
+    bool add_if_written(const std::string& sys_path, const void* data, size_t size);
     // The file from_sys copied whole as to_sys (both system paths), with the
     // source's permission bits; false, logged, as add or when the source
     // cannot be read.
     bool add_copy(const std::string& from_sys, const std::string& to_sys);
-    // False, logged, when a rename or a folder sync fails or an add failed.
+    // A file already written whole under the system path temp_sys, in the
+    // folder of to_sys: synchronised and renamed to to_sys by commit(), and
+    // removed when the group fails. False, logged, when it cannot be opened
+    // (the group is then spoilt).
+    bool add_written(const std::string& temp_sys, const std::string& to_sys);
+    // False, logged, when a sync, a rename or a folder sync fails or an add
+    // failed.
     bool commit();
 
 private:
     struct member {
         std::string path;  // host path
+        std::string temp;  // host path of its temporary
         bool existed;      // a file of that name was there before the group
+        int fd;            // the temporary, open until it is synchronised
     };
-    bool add_bytes(const std::string& sys_path, const void* data, size_t size, const unsigned* mode);
+    bool add_bytes(const std::string& sys_path, const void* data, size_t size, const unsigned* mode,
+                   bool needed);
+    bool sync_all();
+    void close_all();
     void remove_all();
 
     std::vector<member> m_members;

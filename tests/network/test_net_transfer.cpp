@@ -79,6 +79,18 @@ size_t thread_count()
     return n;
 }
 
+// The process's open descriptors.
+size_t open_descriptors()
+{
+    size_t n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (readdir(d))
+            n++;
+        closedir(d);
+    }
+    return n;
+}
+
 }  // namespace
 
 TEST_F(NetTransfer, OneBlockDesignGoesStraightToItsNameWithItsSidecar)
@@ -299,10 +311,12 @@ TEST_F(NetTransfer, BlocksAreTakenOnlyInOrder)
 
     // block 1 again starts the upload afresh
     const std::string second = dst_of_size(2100);
+    const size_t descriptors = open_descriptors();
     ASSERT_EQ(upload_block(l, "ORDER.DST", file, 1, o++), qv_pc::T_BLOCK_ACK);
     ASSERT_EQ(upload(l, "ORDER.DST", second, &o), qv_pc::T_BLOCK_ACK);
     EXPECT_EQ(qv_test::read_file("/mnt/emb/ORDER.DST"), second)
         << "an upload of an existing name replaces it";
+    EXPECT_EQ(open_descriptors(), descriptors) << "the replaced design is let go once the reply is out";
     EXPECT_EQ(dst_fixture::read_sidecar("/mnt/emb/ORDER.DST.inf").emb_base.filesize, 2100u);
 }
 
@@ -316,7 +330,7 @@ TEST_F(NetTransfer, AnUploadWhoseSidecarCannotBeWrittenStoresNothing)
     uint16_t order = 0;
     ASSERT_EQ(upload(first, "OLD.DST", old_file, &order), qv_pc::T_BLOCK_ACK);
     const std::string old_sidecar = qv_test::read_file("/mnt/emb/OLD.DST.inf");
-    g_p_net_write_sidecar = [](const char*, const char*, _EMB_INFO*) { return false; };
+    g_p_net_write_sidecar = [](durable_group&, const char*, const char*, _EMB_INFO*) { return false; };
     const struct {
         const char* what;
         const char* name;

@@ -16,6 +16,8 @@ namespace
 const std::string k_old = "/opt/group_old";  // there before the group
 const std::string k_new = "/opt/group_new";  // made by the group
 const std::string k_source = "/mnt/udisk/group_source";
+const std::string k_written = "/opt/group_written.dat";  // written whole by the caller
+const std::string k_spare = "/opt/group_spare";          // one the group can do without
 
 bool present(const std::string& sys_path)
 {
@@ -49,7 +51,7 @@ protected:
     void TearDown() override { clear(); }
     static void clear()
     {
-        for (const std::string& p : {k_old, k_new, k_source})
+        for (const std::string& p : {k_old, k_new, k_source, k_written, k_spare})
             for (const std::string& f : {p, p + ".tmp"})
                 if (unlink(qv_path(f).c_str()) != 0)
                     rmdir(qv_path(f).c_str());
@@ -100,6 +102,38 @@ TEST_F(DurableGroup, AGroupThatFailsOrIsDroppedLeavesTheOldFilesAndMakesNoNewOne
     EXPECT_EQ(mode_of(k_old), 0640u) << "a replaced file keeps its bits";
     EXPECT_EQ(qv_test::read_file(k_new), "copied");
     EXPECT_EQ(mode_of(k_new), 0604u) << "a copy takes its source's bits";
+}
+
+// A file the caller wrote itself is synced and renamed with the group, and
+// removed with it when the group fails; a file the group can do without
+// that cannot be written is left out and the others still go into place.
+TEST_F(DurableGroup, AFileWrittenBesideGoesWithTheGroupAndASpareOneMayBeLeftOut)
+{
+    ASSERT_EQ(mkdir(qv_path(k_spare + ".tmp").c_str(), 0700), 0);  // the spare cannot be written
+    for (const bool spoilt : {true, false}) {
+        SCOPED_TRACE(spoilt ? "a later add fails" : "committed");
+        qv_test::write_file(k_written, "written beside");
+        if (spoilt) {
+            ASSERT_EQ(mkdir(qv_path(k_old + ".tmp").c_str(), 0700), 0);
+        }
+        durable_group g;
+        EXPECT_FALSE(g.add_if_written(k_spare, "spare", 5));
+        ASSERT_TRUE(g.add_written(k_written, k_new));
+        EXPECT_EQ(g.add(k_old, "new", 3), !spoilt);
+        EXPECT_EQ(g.commit(), !spoilt);
+        if (spoilt) {
+            ASSERT_EQ(rmdir(qv_path(k_old + ".tmp").c_str()), 0);
+        }
+        EXPECT_FALSE(present(k_written)) << "the caller's temporary is renamed or removed";
+        EXPECT_FALSE(present(k_spare));
+        EXPECT_EQ(present(k_new), !spoilt);
+        EXPECT_EQ(qv_test::read_file(k_old), spoilt ? "old" : "new");
+    }
+    EXPECT_EQ(qv_test::read_file(k_new), "written beside");
+    durable_group g;
+    EXPECT_FALSE(g.add_written("/opt/no_such_file", k_new)) << "a missing temporary spoils the group";
+    EXPECT_FALSE(g.commit());
+    EXPECT_EQ(qv_test::read_file(k_new), "written beside") << "a file the group did not replace stays";
 }
 
 // A child process writes the two files as a group over and over, each time a
