@@ -35,11 +35,9 @@ bool set_names(const char* path, const char* fname, _EMB_INFO* info)
 template <class AddDesign>
 bool store_pair(const char* path, const char* fname, _EMB_INFO* info, AddDesign add_design)
 {
-    const std::string sidecar = set_names(path, fname, info) ? sidecar_name(path, fname) : "";
-    const std::string design = sidecar.empty() ? "" : design_file_join(path, fname);
     durable_group group;
-    const bool ok = !design.empty() && add_emb_sidecar(group, path, fname, info) &&
-                    add_design(group, design) && group.commit();
+    const bool ok = add_emb_sidecar(group, path, fname, info) &&
+                    add_design(group, design_file_join(path, fname)) && group.commit();
     if (!ok)
         log::d("emb store: %s%s and its sidecar not written", path ? path : "", fname ? fname : "");
     return ok;

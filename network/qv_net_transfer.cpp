@@ -291,9 +291,10 @@ NET_PROTOCOL_STATUS store_last(net_session& s, _RecProc& rp, uint32_t index, con
     s.writeback().finish();
     const bool closed = fclose(rp.pf) == 0;  // synced with its sidecar
     rp.pf = nullptr;
-    if (written && closed)
+    if (written && closed) {
         feed_thumbnail(rp, index, payload, len);
-    rp.replaced_fd = open(qv_path(design_path(rp.file_name)).c_str(), O_RDONLY | O_CLOEXEC);
+        rp.replaced_fd = open(qv_path(design_path(rp.file_name)).c_str(), O_RDONLY | O_CLOEXEC);
+    }
     const bool stored = written && closed && store_with_sidecar(rp, [&temp, &rp](durable_group& g) {
                             return g.add_written(temp, design_path(rp.file_name));
                         });

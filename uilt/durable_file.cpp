@@ -21,40 +21,6 @@ bool fail(const char* step, const std::string& path, int err)
     return false;
 }
 
-bool write_synced(const std::string& tmp, const void* data, size_t size, mode_t mode, bool set_mode)
-{
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, set_mode ? (mode & 0600) : 0666);
-    if (fd < 0)
-        return fail("open", tmp, errno);
-    FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        int err = errno;
-        close(fd);
-        return fail("fdopen", tmp, err);
-    }
-    bool ok = true;
-    const char* step = "";
-    int err = 0;
-    if (fwrite(data, 1, size, f) != size) {
-        ok = false, step = "write", err = errno;
-    } else if (fflush(f) != 0) {
-        ok = false, step = "flush", err = errno;
-    } else if (fdatasync(fd) != 0) {
-        ok = false, step = "fdatasync", err = errno;
-    } else if (set_mode && fchmod(fd, mode) != 0) {
-        ok = false, step = "fchmod", err = errno;
-    } else if (fsync(fd) != 0) {
-        ok = false, step = "fsync", err = errno;
-    }
-    if (fclose(f) != 0 && ok)
-        ok = false, step = "close", err = errno;
-    if (!ok) {
-        unlink(tmp.c_str());
-        return fail(step, tmp, err);
-    }
-    return true;
-}
-
 // The bytes to tmp (created with the bits mode when set_mode), left open
 // for the group's sync: its descriptor, or -1, logged.
 int write_unsynced(const std::string& tmp, const void* data, size_t size, mode_t mode, bool set_mode)
@@ -68,7 +34,7 @@ int write_unsynced(const std::string& tmp, const void* data, size_t size, mode_t
     const char* at = static_cast<const char*>(data);
     const char* step = nullptr;
     int err = 0;
-    for (size_t left = size; left > 0 && !step;) {
+    for (size_t left = size; left > 0;) {
         const ssize_t n = write(fd, at, left);
         if (n < 0 && errno == EINTR)
             continue;
@@ -88,6 +54,28 @@ int write_unsynced(const std::string& tmp, const void* data, size_t size, mode_t
         return -1;
     }
     return fd;
+}
+
+// The bytes to tmp, synced and closed; false, logged (tmp removed), when any
+// step fails.
+bool write_synced(const std::string& tmp, const void* data, size_t size, mode_t mode, bool set_mode)
+{
+    const int fd = write_unsynced(tmp, data, size, mode, set_mode);
+    if (fd < 0)
+        return false;
+    const char* step = nullptr;
+    int err = 0;
+    if (fdatasync(fd) != 0)
+        step = "fdatasync", err = errno;
+    else if (fsync(fd) != 0)
+        step = "fsync", err = errno;
+    if (close(fd) != 0 && !step)
+        step = "close", err = errno;
+    if (step) {
+        unlink(tmp.c_str());
+        return fail(step, tmp, err);
+    }
+    return true;
 }
 
 // Makes the rename itself durable. Folders that cannot be synchronised (some
