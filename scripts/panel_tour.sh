@@ -238,7 +238,7 @@ browse_and_select() {
     sent=$(board_count 'rx cmd1=2 cmd2=3 ')
     blocks=$(board_count 'rx cmd1=3 cmd2=0 ')
     tap_until 720 1234 '\[WIN\] show_win win_main'
-    wait_log 'dir=/mnt/emb/samples/,fn=ROSE_B.DST' 30
+    wait_log 'dir=/mnt/emb/samples/,fn=ROSE_[A-Z]\.DST' 30  # files made within one clock tick list in name order
     within 30 board_more 'rx cmd1=2 cmd2=3 ' "$sent" || fail "the board received no design base"
     within 30 board_more 'rx cmd1=3 cmd2=0 ' "$blocks" || fail "the board received no stitch block"
     shot 11_work "the rosette is the work design"
@@ -268,13 +268,13 @@ import_split_combine() {
     for n in ROSE1 ROSE2 ROSE3; do
         [ -e "$root/mnt/emb/$n.DST" ] && [ -e "$root/mnt/emb/$n.DST.inf" ] || fail "$n was not imported"
     done
-    say "the last imported rosette selected for work"
+    say "an imported rosette selected for work"
     tap_until 111 107 "${memory}: page 1 of 2, 0 selected"
     shot 13_memory "the design memory with the imported rosettes"
     tap_until 400 454 "${memory}: page 1 of 2, 1 selected"
     sent=$(board_count 'rx cmd1=2 cmd2=3 ')
     tap_until 720 1234 '\[WIN\] show_win win_main'
-    wait_log 'dir=/mnt/emb/,fn=ROSE3.DST' 30
+    wait_log 'dir=/mnt/emb/,fn=ROSE[1-3]\.DST' 30  # imported within one clock tick, they list in name order
     within 30 board_more 'rx cmd1=2 cmd2=3 ' "$sent" || fail "the board received no design base"
     say "split: the rosette cut at its tenth stitch, both parts stored"
     tap_until 103 851 "${memory}: page 1 of 2, 0 selected"
